@@ -1,0 +1,70 @@
+# Shared build helpers for every folder.
+
+function(parvex_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+  if(PARVEX_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# parvex_library(<name> [SHARED] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [PROGRAM])
+# PROGRAM adds the library to what the Parvex program links.
+function(parvex_library name)
+  cmake_parse_arguments(ARG "SHARED;PROGRAM" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  if(ARG_SHARED)
+    add_library(${name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
+  target_include_directories(${name} PUBLIC
+      $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  parvex_warnings(${name})
+  if(ARG_PROGRAM)
+    set_property(GLOBAL APPEND PROPERTY PARVEX_PROGRAM_LIBS ${name})
+  endif()
+endfunction()
+
+# parvex_test(<name> SOURCES ... LIBS ... [QT] [LABELS ...])
+# One GoogleTest program per folder, registered as one CTest test.
+# QT marks a test that needs a Qt platform: it runs offscreen.
+function(parvex_test name)
+  if(NOT PARVEX_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+      PARVEX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+      PARVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      PARVEX_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  parvex_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set(env "TZ=UTC")
+  if(ARG_QT)
+    # Qt's own start-up allocations are not ours to chase.
+    list(APPEND env "QT_QPA_PLATFORM=offscreen" "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()
+
+# parvex_benchmark(<name> SOURCES ... LIBS ...)
+# Built with the rest; CTest runs it once briefly so a broken benchmark is noticed.
+function(parvex_benchmark name)
+  if(NOT PARVEX_BUILD_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  parvex_warnings(${name})
+  if(PARVEX_BUILD_TESTS)
+    add_test(NAME ${name}_smoke COMMAND ${name} --benchmark_min_time=0.001)
+    set_tests_properties(${name}_smoke PROPERTIES LABELS bench TIMEOUT 600)
+  endif()
+endfunction()

@@ -1,0 +1,41 @@
+// File access shared by every document and settings file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform::files {
+
+// Each call answers 0 or an errno value, so callers can map it to their own statuses.
+
+int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out);
+int ReadWholeFile(const std::string& path, std::string& out);
+
+// Writes a temporary file in the target's folder, flushes it and renames it over
+// the target, so a failed save leaves the old file byte-identical. The target's
+// permission bits are kept. A read-only target (no write bit set, the stand-in for
+// the read-only attribute, which holds even for root) answers EACCES and is not touched.
+int WriteFileAtomic(const std::string& path, const void* data, std::size_t size);
+int WriteFileAtomic(const std::string& path, const std::string& data);
+int WriteFileAtomic(const std::string& path, const std::vector<std::uint8_t>& data);
+
+bool Exists(const std::string& path);
+bool IsDirectory(const std::string& path);
+bool IsReadOnly(const std::string& path);
+int SetReadOnly(const std::string& path, bool readOnly);
+int CreateDirectories(const std::string& path);
+
+// Finds an existing path whose components match `path` without regard to case
+// ("Ruxo.Ini" finds "Ruxo.ini"). Components that match nothing are kept as given,
+// so the result is also the path at which a new file should be created.
+std::string ResolveCaseInsensitive(const std::string& path);
+
+// Test seam: when set, WriteFileAtomic asks it before writing each block with the
+// number of bytes written so far; answering false makes the write fail with EIO.
+using WriteFaultHook = std::function<bool(std::size_t writtenSoFar)>;
+void SetWriteFaultHookForTesting(WriteFaultHook hook);
+
+}  // namespace platform::files

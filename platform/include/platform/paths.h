@@ -1,0 +1,36 @@
+// The program folder and the places the program keeps its files.
+//
+// PARVEX_HOME when set, else $XDG_DATA_HOME/Parvex, else ~/.local/share/Parvex.
+// Windows locations of the original system map into it: the INI folder, the user
+// folder "User1", "Diags", "Report Templates" and the diagnostics file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform::paths {
+
+std::string ProgramFolder();
+std::string IniFolder();              // <program>/Ini
+std::string UserFolder();             // <program>/User1
+std::string DiagsFolder();            // <program>/Diags
+std::string ReportTemplatesFolder();  // <program>/Report Templates
+std::string DiagnosticsFile();        // <program>/ParvexDiags.txt
+std::string RegistryFile();           // <program>/registry.ini
+
+// Joins with one '/' between the parts.
+std::string Join(const std::string& folder, const std::string& name);
+
+// Creates the program folder tree. A folder created now is seeded with the shipped
+// defaults that belong under it; folders that already exist are left alone, so a
+// file the user removed is not brought back. Answers 0 or an errno value.
+int EnsureProgramFolder();
+
+// The shipped default files, as (path relative to the program folder, content).
+struct DefaultFile {
+    std::string relativePath;
+    std::string content;
+};
+const std::vector<DefaultFile>& DefaultFiles();
+
+}  // namespace platform::paths

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Parvex with the simulated instrument.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+
+parvex_install_packages
+build=build/release
+parvex_configure "$build" RelWithDebInfo -DPARVEX_BUILD_TESTS=OFF -DPARVEX_BUILD_BENCH=OFF
+cmake --build "$build" -j "$(nproc)"
+
+sim_pid=""
+if [ -x "$build/simulator/tcsim" ] && [ -z "${PARVEX_COM1:-}" ]; then
+  # tcsim prints the pseudo-terminal it serves, then runs until it is stopped.
+  coproc SIM { exec "$build/simulator/tcsim" --time-factor "${PARVEX_TIME_FACTOR:-10}"; }
+  sim_pid=$SIM_PID
+  read -r device <&"${SIM[0]}"
+  export PARVEX_COM1=$device
+  echo "Simulated thermal cycler on $device"
+  trap 'kill "$sim_pid" 2>/dev/null || true' EXIT
+fi
+
+"$build/shell/Parvex"

@@ -1,0 +1,24 @@
+#include "platform/paths.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMessageBox>
+
+#include <cstring>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Parvex");
+    if (int e = platform::paths::EnsureProgramFolder()) {
+        QMessageBox::critical(nullptr, "Parvex",
+                              QString("The program folder %1 cannot be created (%2).")
+                                  .arg(QString::fromStdString(platform::paths::ProgramFolder()))
+                                  .arg(QString::fromLocal8Bit(std::strerror(e))));
+        return 1;
+    }
+    QMainWindow window;
+    window.setWindowTitle("Parvex");
+    window.resize(1024, 768);
+    window.show();
+    return app.exec();
+}
