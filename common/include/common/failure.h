@@ -1,0 +1,78 @@
+// The program's one failure path.
+//
+// A procedure runs its body under a trap (Trapped below). A raiser throws a
+// Failure; a run-time fault is any other exception. The trap makes it the current
+// failure, hands the procedure's name to ErrorHandler and returns the failure
+// number as the procedure's result. No exception leaves a trapped procedure.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace common {
+
+// The current failure: one record for the whole program.
+struct FailureRecord {
+    std::int32_t number = 0;
+    std::string source;
+    std::string description;
+};
+FailureRecord& CurrentFailure();
+void ClearFailure();
+
+class Failure : public std::runtime_error {
+public:
+    Failure(std::int32_t number, std::string source, const std::string& description)
+        : std::runtime_error(description), number_(number), source_(std::move(source)) {}
+    std::int32_t number() const { return number_; }
+    const std::string& source() const { return source_; }
+
+private:
+    std::int32_t number_;
+    std::string source_;
+};
+
+// Clears the current failure, then raises `number` from `source` with `description`.
+[[noreturn]] void Raise(std::int32_t number, const std::string& source, const std::string& description);
+
+// Makes an exception caught by a trap the current failure (run-time faults get the
+// classic numbers where they have one: 6 overflow, 9 subscript, 7 out of memory;
+// anything else 5).
+void SetCurrentFailureFrom(const std::exception& e, const std::string& procedure);
+
+// Reports the current failure (number 0) or `number` under `procedure`.
+void ErrorHandler(const std::string& procedure, std::int32_t number = 0);
+// The handler of the optical-data file code.
+void FileBufferErrorHandler(const std::string& procedure, std::int32_t number = 0);
+
+// Runs `body` under the trap. `body` answers a status (int32); a failure answers the
+// current failure's number after ErrorHandler has reported it.
+template <class Body>
+std::int32_t Trapped(const std::string& procedure, Body&& body) {
+    try {
+        return static_cast<std::int32_t>(body());
+    } catch (const Failure& f) {
+        CurrentFailure() = {f.number(), f.source().empty() ? procedure : f.source(), f.what()};
+    } catch (const std::exception& e) {
+        SetCurrentFailureFrom(e, procedure);
+    } catch (...) {
+        CurrentFailure() = {5, procedure, "Invalid procedure call or argument"};
+    }
+    std::int32_t number = CurrentFailure().number;
+    ErrorHandler(procedure, 0);
+    return number;
+}
+
+// The same for procedures without a status: the failure is reported and swallowed;
+// answers false when the body failed.
+template <class Body>
+bool TrappedVoid(const std::string& procedure, Body&& body) {
+    return Trapped(procedure, [&]() -> std::int32_t {
+               body();
+               return 0;
+           }) == 0;
+}
+
+}  // namespace common
