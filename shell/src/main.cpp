@@ -1,7 +1,7 @@
+#include "ShellProgram.h"
 #include "platform/paths.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QMessageBox>
 
 #include <cstring>
@@ -16,9 +16,9 @@ int main(int argc, char* argv[]) {
                                   .arg(QString::fromLocal8Bit(std::strerror(e))));
         return 1;
     }
-    QMainWindow window;
-    window.setWindowTitle("Parvex");
-    window.resize(1024, 768);
-    window.show();
+    shell::ui::ShellProgram program;
+    QObject::connect(&program.MainView(), &shell::ui::mdifrmMainScreenView::closed, &app,
+                     &QApplication::quit);
+    program.Show();
     return app.exec();
 }

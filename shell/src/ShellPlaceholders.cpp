@@ -1,0 +1,85 @@
+#include "ShellPlaceholders.h"
+
+#include "platform/ui_service.h"
+
+namespace shell {
+
+std::int32_t InstrumentLinkPlaceholder::rtuInitializeInstrumentCommunications() {
+    if (writePanel_) writePanel_(3, "Running: Com Port Error");
+    platform::Ui().MsgBox(" Com Port failure.  Running in Edit Mode only.", platform::mb::OKOnly);
+    return 1067;
+}
+
+void DiagnosticsWindowPlaceholder::Show() {
+    visible_ = true;
+    if (onChanged_) onChanged_();
+}
+
+void DiagnosticsWindowPlaceholder::Hide() {
+    visible_ = false;
+    if (onChanged_) onChanged_();
+}
+
+ModuleWindowPlaceholder::ModuleWindowPlaceholder(std::string name, std::string caption, bool withTestingMenu,
+                                                 FormsCollection& forms,
+                                                 std::function<bool(const std::string&)> forward)
+    : name_(std::move(name)), caption_(std::move(caption)), forms_(forms), forward_(std::move(forward)) {
+    MenuItem services{"mnuServices", "&Services", true, true, {}};
+    services.items.push_back({"mnuInitializeInstrument", "Initialize Instrument", true, true, {}});
+    services.items.push_back({"mnuLogOn", "Log On", false, true, {}});
+    services.items.push_back({"mnuLogOff", "Log Off", false, true, {}});
+    services.items.push_back({"mnuDiagnostics",
+                              "&Diagnostics",
+                              true,
+                              true,
+                              {{"mnuDiagnosticsLoadDiagsMngr", "&Load Diags Mngr", true, true, {}}}});
+    if (withTestingMenu) {
+        services.items.push_back({"mnuTesting",
+                                  "&Testing",
+                                  true,
+                                  true,
+                                  {{"mnuTestingLoadUnitTestMngr", "Load &Unit Test Mngr", true, true, {}}}});
+    }
+    services.items.push_back({"mnuExit", "&Exit", true, true, {}});
+    menus_.push_back(std::move(services));
+    menus_.push_back({"mnuHelp", "Help", true, true, {{"mnuAbout", "&About", true, true, {}}}});
+}
+
+void ModuleWindowPlaceholder::Load() {
+    forms_.Add(this);
+    changed();
+}
+
+bool ModuleWindowPlaceholder::MenuClick(const std::string& itemName) {
+    if (!FindMenuItem(menus_, itemName)) return false;
+    // A failure of the main window's handler is not this window's concern.
+    try {
+        if (forward_) forward_(itemName);
+    } catch (...) {
+    }
+    return true;
+}
+
+std::int32_t ModuleWindowPlaceholder::Unload() {
+    visible_ = false;
+    forms_.Remove(this);
+    changed();
+    return 0;
+}
+
+void ModuleWindowPlaceholder::Show() {
+    if (!IsLoaded()) forms_.Add(this);
+    visible_ = true;
+    changed();
+}
+
+void ModuleWindowPlaceholder::Hide() {
+    visible_ = false;
+    changed();
+}
+
+void ModuleWindowPlaceholder::changed() {
+    if (onChanged_) onChanged_();
+}
+
+}  // namespace shell

@@ -1,0 +1,91 @@
+// Stand-ins for modules that are not built yet. Each does what that module does
+// when it has nothing to work on, and is replaced when the module lands.
+#pragma once
+
+#include "ShellServices.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+// No Workshop documents and no optical data exist yet, so nothing asks to be saved.
+class ExitQuestionsPlaceholder final : public ExitQuestions {
+public:
+    bool QuerySaveOnExit() override { return true; }
+};
+
+// No serial link exists yet: opening it fails the way a missing port does, and
+// the instrument is never under remote control.
+class InstrumentLinkPlaceholder final : public InstrumentLink {
+public:
+    using StatusPanelWriter = std::function<void(int panel, const std::string& text)>;
+    explicit InstrumentLinkPlaceholder(StatusPanelWriter writePanel) : writePanel_(std::move(writePanel)) {}
+    std::int32_t rtuInitializeInstrumentCommunications() override;
+    void rtuLocalMode() override {}
+
+private:
+    StatusPanelWriter writePanel_;
+};
+
+// No protocol graphs exist yet.
+class ChartCleanUpPlaceholder final : public ChartCleanUp {
+public:
+    void QCCleanUp() override {}
+};
+
+// A diagnostics window that only shows and hides.
+class DiagnosticsWindowPlaceholder final : public DiagnosticsWindowControl {
+public:
+    bool IsVisible() const override { return visible_; }
+    void Show() override;
+    void Hide() override;
+    void SetOnChanged(std::function<void()> onChanged) { onChanged_ = std::move(onChanged); }
+
+private:
+    bool visible_ = false;
+    std::function<void()> onChanged_;
+};
+
+// A module window with only its Services and Help menus, which forward every
+// choice to the main window's handler of the same name.
+class ModuleWindowPlaceholder final : public ModuleWindow {
+public:
+    // `forward` runs the main window's handler of an item name.
+    ModuleWindowPlaceholder(std::string name, std::string caption, bool withTestingMenu,
+                            FormsCollection& forms, std::function<bool(const std::string&)> forward);
+    ~ModuleWindowPlaceholder() override { forms_.Remove(this); }
+    ModuleWindowPlaceholder(const ModuleWindowPlaceholder&) = delete;
+    ModuleWindowPlaceholder& operator=(const ModuleWindowPlaceholder&) = delete;
+
+    // Loads the window hidden.
+    void Load();
+    bool IsLoaded() const { return forms_.Contains(this); }
+
+    const std::string& Name() const override { return name_; }
+    const std::string& Caption() const override { return caption_; }
+    std::vector<MenuItem>* Menus() override { return &menus_; }
+    bool MenuClick(const std::string& itemName) override;
+    std::int32_t Unload() override;
+    void Refresh() override { changed(); }
+
+    bool IsVisible() const override { return visible_; }
+    void Show() override;
+    void Hide() override;
+
+    void SetOnChanged(std::function<void()> onChanged) { onChanged_ = std::move(onChanged); }
+
+private:
+    void changed();
+
+    std::string name_;
+    std::string caption_;
+    FormsCollection& forms_;
+    std::function<bool(const std::string&)> forward_;
+    std::vector<MenuItem> menus_;
+    bool visible_ = false;
+    std::function<void()> onChanged_;
+};
+
+}  // namespace shell

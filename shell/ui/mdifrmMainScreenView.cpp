@@ -1,0 +1,240 @@
+#include "mdifrmMainScreenView.h"
+
+#include "ShellText.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace shell::ui {
+
+namespace {
+
+QColor fromClassicColor(std::uint32_t bgr) {
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                  static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+QLabel* makePanel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setMinimumWidth(8);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
+
+// Panels share the bar in proportion to their design widths.
+int stretchOf(int widthTwips) {
+    return std::max(1, widthTwips / 100);
+}
+
+constexpr int kErrorPrefixTwips = 4762;
+constexpr int kErrorMessageTwips = 20285;
+
+}  // namespace
+
+mdifrmMainScreenView::mdifrmMainScreenView(mdifrmMainScreen& form, FormsCollection& forms, QWidget* parent)
+    : QMainWindow(parent), form_(form), forms_(forms) {
+    setObjectName("mdifrmMainScreen");
+    setWindowTitle(FromCp1252(form_.Caption()));
+
+    clientArea_ = new QMdiArea(this);
+    clientArea_->setObjectName("ClientArea");
+    clientArea_->setBackground(fromClassicColor(form_.BackColor()));
+
+    errorBar_ = new QWidget(this);
+    errorBar_->setObjectName("StatusBarErrMsg");
+    auto* errorLayout = new QHBoxLayout(errorBar_);
+    errorLayout->setContentsMargins(2, 1, 2, 1);
+    errorLayout->setSpacing(2);
+    errorPrefix_ = makePanel(errorBar_);
+    errorMessage_ = makePanel(errorBar_);
+    errorLayout->addWidget(errorPrefix_, stretchOf(kErrorPrefixTwips));
+    errorLayout->addWidget(errorMessage_, stretchOf(kErrorMessageTwips));
+
+    auto* client = new QWidget(this);
+    auto* clientLayout = new QVBoxLayout(client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+    clientLayout->addWidget(clientArea_, 1);
+    clientLayout->addWidget(errorBar_);
+    setCentralWidget(client);
+
+    statusBar()->setObjectName("StatusBar1");
+    for (std::size_t i = 0; i < panels_.size(); ++i) {
+        panels_[i] = makePanel(statusBar());
+        panels_[i]->setObjectName(QString("StatusBar1Panel%1").arg(i + 1));
+        statusBar()->addWidget(panels_[i], stretchOf(form_.StatusBar1()[i].widthTwips));
+    }
+
+    errorBarTimer_.setSingleShot(true);
+    errorBarTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&errorBarTimer_, &QTimer::timeout, this, [this] {
+        form_.StatusBarErrMsg().Poll();
+        // A timer that woke a little early polls again.
+        scheduleErrorBarTick();
+    });
+    clockTimer_.setInterval(1000);
+    connect(&clockTimer_, &QTimer::timeout, this, [this] { form_.UpdateDateTimePanels(); });
+    clockTimer_.start();
+
+    connect(clientArea_, &QMdiArea::subWindowActivated, this, &mdifrmMainScreenView::activeSubWindowChanged);
+    form_.SetOnChanged([this] { Refresh(); });
+    form_.SetOnClosed([this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
+
+    buildMenus();
+    Refresh();
+    resize(1024, 768);
+}
+
+mdifrmMainScreenView::~mdifrmMainScreenView() {
+    form_.SetOnChanged(nullptr);
+    form_.SetOnClosed(nullptr);
+}
+
+QMdiSubWindow* mdifrmMainScreenView::AddModuleWindow(ModuleWindow& window, QWidget* content) {
+    QMdiSubWindow* sub = clientArea_->addSubWindow(content, Qt::FramelessWindowHint);
+    sub->setObjectName(QString::fromStdString(window.Name()));
+    sub->hide();
+    modules_[sub] = &window;
+    connect(sub, &QObject::destroyed, this, [this, sub] { modules_.erase(sub); });
+    SyncModuleWindow(window);
+    return sub;
+}
+
+void mdifrmMainScreenView::SyncModuleWindow(ModuleWindow& window) {
+    for (auto& [sub, module] : modules_) {
+        if (module != &window) continue;
+        sub->setWindowTitle(FromCp1252(window.Caption()));
+        const bool show = window.IsVisible() && forms_.Contains(&window);
+        if (show && !sub->isVisible()) {
+            sub->setGeometry(clientArea_->viewport()->rect());
+            sub->show();
+            clientArea_->setActiveSubWindow(sub);
+        } else if (!show && sub->isVisible()) {
+            sub->hide();
+            activeSubWindowChanged(clientArea_->activeSubWindow());
+        }
+    }
+    refreshActions();
+}
+
+QAction* mdifrmMainScreenView::ActionOf(const std::string& itemName) const {
+    for (const BoundAction& bound : actions_) {
+        if (EqualsIgnoringCase(bound.name, itemName)) return bound.action;
+    }
+    return nullptr;
+}
+
+void mdifrmMainScreenView::Refresh() {
+    if (refreshing_) return;
+    refreshing_ = true;
+    for (std::size_t i = 0; i < panels_.size(); ++i) {
+        panels_[i]->setText(FromCp1252(form_.StatusBar1()[i].text));
+    }
+    const ErrorBar& bar = form_.StatusBarErrMsg();
+    errorPrefix_->setText(FromCp1252(bar.PrefixText()));
+    errorMessage_->setText(FromCp1252(bar.MessageText()));
+    errorBar_->setVisible(bar.Visible());
+    refreshActions();
+    scheduleErrorBarTick();
+    refreshing_ = false;
+}
+
+void mdifrmMainScreenView::closeEvent(QCloseEvent* event) {
+    if (!form_.IsClosed() && !form_.Close()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit closed();
+}
+
+LoadedForm* mdifrmMainScreenView::menuOwner() const {
+    // An active module window with menus of its own shows them in place of the main window's.
+    LoadedForm* child = forms_.ActiveChild();
+    if (child && child->Menus() && !child->Menus()->empty()) return child;
+    return &form_;
+}
+
+void mdifrmMainScreenView::buildMenus() {
+    menuBar()->clear();
+    actions_.clear();
+    menusOf_ = menuOwner();
+    for (const MenuItem& top : *menusOf_->Menus()) {
+        QMenu* menu = menuBar()->addMenu(FromCp1252(top.caption));
+        menu->setObjectName(QString::fromStdString(top.name));
+        actions_.push_back({menu->menuAction(), top.name});
+        const std::string name = top.name;
+        connect(menu, &QMenu::aboutToShow, this, [this, name] {
+            if (menusOf_) menusOf_->MenuClick(name);
+            refreshActions();
+        });
+        addMenuItems(menu, top.items);
+    }
+    refreshActions();
+}
+
+void mdifrmMainScreenView::addMenuItems(QMenu* menu, const std::vector<MenuItem>& items) {
+    for (const MenuItem& item : items) {
+        const std::string name = item.name;
+        if (!item.items.empty()) {
+            QMenu* sub = menu->addMenu(FromCp1252(item.caption));
+            sub->setObjectName(QString::fromStdString(name));
+            actions_.push_back({sub->menuAction(), name});
+            connect(sub, &QMenu::aboutToShow, this, [this, name] {
+                if (menusOf_) menusOf_->MenuClick(name);
+                refreshActions();
+            });
+            addMenuItems(sub, item.items);
+        } else {
+            QAction* action = menu->addAction(FromCp1252(item.caption));
+            action->setObjectName(QString::fromStdString(name));
+            actions_.push_back({action, name});
+            connect(action, &QAction::triggered, this, [this, name] {
+                if (menusOf_) menusOf_->MenuClick(name);
+            });
+        }
+    }
+}
+
+void mdifrmMainScreenView::refreshActions() {
+    if (menuOwner() != menusOf_) {
+        buildMenus();
+        return;
+    }
+    std::vector<MenuItem>* menus = menusOf_->Menus();
+    for (const BoundAction& bound : actions_) {
+        const MenuItem* item = FindMenuItem(*menus, bound.name);
+        if (!item) continue;
+        bound.action->setText(FromCp1252(item->caption));
+        bound.action->setEnabled(item->enabled);
+        bound.action->setVisible(item->visible);
+    }
+}
+
+void mdifrmMainScreenView::scheduleErrorBarTick() {
+    auto left = form_.StatusBarErrMsg().MsUntilNextTick();
+    if (!left) {
+        errorBarTimer_.stop();
+        return;
+    }
+    errorBarTimer_.start(static_cast<int>(std::min<std::int64_t>(*left, 60'000)));
+}
+
+void mdifrmMainScreenView::activeSubWindowChanged(QMdiSubWindow* window) {
+    auto it = modules_.find(window);
+    forms_.SetActiveChild(it != modules_.end() ? it->second : nullptr);
+    refreshActions();
+}
+
+}  // namespace shell::ui

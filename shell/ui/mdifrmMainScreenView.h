@@ -1,0 +1,81 @@
+// The main window on screen: module windows in the client area, the error bar
+// above the five-panel status bar, and the menus of the main window or of the
+// active module window. Everything shown comes from mdifrmMainScreen.
+#pragma once
+
+#include "ShellServices.h"
+#include "mdifrmMainScreen.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <array>
+#include <map>
+#include <vector>
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+namespace shell::ui {
+
+class mdifrmMainScreenView final : public QMainWindow {
+    Q_OBJECT
+public:
+    mdifrmMainScreenView(mdifrmMainScreen& form, FormsCollection& forms, QWidget* parent = nullptr);
+    ~mdifrmMainScreenView() override;
+
+    // Puts a module window's view into the client area. `window` must outlive the view.
+    QMdiSubWindow* AddModuleWindow(ModuleWindow& window, QWidget* content);
+    // Shows what a module window's state says (visibility, caption, menus).
+    void SyncModuleWindow(ModuleWindow& window);
+
+    QMdiArea* ClientArea() const { return clientArea_; }
+    QWidget* ErrorBarWidget() const { return errorBar_; }
+    const std::array<QLabel*, 5>& StatusPanels() const { return panels_; }
+    QLabel* ErrorPrefixPanel() const { return errorPrefix_; }
+    QLabel* ErrorMessagePanel() const { return errorMessage_; }
+    // The menu-bar action of an item by name (nullptr when not shown).
+    QAction* ActionOf(const std::string& itemName) const;
+
+    // Shows the form's state again.
+    void Refresh();
+
+signals:
+    // The main window has closed: the program ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct BoundAction {
+        QAction* action;
+        std::string name;
+    };
+    void buildMenus();
+    void addMenuItems(QMenu* menu, const std::vector<MenuItem>& items);
+    void refreshActions();
+    LoadedForm* menuOwner() const;
+    void scheduleErrorBarTick();
+    void activeSubWindowChanged(QMdiSubWindow* window);
+
+    mdifrmMainScreen& form_;
+    FormsCollection& forms_;
+    QMdiArea* clientArea_ = nullptr;
+    QWidget* errorBar_ = nullptr;
+    QLabel* errorPrefix_ = nullptr;
+    QLabel* errorMessage_ = nullptr;
+    std::array<QLabel*, 5> panels_{};
+    QTimer errorBarTimer_;
+    QTimer clockTimer_;
+    LoadedForm* menusOf_ = nullptr;
+    std::vector<BoundAction> actions_;
+    std::map<QMdiSubWindow*, ModuleWindow*> modules_;
+    bool refreshing_ = false;
+};
+
+}  // namespace shell::ui
