@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -97,6 +98,10 @@ mdifrmMainScreenView::mdifrmMainScreenView(mdifrmMainScreen& form, FormsCollecti
 }
 
 mdifrmMainScreenView::~mdifrmMainScreenView() {
+    // The client area and its windows outlive this part of the object.
+    clientArea_->disconnect(this);
+    for (auto& entry : modules_) entry.first->disconnect(this);
+    modules_.clear();
     form_.SetOnChanged(nullptr);
     form_.SetOnClosed(nullptr);
 }
@@ -120,9 +125,19 @@ void mdifrmMainScreenView::SyncModuleWindow(ModuleWindow& window) {
             sub->setGeometry(clientArea_->viewport()->rect());
             sub->show();
             clientArea_->setActiveSubWindow(sub);
+            // The area does not signal a window that was already active while hidden.
+            activeSubWindowChanged(clientArea_->activeSubWindow());
         } else if (!show && sub->isVisible()) {
             sub->hide();
-            activeSubWindowChanged(clientArea_->activeSubWindow());
+            // The area keeps a hidden window active; hand activation to the most
+            // recent window still shown, if any.
+            QMdiSubWindow* next = nullptr;
+            const auto history = clientArea_->subWindowList(QMdiArea::ActivationHistoryOrder);
+            for (auto it = history.rbegin(); it != history.rend() && !next; ++it) {
+                if ((*it)->isVisible()) next = *it;
+            }
+            clientArea_->setActiveSubWindow(next);
+            activeSubWindowChanged(next);
         }
     }
     refreshActions();
@@ -157,6 +172,16 @@ void mdifrmMainScreenView::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     emit closed();
+}
+
+void mdifrmMainScreenView::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    // Windows shown before the frame had a size get the whole client area.
+    for (auto& entry : modules_) {
+        if (entry.first->isVisible()) entry.first->setGeometry(clientArea_->viewport()->rect());
+    }
 }
 
 LoadedForm* mdifrmMainScreenView::menuOwner() const {
@@ -232,7 +257,8 @@ void mdifrmMainScreenView::scheduleErrorBarTick() {
 }
 
 void mdifrmMainScreenView::activeSubWindowChanged(QMdiSubWindow* window) {
-    auto it = modules_.find(window);
+    // Only a window on screen can be the active child.
+    auto it = window && window->isVisible() ? modules_.find(window) : modules_.end();
     forms_.SetActiveChild(it != modules_.end() ? it->second : nullptr);
     refreshActions();
 }

@@ -50,6 +50,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct BoundAction {
@@ -76,6 +77,7 @@ private:
     std::vector<BoundAction> actions_;
     std::map<QMdiSubWindow*, ModuleWindow*> modules_;
     bool refreshing_ = false;
+    bool shownOnce_ = false;
 };
 
 }  // namespace shell::ui
