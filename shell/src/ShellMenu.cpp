@@ -14,6 +14,27 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+MenuItem ServicesMenu(bool withTesting) {
+    MenuItem services{"mnuServices", "&Services", true, true, {}};
+    services.items.push_back({"mnuInitializeInstrument", "Initialize Instrument", true, true, {}});
+    services.items.push_back({"mnuLogOn", "Log On", false, true, {}});
+    services.items.push_back({"mnuLogOff", "Log Off", false, true, {}});
+    services.items.push_back({"mnuDiagnostics",
+                              "&Diagnostics",
+                              true,
+                              true,
+                              {{"mnuDiagnosticsLoadDiagsMngr", "&Load Diags Mngr", true, true, {}}}});
+    if (withTesting) {
+        services.items.push_back({"mnuTesting",
+                                  "&Testing",
+                                  true,
+                                  true,
+                                  {{"mnuTestingLoadUnitTestMngr", "Load &Unit Test Mngr", true, true, {}}}});
+    }
+    services.items.push_back({"mnuExit", "&Exit", true, true, {}});
+    return services;
+}
+
 const MenuItem* FindMenuItem(const std::vector<MenuItem>& menus, std::string_view name) {
     for (const MenuItem& item : menus) {
         if (EqualsIgnoringCase(item.name, name)) return &item;

@@ -21,6 +21,11 @@ struct MenuItem {
 MenuItem* FindMenuItem(std::vector<MenuItem>& menus, std::string_view name);
 const MenuItem* FindMenuItem(const std::vector<MenuItem>& menus, std::string_view name);
 
+// The Services menu every module window shares with the main window: Initialize
+// Instrument, Log On and Log Off (never available), Diagnostics, Testing when asked
+// for, and Exit.
+MenuItem ServicesMenu(bool withTesting);
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace shell

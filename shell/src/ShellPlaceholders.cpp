@@ -24,24 +24,7 @@ ModuleWindowPlaceholder::ModuleWindowPlaceholder(std::string name, std::string c
                                                  FormsCollection& forms,
                                                  std::function<bool(const std::string&)> forward)
     : name_(std::move(name)), caption_(std::move(caption)), forms_(forms), forward_(std::move(forward)) {
-    MenuItem services{"mnuServices", "&Services", true, true, {}};
-    services.items.push_back({"mnuInitializeInstrument", "Initialize Instrument", true, true, {}});
-    services.items.push_back({"mnuLogOn", "Log On", false, true, {}});
-    services.items.push_back({"mnuLogOff", "Log Off", false, true, {}});
-    services.items.push_back({"mnuDiagnostics",
-                              "&Diagnostics",
-                              true,
-                              true,
-                              {{"mnuDiagnosticsLoadDiagsMngr", "&Load Diags Mngr", true, true, {}}}});
-    if (withTestingMenu) {
-        services.items.push_back({"mnuTesting",
-                                  "&Testing",
-                                  true,
-                                  true,
-                                  {{"mnuTestingLoadUnitTestMngr", "Load &Unit Test Mngr", true, true, {}}}});
-    }
-    services.items.push_back({"mnuExit", "&Exit", true, true, {}});
-    menus_.push_back(std::move(services));
+    menus_.push_back(ServicesMenu(withTestingMenu));
     menus_.push_back({"mnuHelp", "Help", true, true, {{"mnuAbout", "&About", true, true, {}}}});
 }
 

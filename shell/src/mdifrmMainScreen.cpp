@@ -23,22 +23,9 @@ const char* const kMirroredServicesItems[] = {
 };
 
 std::vector<MenuItem> mainMenus() {
-    MenuItem services{"mnuServices", "&Services", true, true, {}};
-    services.items.push_back({"mnuInitializeInstrument", "Initialize Instrument", true, true, {}});
-    services.items.push_back({"mnuLogOn", "Log On", false, true, {}});
-    services.items.push_back({"mnuLogOff", "Log Off", false, true, {}});
-    services.items.push_back({"mnuDiagnostics",
-                              "&Diagnostics",
-                              true,
-                              true,
-                              {{"mnuDiagnosticsLoadDiagsMngr", "&Load Diags Mngr", true, true, {}}}});
-    services.items.push_back({"mnuTesting",
-                              "&Testing",
-                              true,
-                              true,
-                              {{"mnuTestingLoadUnitTestMngr", "Load &Unit Test Mngr", true, true, {}}}});
-    services.items.push_back({"mnuSaveBitmaps", "Save Bitmaps", true, false, {}});
-    services.items.push_back({"mnuExit", "&Exit", true, true, {}});
+    MenuItem services = ServicesMenu(true);
+    // The invisible Save Bitmaps item sits before Exit.
+    services.items.insert(services.items.end() - 1, {"mnuSaveBitmaps", "Save Bitmaps", true, false, {}});
 
     MenuItem help{"mnuHelp", "Help", true, true, {}};
     help.items.push_back({"mnuAbout", std::string("About Ambrel ") + kApplicationTitle, true, true, {}});
