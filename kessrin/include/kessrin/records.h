@@ -1,8 +1,9 @@
 /* Records that cross the boundary between the program and the Kessrin library.
  *
- * Little-endian, packed on 4-byte boundaries. Records without pointers have a
- * fixed size that is checked at compile time; records with pointers follow the
- * platform's pointer size, so the program and the library must share this header.
+ * Little-endian. Records without pointers have fixed offsets and sizes, checked at
+ * compile time; none of them holds an 8-byte field, so natural alignment gives the
+ * 4-byte packing of their layouts. Records with pointers follow the platform's
+ * pointer size and alignment, so the program and the library share this header.
  *
  * Two forms carry texts: the set form (a pointer to a zero-terminated text) and
  * the B form (a caller buffer plus an int32 that holds its capacity on the way in
@@ -15,8 +16,6 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-#pragma pack(push, 4)
 
 /* A text travelling in B form: buffer and capacity in, length out. */
 typedef struct TextEntryB {
@@ -262,8 +261,6 @@ typedef struct StringRecBCT {
     const char* Text;
     int32_t Capacity;
 } StringRecBCT;
-
-#pragma pack(pop)
 
 #ifdef __cplusplus
 } /* extern "C" */
