@@ -57,6 +57,14 @@ TEST(RegistryStore, KeysAreCaseInsensitiveKeepTheirSpellingAndEnumerateInAStable
     EXPECT_EQ(store.EnumKey(Root::LocalMachine, kList + "\\missing", 0, name, 255), reg::status::NotFound);
 }
 
+TEST(RegistryStore, SameNameIgnoresCaseOfCodePageLetters) {
+    EXPECT_TRUE(reg::SameName("FilterSet1", "FILTERSET1"));
+    EXPECT_TRUE(reg::SameName("Caf\xe9", "CAF\xc9"));
+    EXPECT_TRUE(reg::SameName("\x9a\xff", "\x8a\x9f"));
+    EXPECT_FALSE(reg::SameName("FilterSet1", "FilterSet11"));
+    EXPECT_FALSE(reg::SameName("a\xf7", "A\xd7"));  // division and multiplication signs are not letters
+}
+
 TEST(RegistryStore, EnumerationBufferTooSmallAnswersMoreData) {
     TempFolder dir;
     reg::Store store(dir.file("registry.ini"));

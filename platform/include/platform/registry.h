@@ -45,6 +45,9 @@ inline constexpr std::uint32_t MultiString = 7;
 // The access that opens a key with every right the caller has.
 inline constexpr std::uint32_t kMaximumAllowed = 0x02000000;
 
+// Whether two key or value names are one name to the store (case ignored).
+bool SameName(const std::string& a, const std::string& b);
+
 // The text shown for a status ("" for a code the store never answers).
 std::string StatusText(int code);
 
