@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/diagnostics.h"
+#include "common/table_hop.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/ui_service.h"
@@ -60,6 +61,16 @@ protected:
         return s;
     }
     void writeFile(const std::string& text) { ASSERT_EQ(platform::files::WriteFileAtomic(file, text), 0); }
+    // The default catalog as start-up writes it; seeded once per program, then copied.
+    void seedDefaults() {
+        static std::string seeded;
+        if (!seeded.empty()) return writeFile(seeded);
+        writeFile("");
+        modTableHop::GenerateBetaFilters();
+        modTableHop::GenerateBetaFluors();
+        modTableHop::GenerateBetaFilterWheelSetups();
+        seeded = fileText();
+    }
     // Boxes shown so far whose text starts with "Registry error: ".
     int registryBoxes() const {
         int n = 0;

@@ -45,7 +45,7 @@ class Catalog : public RegistryTest {};
 
 class SeededCatalog : public RegistryTest {
 protected:
-    void SetUp() override { Seed(); }
+    void SetUp() override { seedDefaults(); }
 };
 
 TEST_F(Catalog, StartUpSeedsAnEmptyStoreAndASecondStartUpChangesNothing) {

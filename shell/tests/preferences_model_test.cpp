@@ -13,12 +13,6 @@ namespace {
 
 const auto kLM = platform::registry::Root::LocalMachine;
 
-void Seed() {
-    th::GenerateBetaFilters();
-    th::GenerateBetaFluors();
-    th::GenerateBetaFilterWheelSetups();
-}
-
 int RowOf(const prefs::PrefSheet& sheet, const std::string& text, int col = 1) {
     for (int r = 1; r <= sheet.maxRows(); ++r) {
         if (sheet.text(col, r) == text) return r;
@@ -36,7 +30,7 @@ bool Exists(const std::string& list, const std::string& name) {
 
 class Preferences : public RegistryTest {
 protected:
-    void SetUp() override { Seed(); }
+    void SetUp() override { seedDefaults(); }
     void Load() {
         form.Form_Load();
         ui.ui.boxes.clear();
@@ -129,8 +123,7 @@ TEST_F(Preferences, LoadFailuresShowTheirMessageAndDisableDefine) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeFile("");
-        Seed();
+        seedDefaults();
         c.damage();
         frmPreferences f;
         ui.ui.boxes.clear();
@@ -351,8 +344,7 @@ TEST_F(Preferences, SavingFluorophoresMarksCellsAndStoresOnlyValidRows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeFile("");
-        Seed();
+        seedDefaults();
         frmPreferences f;
         f.Form_Load();
         // Rows are filled as the user would leave them, then saved.
@@ -511,8 +503,7 @@ TEST_F(Preferences, WheelFilterCheckTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeFile("");
-        Seed();
+        seedDefaults();
         frmPreferences f;
         f.Form_Load();
         f.cmdDefine_Click(3);

@@ -30,9 +30,7 @@ void ClickCell(QTableWidget* table, int row, int col) {
 class PreferencesView : public RegistryTest {
 protected:
     void SetUp() override {
-        modTableHop::GenerateBetaFilters();
-        modTableHop::GenerateBetaFluors();
-        modTableHop::GenerateBetaFilterWheelSetups();
+        seedDefaults();
         view.resize(1200, 900);
         view.load();
         view.show();
