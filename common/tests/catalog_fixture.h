@@ -8,32 +8,14 @@
 #include "platform/registry.h"
 #include "platform/ui_service.h"
 
+#include "../../platform/tests/test_folder.h"
+
 #include <gtest/gtest.h>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace catalog_testing {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "parvex-cat-XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 class CapturedLog : public common::DiagnosticsSink {
 public:
@@ -49,7 +31,7 @@ private:
 
 class RegistryTest : public ::testing::Test {
 protected:
-    TempDir dir;
+    platform::testing::TempFolder dir;
     std::string file = dir.file("registry.ini");
     platform::registry::ScopedRegistry registry{file};
     platform::ScopedRecordingUi ui;
