@@ -2,6 +2,7 @@
 
 #include "common/failure.h"
 #include "common/registry_utils.h"
+#include "platform/registry.h"
 
 #include <limits>
 
@@ -97,8 +98,9 @@ bool ReadFluorFilters(const std::string& key, MasterFluorophoreRec& rec) {
     std::string deleted;
     if (Read(key, "Fluor Deleted", deleted) != 0) return false;
     if (deleted.empty()) return true;
-    if (deleted == "True" || deleted == "False") {
-        rec.deleted = deleted == "True";
+    // Written as "True" or "False"; read as a boolean text is, case ignored.
+    if (platform::registry::SameName(deleted, "True") || platform::registry::SameName(deleted, "False")) {
+        rec.deleted = platform::registry::SameName(deleted, "True");
         return true;
     }
     return false;

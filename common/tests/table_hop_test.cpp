@@ -131,6 +131,10 @@ TEST_F(SeededCatalog, ReadersByIdAndByName) {
     ASSERT_EQ(th::ReadMasterFluorophoreRec(byName, false), 0);
     EXPECT_EQ(byName.id, 5);
     EXPECT_EQ(byName.exFilter, "640DF20");
+    EXPECT_FALSE(byName.deleted);
+    ASSERT_EQ(modRegistryUtils::SetKeyStringValue(kLM, FluorKey("CY5"), "Fluor Deleted", "true"), 0);
+    ASSERT_EQ(th::ReadMasterFluorophoreRec(byName, false), 0);
+    EXPECT_TRUE(byName.deleted);
     byName.name = "cy5";  // the catalog's own test is exact
     EXPECT_EQ(th::ReadMasterFluorophoreRec(byName, false), th::kNotFound);
     EXPECT_EQ(byName.id, 5);  // a missing entry leaves the record alone
