@@ -1,6 +1,7 @@
 #include "common/diagnostics_log.h"
 
 #include "common/failure.h"
+#include "common/library_clock.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -216,5 +217,14 @@ void DiagnosticsLog::setClearEnabled(bool enabled) {
     clearEnabled_ = enabled;
     changed();
 }
+
+namespace modTCUtilities {
+
+void AddDiagnosticLineWithTime(std::string& text) {
+    text += " at " + std::to_string(LibrarySystemTime());
+    AddDiagnosticLine(text);
+}
+
+}  // namespace modTCUtilities
 
 }  // namespace common

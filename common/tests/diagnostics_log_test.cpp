@@ -2,6 +2,7 @@
 #include "../../platform/tests/test_folder.h"
 #include "capture.h"
 #include "common/frmDiagnosticsMngr.h"
+#include "common/library_clock.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -282,4 +283,15 @@ TEST(DADiagnosticsDefaults, SetOnce) {
     DADiagnostics().BiasOpt = false;
     InitDADiagnosticsRec();  // later calls do nothing
     EXPECT_FALSE(DADiagnostics().BiasOpt);
+}
+
+TEST(AddDiagnosticLineWithTime, AppendsTheLibraryClock) {
+    common::testing::CapturingSink sink;
+    platform::FakeClock clock(0, 1'700'000'123);
+    SetLibrarySystemTimeClock(clock);
+    std::string text = "RunPcolStart: Enter";
+    modTCUtilities::AddDiagnosticLineWithTime(text);
+    SetLibrarySystemTimeSource(nullptr);
+    EXPECT_EQ(text, "RunPcolStart: Enter at 1700000123");
+    EXPECT_EQ(sink.lines, (std::vector<std::string>{"RunPcolStart: Enter at 1700000123"}));
 }

@@ -99,6 +99,11 @@ std::string MediumDate(std::int64_t seconds);
 bool HeaderDate(const std::string& headerLine, int& year, int& month, int& day);
 }  // namespace diagnostics_time
 
+namespace modTCUtilities {
+// Adds text + " at " + the library clock in seconds; the caller's text becomes that line.
+void AddDiagnosticLineWithTime(std::string& text);
+}  // namespace modTCUtilities
+
 // The header label of every list.
 inline constexpr const char* kDiagnosticsHeaderLabel = "Parvex Diagnostics for ";
 
