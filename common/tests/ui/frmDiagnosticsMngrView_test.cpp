@@ -3,6 +3,7 @@
 #include "common/str_utils.h"
 #include "platform/clock.h"
 #include "platform/ui_service.h"
+#include "qt_app.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -12,15 +13,6 @@
 #include <QTest>
 
 namespace {
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "common_ui_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's own teardown at exit is not ours to order.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 common::DiagnosticsLog::Options Options(const platform::testing::TempFolder& folder, platform::Clock& clock) {
     common::DiagnosticsLog::Options o;
@@ -38,7 +30,7 @@ common::DiagnosticsLog::Options Options(const platform::testing::TempFolder& fol
 }  // namespace
 
 TEST(DiagnosticsManagerView, ShowsTheLogAndForwardsTheControls) {
-    App();
+    TestApp();
     platform::ScopedRecordingUi ui;
     platform::testing::TempFolder folder;
     platform::FakeClock clock;
@@ -76,7 +68,7 @@ TEST(DiagnosticsManagerView, ShowsTheLogAndForwardsTheControls) {
 }
 
 TEST(DiagnosticsManagerView, MenuFollowsTheFlags) {
-    App();
+    TestApp();
     platform::testing::TempFolder folder;
     platform::FakeClock clock;
     common::frmDiagnosticsMngr form(Options(folder, clock));
