@@ -4,6 +4,7 @@
 #include "common/library_clock.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 #include <cstdio>
 #include <ctime>
@@ -100,6 +101,13 @@ bool WriteStringArrayToFile(const std::string& path, const std::vector<std::stri
 
 DiagnosticsLog::DiagnosticsLog(Options options) : options_(std::move(options)) {}
 
+DiagnosticsLog::Options DiagnosticsLog::ProgramOptions() {
+    Options o;
+    o.file = platform::paths::DiagnosticsFile();
+    o.backupFolder = platform::paths::DiagsFolder();
+    return o;
+}
+
 std::int64_t DiagnosticsLog::now() const {
     return options_.clock ? options_.clock->WallSeconds() : platform::SystemClock::Instance().WallSeconds();
 }
@@ -111,7 +119,7 @@ void DiagnosticsLog::changed() {
 void DiagnosticsLog::AddString(const std::string& line) {
     lines_.push_back(line);
     selected_ = static_cast<int>(lines_.size()) - 1;
-    if (lines_.size() < 1000) {
+    if (lines_.size() < 1000 || busy_) {
         clearEnabled_ = true;
         saveEnabled_ = true;
         changed();
@@ -131,6 +139,10 @@ std::string DiagnosticsLog::FormatTimeOnly() const {
     return std::to_string(t.tm_hour) + ":" + std::to_string(t.tm_min) + ":" + std::to_string(t.tm_sec);
 }
 
+void DiagnosticsLog::Flush() {
+    if (!busy_) FlushAndClear();
+}
+
 std::int32_t DiagnosticsLog::FlushAndClear() {
     WriteListBoxContents();
     ClearListBox();
@@ -138,6 +150,8 @@ std::int32_t DiagnosticsLog::FlushAndClear() {
 }
 
 std::int32_t DiagnosticsLog::WriteListBoxContents() {
+    const bool wasBusy = busy_;
+    busy_ = true;
     Silently([&] {
         AddTimeStamp("");
         std::string block;
@@ -146,13 +160,17 @@ std::int32_t DiagnosticsLog::WriteListBoxContents() {
         unwritten_ += block;
         if (appendToFile(options_.file, unwritten_)) unwritten_.clear();
     });
+    busy_ = wasBusy;
     return 0;
 }
 
 void DiagnosticsLog::ClearListBox() {
     lines_.clear();
     selected_ = -1;
+    const bool wasBusy = busy_;
+    busy_ = true;
     Silently([&] { AddHeader(); });
+    busy_ = wasBusy;
     clearEnabled_ = false;
     saveEnabled_ = false;
     changed();

@@ -77,7 +77,7 @@ std::int32_t FdlFilterDataList(std::vector<double>& output, std::span<const doub
                 return 0;
             }
             case 2:
-                return weightedMean(output, input, 2);
+                return FdlFilterWeightedMean(output, input, 2);
             case 3: {
                 output.assign(input.begin(), input.end());
                 if (width < 3) return 1005;
@@ -86,8 +86,9 @@ std::int32_t FdlFilterDataList(std::vector<double>& output, std::span<const doub
                     std::int64_t half = (width - 1) / 2;
                     if (i < half) half = i;
                     if (i > ub - half) half = ub - i;
-                    std::int32_t status =
-                        arithmeticMean(output[static_cast<std::size_t>(i)], input, i - half, 2 * half + 1);
+                    std::int32_t status = FdlFilterArithmeticMean(output[static_cast<std::size_t>(i)], input,
+                                                                  static_cast<std::int32_t>(i - half),
+                                                                  static_cast<std::int32_t>(2 * half + 1));
                     if (status != 0) return status;
                 }
                 return 0;

@@ -1,14 +1,17 @@
 #include "common/diagnostics_log.h"
 #include "../../platform/tests/test_folder.h"
 #include "capture.h"
+#include "common/failure.h"
 #include "common/frmDiagnosticsMngr.h"
 #include "common/library_clock.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <ctime>
+#include <stdexcept>
 
 using namespace common;
 namespace mb = platform::mb;
@@ -294,4 +297,30 @@ TEST(AddDiagnosticLineWithTime, AppendsTheLibraryClock) {
     SetLibrarySystemTimeSource(nullptr);
     EXPECT_EQ(text, "RunPcolStart: Enter at 1700000123");
     EXPECT_EQ(sink.lines, (std::vector<std::string>{"RunPcolStart: Enter at 1700000123"}));
+}
+
+TEST_F(DiagnosticsLogTest, AHeaderThatFailsIsReportedWithoutEndlessFlushing) {
+    platform::ScopedRecordingUi ui;
+    DiagnosticsLog::Options o = Options();
+    int headers = 0;
+    o.platformInfo = [&headers]() -> PlatformInfoBlock {
+        ++headers;
+        Trapped("LoadPlatformInfoBlock", []() -> std::int32_t { throw std::runtime_error("no library"); });
+        return FixedBlock();
+    };
+    DiagnosticsLog log(o);
+    DiagnosticsSink* previous = SetDiagnostics(&log);
+    log.ClearListBox();
+    SetDiagnostics(previous);
+    EXPECT_EQ(headers, 1);
+    ASSERT_EQ(log.lines().size(), 6u);
+    EXPECT_EQ(log.lines()[1], "LoadPlatformInfoBlock: System Error = 5");
+    EXPECT_EQ(ui.ui.boxes.size(), 1u);
+}
+
+TEST(DiagnosticsLogProgram, LivesInTheProgramFolder) {
+    DiagnosticsLog::Options o = DiagnosticsLog::ProgramOptions();
+    EXPECT_EQ(o.file, platform::paths::DiagnosticsFile());
+    EXPECT_EQ(o.backupFolder, platform::paths::DiagsFolder());
+    EXPECT_EQ(o.clock, nullptr);
 }

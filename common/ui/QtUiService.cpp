@@ -37,10 +37,6 @@ std::vector<QMessageBox::StandardButton> buttonList(int style) {
     }
 }
 
-QFileDialog::Options noOptions() {
-    return QFileDialog::Options();
-}
-
 }  // namespace
 
 QMessageBox::StandardButtons QtUiService::ButtonsOf(int style) {
@@ -120,34 +116,33 @@ int QtUiService::MsgBox(const std::string& text, int style, const std::string& t
     return AnswerOf(answer);
 }
 
-std::optional<std::string> QtUiService::OpenFileDialog(const platform::FileDialogRequest& request) {
-    QFileDialog dialog(parent_, fromCodePage(request.title), fromCodePage(request.initialFolder));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    QStringList filters = FiltersOf(request.filter);
+namespace {
+
+std::optional<std::string> runFileDialog(QWidget* parent, const platform::FileDialogRequest& request,
+                                         bool save) {
+    QFileDialog dialog(parent, fromCodePage(request.title), fromCodePage(request.initialFolder));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(!save && request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (save && !request.overwritePrompt) dialog.setOptions(QFileDialog::DontConfirmOverwrite);
+    QStringList filters = QtUiService::FiltersOf(request.filter);
     dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size()) {
         dialog.selectNameFilter(filters[request.filterIndex - 1]);
     }
+    if (save && !request.defaultExt.empty()) dialog.setDefaultSuffix(fromCodePage(request.defaultExt));
     if (!request.fileName.empty()) dialog.selectFile(fromCodePage(request.fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return toCodePage(dialog.selectedFiles().first());
 }
 
+}  // namespace
+
+std::optional<std::string> QtUiService::OpenFileDialog(const platform::FileDialogRequest& request) {
+    return runFileDialog(parent_, request, false);
+}
+
 std::optional<std::string> QtUiService::SaveFileDialog(const platform::FileDialogRequest& request) {
-    QFileDialog dialog(parent_, fromCodePage(request.title), fromCodePage(request.initialFolder));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOptions(request.overwritePrompt ? noOptions() : QFileDialog::DontConfirmOverwrite);
-    QStringList filters = FiltersOf(request.filter);
-    dialog.setNameFilters(filters);
-    if (request.filterIndex >= 1 && request.filterIndex <= filters.size()) {
-        dialog.selectNameFilter(filters[request.filterIndex - 1]);
-    }
-    if (!request.defaultExt.empty()) dialog.setDefaultSuffix(fromCodePage(request.defaultExt));
-    if (!request.fileName.empty()) dialog.selectFile(fromCodePage(request.fileName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return toCodePage(dialog.selectedFiles().first());
+    return runFileDialog(parent_, request, true);
 }
 
 void QtUiService::ErrorBarMessage(const std::string& text, int type, bool beep) {

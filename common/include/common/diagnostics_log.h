@@ -38,10 +38,13 @@ public:
     };
 
     explicit DiagnosticsLog(Options options);
+    // The program's log: the diagnostics file in the program folder, backups in
+    // its Diags folder, the system clock and the platform information of the day.
+    static Options ProgramOptions();
 
     // Appends a line; at 1000 lines the list is written and started afresh.
     void AddString(const std::string& line) override;
-    void Flush() override { FlushAndClear(); }
+    void Flush() override;
 
     // label + " " + "dddd, mmm d yyyy" + " " + "hh:mm:ss"; not counted, not selected.
     void AddTimeStamp(const std::string& label);
@@ -87,6 +90,9 @@ private:
     bool clearEnabled_ = false;
     bool saveEnabled_ = false;
     std::string unwritten_;
+    // Set while the list is written or restarted: a fault reported from inside (a
+    // header that cannot be read) adds its lines but does not flush again.
+    bool busy_ = false;
 };
 
 // The texts of the time stamps, in local time: "Sunday, Dec 13 2026", "18:05:09",
