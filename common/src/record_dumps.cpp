@@ -12,9 +12,8 @@ namespace {
 
 void wellFactorLines(std::span<const std::int16_t> wellIndexes, std::span<const float> factors) {
     for (std::size_t i = 0; i < wellIndexes.size(); ++i) {
-        AddDiagnosticLine(
-            FormatWellFactorOfIndexes(wellIndexes, static_cast<std::int16_t>(i),
-                                      common::detail::At(factors, static_cast<std::int64_t>(i))));
+        AddDiagnosticLine(FormatWellFactorOfIndexes(wellIndexes, static_cast<std::int16_t>(i),
+                                                    detail::At(factors, static_cast<std::int64_t>(i))));
     }
 }
 
@@ -40,10 +39,10 @@ std::string FormatWellFactorOfIndexes(std::span<const std::int16_t> wellIndexes,
                                       float factor) {
     std::string text;
     Trapped("FormatWellFactor", [&] {
-        const std::int16_t wellIndex = common::detail::At(wellIndexes, position);
+        const std::int16_t wellIndex = detail::At(wellIndexes, position);
         RowColPair pair;
         text = " (" + WellNameFromIndex(pair, wellIndex) + "/" + std::to_string(position) + "/" +
-               std::to_string(wellIndex) + ") Well Factor=" + common::detail::Fixed3(factor) + " ";
+               std::to_string(wellIndex) + ") Well Factor=" + detail::Fixed3(factor) + " ";
         return 0;
     });
     return text;

@@ -42,7 +42,11 @@ bool parseNumber(const std::string& text, double& value) {
     std::size_t end = i;
     blanks();
     if (i != n) return false;
-    value = std::stod(text.substr(begin, end - begin));
+    try {
+        value = std::stod(text.substr(begin, end - begin));
+    } catch (const std::out_of_range&) {
+        return false;  // beyond a double: not a number
+    }
     return true;
 }
 

@@ -57,6 +57,8 @@ std::int32_t FindRecordIndexByKey(std::int16_t& position, std::int16_t wellIndex
     return 1168;
 }
 
+}  // namespace modTCUtilities
+
 namespace detail {
 // Exchange sort by key: whole records move, equal keys keep their order.
 template <class List, class Key>
@@ -73,6 +75,8 @@ void StableExchangeSort(List& list, Key key) {
     }
 }
 }  // namespace detail
+
+namespace modTCUtilities {
 
 template <class WellList>
 void SortListWellInfo(WellList& list) {
