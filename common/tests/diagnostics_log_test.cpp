@@ -324,3 +324,18 @@ TEST(DiagnosticsLogProgram, LivesInTheProgramFolder) {
     EXPECT_EQ(o.backupFolder, platform::paths::DiagsFolder());
     EXPECT_EQ(o.clock, nullptr);
 }
+
+TEST_F(DiagnosticsLogTest, ABackupThatCannotMoveStillWritesEachLineOnce) {
+    DiagnosticsLog log(Options());  // the Diags folder does not exist: the move fails
+    log.ClearListBox();
+    const std::string old = "Parvex Diagnostics for  Saturday, Dec 5 2026 09:00:00\r\n\r\n";
+    ASSERT_EQ(platform::files::WriteFileAtomic(log.file(), old), 0);
+    log.AddString("once");
+    log.AutoBackup();
+    EXPECT_EQ(log.lines().size(), 4u);  // a fresh header, no "saved" line
+    log.FlushAndClear();
+    const std::string text = FileText(log.file());
+    const std::size_t first = text.find("once\r\n");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(text.find("once\r\n", first + 1), std::string::npos);
+}
