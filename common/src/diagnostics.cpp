@@ -1,19 +1,35 @@
 #include "common/diagnostics.h"
 
-#include <vector>
+#include <deque>
 
 namespace common {
 
 namespace {
 
-class MemorySink : public DiagnosticsSink {
+// Holds the lines added before the log is installed (start-up), so that the log
+// receives them; the oldest go when too many pile up.
+class EarlySink : public DiagnosticsSink {
 public:
-    void AddString(const std::string& line) override { lines_.push_back(line); }
+    void AddString(const std::string& line) override {
+        if (lines_.size() >= kKept) lines_.pop_front();
+        lines_.push_back(line);
+    }
     void Flush() override {}
+    void HandTo(DiagnosticsSink& sink) {
+        std::deque<std::string> lines;
+        lines.swap(lines_);
+        for (const std::string& line : lines) sink.AddString(line);
+    }
 
 private:
-    std::vector<std::string> lines_;
+    static constexpr std::size_t kKept = 1000;
+    std::deque<std::string> lines_;
 };
+
+EarlySink& early() {
+    static EarlySink sink;
+    return sink;
+}
 
 DiagnosticsSink*& current() {
     static DiagnosticsSink* sink = nullptr;
@@ -23,14 +39,17 @@ DiagnosticsSink*& current() {
 }  // namespace
 
 DiagnosticsSink& Diagnostics() {
-    static MemorySink fallback;
-    return current() ? *current() : fallback;
+    return current() ? *current() : early();
 }
 
 DiagnosticsSink* SetDiagnostics(DiagnosticsSink* sink) {
     DiagnosticsSink* previous = current();
     current() = sink;
     return previous;
+}
+
+void HandEarlyDiagnosticsTo(DiagnosticsSink& sink) {
+    early().HandTo(sink);
 }
 
 }  // namespace common

@@ -14,12 +14,16 @@ public:
     virtual void Flush() = 0;
 };
 
-// The sink in use; an in-memory one until the program installs the log.
+// The sink in use; until the program installs the log, lines are held in memory.
 DiagnosticsSink& Diagnostics();
 // Installs `sink` (not owned); nullptr goes back to the default. Answers the previous one.
 DiagnosticsSink* SetDiagnostics(DiagnosticsSink* sink);
+// Gives the lines held before the log was installed (start-up) to `sink`, once.
+void HandEarlyDiagnosticsTo(DiagnosticsSink& sink);
 
 // Shorthand for Diagnostics().AddString(line).
-inline void AddDiagnosticLine(const std::string& line) { Diagnostics().AddString(line); }
+inline void AddDiagnosticLine(const std::string& line) {
+    Diagnostics().AddString(line);
+}
 
 }  // namespace common

@@ -41,16 +41,26 @@ private:
 // classic numbers where they have one: 6 overflow, 9 subscript, 7 out of memory;
 // anything else 5).
 void SetCurrentFailureFrom(const std::exception& e, const std::string& procedure);
+// The record such an exception stands for, without touching the current failure.
+FailureRecord FailureFrom(const std::exception& e, const std::string& procedure);
 
-// Reports the current failure (number 0) or `number` under `procedure`.
+// Reports the current failure (number 0) or `number` under `procedure`: a running
+// protocol is paused (ended when the raiser asked for that) and its data saved,
+// the user sees one fault box, and "<procedure>: System Error = <number>" and the
+// description go to the diagnostics log, which is written to its file.
 void ErrorHandler(const std::string& procedure, std::int32_t number = 0);
-// The handler of the optical-data file code.
+// The handler of the optical-data file code: a given number is reported with an
+// empty description; without a run the user sees "<procedure>: System Error = ...".
 void FileBufferErrorHandler(const std::string& procedure, std::int32_t number = 0);
+// The data-file fault handler behind FileBufferErrorHandler; `handled` is true when
+// a run was in progress and the user has been told.
+void HandleVBSystemFaultODF(bool& handled, const std::string& procedure, std::int32_t number = 0);
 
-// Runs `body` under the trap. `body` answers a status (int32); a failure answers the
-// current failure's number after ErrorHandler has reported it.
+namespace detail {
+using Handler = void (*)(const std::string& procedure, std::int32_t number);
+
 template <class Body>
-std::int32_t Trapped(const std::string& procedure, Body&& body) {
+std::int32_t TrapInto(Handler handler, const std::string& procedure, Body&& body) {
     try {
         return static_cast<std::int32_t>(body());
     } catch (const Failure& f) {
@@ -61,8 +71,16 @@ std::int32_t Trapped(const std::string& procedure, Body&& body) {
         CurrentFailure() = {5, procedure, "Invalid procedure call or argument"};
     }
     std::int32_t number = CurrentFailure().number;
-    ErrorHandler(procedure, 0);
+    handler(procedure, 0);
     return number;
+}
+}  // namespace detail
+
+// Runs `body` under the trap. `body` answers a status (int32); a failure answers the
+// current failure's number after ErrorHandler has reported it.
+template <class Body>
+std::int32_t Trapped(const std::string& procedure, Body&& body) {
+    return detail::TrapInto(&ErrorHandler, procedure, std::forward<Body>(body));
 }
 
 // The same for procedures without a status: the failure is reported and swallowed;
@@ -73,6 +91,24 @@ bool TrappedVoid(const std::string& procedure, Body&& body) {
                body();
                return 0;
            }) == 0;
+}
+
+// The trap of the optical-data file code: reports through FileBufferErrorHandler.
+template <class Body>
+std::int32_t TrappedFileBuffer(const std::string& procedure, Body&& body) {
+    return detail::TrapInto(&FileBufferErrorHandler, procedure, std::forward<Body>(body));
+}
+
+// For procedures that end silently on a failure (no box, no line): answers false
+// when the body failed.
+template <class Body>
+bool Silently(Body&& body) {
+    try {
+        body();
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 }  // namespace common

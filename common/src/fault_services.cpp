@@ -1,0 +1,35 @@
+#include "common/fault_services.h"
+
+namespace common {
+
+namespace {
+
+RunFaultServices*& current() {
+    static RunFaultServices* services = nullptr;
+    return services;
+}
+
+}  // namespace
+
+DAFaultRec& DAFault() {
+    static DAFaultRec record;
+    return record;
+}
+
+void SetDAFault(bool fault, std::int32_t errorNumber) {
+    DAFault().fault = fault;
+    DAFault().errorNumber = errorNumber;
+}
+
+RunFaultServices& RunServices() {
+    static RunFaultServices standIn;
+    return current() ? *current() : standIn;
+}
+
+RunFaultServices* SetRunServices(RunFaultServices* services) {
+    RunFaultServices* previous = current();
+    current() = services;
+    return previous;
+}
+
+}  // namespace common

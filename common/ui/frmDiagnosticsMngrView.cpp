@@ -1,0 +1,136 @@
+#include "frmDiagnosticsMngrView.h"
+
+#include "common/str_utils.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString fromCodePage(const std::string& text) {
+    return QString::fromStdString(common::MBytes::Cp1252ToUtf8(text));
+}
+
+std::string toCodePage(const QString& text) {
+    return common::MBytes::Utf8ToCp1252(text.toStdString());
+}
+
+}  // namespace
+
+frmDiagnosticsMngrView::frmDiagnosticsMngrView(common::frmDiagnosticsMngr& form, QWidget* parent)
+    : QWidget(parent), form_(form) {
+    setWindowTitle(QString::fromLatin1(common::frmDiagnosticsMngr::kCaption));
+    resize(396, 382);
+
+    menuBar = new QMenuBar(this);
+    QMenu* diagnostics = menuBar->addMenu(tr("&Diagnostics"));
+    mnuDiagsDA = diagnostics->addMenu(tr("&Data Analysis"));
+    for (std::size_t i = 0; i < form_.daMenu().size(); ++i) {
+        const auto& item = form_.daMenu()[i];
+        QAction* action = nullptr;
+        if (item.caption == "-") {
+            action = mnuDiagsDA->addSeparator();
+        } else {
+            action = mnuDiagsDA->addAction(QString::fromStdString(item.caption));
+            action->setCheckable(item.flag != nullptr);
+            connect(action, &QAction::triggered, this, [this, i] {
+                if (!refreshing_) form_.mnuDiagsDAItem_Click(i);
+            });
+        }
+        action->setObjectName(QString::fromStdString(item.name));
+        daActions.push_back(action);
+    }
+    connect(mnuDiagsDA, &QMenu::aboutToShow, this, [this] { form_.mnuDiagsDA_Click(); });
+
+    lbDiagsDisplay = new QListWidget(this);
+    txtDiagsDisplay = new QLineEdit(this);
+    pbDiagsDisplayClear = new QPushButton(tr("Clear"), this);
+    pbDiagsDisplayAdd = new QPushButton(tr("Add"), this);
+    pbDiagsDisplaySave = new QPushButton(tr("Save"), this);
+    pbDiagsDisplayClose = new QPushButton(tr("Close"), this);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {pbDiagsDisplayClear, pbDiagsDisplayAdd, pbDiagsDisplaySave, pbDiagsDisplayClose}) {
+        buttons->addWidget(b);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(menuBar);
+    layout->addWidget(lbDiagsDisplay);
+    layout->addWidget(txtDiagsDisplay);
+    layout->addLayout(buttons);
+
+    connect(txtDiagsDisplay, &QLineEdit::textEdited, this,
+            [this](const QString& text) { form_.txtDiagsDisplay_Change(toCodePage(text)); });
+    connect(lbDiagsDisplay, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!refreshing_) form_.log().setSelected(row);
+    });
+    connect(pbDiagsDisplayClear, &QPushButton::clicked, this, [this] { form_.pbDiagsDisplayClear_Click(); });
+    connect(pbDiagsDisplayAdd, &QPushButton::clicked, this, [this] { form_.pbDiagsDisplayAdd_Click(); });
+    connect(pbDiagsDisplaySave, &QPushButton::clicked, this, [this] { form_.pbDiagsDisplaySave_Click(); });
+    connect(pbDiagsDisplayClose, &QPushButton::clicked, this, [this] { form_.pbDiagsDisplayClose_Click(); });
+
+    form_.onChanged = [this] { refresh(); };
+    form_.log().onChanged = [this] { refresh(); };
+    refresh();
+}
+
+frmDiagnosticsMngrView::~frmDiagnosticsMngrView() {
+    form_.onChanged = nullptr;
+    form_.log().onChanged = nullptr;
+}
+
+void frmDiagnosticsMngrView::refresh() {
+    refreshing_ = true;
+    refreshList();
+    if (toCodePage(txtDiagsDisplay->text()) != form_.text())
+        txtDiagsDisplay->setText(fromCodePage(form_.text()));
+    pbDiagsDisplayClear->setEnabled(form_.log().clearEnabled());
+    pbDiagsDisplayAdd->setEnabled(form_.addEnabled());
+    pbDiagsDisplaySave->setEnabled(form_.log().saveEnabled());
+    refreshMenu();
+    if (isVisible() != form_.visible()) setVisible(form_.visible());
+    refreshing_ = false;
+}
+
+void frmDiagnosticsMngrView::refreshList() {
+    const auto& lines = form_.log().lines();
+    const int shown = lbDiagsDisplay->count();
+    const int total = static_cast<int>(lines.size());
+    // Lines usually only grow at the end; anything else redraws the list.
+    bool prefix = shown <= total &&
+                  (shown == 0 || lbDiagsDisplay->item(shown - 1)->text() == fromCodePage(lines[shown - 1]));
+    if (!prefix) {
+        lbDiagsDisplay->clear();
+    }
+    for (int i = lbDiagsDisplay->count(); i < total; ++i) lbDiagsDisplay->addItem(fromCodePage(lines[i]));
+    const int selected = form_.log().selected();
+    if (lbDiagsDisplay->currentRow() != selected) {
+        lbDiagsDisplay->setCurrentRow(selected);
+        if (selected >= 0) lbDiagsDisplay->scrollToItem(lbDiagsDisplay->item(selected));
+    }
+}
+
+void frmDiagnosticsMngrView::refreshMenu() {
+    const auto& items = form_.daMenu();
+    for (std::size_t i = 0; i < items.size() && i < daActions.size(); ++i) {
+        daActions[i]->setEnabled(items[i].enabled);
+        if (daActions[i]->isCheckable()) daActions[i]->setChecked(items[i].checked);
+    }
+}
+
+void frmDiagnosticsMngrView::closeEvent(QCloseEvent* event) {
+    bool cancel = false;
+    form_.Form_QueryUnload(cancel, event->spontaneous());
+    if (cancel) {
+        event->ignore();
+    } else {
+        event->accept();
+    }
+}
