@@ -34,6 +34,7 @@ KessrinApp::~KessrinApp() {
 
 void KessrinApp::InitInstance() {
     Create(document, [this] { return std::make_unique<TCDDoc>(this); });
+    Create(acquisition, [this] { return std::make_unique<AcquisitionExec>(camera.get(), document.get()); });
 }
 
 void KessrinApp::ExitInstance() {

@@ -134,7 +134,7 @@ int32_t TcbLoadWellInfoTableB(int32_t handle, WellInfoTableB* rows, int32_t coun
     return WithDocument([&](TCDDoc& doc) -> Status {
         if (RowsMissing(rows, count)) return status::kObjectMissing;
         return OnPlateSetup(doc, handle, false, [&](PlateSetupDoc& c) -> Status {
-            if (count < 0) return status::kArgument;
+            if (count < 0) return status::kOk;
             // Never more rows than the content holds, whatever the caller asks for.
             const std::size_t held = std::min<std::size_t>(
                 c.Wells().size(), static_cast<std::size_t>(std::max(c.GetHeader().WellInfoCount, 0)));

@@ -47,7 +47,7 @@ Status PlateSetupDoc::SetHeader(const PlateSetupHeader& header) {
 }
 
 Status PlateSetupDoc::GetSelFluorRows(SelFluorTableB* rows, std::int32_t n) const {
-    if (n < 0) return status::kArgument;
+    if (n < 0) return status::kOk;
     std::size_t k = std::min(Usable(header_.SelFluorCount, selFluors_.size()), static_cast<std::size_t>(n));
     std::copy_n(selFluors_.begin(), k, rows);
     return k == static_cast<std::size_t>(n) ? status::kOk : status::kFewerRows;
@@ -61,7 +61,7 @@ Status PlateSetupDoc::SetSelFluorRows(const SelFluorTableB* rows, std::int32_t n
 }
 
 Status PlateSetupDoc::GetWellInfoHeaderRows(WellInfoHeaderTableB* rows, std::int32_t n) const {
-    if (n < 0) return status::kArgument;
+    if (n < 0) return status::kOk;
     std::size_t k = std::min(Usable(header_.WellInfoCount, wells_.size()), static_cast<std::size_t>(n));
     for (std::size_t i = 0; i < k; ++i) {
         rows[i] = {wells_[i].Flags1, wells_[i].Flags2, wells_[i].WellIndex, wells_[i].SampleCount};
@@ -85,7 +85,7 @@ Status PlateSetupDoc::SetWellInfoHeaderRows(const WellInfoHeaderTableB* rows, st
 }
 
 Status PlateSetupDoc::GetWellInfoRows(WellInfo* rows, std::int32_t n) const {
-    if (n < 0) return status::kArgument;
+    if (n < 0) return status::kOk;
     std::size_t k = std::min(Usable(header_.WellInfoCount, wells_.size()), static_cast<std::size_t>(n));
     std::copy_n(wells_.begin(), k, rows);
     return k == static_cast<std::size_t>(n) ? status::kOk : status::kFewerRows;

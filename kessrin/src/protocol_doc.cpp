@@ -1,6 +1,7 @@
 #include "protocol_doc.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/bytes.h"
@@ -43,6 +44,7 @@ Status ProtocolDoc::GetStageName(std::int32_t index, std::string& name) const {
 }
 
 Status ProtocolDoc::AddStageName(const std::string& name) {
+    if (header_.StageNameCount == INT16_MAX) return status::kArgument;  // the count is 16-bit
     stageNames_.push_back(name);
     ++header_.StageNameCount;
     return status::kOk;
@@ -55,7 +57,7 @@ Status ProtocolDoc::ClearStageNames() {
 }
 
 Status ProtocolDoc::GetThermalRows(ThermalTableB* rows, std::int32_t n) const {
-    if (n < 0) return status::kArgument;
+    if (n < 0) return status::kOk;  // nothing asked, nothing copied
     std::size_t k =
         std::min(Usable(header_.ThermalRowCount, thermalRows_.size()), static_cast<std::size_t>(n));
     std::copy_n(thermalRows_.begin(), k, rows);
@@ -78,6 +80,7 @@ Status ProtocolDoc::GetCitation(std::int32_t index, std::string& text) const {
 }
 
 Status ProtocolDoc::AddCitation(const std::string& text) {
+    if (header_.CitationCount == INT16_MAX) return status::kArgument;  // the count is 16-bit
     citations_.push_back(text);
     ++header_.CitationCount;
     return status::kOk;

@@ -45,11 +45,24 @@ inline constexpr Status kElementExists = 1144;
 inline constexpr Status kIniParse = 1146;
 inline constexpr Status kNameContentMismatch = 1158;
 inline constexpr Status kNoStoredProtocol = 1168;
+inline constexpr Status kInvalidData = 1234;  // well factor not above 0, zero or NaN mean
+inline constexpr Status kSaturatedData = 1235;
+inline constexpr Status kMask96ReadOnly = 1236;
+inline constexpr Status kMask96Missing = 1238;
+inline constexpr Status kPeloReadOnly = 1242;
+inline constexpr Status kPeloMissing = 1244;
+inline constexpr Status kRuxoReadOnly = 1245;
+inline constexpr Status kIniFileMissing = 1247;  // the settings file
+inline constexpr Status kFactor96ReadOnly = 1248;
+inline constexpr Status kFactor96Missing = 1250;
 inline constexpr Status kEmptyIniValue = 1249;
 inline constexpr Status kSampleCount = 1278;
 inline constexpr Status kWirtMagic = 1279;
 inline constexpr Status kWsrtMagic = 1280;
 inline constexpr Status kTooManyFluors = 1302;
+inline constexpr Status kWellFactorFileType = 1323;
+inline constexpr Status kWellFactorMissing = 1324;
+inline constexpr Status kWellFactorTooOld = 1326;
 }  // namespace status
 
 // The status for an errno value reported by file access.

@@ -258,6 +258,7 @@ TEST(ProtocolDoc, TableAccessRules) {
     EXPECT_EQ(doc.GetStageName(-1, text), status::kFewerRows);
     EXPECT_EQ(doc.GetStageName(2, text), status::kFewerRows);
     ThermalTableB rows[5]{};
+    EXPECT_EQ(doc.GetThermalRows(rows, -1), 0);
     EXPECT_EQ(doc.GetThermalRows(rows, 5), status::kFewerRows);
     EXPECT_FLOAT_EQ(rows[2].Setpoint, 60.0f);
     // A header whose counts exceed the tables: reads and writes use what exists.

@@ -61,6 +61,10 @@ TEST_F(Tables, RowTableCounts) {
     EXPECT_EQ(out[2].FluorId, 0);
     EXPECT_EQ(TcbLoadSelFluorTableB(h, out, 1), 0);
     EXPECT_EQ(TcbLoadSelFluorTableB(h, nullptr, 1), status::kObjectMissing);
+    // A negative count asks for nothing; a table cannot be set to a negative size.
+    EXPECT_EQ(TcbLoadSelFluorTableB(h, out, -1), 0);
+    EXPECT_EQ(TcbSetSelFluorTableB(h, two, -1), status::kArgument);
+    EXPECT_EQ(TcbLoadSelFluorTableB(h, out, 2), 0);
 
     int16_t p = 0;
     ASSERT_EQ(TcbOpenBuffer(&p, 2), 0);
