@@ -75,7 +75,8 @@ TEST_F(GradientTables, RunTimeFailureGoesToTheErrorHandler) {
     t["PlateRows"] = "40000";
     WriteIni(t);
     EXPECT_EQ(InitGradientTables(true, set), 6);
-    EXPECT_TRUE(ui.ui.boxes.empty());
+    // Only the error handler's fault box, none of the table's own messages.
+    EXPECT_EQ(ui.ui.boxes.size(), 1u);
     ASSERT_FALSE(log.lines.empty());
     EXPECT_EQ(log.lines[0], "InitGradientTables: System Error = 6");
 }
