@@ -2,7 +2,7 @@
 
 #include "gradient_fixture.h"
 
-#include "common/diagnostics.h"
+#include "diagnostics_capture.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
 
@@ -17,23 +17,11 @@ using protocol::testing::SmallTable;
 
 namespace {
 
-class CapturingSink : public common::DiagnosticsSink {
-public:
-    CapturingSink() : previous_(common::SetDiagnostics(this)) {}
-    ~CapturingSink() override { common::SetDiagnostics(previous_); }
-    void AddString(const std::string& line) override { lines.push_back(line); }
-    void Flush() override {}
-    std::vector<std::string> lines;
-
-private:
-    common::DiagnosticsSink* previous_;
-};
-
 class GradientTables : public GradientFolder {
 protected:
     GradientTableSet set;
     platform::ScopedRecordingUi ui;
-    CapturingSink log;
+    common::testing::DiagnosticsCapture log;
 };
 
 TEST_F(GradientTables, StatusesAreShownInAWarningBox) {
