@@ -184,6 +184,28 @@ TEST_F(PictureButton, RedrawFailuresAreReportedByTheAskingProcedure) {
     EXPECT_EQ(log.lines[0], "CPictureBox.PictureEnabled: System Error = 91");
 }
 
+TEST_F(PictureButton, FailedRedrawStillStopsTheRepeat) {
+    button.PictureBox_MouseMove(0);
+    PictureKeyList noOverImage({"up_normal", "up_mousedown", "up_disabled"});
+    button.SetImageList(&noOverImage);
+    button.PictureBox_MouseDown(kLeftButton);
+    ASSERT_TRUE(timer.Enabled());
+    button.PictureBox_MouseUp(kLeftButton);  // the mouse-over image is missing
+    EXPECT_FALSE(timer.Enabled());
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines[0], "CPictureBox.PictureBox_MouseUp: System Error = 35601");
+
+    PictureKeyList noNormalImage({"up_mouseover", "up_mousedown", "up_disabled"});
+    button.SetImageList(&noNormalImage);
+    button.PictureBox_MouseDown(kLeftButton);
+    ASSERT_TRUE(timer.Enabled());
+    log.lines.clear();
+    button.PictureBox_MouseLeave();  // the normal image is missing
+    EXPECT_FALSE(timer.Enabled());
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines[0], "CPictureBox.AfterMessage: System Error = 35601");
+}
+
 class PictureCheck : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -107,6 +107,23 @@ TEST_F(GradientTables, CreateObjectCases) {
     EXPECT_TRUE(log.lines.empty());
 }
 
+// How the protocol editor checks a gradient row: the smallest step, its last row
+// set to the setpoint, then the span limits.
+TEST_F(GradientTables, SetpointLimitsTheRange) {
+    ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
+    ASSERT_EQ(InitGradientTables(false, set), 0);
+    std::int32_t rc = -1;
+    auto g = CreateGradientTempObject(rc, -1.0f, -1.0f, 0, set);
+    ASSERT_NE(g, nullptr);
+    EXPECT_FLOAT_EQ(g->MinBaseTemp(), 40.0f);
+    EXPECT_FLOAT_EQ(g->MaxBaseTemp(), 99.0f);
+    ASSERT_EQ(g->SetRowTemp(90.0f, -1), 0);
+    EXPECT_FLOAT_EQ(g->MinSpan(), 1.0f);
+    EXPECT_FLOAT_EQ(g->MaxSpan(), 10.0f);
+    ASSERT_EQ(g->SetRowTemp(60.0f, -1), 0);
+    EXPECT_FLOAT_EQ(g->MaxSpan(), 25.0f);
+}
+
 TEST_F(GradientTables, MinimaBelowTheBaseLimitAreRefused) {
     auto t = SmallTable();
     t["BaseTemp"] = "30,35,40";
