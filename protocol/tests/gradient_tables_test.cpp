@@ -2,7 +2,7 @@
 
 #include "gradient_fixture.h"
 
-#include "common/diagnostics.h"
+#include "diagnostics_capture.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
 
@@ -17,23 +17,11 @@ using protocol::testing::SmallTable;
 
 namespace {
 
-class CapturingSink : public common::DiagnosticsSink {
-public:
-    CapturingSink() : previous_(common::SetDiagnostics(this)) {}
-    ~CapturingSink() override { common::SetDiagnostics(previous_); }
-    void AddString(const std::string& line) override { lines.push_back(line); }
-    void Flush() override {}
-    std::vector<std::string> lines;
-
-private:
-    common::DiagnosticsSink* previous_;
-};
-
 class GradientTables : public GradientFolder {
 protected:
     GradientTableSet set;
     platform::ScopedRecordingUi ui;
-    CapturingSink log;
+    common::testing::DiagnosticsCapture log;
 };
 
 TEST_F(GradientTables, StatusesAreShownInAWarningBox) {
@@ -118,6 +106,23 @@ TEST_F(GradientTables, CreateObjectCases) {
     EXPECT_EQ(CreateGradientTempObject(rc, 95.0f, 10.0f, 0, set), nullptr);
     EXPECT_EQ(rc, 5);
     EXPECT_TRUE(log.lines.empty());
+}
+
+// How the protocol editor checks a gradient row: the smallest step, its last row
+// set to the setpoint, then the span limits.
+TEST_F(GradientTables, SetpointLimitsTheRange) {
+    ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
+    ASSERT_EQ(InitGradientTables(false, set), 0);
+    std::int32_t rc = -1;
+    auto g = CreateGradientTempObject(rc, -1.0f, -1.0f, 0, set);
+    ASSERT_NE(g, nullptr);
+    EXPECT_FLOAT_EQ(g->MinBaseTemp(), 40.0f);
+    EXPECT_FLOAT_EQ(g->MaxBaseTemp(), 99.0f);
+    ASSERT_EQ(g->SetRowTemp(90.0f, -1), 0);
+    EXPECT_FLOAT_EQ(g->MinSpan(), 1.0f);
+    EXPECT_FLOAT_EQ(g->MaxSpan(), 10.0f);
+    ASSERT_EQ(g->SetRowTemp(60.0f, -1), 0);
+    EXPECT_FLOAT_EQ(g->MaxSpan(), 25.0f);
 }
 
 TEST_F(GradientTables, MinimaBelowTheBaseLimitAreRefused) {

@@ -1,0 +1,35 @@
+// The small progress window shown during long recomputations and data loads.
+#pragma once
+
+#include "common/control_event.h"
+
+namespace common {
+
+class frmProgressBar {
+public:
+    static constexpr const char* kCaption = "Operation: Percent Complete";
+
+    // Callers show it modeless, update it with each new percentage, then update it
+    // with 0 and hide it. It keeps its value while hidden.
+    void Show() { setVisible(true); }
+    void Hide() { setVisible(false); }
+    bool Visible() const { return visible_; }
+
+    // Moves the bar forward only; 0 resets it. Ignored while hidden, and for a value
+    // outside 0..100, which the bar cannot show.
+    void UpdateProgressIndicator(int percent);
+    float Value() const { return value_; }
+
+    ControlEvent<> StateChanged;  // visibility or value, for the view
+
+private:
+    void setVisible(bool visible) {
+        visible_ = visible;
+        StateChanged.Raise();
+    }
+
+    bool visible_ = false;
+    float value_ = 0.0f;
+};
+
+}  // namespace common
