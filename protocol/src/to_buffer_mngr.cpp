@@ -119,18 +119,28 @@ std::int32_t LoadTODocRec(TODocRec& doc) {
     return status;
 }
 
+namespace {
+
+// A count beyond what the record holds: the caller's trap reports it.
+std::int32_t CountBeyondRecord() {
+    common::CurrentFailure() = {9, "SetTODocRec", "Subscript out of range"};
+    return 9;
+}
+
+}  // namespace
+
 std::int32_t SetTODocRec(TODocRec& doc) {
     const std::int16_t handle = doc.BufferHandle;
     // A step that fails stops the transfer, so a save never follows a partial write.
     std::int32_t status = Kessrin().TcbClearCitationList(handle);
     for (std::int16_t i = 0; status == 0 && i < doc.Header.CitationCount; ++i) {
-        if (static_cast<std::size_t>(i) >= doc.Citations.size()) return 9;
+        if (static_cast<std::size_t>(i) >= doc.Citations.size()) return CountBeyondRecord();
         status = Kessrin().TcbSetCitation(handle, doc.Citations[static_cast<std::size_t>(i)].c_str());
     }
     if (status == 0) status = SetProtocolHeaderRecB(handle, doc.Header);
     if (status == 0) status = Kessrin().TcbClearStageNameTable(handle);
     for (std::int16_t i = 0; status == 0 && i < doc.Header.StageNameCount; ++i) {
-        if (static_cast<std::size_t>(i) >= doc.StageNames.size()) return 9;
+        if (static_cast<std::size_t>(i) >= doc.StageNames.size()) return CountBeyondRecord();
         status = Kessrin().TcbSetStageNameTable(handle, doc.StageNames[static_cast<std::size_t>(i)].c_str());
     }
     if (status == 0) status = SetThermalTableB(handle, doc.ThermalRows, doc.Header.ThermalRowCount);
@@ -297,7 +307,7 @@ std::int32_t LoadThermalTableB(std::int16_t handle, std::vector<ThermalTableRec>
 std::int32_t SetThermalTableB(std::int16_t handle, const std::vector<ThermalTableRec>& rows,
                               std::int16_t count) {
     // Never hand the library more rows than the record holds.
-    if (count > 0 && static_cast<std::size_t>(count) > rows.size()) return 9;
+    if (count > 0 && static_cast<std::size_t>(count) > rows.size()) return CountBeyondRecord();
     std::vector<ThermalTableB> raw;
     raw.reserve(rows.size());
     for (const ThermalTableRec& r : rows) raw.push_back(ToThermalTableB(r));

@@ -188,6 +188,25 @@ TEST_F(DocumentTest, AFailedHeaderWriteIsNeverSavedAsSuccess) {
     EXPECT_EQ(kessrin::testing::ReadBytes(doc.FilePath), kessrin::testing::LoadHexFixture("hold.hex"));
 }
 
+TEST_F(DocumentTest, CountsBeyondTheRecordAreRefusedNotRead) {
+    struct Case {
+        const char* name;
+        void (*spoil)(TODocRec&);
+    };
+    for (const Case& c : {Case{"citations", [](TODocRec& d) { d.Header.CitationCount = 5; }},
+                          Case{"stage names", [](TODocRec& d) { d.Header.StageNameCount = 12; }},
+                          Case{"rows", [](TODocRec& d) { d.Header.ThermalRowCount = 9; }}}) {
+        TODocRec doc;
+        doc.FilePath = WriteFixture("hold.hex", "p.tmo");
+        ASSERT_EQ(OpenProtocolFile(doc), 0);
+        c.spoil(doc);
+        EXPECT_EQ(SaveTODocRec(doc), 9) << c.name;
+        EXPECT_EQ(kessrin::testing::ReadBytes(doc.FilePath), kessrin::testing::LoadHexFixture("hold.hex"));
+        std::int16_t handle = doc.BufferHandle;
+        CloseBuffer(handle);
+    }
+}
+
 TEST_F(DocumentTest, AFailedHeaderReadFailsTheLoad) {
     TODocRec doc;
     doc.FilePath = WriteFixture("hold.hex", "p.tmo");
