@@ -32,8 +32,6 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
-    (void)timeFactor;
-
     // The serving thread inherits the blocked set, so only sigwait() sees a stop.
     sigset_t stops;
     sigemptyset(&stops);
@@ -42,11 +40,15 @@ int main(int argc, char** argv) {
     sigaddset(&stops, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 
-    simulator::Simulator sim;
+    simulator::Simulator sim(std::make_unique<simulator::ThermalCycler>());
     if (!sim.ok()) {
         std::fprintf(stderr, "tcsim: no pseudo-terminal could be opened: %s\n", std::strerror(errno));
         return 1;
     }
+    // Simulated time runs `timeFactor` times as fast as real time.
+    sim.SetTicker([timeFactor](simulator::Instrument& instrument, std::int64_t realMs) {
+        static_cast<simulator::ThermalCycler&>(instrument).Advance(static_cast<double>(realMs) * timeFactor);
+    });
     std::printf("%s\n", sim.DevicePath().c_str());
     std::fflush(stdout);
     int signal = 0;

@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "simulator/instrument.h"
+#include "simulator/thermal_cycler.h"
 
 namespace simulator {
 
 class Simulator {
 public:
     // Serves `instrument`; the pseudo-terminal is open once the constructor returns.
-    explicit Simulator(std::unique_ptr<Instrument> instrument = std::make_unique<Instrument>());
+    explicit Simulator(std::unique_ptr<Instrument> instrument = std::make_unique<ThermalCycler>());
     ~Simulator();
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
