@@ -114,14 +114,32 @@ void DecodeStep2(ByteReader& r, RunProtocolStep& s) {
     s.flags = r.u8();
 }
 
+// The header both formats share: the name and the cycle count.
+template <typename Record>
+void EncodeHeader(const Record& rec, ByteWriter& w) {
+    EncodeName(rec.name, w);
+    w.u8(rec.cycleCount);
+}
+
+// Clears the record and reads the header; false for a bad name or more than
+// `maxCycles` cycles.
+template <typename Record>
+bool DecodeHeader(Record& rec, ByteReader& r, int maxCycles) {
+    rec = Record{};
+    if (!DecodeName(r, rec.name)) return false;
+    const std::uint8_t count = r.u8();
+    if (!r.ok() || count > maxCycles) return false;
+    rec.cycleCount = count;
+    return true;
+}
+
 }  // namespace
 
 std::size_t EncodeProtocolBlock(const RemoteProtocolRec& rec, std::vector<std::uint8_t>& out) {
     out.clear();
     if (rec.cycleCount > REMOTE_MAX_CYCLES_1) return 0;
     ByteWriter w;
-    EncodeName(rec.name, w);
-    w.u8(rec.cycleCount);
+    EncodeHeader(rec, w);
     for (int c = 0; c < rec.cycleCount; ++c) {
         const RemoteProtocolCycle& cycle = rec.cycles[c];
         const int steps = cycle.header2 & 0x0F;
@@ -135,13 +153,9 @@ std::size_t EncodeProtocolBlock(const RemoteProtocolRec& rec, std::vector<std::u
 }
 
 std::size_t DecodeProtocolBlock(RemoteProtocolRec& rec, std::span<const std::uint8_t> block) {
-    rec = RemoteProtocolRec{};
     ByteReader r(block);
-    if (!DecodeName(r, rec.name)) return 0;
-    const std::uint8_t count = r.u8();
-    if (!r.ok() || count > REMOTE_MAX_CYCLES_1) return 0;
-    rec.cycleCount = count;
-    for (int c = 0; c < count; ++c) {
+    if (!DecodeHeader(rec, r, REMOTE_MAX_CYCLES_1)) return 0;
+    for (int c = 0; c < rec.cycleCount; ++c) {
         RemoteProtocolCycle& cycle = rec.cycles[c];
         const std::uint8_t first = r.u8();
         cycle.header1 = first & 0x7F;
@@ -161,8 +175,7 @@ std::size_t EncodeProtocolBlock2(const RunProtocolRec& rec, std::vector<std::uin
     out.clear();
     if (rec.cycleCount > REMOTE_RUN_MAX_CYCLES) return 0;
     ByteWriter w;
-    EncodeName(rec.name, w);
-    w.u8(rec.cycleCount);
+    EncodeHeader(rec, w);
     for (int c = 0; c < rec.cycleCount; ++c) {
         const RunProtocolCycle& cycle = rec.cycles[c];
         if (cycle.stepCount > REMOTE_MAX_STEPS) return 0;
@@ -177,13 +190,9 @@ std::size_t EncodeProtocolBlock2(const RunProtocolRec& rec, std::vector<std::uin
 }
 
 int DecodeProtocolBlock2(RunProtocolRec& rec, std::span<const std::uint8_t> block) {
-    rec = RunProtocolRec{};
     ByteReader r(block);
-    if (!DecodeName(r, rec.name)) return 0;
-    const std::uint8_t count = r.u8();
-    if (!r.ok() || count > REMOTE_MAX_CYCLES_2) return 0;
-    rec.cycleCount = count;
-    for (int c = 0; c < count; ++c) {
+    if (!DecodeHeader(rec, r, REMOTE_MAX_CYCLES_2)) return 0;
+    for (int c = 0; c < rec.cycleCount; ++c) {
         RunProtocolCycle& cycle = rec.cycles[c];
         cycle.repeatCount = r.i16();
         const std::uint8_t steps = r.u8();

@@ -27,8 +27,17 @@ std::int32_t HandleByName(const char* name, int code) {
     if (name == nullptr) return 0xFFFF;
     const std::size_t length = ::strnlen(name, REMOTE_TRANSFER_SIZE);
     if (length >= REMOTE_TRANSFER_SIZE) return 0xFFFF;
-    if (!remote::WriteBlock(ProcessLink(), reinterpret_cast<const std::uint8_t*>(name), length + 1)) return 0xFFFF;
+    if (!remote::WriteBlock(ProcessLink(), reinterpret_cast<const std::uint8_t*>(name), length + 1))
+        return 0xFFFF;
     return Reply16(code);
+}
+
+// Fetch-by-count of a record, then its decoder: 1 when both succeeded.
+template <typename Record, typename Decode>
+std::int32_t FetchRecord(Record* rec, int code, std::int32_t handle, std::size_t capacity, Decode decode) {
+    if (rec == nullptr) return 0;
+    const std::size_t n = remote::FetchByCount(ProcessLink(), code, handle, 0, capacity);
+    return n != 0 && decode(*rec, remote::Fetched(ProcessLink(), n)) ? 1 : 0;
 }
 
 }  // namespace
@@ -51,24 +60,28 @@ REMOTE_API std::int32_t StoreProtocol2(const RunProtocolRec* protocol, std::int3
     });
 }
 
-REMOTE_API std::int32_t InsertProtocol(const RemoteProtocolRec* protocol, std::int32_t first, std::int32_t second) {
+REMOTE_API std::int32_t InsertProtocol(const RemoteProtocolRec* protocol, std::int32_t first,
+                                       std::int32_t second) {
     return Guarded<std::int32_t>(0xFFFF, [&] {
         const bool written = protocol != nullptr && remote::WriteProtocolBlock(ProcessLink(), *protocol) != 0;
         return remote::InsertAfterWrite(ProcessLink(), written, remote::kInsertProtocol, first, second);
     });
 }
 
-REMOTE_API std::int32_t InsertProtocol2(const RunProtocolRec* protocol, std::int32_t first, std::int32_t second) {
+REMOTE_API std::int32_t InsertProtocol2(const RunProtocolRec* protocol, std::int32_t first,
+                                        std::int32_t second) {
     return Guarded<std::int32_t>(0xFFFF, [&] {
-        const bool written = protocol != nullptr && remote::WriteProtocolBlock2(ProcessLink(), *protocol) != 0;
+        const bool written =
+            protocol != nullptr && remote::WriteProtocolBlock2(ProcessLink(), *protocol) != 0;
         return remote::InsertAfterWrite(ProcessLink(), written, remote::kInsertProtocol2, first, second);
     });
 }
 
 REMOTE_API std::int32_t InsertFolder(const char* name, std::int32_t first, std::int32_t second) {
     return Guarded<std::int32_t>(0xFFFF, [&] {
-        const bool written = name != nullptr && remote::WriteBlock(ProcessLink(), reinterpret_cast<const std::uint8_t*>(name),
-                                                                   REMOTE_FOLDER_SIZE);
+        const bool written =
+            name != nullptr && remote::WriteBlock(ProcessLink(), reinterpret_cast<const std::uint8_t*>(name),
+                                                  REMOTE_FOLDER_SIZE);
         return remote::InsertAfterWrite(ProcessLink(), written, remote::kInsertFolder, first, second);
     });
 }
@@ -86,34 +99,32 @@ REMOTE_API std::int32_t InsertUser(const RemoteUserRec* user, std::int32_t value
 
 REMOTE_API std::int32_t GetProtocol(RemoteProtocolRec* protocol, std::int32_t protocolHandle) {
     return Guarded<std::int32_t>(0, [&] {
-        if (protocol == nullptr) return 0;
-        const std::size_t n =
-            remote::FetchByCount(ProcessLink(), remote::kProtocol, protocolHandle, 0, REMOTE_TRANSFER_SIZE);
-        return n != 0 && remote::DecodeProtocolBlock(*protocol, remote::Fetched(ProcessLink(), n)) != 0 ? 1 : 0;
+        return FetchRecord(
+            protocol, remote::kProtocol, protocolHandle, REMOTE_TRANSFER_SIZE,
+            [](auto& rec, auto block) { return remote::DecodeProtocolBlock(rec, block) != 0; });
     });
 }
 
 REMOTE_API std::int32_t GetProtocol2(RunProtocolRec* protocol, std::int32_t protocolHandle) {
     return Guarded<std::int32_t>(0, [&] {
-        if (protocol == nullptr) return 0;
-        const std::size_t n =
-            remote::FetchByCount(ProcessLink(), remote::kProtocol2, protocolHandle, 0, REMOTE_TRANSFER_SIZE);
-        return n != 0 && remote::DecodeProtocolBlock2(*protocol, remote::Fetched(ProcessLink(), n)) != 0 ? 1 : 0;
+        return FetchRecord(
+            protocol, remote::kProtocol2, protocolHandle, REMOTE_TRANSFER_SIZE,
+            [](auto& rec, auto block) { return remote::DecodeProtocolBlock2(rec, block) != 0; });
     });
 }
 
 REMOTE_API std::int32_t GetUser(RemoteUserRec* user, std::int32_t userHandle) {
     return Guarded<std::int32_t>(0, [&] {
-        if (user == nullptr) return 0;
-        const std::size_t n = remote::FetchByCount(ProcessLink(), remote::kUser, userHandle, 0, REMOTE_USER_SIZE);
-        return n != 0 && remote::DecodeUserBlock(remote::Fetched(ProcessLink(), n), *user) ? 1 : 0;
+        return FetchRecord(user, remote::kUser, userHandle, REMOTE_USER_SIZE,
+                           [](auto& rec, auto block) { return remote::DecodeUserBlock(block, rec); });
     });
 }
 
 REMOTE_API std::int32_t GetFolder(char* name, std::int32_t folderHandle) {
     return Guarded<std::int32_t>(0, [&] {
         if (name == nullptr) return 0;
-        const std::size_t n = remote::FetchByCount(ProcessLink(), remote::kFolder, folderHandle, 0, REMOTE_FOLDER_SIZE);
+        const std::size_t n =
+            remote::FetchByCount(ProcessLink(), remote::kFolder, folderHandle, 0, REMOTE_FOLDER_SIZE);
         if (n == 0) return 0;
         std::memset(name, 0, REMOTE_FOLDER_SIZE);
         std::memcpy(name, ProcessLink().TransferImage().data(), n);

@@ -47,7 +47,8 @@ namespace {
 constexpr char kDllName[] = "REMOTE.DLL";
 
 std::int32_t AtMost(std::size_t value, std::int32_t capacity) {
-    return static_cast<std::int32_t>(std::min<std::size_t>(value, static_cast<std::size_t>(std::max(capacity, 0))));
+    return static_cast<std::int32_t>(
+        std::min<std::size_t>(value, static_cast<std::size_t>(std::max(capacity, 0))));
 }
 
 }  // namespace
@@ -57,7 +58,8 @@ extern "C" {
 REMOTE_API std::int32_t GetPCRVersion(char* text, std::int32_t capacity) {
     return Guarded<std::int32_t>(0, [&] {
         remote::Link& link = ProcessLink();
-        const std::uint32_t version = link.RemoteCall(remote::kGetSlaveParameter, remote::kFirmwareVersion, 0);
+        const std::uint32_t version =
+            link.RemoteCall(remote::kGetSlaveParameter, remote::kFirmwareVersion, 0);
         if (link.GetLinkError() != 0) return 0;
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "Torvane Version %u.%03u", version / 1000, version % 1000);

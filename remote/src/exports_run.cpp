@@ -43,7 +43,8 @@ REMOTE_API std::int32_t GetInstrumentStatus(void) {
 }
 
 REMOTE_API std::int32_t ClearRunProtocol(std::int32_t head, std::int32_t slot) {
-    return Guarded<std::int32_t>(0, [&] { return Reply16(remote::kClearRunProtocol, head & 0xFF, slot & 0xFF); });
+    return Guarded<std::int32_t>(
+        0, [&] { return Reply16(remote::kClearRunProtocol, head & 0xFF, slot & 0xFF); });
 }
 
 REMOTE_API std::int32_t GetHeadStatus2(RemoteHeadStatusRec2* status, std::int32_t head) {
@@ -60,14 +61,16 @@ REMOTE_API std::int32_t GetHeadStatus(RemoteHeadStatusRec* status, std::int32_t 
     });
 }
 
-REMOTE_API std::int32_t StoreRunProtocol2(const RunProtocolRec* protocol, std::int32_t head, std::int32_t slot) {
+REMOTE_API std::int32_t StoreRunProtocol2(const RunProtocolRec* protocol, std::int32_t head,
+                                          std::int32_t slot) {
     return Guarded<std::int32_t>(0, [&] {
         if (protocol == nullptr || remote::WriteProtocolBlock2(ProcessLink(), *protocol) == 0) return 0;
         return Reply16(remote::kStoreRunProtocol2, head & 0xFF, slot & 0xFF) != 0 ? 1 : 0;
     });
 }
 
-REMOTE_API std::int32_t StoreRunProtocol(const RemoteProtocolRec* protocol, std::int32_t head, std::int32_t slot) {
+REMOTE_API std::int32_t StoreRunProtocol(const RemoteProtocolRec* protocol, std::int32_t head,
+                                         std::int32_t slot) {
     return Guarded<std::int32_t>(0, [&] {
         if (protocol == nullptr || remote::WriteProtocolBlock(ProcessLink(), *protocol) == 0) return 0;
         return Reply16(remote::kStoreRunProtocol, head & 0xFF, slot & 0xFF) != 0 ? 1 : 0;

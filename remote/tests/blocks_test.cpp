@@ -44,7 +44,8 @@ TEST(ProtocolBlock2, EncodesFieldByField) {
 }
 
 TEST(ProtocolBlock2, DwellsAboveTheHoldGoOutAsTheHold) {
-    for (std::int16_t dwell : {std::int16_t{32767}, std::int16_t{-32768}, std::int16_t{-1}, std::int16_t{8192}}) {
+    for (std::int16_t dwell :
+         {std::int16_t{32767}, std::int16_t{-32768}, std::int16_t{-1}, std::int16_t{8192}}) {
         RunProtocolRec rec = TwoStepRecord();
         rec.cycles[0].steps[0].dwell = dwell;
         Bytes out;
@@ -140,7 +141,7 @@ TEST(ProtocolBlock2, DecodesWhatItWasGiven) {
 TEST(ProtocolBlock2, MalformedBlocksAreRefused) {
     RunProtocolRec rec{};
     Bytes twelve = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 0, 0};
-    EXPECT_EQ(DecodeProtocolBlock2(rec, twelve), 0);  // no terminator after 12 characters
+    EXPECT_EQ(DecodeProtocolBlock2(rec, twelve), 0);             // no terminator after 12 characters
     EXPECT_EQ(DecodeProtocolBlock2(rec, Bytes{'A', 0, 10}), 0);  // ten cycles
     Bytes tenSteps = {'A', 0, 1, 1, 0, 10, 0};
     EXPECT_EQ(DecodeProtocolBlock2(rec, tenSteps), 0);
@@ -171,8 +172,8 @@ const Bytes kFormatOneBlock = {
     0x41, 0x42, 0x00, 0x02,  // "AB", two cycles
     0x05, 0x02,              // header bytes, two steps
     0xB6, 0x03, 0x1E, 0x00,  // no increments, no ramp, no flags: 4 bytes
-    0x58, 0xC2, 0x14, 0x00, 0xFB, 0xFF, 0x02, 0x03, 0xFF, 0xDF, 0x02, 0x00, 0x02, 0x03, 0x11,
-    0x86, 0x07, 0x31,  // third header byte present
+    0x58, 0xC2, 0x14, 0x00, 0xFB, 0xFF, 0x02, 0x03, 0xFF,
+    0xDF, 0x02, 0x00, 0x02, 0x03, 0x11, 0x86, 0x07, 0x31,  // third header byte present
     0xFF, 0x8F, 0x00, 0x00, 0xFF, 0x5F, 0x02,
 };
 
@@ -284,8 +285,8 @@ TEST(UserBlock, FortyThreeBytesInRecordOrder) {
     Bytes expected(43, 0);
     std::memcpy(&expected[0], "Ann", 3);
     std::memcpy(&expected[13], "secret", 6);
-    const Bytes tail = {0x01, 0x01, 0x02, 0x02, 0x03, 0x03, 0x04, 0x04, 0x05, 0x05,
-                        0xA0, 0xA1, 0xA2, 0xA3, 0xFE, 0xFF, 0x5A};
+    const Bytes tail = {0x01, 0x01, 0x02, 0x02, 0x03, 0x03, 0x04, 0x04, 0x05,
+                        0x05, 0xA0, 0xA1, 0xA2, 0xA3, 0xFE, 0xFF, 0x5A};
     std::copy(tail.begin(), tail.end(), expected.begin() + 26);
     EXPECT_EQ(EncodeUserBlock(u), expected);
 

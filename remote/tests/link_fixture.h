@@ -13,6 +13,8 @@
 #include "link.h"
 #include "platform/clock.h"
 #include "platform/tests/test_folder.h"
+#include "process_link.h"
+#include "remote/remote_testing.h"
 #include "simulator/simulator.h"
 
 namespace remote::testing {
@@ -114,6 +116,33 @@ struct SimulatedLink {
     CountingDriver driver;
     platform::FakeClock clock;
     Link link;
+};
+
+// Points the process link (the one behind the C exports) at a simulator on COM1,
+// found by a search on a fake clock; leaves it as a fresh load would find it.
+class ScopedProcessLink {
+public:
+    explicit ScopedProcessLink(simulator::Simulator& sim) : ports_({sim.DevicePath()}) {
+        RemoteTestSetLogFile(folder.file("REMOTERR.LOG").c_str());
+        RemoteTestSetReadWait(2);
+        SetProcessClock(&clock_);
+        found = RemoteTestRescan() == 1;
+        sim.ClearFrames();
+    }
+    ~ScopedProcessLink() {
+        ProcessLink().Reset();
+        SetProcessClock(nullptr);
+        RemoteTestSetLogFile(nullptr);
+        RemoteTestSetReadWait(10);
+    }
+    std::string Log() const { return ReadText(folder.file("REMOTERR.LOG")); }
+
+    platform::testing::TempFolder folder;
+    bool found = false;
+
+private:
+    ScopedPorts ports_;
+    platform::FakeClock clock_;
 };
 
 }  // namespace remote::testing

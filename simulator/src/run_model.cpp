@@ -32,7 +32,9 @@ private:
     bool ok_ = true;
 };
 
-std::uint16_t Tenths(double v) { return static_cast<std::uint16_t>(std::lround(std::clamp(v, 0.0, 65535.0))); }
+std::uint16_t Tenths(double v) {
+    return static_cast<std::uint16_t>(std::lround(std::clamp(v, 0.0, 65535.0)));
+}
 
 }  // namespace
 
@@ -77,7 +79,8 @@ HeadRun::Target HeadRun::TargetOf(const SimStep& step, int repeat) const {
     t.setpoint = step.setpoint;
     int applied = 0;
     const bool gradient = step.incrementStart == -1;
-    if (!gradient && step.incrementStart >= 0 && step.incrementStart != 600 && repeat >= step.incrementStart) {
+    if (!gradient && step.incrementStart >= 0 && step.incrementStart != 600 &&
+        repeat >= step.incrementStart) {
         applied = (repeat - step.incrementStart) / std::max<int>(1, step.incrementInterval) + 1;
     }
     if (gradient) {
@@ -109,7 +112,8 @@ bool HeadRun::Start(const SimProtocol& protocol, int slot) {
 }
 
 void HeadRun::BeginCycle() {
-    while (cycle_ < static_cast<int>(protocol_.cycles.size()) && protocol_.cycles[cycle_].steps.empty()) ++cycle_;
+    while (cycle_ < static_cast<int>(protocol_.cycles.size()) && protocol_.cycles[cycle_].steps.empty())
+        ++cycle_;
     if (cycle_ >= static_cast<int>(protocol_.cycles.size())) {
         state_ = Complete;
         ramping_ = false;
@@ -227,7 +231,8 @@ HeadReport HeadRun::Report() const {
     r.gradientSetpoint = Tenths(target_.setpoint + target_.span);
     r.gradientTemperature = Tenths(temperature_ + target_.span);
     r.dwellTime = static_cast<std::uint16_t>(target_.dwellSeconds);
-    r.dwellRemaining = static_cast<std::uint16_t>(target_.hold ? kHoldDwell : std::ceil(dwellLeftMs_ / 1000.0));
+    r.dwellRemaining =
+        static_cast<std::uint16_t>(target_.hold ? kHoldDwell : std::ceil(dwellLeftMs_ / 1000.0));
     return r;
 }
 

@@ -71,23 +71,57 @@ std::uint32_t ThermalCycler::Control(int command, int head, int value) {
     HeadRun& run = heads_[head];
     bool ok = true;
     switch (command) {
-        case 0: remote_ = false; break;
-        case 1: remote_ = true; break;
-        case 2: ok = run.Continue(); break;
-        case 3: ok = value < kSlots && stored_[head][value] && run.Start(*stored_[head][value], value); break;
-        case 4: ok = run.Pause(); break;
-        case 5: ok = run.Stop(); break;
-        case 6: hotStart_ = true; break;
-        case 7: hotStart_ = false; break;
-        case 8: run.SetMethod(0); break;
-        case 9: run.SetMethod(2); break;
-        case 10: run.SetMethod(1); break;
-        case 13: ok = run.AddRepeats(value); break;
-        case 14: ok = run.SetRepeats(value); break;
-        case 15: ok = run.EndDwell(); break;
-        case 16: meltPoint_ = true; break;
-        case 17: meltPoint_ = false; break;
-        default: ok = false; break;
+        case 0:
+            remote_ = false;
+            break;
+        case 1:
+            remote_ = true;
+            break;
+        case 2:
+            ok = run.Continue();
+            break;
+        case 3:
+            ok = value < kSlots && stored_[head][value] && run.Start(*stored_[head][value], value);
+            break;
+        case 4:
+            ok = run.Pause();
+            break;
+        case 5:
+            ok = run.Stop();
+            break;
+        case 6:
+            hotStart_ = true;
+            break;
+        case 7:
+            hotStart_ = false;
+            break;
+        case 8:
+            run.SetMethod(0);
+            break;
+        case 9:
+            run.SetMethod(2);
+            break;
+        case 10:
+            run.SetMethod(1);
+            break;
+        case 13:
+            ok = run.AddRepeats(value);
+            break;
+        case 14:
+            ok = run.SetRepeats(value);
+            break;
+        case 15:
+            ok = run.EndDwell();
+            break;
+        case 16:
+            meltPoint_ = true;
+            break;
+        case 17:
+            meltPoint_ = false;
+            break;
+        default:
+            ok = false;
+            break;
     }
     return ok ? 1 : 0;
 }
@@ -101,8 +135,8 @@ std::uint32_t ThermalCycler::PutHeadStatus(int head, bool format2) {
     } else {
         b.push_back(static_cast<std::uint8_t>(r.repeat));
     }
-    for (std::uint16_t v : {r.setpoint, r.dwellTime, r.dwellRemaining, r.temperature, r.temperature2,
-                            std::uint16_t{0}}) {
+    for (std::uint16_t v :
+         {r.setpoint, r.dwellTime, r.dwellRemaining, r.temperature, r.temperature2, std::uint16_t{0}}) {
         Put16(b, v);
     }
     b.push_back(r.method);
