@@ -1,9 +1,24 @@
 #include "process_link.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "remote/remote_testing.h"
 
 namespace remote {
 namespace {
+
+// The search's pauses at load time, when PARVEX_SCAN_PAUSE_MS gives a shorter one
+// (test programs that load the library set it: a test cannot reach the clock
+// before the load entry runs).
+std::int64_t PauseAtLoad(std::int64_t ms) {
+    const char* text = std::getenv("PARVEX_SCAN_PAUSE_MS");
+    if (text == nullptr || *text == '\0') return ms;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (*end != '\0' || value < 0) return ms;
+    return std::min<std::int64_t>(value, ms);
+}
 
 // Sleeps through a test's pause function when one is set.
 class PausableClock final : public platform::Clock {
@@ -14,7 +29,7 @@ public:
         if (pause_ != nullptr) {
             pause_(static_cast<std::int32_t>(ms));
         } else {
-            platform::SystemClock::Instance().SleepMs(ms);
+            platform::SystemClock::Instance().SleepMs(PauseAtLoad(ms));
         }
     }
     void (*pause_)(std::int32_t) = nullptr;

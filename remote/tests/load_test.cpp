@@ -28,6 +28,7 @@ private:
 };
 
 TEST(LoadedLibrary, SearchesAtLoadAndClosesTheLineAtUnload) {
+    ScopedEnv shortPauses("PARVEX_SCAN_PAUSE_MS", "5");
     platform::testing::TempFolder folder;
     simulator::Simulator sim;
     ASSERT_TRUE(sim.ok());
@@ -35,7 +36,7 @@ TEST(LoadedLibrary, SearchesAtLoadAndClosesTheLineAtUnload) {
     ScopedDirectory here(folder.path());  // the log goes to the current directory
     ASSERT_TRUE(here.ok());
 
-    // The search pauses for real here: 1 s before each port and 1 s before the query.
+    // The search pauses as PARVEX_SCAN_PAUSE_MS says (the test environment shortens them).
     void* library = ::dlopen(REMOTE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << ::dlerror();
     EXPECT_EQ(::dlsym(library, "ScanCommPorts"), nullptr);  // only the C interface is visible

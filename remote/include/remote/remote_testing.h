@@ -15,7 +15,8 @@ REMOTE_EXTERN_C_BEGIN
  * PARVEX_COM1..PARVEX_COM4). Result 1 when an instrument answered, else 0. */
 REMOTE_API int32_t RemoteTestRescan(void);
 
-/* Replaces the search's pauses (NULL: real sleeps). */
+/* Replaces the search's pauses (NULL: real sleeps). Before the library is loaded
+ * the environment variable PARVEX_SCAN_PAUSE_MS (milliseconds) shortens them. */
 REMOTE_API void RemoteTestSetPause(void (*pause)(int32_t ms));
 
 /* Writes the link log to `path` (NULL: "REMOTERR.LOG" in the current directory). */
