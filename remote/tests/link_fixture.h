@@ -52,12 +52,16 @@ private:
     PosixPortDriver real_;
 };
 
-// Sets an environment variable for the life of the object.
+// Sets (or, with no value, removes) an environment variable for the life of the object.
 class ScopedEnv {
 public:
-    ScopedEnv(const std::string& name, const std::string& value) : name_(name) {
+    ScopedEnv(const std::string& name, const std::optional<std::string>& value) : name_(name) {
         if (const char* old = std::getenv(name.c_str())) old_ = old;
-        ::setenv(name.c_str(), value.c_str(), 1);
+        if (value) {
+            ::setenv(name.c_str(), value->c_str(), 1);
+        } else {
+            ::unsetenv(name.c_str());
+        }
     }
     ~ScopedEnv() {
         if (old_) {

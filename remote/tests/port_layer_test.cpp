@@ -263,6 +263,21 @@ TEST(PortLayer, LogEntriesGoNowhereWhenTheFileCannotBeOpened) {
     EXPECT_TRUE(link.OpenCommPort(57600, 0));
 }
 
+TEST(PortLayer, PortsAreTheEnvironmentsDevicesElseTheUsualOnes) {
+    const char* defaults[] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0", "/dev/ttyUSB1"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "PARVEX_COM" + std::to_string(i + 1);
+        {
+            ScopedEnv unset(name, std::nullopt);
+            EXPECT_EQ(ComPortDevice(i), defaults[i]);
+        }
+        ScopedEnv set(name, "/dev/pts/77");
+        EXPECT_EQ(ComPortDevice(i), "/dev/pts/77");
+    }
+    EXPECT_EQ(ComPortDevice(4), "");
+    EXPECT_EQ(ComPortDevice(-1), "");
+}
+
 TEST(PortLayer, CtimeTextIsTheStandardForm) {
     EXPECT_EQ(CtimeText(1'700'000'000), "Tue Nov 14 22:13:20 2023\n");
     EXPECT_EQ(CtimeText(1'701'608'400), "Sun Dec  3 13:00:00 2023\n");
