@@ -453,29 +453,12 @@ void SpreadModel::SetAutoSize(bool on) {
     notify(SpreadChange::Structure);
 }
 
-int SpreadModel::Subscribe(Listener listener) {
-    int id = nextListener_++;
-    listeners_[id] = std::move(listener);
-    return id;
-}
-
-void SpreadModel::Unsubscribe(int id) {
-    listeners_.erase(id);
-}
-
 void SpreadModel::notify(SpreadChange::Kind kind, int c1, int r1, int c2, int r2) {
     if (!redraw_) {
         heldBack_ = true;
         return;
     }
-    SpreadChange change{kind, c1, r1, c2, r2};
-    // A listener may unsubscribe while being told; walk a copy of the ids.
-    std::vector<int> ids;
-    for (const auto& [id, l] : listeners_) ids.push_back(id);
-    for (int id : ids) {
-        auto it = listeners_.find(id);
-        if (it != listeners_.end()) it->second(change);
-    }
+    notifier_.Notify(SpreadChange{kind, c1, r1, c2, r2});
 }
 
 }  // namespace platform

@@ -9,10 +9,10 @@
 // raised only by the User* calls that a view (or a test) makes for the user.
 #pragma once
 
+#include "platform/notifier.h"
 #include "platform/vbcolor.h"
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -193,9 +193,9 @@ public:
     void SetAutoSize(bool on);
 
     // Change notices for views.
-    using Listener = std::function<void(const SpreadChange&)>;
-    int Subscribe(Listener listener);
-    void Unsubscribe(int id);
+    using Listener = Notifier<SpreadChange>::Listener;
+    int Subscribe(Listener listener) { return notifier_.Subscribe(std::move(listener)); }
+    void Unsubscribe(int id) { notifier_.Unsubscribe(id); }
 
     // The user's actions, as a view reports them. Each raises the control's events.
     // UserEdit answers false (and changes nothing) for a cell the user may not edit
@@ -257,8 +257,7 @@ private:
     bool redraw_ = true;
     bool heldBack_ = false;
     bool autoSize_ = false;
-    std::map<int, Listener> listeners_;
-    int nextListener_ = 1;
+    Notifier<SpreadChange> notifier_;
 };
 
 // Default sizes of a new sheet.
