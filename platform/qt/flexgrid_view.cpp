@@ -153,9 +153,14 @@ void FlexGridView::showCurrent() {
     syncing_ = false;
 }
 
+void FlexGridView::mousePressEvent(QMouseEvent* event) {
+    pressed_ = indexAt(event->position().toPoint());
+    QTableView::mousePressEvent(event);
+}
+
 void FlexGridView::mouseReleaseEvent(QMouseEvent* event) {
     QTableView::mouseReleaseEvent(event);
-    QModelIndex anchor = currentIndex();
+    QModelIndex anchor = pressed_;
     QModelIndex end = indexAt(event->position().toPoint());
     if (!anchor.isValid() || !end.isValid()) return;
     syncing_ = true;

@@ -59,6 +59,7 @@ public:
     int twipsToPixels(int twips, bool vertical) const;
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -66,6 +67,7 @@ private:
     void showCurrent();
 
     FlexGridTableModel* model_;
+    QPersistentModelIndex pressed_;
     bool syncing_ = false;
 };
 

@@ -8,7 +8,8 @@
 
 namespace platform::qt {
 
-ListItemModel::ListItemModel(ListModel& list, QObject* parent) : QAbstractListModel(parent), list_(list) {
+ListItemModel::ListItemModel(ListModel& list, const ImageList* images, QObject* parent)
+    : QAbstractListModel(parent), list_(list), images_(images) {
     subscription_ = list_.Subscribe([this](const ListChange& c) {
         switch (c.kind) {
             case ListChange::ItemChanged:
@@ -43,6 +44,8 @@ QVariant ListItemModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole || role == Qt::EditRole) return FromCp1252(item->text);
     if (role == Qt::CheckStateRole && list_.Style() == ListStyle::CheckList)
         return item->checked ? Qt::Checked : Qt::Unchecked;
+    if (role == Qt::DecorationRole && images_ && !item->icon.empty() && images_->contains(item->icon))
+        return images_->picture(item->icon);
     if (role == Qt::UserRole) return item->itemData;
     return {};
 }
@@ -60,8 +63,8 @@ bool ListItemModel::setData(const QModelIndex& index, const QVariant& value, int
     return true;
 }
 
-ListItemModel* BindListView(QListView* view, ListModel& list) {
-    auto* model = new ListItemModel(list, view);
+ListItemModel* BindListView(QListView* view, ListModel& list, const ImageList* images) {
+    auto* model = new ListItemModel(list, images, view);
     view->setModel(model);
     view->setSelectionMode(list.MultiSelect() ? QAbstractItemView::MultiSelection
                                               : QAbstractItemView::SingleSelection);
@@ -82,7 +85,7 @@ ListItemModel* BindListView(QListView* view, ListModel& list) {
 }
 
 ListItemModel* BindComboBox(QComboBox* box, ListModel& list) {
-    auto* model = new ListItemModel(list, box);
+    auto* model = new ListItemModel(list, nullptr, box);
     box->setModel(model);
     box->setEditable(list.Style() == ListStyle::DropDownCombo);
     auto guard = std::make_shared<bool>(false);

@@ -2,6 +2,7 @@
 // helpers that bind a QListView or a QComboBox to it in both directions.
 #pragma once
 
+#include "image_list.h"
 #include "platform/list_model.h"
 
 #include <QAbstractListModel>
@@ -14,7 +15,7 @@ namespace platform::qt {
 class ListItemModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    explicit ListItemModel(ListModel& list, QObject* parent = nullptr);
+    explicit ListItemModel(ListModel& list, const ImageList* images = nullptr, QObject* parent = nullptr);
     ~ListItemModel() override;
 
     ListModel& list() const { return list_; }
@@ -29,12 +30,14 @@ signals:
 
 private:
     ListModel& list_;
+    const ImageList* images_;
     int subscription_ = 0;
 };
 
 // Binds a list view: clicks choose items, check boxes toggle checks, and the
 // model's choice and checks show in the view. The adapter is owned by the view.
-ListItemModel* BindListView(QListView* view, ListModel& list);
+// Item pictures (list views) come from `images` when given.
+ListItemModel* BindListView(QListView* view, ListModel& list, const ImageList* images = nullptr);
 // Binds a combo box the same way; an editable combo reports its edited text.
 ListItemModel* BindComboBox(QComboBox* box, ListModel& list);
 

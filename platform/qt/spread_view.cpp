@@ -354,19 +354,11 @@ void SpreadView::showSelection() {
     if (syncing_) return;
     syncing_ = true;
     const SpreadModel& s = model_->sheet();
-    if (auto block = s.Selection()) {
-        int c1 = block->col == -1
-                     ? 1
-                     : std::max(1, std::min(block->col, block->col2 == -1 ? s.MaxCols() : block->col2));
-        int c2 = block->col == -1 ? s.MaxCols()
-                                  : std::max(block->col, block->col2 == -1 ? s.MaxCols() : block->col2);
-        int r1 = block->row == -1
-                     ? 1
-                     : std::max(1, std::min(block->row, block->row2 == -1 ? s.MaxRows() : block->row2));
-        int r2 = block->row == -1 ? s.MaxRows()
-                                  : std::max(block->row, block->row2 == -1 ? s.MaxRows() : block->row2);
-        selectionModel()->select(QItemSelection(model_->indexOf(c1, r1), model_->indexOf(c2, r2)),
-                                 QItemSelectionModel::ClearAndSelect);
+    int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+    if (auto block = s.Selection(); block && s.ResolveBlock(*block, c1, r1, c2, r2)) {
+        selectionModel()->select(
+            QItemSelection(model_->indexOf(std::max(c1, 1), std::max(r1, 1)), model_->indexOf(c2, r2)),
+            QItemSelectionModel::ClearAndSelect);
     } else {
         selectionModel()->clearSelection();
     }

@@ -16,17 +16,22 @@ bool lessNoCase(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::int32_t ListModel::AddItem(const std::string& text, int index) {
+    return AddListItem(ListItem{text}, index);
+}
+
+std::int32_t ListModel::AddListItem(const ListItem& item, int index) {
     if (index < -1 || index > ListCount()) return listerr::InvalidArgument;
+    if (!item.key.empty() && FindKey(item.key) >= 0) return listerr::KeyNotUnique;
     if (index == -1) {
         index = ListCount();
         if (sorted_)
-            index = static_cast<int>(std::upper_bound(items_.begin(), items_.end(), text,
+            index = static_cast<int>(std::upper_bound(items_.begin(), items_.end(), item.text,
                                                       [](const std::string& t, const ListItem& it) {
                                                           return lessNoCase(t, it.text);
                                                       }) -
                                      items_.begin());
     }
-    items_.insert(items_.begin() + index, ListItem{text});
+    items_.insert(items_.begin() + index, item);
     if (listIndex_ >= index) ++listIndex_;
     newIndex_ = index;
     notifier_.Notify({ListChange::Inserted, index});
@@ -82,6 +87,20 @@ int ListModel::Find(const std::string& text) const {
     for (int i = 0; i < ListCount(); ++i)
         if (items_[static_cast<std::size_t>(i)].text == text) return i;
     return -1;
+}
+
+int ListModel::FindKey(const std::string& key) const {
+    if (key.empty()) return -1;
+    for (int i = 0; i < ListCount(); ++i)
+        if (items_[static_cast<std::size_t>(i)].key == key) return i;
+    return -1;
+}
+
+std::int32_t ListModel::SetIcon(int index, const std::string& icon) {
+    if (!valid(index)) return listerr::InvalidPropertyValue;
+    items_[static_cast<std::size_t>(index)].icon = icon;
+    notifier_.Notify({ListChange::ItemChanged, index});
+    return 0;
 }
 
 std::int32_t ListModel::SetListIndex(int index) {
@@ -154,6 +173,7 @@ void ListModel::UserSelect(int index) {
         SetListIndex(index);
     else if (click)
         click();  // a click on the chosen item is still a click
+    if (itemClick) itemClick(index);
 }
 
 void ListModel::UserToggleCheck(int index) {

@@ -98,6 +98,15 @@ SpreadModel::Range SpreadModel::resolve(const CellBlock& b) const {
     return r;
 }
 
+bool SpreadModel::ResolveBlock(const CellBlock& block, int& c1, int& r1, int& c2, int& r2) const {
+    Range r = resolve(block);
+    c1 = r.c1;
+    r1 = r.r1;
+    c2 = r.c2;
+    r2 = r.r2;
+    return !r.empty();
+}
+
 // ---- text and value -------------------------------------------------------
 
 std::string SpreadModel::normalised(const CellFormat& f, const std::string& text, bool& ok) const {

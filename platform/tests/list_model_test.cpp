@@ -95,3 +95,28 @@ TEST(ListModel, ComboTexts) {
     EXPECT_EQ(fixed.SetText("Standard"), 0);
     EXPECT_EQ(fixed.Text(), "Standard");
 }
+
+TEST(ListModel, ListViewItemsCarryKeysTagsAndPictures) {
+    ListModel tools;
+    ListItem standard("Standard", "Standard", "standard");
+    ASSERT_EQ(tools.AddListItem(standard), 0);
+    ListItem unknown("Unknown", "Unknown", "Unknown");
+    ASSERT_EQ(tools.AddListItem(unknown), 0);
+    EXPECT_EQ(tools.AddListItem(standard), listerr::KeyNotUnique);
+    EXPECT_EQ(tools.AddListItem(ListItem{"no key"}), 0);
+    EXPECT_EQ(tools.AddListItem(ListItem{"no key"}), 0) << "empty keys may repeat";
+    EXPECT_EQ(tools.FindKey("Unknown"), 1);
+    EXPECT_EQ(tools.FindKey(""), -1);
+    EXPECT_EQ(tools.SetIcon(1, "UnknownSel"), 0);
+    EXPECT_EQ(tools.Item(1)->icon, "UnknownSel");
+
+    std::vector<int> clicked;
+    tools.itemClick = [&](int i) {
+        clicked.push_back(i);
+        tools.tag = tools.Item(i)->key;
+    };
+    tools.UserSelect(0);
+    tools.UserSelect(0);
+    EXPECT_EQ(clicked, (std::vector<int>{0, 0})) << "each click on an item is reported";
+    EXPECT_EQ(tools.tag, "Standard");
+}

@@ -1,4 +1,5 @@
-// List box, combo box and check-list box without a display. Items are 0-based;
+// List box, combo box, check-list box and list view without a display (list-view
+// items add a key, a tag and a small picture key). Items are 0-based;
 // ListIndex -1 means none. As the controls did, a change of ListIndex or of an
 // item's check raises its event also when code makes the change, inside the call.
 #pragma once
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -16,6 +18,7 @@ namespace listerr {
 inline constexpr std::int32_t InvalidArgument = 5;         // AddItem/RemoveItem index
 inline constexpr std::int32_t InvalidPropertyValue = 380;  // ListIndex, Selected, Checked index
 inline constexpr std::int32_t ReadOnlyText = 383;          // Text of a fixed drop-down list
+inline constexpr std::int32_t KeyNotUnique = 35602;        // list-view item keys
 }  // namespace listerr
 
 enum class ListStyle {
@@ -26,8 +29,15 @@ enum class ListStyle {
 };
 
 struct ListItem {
+    ListItem() = default;
+    explicit ListItem(std::string text_, std::string key_ = {}, std::string icon_ = {})
+        : text(std::move(text_)), key(std::move(key_)), icon(std::move(icon_)) {}
+
     std::string text;
     std::int32_t itemData = 0;
+    std::string key;        // list view: unique when not empty
+    std::string tag;        // list view
+    std::string icon;       // list view: picture key
     bool selected = false;  // multiple selection
     bool checked = false;   // CheckList
 };
@@ -52,6 +62,8 @@ public:
     // Inserts at index (-1: the end, or the sorted place). Answers 0 or InvalidArgument;
     // NewIndex() gives where the item went.
     std::int32_t AddItem(const std::string& text, int index = -1);
+    // The same with key, tag and picture; a key already present answers KeyNotUnique.
+    std::int32_t AddListItem(const ListItem& item, int index = -1);
     int NewIndex() const { return newIndex_; }
     std::int32_t RemoveItem(int index);
     void Clear();
@@ -63,6 +75,8 @@ public:
     const ListItem* Item(int index) const;
     // The first item whose text is `text` (exact), -1 when none.
     int Find(const std::string& text) const;
+    int FindKey(const std::string& key) const;
+    std::int32_t SetIcon(int index, const std::string& icon);
 
     int ListIndex() const { return listIndex_; }
     // -1 .. ListCount-1, else InvalidPropertyValue. A change raises click.
@@ -87,9 +101,13 @@ public:
     void UserDblClick();
 
     std::function<void()> click;
+    std::function<void(int index)> itemClick;  // list view: the item the user clicked
     std::function<void(int index)> itemCheck;
     std::function<void()> change;  // the combo's text edited by the user
     std::function<void()> dblClick;
+
+    // The control's own tag (a list view keeps the picked tool's name there).
+    std::string tag;
 
     using Listener = Notifier<ListChange>::Listener;
     int Subscribe(Listener listener) { return notifier_.Subscribe(std::move(listener)); }

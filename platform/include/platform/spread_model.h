@@ -175,6 +175,9 @@ public:
     // Every cell, [row][col], rows 0..MaxRows and columns 0..MaxCols.
     std::vector<std::vector<std::string>> ExportArray() const;
 
+    // The cells a block covers, clamped to the sheet; false when it covers none.
+    bool ResolveBlock(const CellBlock& block, int& c1, int& r1, int& c2, int& r2) const;
+
     // Active cell and selection.
     int ActiveCol() const { return activeCol_; }
     int ActiveRow() const { return activeRow_; }

@@ -101,10 +101,18 @@ TEST(FlexGridView, CellsShowPicturesColoursAndClicks) {
     EXPECT_EQ(grid.Row(), 4);
     EXPECT_EQ(grid.Col(), 7);
 
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.visualRect(m->index(2, 3)).center());
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.visualRect(m->index(5, 6)).center());
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(grid.Row(), 2) << "a drag keeps the cell it started on";
+    EXPECT_EQ(grid.Col(), 3);
+    EXPECT_EQ(grid.RowSel(), 5);
+    EXPECT_EQ(grid.ColSel(), 6);
+
     grid.SetVisible(false);
     EXPECT_FALSE(view.isVisible());
-    grid.SetRow(2);
-    EXPECT_EQ(view.currentIndex(), m->index(2, 7));
+    grid.SetRow(4);
+    EXPECT_EQ(view.currentIndex(), m->index(4, 3));
 }
 
 TEST(ListBinding, CheckListAndComboFollowTheirModels) {
@@ -138,4 +146,17 @@ TEST(ListBinding, CheckListAndComboFollowTheirModels) {
     EXPECT_EQ(clicks, 2);
     units.SetText("pg");
     EXPECT_EQ(box.currentText(), "pg");
+
+    ImageList images;
+    images.add("standard", swatch(Qt::white));
+    ListModel tools;
+    ListItem item("Standard", "Standard", "standard");
+    tools.AddListItem(item);
+    QListView toolView;
+    ListItemModel* tm = BindListView(&toolView, tools, &images);
+    EXPECT_FALSE(tm->index(0).data(Qt::DecorationRole).value<QPixmap>().isNull());
+    std::vector<int> itemClicks;
+    tools.itemClick = [&](int i) { itemClicks.push_back(i); };
+    emit toolView.clicked(tm->index(0));
+    EXPECT_EQ(itemClicks, std::vector<int>{0});
 }
