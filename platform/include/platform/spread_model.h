@@ -83,6 +83,18 @@ struct SortKey {
     bool ascending = true;
 };
 
+// How the sheet prints (the print action itself is the view's).
+struct SpreadPrintSettings {
+    bool border = true;
+    bool colHeaders = true;
+    bool rowHeaders = true;
+    bool grid = true;
+    std::string header;      // page header text
+    std::string jobName;     // print job name
+    bool useDataMax = true;  // only up to the last row and column holding data
+    int orientation = 1;     // 1 portrait, 2 landscape
+};
+
 // The control's events, raised by the User* calls.
 struct SpreadEvents {
     std::function<void(int col, int row)> click;
@@ -218,6 +230,7 @@ public:
     bool Accepts(int col, int row, const std::string& text) const;
 
     SpreadEvents events;
+    SpreadPrintSettings print;
     // Some sheets raise ButtonClicked also when code changes a check box; off by default.
     bool codeRaisesButtonClicked = false;
 
