@@ -203,9 +203,10 @@ const CellFormat& SpreadModel::Format(int col, int row) const {
 
 void SpreadModel::ApplyFormat(const CellBlock& block, const std::function<void(CellFormat&)>& edit) {
     Range r = resolve(block);
-    if (r.empty()) return;
+    // Whole columns shape the rows still to come, even while the sheet has none.
     if (block.row == -1)
         for (int c = r.c1; c <= r.c2; ++c) edit(columnFormats_[static_cast<std::size_t>(c)]);
+    if (r.empty()) return;
     for (int row = r.r1; row <= r.r2; ++row)
         for (int c = r.c1; c <= r.c2; ++c) {
             Cell& cl = cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)];

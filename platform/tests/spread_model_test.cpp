@@ -363,3 +363,17 @@ TEST(SpreadModel, FormatChangesReshapeHeldText) {
     EXPECT_EQ(s.Format(3, 2).type, CellType::Edit) << "a new column starts plain";
     EXPECT_EQ(s.Format(2, 2).type, CellType::Number);
 }
+
+TEST(SpreadModel, ColumnFormatsSetOnAnEmptySheetShapeLaterRows) {
+    SpreadModel s(3, 0);
+    s.ApplyFormat(CellBlock::Column(2), [](CellFormat& f) {
+        f.type = CellType::Number;
+        f.decimals = 2;
+    });
+    s.SetLock(CellBlock::All(), true);
+    s.SetMaxRows(2);
+    EXPECT_EQ(s.Format(2, 2).type, CellType::Number);
+    EXPECT_TRUE(s.Format(1, 1).locked);
+    EXPECT_TRUE(s.SetText(2, 1, "3"));
+    EXPECT_EQ(s.Text(2, 1), "3.00");
+}
