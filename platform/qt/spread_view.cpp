@@ -40,6 +40,13 @@ Qt::Alignment alignmentOf(const CellFormat& f) {
     return h | v;
 }
 
+QVariant boldFont(const CellFormat& f) {
+    if (!f.bold) return {};
+    QFont font;
+    font.setBold(true);
+    return font;
+}
+
 const SpreadTableModel* spreadOf(const QModelIndex& index) {
     return qobject_cast<const SpreadTableModel*>(index.model());
 }
@@ -82,12 +89,8 @@ QVariant SpreadTableModel::data(const QModelIndex& index, int role) const {
             return QBrush(ToQColor(sheet_.EffectiveBackColor(col, row)));
         case Qt::ForegroundRole:
             return QBrush(ToQColor(sheet_.EffectiveForeColor(col, row)));
-        case Qt::FontRole: {
-            if (!f.bold) return {};
-            QFont font;
-            font.setBold(true);
-            return font;
-        }
+        case Qt::FontRole:
+            return boldFont(f);
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(alignmentOf(f));
         case CellTypeRole:
@@ -110,12 +113,8 @@ QVariant SpreadTableModel::headerData(int section, Qt::Orientation orientation, 
     switch (role) {
         case Qt::DisplayRole:
             return FromCp1252(sheet_.HeaderLabel(col, row));
-        case Qt::FontRole: {
-            if (!f.bold) return {};
-            QFont font;
-            font.setBold(true);
-            return font;
-        }
+        case Qt::FontRole:
+            return boldFont(f);
         case Qt::TextAlignmentRole:
             return f.hAlign == HAlign::Default ? QVariant::fromValue(Qt::AlignCenter | Qt::AlignVCenter)
                                                : QVariant::fromValue(alignmentOf(f));

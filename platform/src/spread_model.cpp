@@ -282,60 +282,58 @@ VbColor SpreadModel::EffectiveForeColor(int col, int row) const {
 
 // ---- columns and rows -----------------------------------------------------
 
+namespace {
+
+// Sets one entry (index 0 the header) or, for -1, every data entry; false outside.
+template <class T, class V>
+bool assignAt(std::vector<T>& values, int index, V value) {
+    if (index == -1) {
+        std::fill(values.begin() + 1, values.end(), value);
+        return true;
+    }
+    if (index < 0 || index >= static_cast<int>(values.size())) return false;
+    values[static_cast<std::size_t>(index)] = value;
+    return true;
+}
+
+template <class T>
+T valueAt(const std::vector<T>& values, int index, T none) {
+    return index >= 0 && index < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(index)]
+                                                                 : none;
+}
+
+}  // namespace
+
 double SpreadModel::ColWidth(int col) const {
-    return col >= 0 && col <= maxCols_ ? colWidths_[static_cast<std::size_t>(col)] : 0.0;
+    return valueAt(colWidths_, col, 0.0);
 }
 
 void SpreadModel::SetColWidth(int col, double chars) {
-    if (col == -1)
-        std::fill(colWidths_.begin() + 1, colWidths_.end(), chars);
-    else if (col >= 0 && col <= maxCols_)
-        colWidths_[static_cast<std::size_t>(col)] = chars;
-    else
-        return;
-    notify(SpreadChange::ColumnSize);
+    if (assignAt(colWidths_, col, chars)) notify(SpreadChange::ColumnSize);
 }
 
 double SpreadModel::RowHeight(int row) const {
-    return row >= 0 && row <= maxRows_ ? rowHeights_[static_cast<std::size_t>(row)] : 0.0;
+    return valueAt(rowHeights_, row, 0.0);
 }
 
 void SpreadModel::SetRowHeight(int row, double points) {
-    if (row == -1)
-        std::fill(rowHeights_.begin() + 1, rowHeights_.end(), points);
-    else if (row >= 0 && row <= maxRows_)
-        rowHeights_[static_cast<std::size_t>(row)] = points;
-    else
-        return;
-    notify(SpreadChange::RowSize);
+    if (assignAt(rowHeights_, row, points)) notify(SpreadChange::RowSize);
 }
 
 bool SpreadModel::ColHidden(int col) const {
-    return col >= 0 && col <= maxCols_ && colHidden_[static_cast<std::size_t>(col)];
+    return valueAt<bool>(colHidden_, col, false);
 }
 
 void SpreadModel::SetColHidden(int col, bool hidden) {
-    if (col == -1)
-        std::fill(colHidden_.begin() + 1, colHidden_.end(), hidden);
-    else if (col >= 0 && col <= maxCols_)
-        colHidden_[static_cast<std::size_t>(col)] = hidden;
-    else
-        return;
-    notify(SpreadChange::ColumnSize);
+    if (assignAt(colHidden_, col, hidden)) notify(SpreadChange::ColumnSize);
 }
 
 bool SpreadModel::RowHidden(int row) const {
-    return row >= 0 && row <= maxRows_ && rowHidden_[static_cast<std::size_t>(row)];
+    return valueAt<bool>(rowHidden_, row, false);
 }
 
 void SpreadModel::SetRowHidden(int row, bool hidden) {
-    if (row == -1)
-        std::fill(rowHidden_.begin() + 1, rowHidden_.end(), hidden);
-    else if (row >= 0 && row <= maxRows_)
-        rowHidden_[static_cast<std::size_t>(row)] = hidden;
-    else
-        return;
-    notify(SpreadChange::RowSize);
+    if (assignAt(rowHidden_, row, hidden)) notify(SpreadChange::RowSize);
 }
 
 double SpreadModel::MaxTextColWidth(int col) const {
