@@ -145,9 +145,9 @@ bool SpreadTableModel::setData(const QModelIndex& index, const QVariant& value, 
 void SpreadTableModel::onChange(const SpreadChange& c) {
     switch (c.kind) {
         case SpreadChange::Cells:
-            if (c.row <= 0 && c.row2 >= 0)
+            if (c.row <= 0 && c.row2 >= 0 && c.col2 >= 1)
                 emit headerDataChanged(Qt::Horizontal, std::max(c.col, 1) - 1, c.col2 - 1);
-            if (c.col <= 0 && c.col2 >= 0)
+            if (c.col <= 0 && c.col2 >= 0 && c.row2 >= 1)
                 emit headerDataChanged(Qt::Vertical, std::max(c.row, 1) - 1, c.row2 - 1);
             if (c.row2 >= 1 && c.col2 >= 1)
                 emit dataChanged(indexOf(std::max(c.col, 1), std::max(c.row, 1)), indexOf(c.col2, c.row2));

@@ -215,10 +215,21 @@ void FlexGridModel::UserClick(int row, int col) {
 
 void FlexGridModel::UserSelect(int row, int col, int rowSel, int colSel) {
     if (row < 0 || row >= rows_ || col < 0 || col >= cols_) return;
+    rowSel = std::clamp(rowSel, 0, rows_ - 1);
+    colSel = std::clamp(colSel, 0, cols_ - 1);
+    bool headerRow = row < fixedRows_, headerCol = col < fixedCols_;
+    if (allowBigSelection_ && headerRow && fixedRows_ < rows_) {
+        row = fixedRows_;
+        rowSel = rows_ - 1;
+    }
+    if (allowBigSelection_ && headerCol && fixedCols_ < cols_) {
+        col = fixedCols_;
+        colSel = cols_ - 1;
+    }
     row_ = row;
     col_ = col;
-    rowSel_ = std::clamp(rowSel, 0, rows_ - 1);
-    colSel_ = std::clamp(colSel, 0, cols_ - 1);
+    rowSel_ = rowSel;
+    colSel_ = colSel;
     notifier_.Notify({FlexChange::Current, row_, col_, rowSel_, colSel_});
     if (click) click();
 }

@@ -103,3 +103,28 @@ TEST(FlexGridModel, ClicksSizesClearAndNotices) {
     g.SetRows(3);
     EXPECT_EQ(g.Row(), 2) << "shrinking keeps the current cell inside";
 }
+
+TEST(FlexGridModel, HeaderClicksSelectWholeColumnsAndRows) {
+    FlexGridModel g(9, 13);
+    struct Case {
+        int row, col, rowSel, colSel;
+        int wantRow, wantCol, wantRowSel, wantColSel;
+    } cases[] = {
+        {0, 3, 0, 3, 1, 3, 8, 3},   // column header: the column
+        {0, 3, 0, 5, 1, 3, 8, 5},   // dragged along the header row: the columns
+        {2, 0, 2, 0, 2, 1, 2, 12},  // row header: the row
+        {0, 0, 0, 0, 1, 1, 8, 12},  // corner: everything
+        {4, 5, 6, 7, 4, 5, 6, 7},   // a plain drag
+    };
+    for (const auto& c : cases) {
+        g.UserSelect(c.row, c.col, c.rowSel, c.colSel);
+        EXPECT_EQ(g.Row(), c.wantRow) << c.row << "," << c.col;
+        EXPECT_EQ(g.Col(), c.wantCol) << c.row << "," << c.col;
+        EXPECT_EQ(g.RowSel(), c.wantRowSel) << c.row << "," << c.col;
+        EXPECT_EQ(g.ColSel(), c.wantColSel) << c.row << "," << c.col;
+    }
+    g.SetAllowBigSelection(false);
+    g.UserClick(0, 3);
+    EXPECT_EQ(g.Row(), 0);
+    EXPECT_EQ(g.RowSel(), 0);
+}

@@ -127,8 +127,12 @@ public:
     std::function<bool(const std::string& key)> pictureExists;
 
     // A user's click (or drag from (row, col) to (rowSel, colSel)): moves the current
-    // cell and selection, then raises click.
+    // cell and selection, then raises click. With big selection on (the default), a
+    // drag that starts on a header takes whole columns or rows: a header row cell
+    // selects its column, a header column cell its row, the corner everything.
     void UserClick(int row, int col);
+    bool AllowBigSelection() const { return allowBigSelection_; }
+    void SetAllowBigSelection(bool on) { allowBigSelection_ = on; }
     void UserSelect(int row, int col, int rowSel, int colSel);
     std::function<void()> click;
 
@@ -144,6 +148,7 @@ private:
     int fixedRows_ = 1, fixedCols_ = 1;
     int row_ = 0, col_ = 0, rowSel_ = 0, colSel_ = 0;
     bool fillRepeat_ = false;
+    bool allowBigSelection_ = true;
     bool visible_ = true;
     std::vector<std::vector<FlexCell>> cells_;  // [row][col]
     std::vector<int> colWidths_, rowHeights_;
