@@ -519,7 +519,7 @@ std::int32_t ParseNumber(std::string_view text, double& out) {
 
 std::string Format(double value, std::string_view pattern) {
     if (pattern.empty() || equalsNoCase(pattern, "General Number")) return ToText(value);
-    if (std::isnan(value)) return "NaN";
+    if (!std::isfinite(value)) return ToText(value);
     if (equalsNoCase(pattern, "Yes/No")) return value != 0.0 ? "Yes" : "No";
     if (equalsNoCase(pattern, "True/False")) return value != 0.0 ? "True" : "False";
     if (equalsNoCase(pattern, "On/Off")) return value != 0.0 ? "On" : "Off";
