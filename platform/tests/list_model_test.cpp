@@ -120,3 +120,23 @@ TEST(ListModel, ListViewItemsCarryKeysTagsAndPictures) {
     EXPECT_EQ(clicked, (std::vector<int>{0, 0})) << "each click on an item is reported";
     EXPECT_EQ(tools.tag, "Standard");
 }
+
+TEST(ListModel, ChangeNotices) {
+    ListModel l(ListStyle::CheckList);
+    std::vector<ListChange> changes;
+    l.Subscribe([&](const ListChange& c) { changes.push_back(c); });
+    l.AddItem("a");
+    l.AddItem("b");
+    l.SetChecked(1, true);
+    l.SetListIndex(0);
+    l.SetList(0, "A");
+    l.RemoveItem(1);
+    l.Clear();
+    std::vector<std::pair<ListChange::Kind, int>> seen;
+    for (const auto& c : changes) seen.emplace_back(c.kind, c.index);
+    std::vector<std::pair<ListChange::Kind, int>> expected = {
+        {ListChange::Inserted, 0}, {ListChange::Inserted, 1},    {ListChange::ItemChanged, 1},
+        {ListChange::Current, 0},  {ListChange::ItemChanged, 0}, {ListChange::Removed, 1},
+        {ListChange::Reset, -1}};
+    EXPECT_EQ(seen, expected);
+}
