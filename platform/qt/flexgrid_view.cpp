@@ -96,7 +96,14 @@ QVariant FlexGridTableModel::data(const QModelIndex& index, int role) const {
 void FlexGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
     painter->save();
-    painter->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QBrush>());
+    // Selected cells take the grid's selection colours where it has them.
+    const auto* m = qobject_cast<const FlexGridTableModel*>(index.model());
+    bool selected = (option.state & QStyle::State_Selected) && m;
+    QBrush back = index.data(Qt::BackgroundRole).value<QBrush>();
+    QColor fore = index.data(Qt::ForegroundRole).value<QBrush>().color();
+    if (selected && m->grid().BackColorSel()) back = QBrush(ToQColor(*m->grid().BackColorSel()));
+    if (selected && m->grid().ForeColorSel()) fore = ToQColor(*m->grid().ForeColorSel());
+    painter->fillRect(option.rect, back);
     QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
     if (!picture.isNull()) {
         Qt::Alignment a = FlexAlignment(index.data(PictureAlignmentRole).toInt());
@@ -105,7 +112,7 @@ void FlexGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->drawPixmap(target, picture);
     }
     painter->setFont(index.data(Qt::FontRole).value<QFont>());
-    painter->setPen(index.data(Qt::ForegroundRole).value<QBrush>().color());
+    painter->setPen(fore);
     Qt::Alignment ta = index.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
     painter->drawText(option.rect.adjusted(2, 1, -2, -1), static_cast<int>(ta), index.data().toString());
     painter->setPen(option.palette.mid().color());

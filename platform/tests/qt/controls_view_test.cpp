@@ -160,3 +160,23 @@ TEST(ListBinding, CheckListAndComboFollowTheirModels) {
     emit toolView.clicked(tm->index(0));
     EXPECT_EQ(itemClicks, std::vector<int>{0});
 }
+
+TEST(FlexGridView, SelectedCellsTakeTheSelectionColours) {
+    FlexGridModel grid(9, 13);
+    grid.SetColWidth(-1, 500);
+    grid.SetRowHeight(-1, 500);
+    FlexGridView view(grid, nullptr);
+    view.resize(500, 400);
+    view.show();
+    grid.SetBackColorSel(vbcolor::Yellow);
+    grid.SetRow(2);
+    grid.SetCol(2);
+    QImage shot = view.grab().toImage();
+    auto pixelOf = [&](int r, int c) {
+        QPoint p = view.viewport()->mapTo(
+            &view, view.visualRect(view.flexModel()->index(r, c)).topLeft() + QPoint(3, 3));
+        return shot.pixelColor(p * shot.devicePixelRatio());
+    };
+    EXPECT_EQ(pixelOf(2, 2), QColor(255, 255, 0));
+    EXPECT_EQ(pixelOf(3, 3), QColor(255, 255, 255));
+}
