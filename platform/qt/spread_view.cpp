@@ -40,6 +40,14 @@ Qt::Alignment alignmentOf(const CellFormat& f) {
     return h | v;
 }
 
+// The sheet breaks lines with CR LF or a lone CR; Qt draws line feeds.
+QString shownText(const std::string& text) {
+    QString shown = FromCp1252(text);
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QChar('\r'), QChar('\n'));
+    return shown;
+}
+
 QVariant boldFont(const CellFormat& f) {
     if (!f.bold) return {};
     QFont font;
@@ -79,7 +87,7 @@ QVariant SpreadTableModel::data(const QModelIndex& index, int role) const {
     bool check = f.type == CellType::CheckBox;
     switch (role) {
         case Qt::DisplayRole:
-            return check ? QVariant(FromCp1252(f.caption)) : QVariant(FromCp1252(sheet_.Text(col, row)));
+            return shownText(check ? f.caption : sheet_.Text(col, row));
         case Qt::EditRole:
             return FromCp1252(sheet_.Text(col, row));
         case Qt::CheckStateRole:
@@ -112,7 +120,7 @@ QVariant SpreadTableModel::headerData(int section, Qt::Orientation orientation, 
     const CellFormat& f = sheet_.Format(col, row);
     switch (role) {
         case Qt::DisplayRole:
-            return FromCp1252(sheet_.HeaderLabel(col, row));
+            return shownText(sheet_.HeaderLabel(col, row));
         case Qt::FontRole:
             return boldFont(f);
         case Qt::TextAlignmentRole:

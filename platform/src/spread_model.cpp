@@ -336,20 +336,41 @@ void SpreadModel::SetRowHidden(int row, bool hidden) {
     if (assignAt(rowHidden_, row, hidden)) notify(SpreadChange::RowSize);
 }
 
+namespace {
+
+// Lengths of the lines of a text; CR LF, CR and LF each end a line.
+std::vector<std::size_t> lineLengths(const std::string& text) {
+    std::vector<std::size_t> lengths;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            lengths.push_back(text.size() - start);
+            return lengths;
+        }
+        lengths.push_back(end - start);
+        start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+    }
+}
+
+}  // namespace
+
 double SpreadModel::MaxTextColWidth(int col) const {
     std::size_t widest = 0;
     if (col < 0 || col > maxCols_) return 0.0;
-    for (int row = 0; row <= maxRows_; ++row) {
-        const std::string& text = row == 0 ? HeaderLabel(col, 0) : Text(col, row);
-        std::size_t start = 0;
-        while (start <= text.size()) {
-            std::size_t end = text.find_first_of("\r\n", start);
-            if (end == std::string::npos) end = text.size();
-            widest = std::max(widest, end - start);
-            start = end + 1;
-        }
-    }
+    for (int row = 0; row <= maxRows_; ++row)
+        for (std::size_t n : lineLengths(row == 0 ? HeaderLabel(col, 0) : Text(col, row)))
+            widest = std::max(widest, n);
     return static_cast<double>(widest);
+}
+
+double SpreadModel::MaxTextRowHeight(int row) const {
+    std::size_t lines = 1;
+    if (row < 0 || row > maxRows_) return 0.0;
+    for (int col = 0; col <= maxCols_; ++col)
+        lines = std::max(lines,
+                         lineLengths(col == 0 || row == 0 ? HeaderLabel(col, row) : Text(col, row)).size());
+    return static_cast<double>(lines) * kDefaultRowHeight;
 }
 
 void SpreadModel::InsertRows(int row, int count) {

@@ -308,6 +308,11 @@ TEST(SpreadModel, ColumnsRowsAndWidths) {
     s.SetText(1, 3, "ab\r\nabcdef");
     EXPECT_EQ(s.MaxTextColWidth(1), 11);
     EXPECT_EQ(s.MaxTextColWidth(2), 1) << "the default header label counts";
+    s.SetText(3, 0, "Well/\rTemp");
+    EXPECT_EQ(s.MaxTextRowHeight(0), 2 * kDefaultRowHeight) << "a lone CR breaks the line too";
+    EXPECT_EQ(s.MaxTextRowHeight(3), 2 * kDefaultRowHeight) << "CR LF is one break";
+    EXPECT_EQ(s.MaxTextRowHeight(1), kDefaultRowHeight);
+    EXPECT_EQ(s.MaxTextColWidth(3), 5);
 }
 
 TEST(SpreadModel, SortsRowsByKeys) {

@@ -165,8 +165,10 @@ public:
     void SetColHidden(int col, bool hidden);
     bool RowHidden(int row) const;
     void SetRowHidden(int row, bool hidden);
-    // Characters the widest text of a column needs (longest line).
+    // Characters the widest text of a column needs (longest line), and points the
+    // tallest text of a row needs (its line count times the default height).
     double MaxTextColWidth(int col) const;
+    double MaxTextRowHeight(int row) const;
 
     // Inserting keeps the row count: rows move down and the last ones fall off.
     // Deleting keeps it too: rows move up and blank rows appear at the bottom.

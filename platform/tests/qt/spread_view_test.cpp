@@ -81,6 +81,8 @@ TEST(SpreadView, RolesShowKindLockAndColour) {
     EXPECT_EQ(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Setpoint");
     EXPECT_EQ(m->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "C");
     EXPECT_EQ(m->headerData(1, Qt::Vertical, Qt::DisplayRole).toString(), "2");
+    s.model.SetText(4, 0, "Well/\rTemp");
+    EXPECT_EQ(m->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Well/\nTemp");
     EXPECT_TRUE(view.isColumnHidden(4));
     EXPECT_GT(view.columnWidth(0), view.columnWidth(3)) << "widths follow the characters";
 
