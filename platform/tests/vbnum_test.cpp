@@ -110,6 +110,8 @@ TEST(VbFormat, NamedFormatsAndSections) {
     EXPECT_EQ(Format(0.0, "0.0;(0.0);\"zero\""), "zero");
     EXPECT_EQ(Format(-5.0, "0.0;"), "-5.0") << "an empty negative section uses the first";
     EXPECT_EQ(Format(2.5, ""), "2.5");
+    EXPECT_EQ(Format(Round(1.25, 1), "0.0"), "1.2") << "rounding first gives halves to even";
+    EXPECT_EQ(Format(Round(2.5), "0"), "2");
     EXPECT_EQ(Format(std::numeric_limits<double>::infinity(), "0.0"), "Inf") << "never a number it is not";
     EXPECT_EQ(Format(std::nan(""), "0.00e+00"), "NaN");
 }

@@ -48,8 +48,9 @@ std::int32_t ParseNumber(std::string_view text, double& out);
 // "0", "#", ".", ",", "%", "E+"/"E-"/"e+"/"e-", quoted and "\" escaped literals, with
 // up to three ";" sections (positive; negative; zero). The value is first taken to
 // 15 significant digits and then rounded half away from zero at the last shown
-// digit (1.25 with "0.0" gives "1.3"), as the format function of the platform did.
-// An empty pattern gives the plain text of ToText.
+// digit (1.25 with "0.0" gives "1.3"), as the format function of the platform did;
+// where halves must go to the even neighbour, Round first (Format(Round(1.25, 1),
+// "0.0") gives "1.2"). An empty pattern gives the plain text of ToText.
 std::string Format(double value, std::string_view pattern);
 
 // Plain text of a number: up to 15 significant digits (7 for a single), no trailing
