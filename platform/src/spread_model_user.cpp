@@ -25,6 +25,28 @@ bool fitsMask(const std::string& mask, const std::string& text) {
 
 }  // namespace
 
+std::vector<std::string> SplitComboList(const std::string& tabSeparated) {
+    std::vector<std::string> items;
+    if (tabSeparated.empty()) return items;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t tab = tabSeparated.find('\t', start);
+        items.push_back(
+            tabSeparated.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) return items;
+        start = tab + 1;
+    }
+}
+
+std::string JoinComboList(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i) text += '\t';
+        text += items[i];
+    }
+    return text;
+}
+
 bool SpreadModel::Accepts(int col, int row, const std::string& text) const {
     if (!IsEditable(col, row)) return false;
     const CellFormat& f = Format(col, row);

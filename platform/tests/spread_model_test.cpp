@@ -382,3 +382,18 @@ TEST(SpreadModel, ColumnFormatsSetOnAnEmptySheetShapeLaterRows) {
     EXPECT_TRUE(s.SetText(2, 1, "3"));
     EXPECT_EQ(s.Text(2, 1), "3.00");
 }
+
+TEST(SpreadModel, ComboListTexts) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> items;
+    } cases[] = {{"MAX\tMIN", {"MAX", "MIN"}},
+                 {"Denature\tAnneal\t", {"Denature", "Anneal", ""}},
+                 {"", {}},
+                 {"one", {"one"}},
+                 {"\t", {"", ""}}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(SplitComboList(c.text), c.items) << c.text;
+        EXPECT_EQ(JoinComboList(c.items), c.text);
+    }
+}

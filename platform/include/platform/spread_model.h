@@ -55,6 +55,11 @@ struct CellFormat {
     std::optional<VbColor> borderRight;
 };
 
+// A list cell's items as one text, the items separated by tabs ("MAX\tMIN"); a
+// trailing tab is a last, empty item. The two convert losslessly both ways.
+std::vector<std::string> SplitComboList(const std::string& tabSeparated);
+std::string JoinComboList(const std::vector<std::string>& items);
+
 // A block of cells; -1 as a column or row stands for all data columns or rows.
 struct CellBlock {
     int col = -1, row = -1, col2 = -1, row2 = -1;
