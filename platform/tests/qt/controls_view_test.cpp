@@ -1,14 +1,17 @@
 #include "flexgrid_view.h"
 #include "list_binding.h"
 #include "qt_app.h"
+#include "tabstrip_binding.h"
 #include "tree_view.h"
 
 #include <QComboBox>
 #include <QListView>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace platform;
@@ -179,4 +182,35 @@ TEST(FlexGridView, SelectedCellsTakeTheSelectionColours) {
     };
     EXPECT_EQ(pixelOf(2, 2), QColor(255, 255, 0));
     EXPECT_EQ(pixelOf(3, 3), QColor(255, 255, 255));
+}
+
+TEST(TabBarBinding, UserChoiceGoesThroughTheModel) {
+    TabStripModel tabs;
+    tabs.Add("Edit Protocol");
+    tabs.Add("Edit Plate Setup");
+    tabs.Add("View Quantities/Identifiers");
+    auto bar = std::make_unique<QTabBar>();
+    BindTabBar(bar.get(), tabs);
+    EXPECT_EQ(bar->count(), 3);
+    EXPECT_EQ(bar->currentIndex(), 0);
+    int clicks = 0;
+    bool refuse = false;
+    tabs.click = [&] { ++clicks; };
+    tabs.beforeClick = [&](bool& cancel) { cancel = refuse; };
+
+    bar->setCurrentIndex(2);
+    EXPECT_EQ(tabs.SelectedIndex(), 3);
+    refuse = true;
+    bar->setCurrentIndex(0);
+    EXPECT_EQ(tabs.SelectedIndex(), 3);
+    EXPECT_EQ(bar->currentIndex(), 2) << "a cancelled click puts the bar back";
+    refuse = false;
+    tabs.Select(2);
+    EXPECT_EQ(bar->currentIndex(), 1);
+    EXPECT_EQ(clicks, 2);
+    tabs.SetCaption(3, "View Quantities/Identifiers N/A");
+    EXPECT_EQ(bar->tabText(2), "View Quantities/Identifiers N/A");
+    bar.reset();
+    tabs.Select(1);  // the binding went with the bar
+    EXPECT_EQ(tabs.SelectedIndex(), 1);
 }
