@@ -128,10 +128,21 @@ std::optional<std::string> QtUiService::SaveFileDialog(const FileDialogRequest& 
 }
 
 void QtUiService::ErrorBarMessage(const std::string& text, int type, bool beep) {
-    if (sink_)
+    if (sink_) {
         sink_(text, type, beep);
-    else if (beep)
-        Beep();
+        return;
+    }
+    pending_ = Pending{text, type};
+    if (beep) Beep();
+}
+
+void QtUiService::SetErrorBarSink(ErrorBarSink sink) {
+    sink_ = std::move(sink);
+    if (sink_ && pending_) {
+        Pending line = *pending_;
+        pending_.reset();
+        sink_(line.text, line.type, false);
+    }
 }
 
 void QtUiService::Beep() {

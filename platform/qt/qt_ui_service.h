@@ -24,18 +24,24 @@ public:
     int MsgBox(const std::string& text, int style, const std::string& title) override;
     std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) override;
     std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) override;
-    // Without a sink, only the beep is given.
+    // Without a sink the beep is given at once and the latest line waits for the sink.
     void ErrorBarMessage(const std::string& text, int type, bool beep) override;
     void Beep() override;
 
     void SetParent(QWidget* parent) { parent_ = parent; }
-    void SetErrorBarSink(ErrorBarSink sink) { sink_ = std::move(sink); }
+    // Installing a sink hands it the line that was waiting, if any (without a beep).
+    void SetErrorBarSink(ErrorBarSink sink);
 
 private:
     std::optional<std::string> runDialog(const FileDialogRequest& request, bool save);
 
     QWidget* parent_;
     ErrorBarSink sink_;
+    struct Pending {
+        std::string text;
+        int type = 0;
+    };
+    std::optional<Pending> pending_;
 };
 
 // The pieces, for the views that need them and for tests.

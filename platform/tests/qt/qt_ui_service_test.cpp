@@ -124,7 +124,8 @@ TEST(QtUiService, CancelledDialogAnswersNothing) {
 
 TEST(QtUiService, ErrorBarLinesGoToTheInstalledSink) {
     QtUiService ui;
-    ui.ErrorBarMessage("no sink yet", 1, false);  // nothing to show it: dropped quietly
+    ui.ErrorBarMessage("first", 2, false);
+    ui.ErrorBarMessage("no sink yet", 1, false);  // waits for the main window
     struct Line {
         std::string text;
         int type;
@@ -135,7 +136,9 @@ TEST(QtUiService, ErrorBarLinesGoToTheInstalledSink) {
     UiService* before = SetUi(&ui);
     Ui().ErrorBarMessage("Unable to hide option column - column is not empty.", 1, true);
     SetUi(before);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].type, 1);
-    EXPECT_TRUE(lines[0].beep);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "no sink yet") << "the latest waiting line reaches the sink";
+    EXPECT_FALSE(lines[0].beep);
+    EXPECT_EQ(lines[1].type, 1);
+    EXPECT_TRUE(lines[1].beep);
 }
