@@ -39,6 +39,8 @@ function(parvex_test name)
       PARVEX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
       PARVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       PARVEX_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # The shared test helpers (temporary folders) are reachable from every test.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/tests)
   parvex_warnings(${name})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set(env "TZ=UTC")

@@ -47,4 +47,10 @@ QColor ToQColor(VbColor color) {
     return QColor(rgb.r, rgb.g, rgb.b);
 }
 
+int Cp1252Code(QChar c) {
+    std::string byte = ToCp1252(QString(c));
+    if (byte == "?" && c != QChar('?')) return -1;
+    return static_cast<unsigned char>(byte[0]);
+}
+
 }  // namespace platform::qt

@@ -14,6 +14,8 @@ namespace platform::qt {
 QString FromCp1252(const std::string& text);
 // Characters outside code page 1252 become "?".
 std::string ToCp1252(const QString& text);
+// The code page 1252 byte of one character, or -1 when it has none.
+int Cp1252Code(QChar c);
 
 QColor ToQColor(VbColor color);
 
