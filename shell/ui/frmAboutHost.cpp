@@ -1,7 +1,7 @@
 #include "frmAboutHost.h"
 
-#include "qt_text.h"
 #include "platform/files.h"
+#include "qt_text.h"
 
 #include <QProcess>
 

@@ -16,10 +16,10 @@
 
 #include <cmath>
 
-using prefs::CellColour;
-using prefs::PictureColour;
 using platform::qt::FromCp1252;
 using platform::qt::ToCp1252;
+using prefs::CellColour;
+using prefs::PictureColour;
 
 namespace {
 
