@@ -16,40 +16,6 @@ int32_t Unavailable(std::unique_ptr<Object> KessrinApp::*member) {
 
 extern "C" {
 
-// ---- camera ----
-
-int32_t TcdSetCameraBias(int32_t) {
-    return Unavailable(&KessrinApp::camera);
-}
-
-int32_t TcdSetCameraExposure(int32_t) {
-    return Unavailable(&KessrinApp::camera);
-}
-
-int32_t TcdSetCameraPort(int32_t, const char*) {
-    return Unavailable(&KessrinApp::camera);
-}
-
-int32_t TcdSetCameraWheel(int32_t) {
-    return Unavailable(&KessrinApp::camera);
-}
-
-int32_t TcdSetFilterPairInfoRec(const FilterPairInfoRec*, int32_t) {
-    return Unavailable(&KessrinApp::camera);
-}
-
-int32_t TcdSetFilterWheels(int32_t, int32_t) {
-    return Unavailable(&KessrinApp::camera);
-}
-
-int32_t TcdSetLampWheel(int32_t) {
-    return Unavailable(&KessrinApp::camera);
-}
-
-int32_t TcdSetWellFactorRec(const WellFactorRec*) {
-    return Unavailable(&KessrinApp::camera);
-}
-
 // ---- command ----
 
 int32_t TcrAddCycles(int32_t, int32_t) {
@@ -114,13 +80,6 @@ int32_t TcrStoreRunProtocol(int32_t, int32_t, int32_t) {
 
 int32_t TcrTerminateDwell(int32_t) {
     return Unavailable(&KessrinApp::command);
-}
-
-// Answers as the table of exports gives it: the document is needed only when no
-// folder is given.
-int32_t TcdLoadMaskFromFolder(const char* folder) {
-    if (folder != nullptr && folder[0] != 0) return status::kOk;
-    return WithDocument([](TCDDoc&) { return status::kOk; });
 }
 
 }  // extern "C"
