@@ -393,3 +393,44 @@ TEST_F(CameraTest, MissingObjectsAnswer1000) {
 
 }  // namespace
 }  // namespace kessrin::testing
+
+namespace kessrin::testing {
+namespace {
+
+TEST_F(CameraTest, OffsetRangeFromTheRandomValue) {
+    SetWheels(1, 1);
+    struct Case {
+        std::int32_t random;
+        float offset;
+    } cases[] = {{0, 100}, {1, 99}, {2, 102}, {48, 148}, {49, 51}, {50, 100}, {32767, 83}};
+    for (const Case& c : cases) {
+        random_.value = c.random;
+        Reading r = Acquire();
+        EXPECT_EQ(r.offsets[0], c.offset) << c.random;
+        EXPECT_EQ(r.offsets[95], c.offset) << c.random;
+    }
+}
+
+TEST_F(CameraTest, WellRowsOffThePlateAreLeftOut) {
+    int16_t plate =
+        OpenPlate(5, {2},
+                  {Well(-1, {Sample(1, kUnknown, 5, 1)}), Well(3, {Sample(1, kUnknown, 5, 1)}),
+                   Well(96, {Sample(1, kUnknown, 5, 1)}), Well(32767, {Sample(2, kUnknown, 5, 1)})});
+    ASSERT_EQ(TcdPrepareForRun(0, plate), 0);
+    Register(0, 22, 1, true);
+    WriteElement(0, 1.0);
+    ASSERT_EQ(TcdSetCameraExposure(3), 0);
+    SetWheels(1, 1);
+    // Pure dye: well 3 is the second record of slot 0.
+    Reading r = Acquire();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NEAR(r.values[3], 299 + 100, 1e-3);
+    // The well-factor image over the same rows.
+    WellFactorRec wf{};
+    wf.StageNumber = wf.StepNumber = 1;
+    ASSERT_EQ(TcdSetWellFactorRec(&wf), 0);
+    EXPECT_EQ(Acquire().status, 0);
+}
+
+}  // namespace
+}  // namespace kessrin::testing
