@@ -96,22 +96,23 @@ Status RunTimeExec::ClearRunProtocol(std::int32_t head, std::int32_t slot) {
     return status::kOk;
 }
 
-Status RunTimeExec::GetHeadStatus(std::int16_t handle, HeadStatusRec& rec) {
+Status RunTimeExec::ReadStoredHeadStatus(std::int16_t handle) {
     std::int32_t head = 0, slot = 0;
     Status s = Locate(handle, head, slot);
     if (s != status::kOk) return s;
-    if (!ReadHeadStatus(head)) return status::kException;
-    FillHeadStatusRec(rec);
-    return status::kOk;
+    return ReadHeadStatus(head) ? status::kOk : status::kException;
+}
+
+Status RunTimeExec::GetHeadStatus(std::int16_t handle, HeadStatusRec& rec) {
+    Status s = ReadStoredHeadStatus(handle);
+    if (s == status::kOk) FillHeadStatusRec(rec);
+    return s;
 }
 
 Status RunTimeExec::GetHeadStatusGradient(std::int16_t handle, PCRHeadStatusB& rec) {
-    std::int32_t head = 0, slot = 0;
-    Status s = Locate(handle, head, slot);
-    if (s != status::kOk) return s;
-    if (!ReadHeadStatus(head)) return status::kException;
-    FillPCRHeadStatusB(rec);
-    return status::kOk;
+    Status s = ReadStoredHeadStatus(handle);
+    if (s == status::kOk) FillPCRHeadStatusB(rec);
+    return s;
 }
 
 Status RunTimeExec::QuerySlotActive(std::int32_t& active, std::int32_t head, std::int32_t slot) {

@@ -57,6 +57,8 @@ public:
 private:
     // Reads the head's status into the last head status; false when it could not.
     bool ReadHeadStatus(std::int32_t head);
+    // Reads the status of the head a buffer's protocol is stored at: 1001, 1205, 1009.
+    Status ReadStoredHeadStatus(std::int16_t handle);
     // The head and slot a buffer's protocol is stored at: 1001, 1205.
     Status Locate(std::int16_t handle, std::int32_t& head, std::int32_t& slot) const;
     // An instrument-control command: `refused` when the reply is 0.
