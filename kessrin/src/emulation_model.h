@@ -20,15 +20,15 @@ public:
     virtual std::int32_t Next() = 0;
 };
 
-// Our own linear congruential generator with a 15-bit output, so that the
+// Our own 15-bit generator (the portable linear congruential form), so that the
 // readings do not depend on the C library's range.
 class Rand15 final : public RandomSource {
 public:
     explicit Rand15(std::uint32_t seed = 1) : state_(seed) {}
     void Seed(std::uint32_t seed) { state_ = seed; }
     std::int32_t Next() override {
-        state_ = state_ * 214013u + 2531011u;
-        return static_cast<std::int32_t>((state_ >> 16) & 0x7FFF);
+        state_ = state_ * 1103515245u + 12345u;
+        return static_cast<std::int32_t>((state_ / 65536u) % 32768u);
     }
 
 private:
