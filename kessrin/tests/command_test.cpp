@@ -252,6 +252,16 @@ TEST_F(Commands, StoreRefusals) {
     EXPECT_EQ(TcrStoreRunProtocol(9, 0, 1), status::kBadHandle);
 }
 
+TEST_F(Commands, BusyHeadKeepsTheRecordAndTheMarks) {
+    std::int16_t stored = Stored(0, 1);
+    std::int16_t other = OpenProtocol({Row(1, 1, 0), Row(2, 1, 0), Row(3, 1, 0)});
+    link_.head.runState = HEAD_RUNNING;
+    EXPECT_EQ(TcrStoreRunProtocol(other, 1, 4), 1206);
+    EXPECT_EQ(app().command->RunProtocol().cycleCount, 1);  // still the stored one's
+    EXPECT_EQ(StoredFlag(other), 0);
+    EXPECT_EQ(StoredFlag(stored), 1);
+}
+
 TEST_F(Commands, ClearForgetsEveryBufferStoredThere) {
     std::int16_t a = Stored(0, 2);
     std::int16_t b = Stored(0, 2);
