@@ -1,0 +1,96 @@
+// The protocol side of the Workshop and the Library: their documents, the form
+// states that the protocol procedures write into, and the state those procedures
+// keep between calls. The windows own the form states when they arrive; until
+// then a session stands for them.
+#pragma once
+
+#include "platform/tree_model.h"
+#include "protocol/gradient_box.h"
+#include "protocol/gradient_tables.h"
+#include "protocol/pcol_grid.h"
+#include "protocol/to_doc.h"
+
+#include <cstdint>
+#include <string>
+
+namespace protocol {
+
+// The profile graphs of the Workshop and the Library, drawn elsewhere.
+class ProtocolGraphs {
+public:
+    virtual ~ProtocolGraphs() = default;
+    virtual void DisplayProtocolGraphEP(const TODocRec& /*doc*/) {}
+    virtual void DisplayProtocolGraphVP(const TODocRec& /*doc*/) {}
+    virtual void RefreshProtocolGraphEP(const TODocRec& /*doc*/) {}
+    virtual void ChangeSelectedStageEP(std::int16_t /*stage*/) {}
+    virtual void ChangeSelectedStageVP(std::int16_t /*stage*/) {}
+    // Stage number of a 1-based grid row in the graph's step table; 0 outside it.
+    virtual std::int16_t QueryStageNumberEP(const TODocRec& doc, std::int16_t row);
+    virtual std::int16_t QueryStageNumberVP(const TODocRec& doc, std::int16_t row);
+};
+
+// The Workshop's Edit Protocol tab.
+struct ProtocolEditForm {
+    ProtocolGridForm vaSpreadEdit{kWorkshopGrid};
+    platform::TreeModel tvwDataCollection;
+    GradientBox gbGradientBox;
+    std::string txtEditTOPcolName;  // protocol file name
+    std::string txtEditTOOwnerID;
+    std::string txtEditCitations;
+    std::string txtEditPcolDesc;
+    std::string fplngDataCollectFreq = "1";  // collection frequency written into the rows
+    std::string picAddStageTag = "3";        // stage size for AddStage: "1", "2" or "3"
+    bool tmoDirty = false;                   // unsaved changes (IsEPFormChanged)
+    bool tmoNameDirty = false;               // the name box was edited since the last open or save
+};
+
+// The Library's View Protocol panel.
+struct ProtocolViewForm {
+    ProtocolGridForm vaSpreadView{kLibraryGrid};
+    GradientBox gbViewProtocol;
+    std::string txtViewTOPcolName;
+    std::string txtViewTOOwnerID;
+    std::string txtViewCitations;
+    std::string txtViewPcolDescription;
+};
+
+// Rows of the selected cycle of a grid (0, 0: none).
+struct CycleSelection {
+    std::int16_t first = 0;
+    std::int16_t last = 0;
+};
+
+struct ProtocolSession {
+    TODocRec ep;  // the Workshop protocol
+    TODocRec vp;  // the Library protocol
+    ProtocolEditForm workshop;
+    ProtocolViewForm library;
+    std::string currentUserName;  // the user chosen at log-on
+
+    // Gradient calibration used for gradient steps (nullptr: the program's).
+    GradientTableSet* gradients = nullptr;
+    GradientTableSet& Gradients() { return gradients ? *gradients : GradientTables(); }
+    // Profile graphs (nullptr: nothing is drawn).
+    ProtocolGraphs* graphs = nullptr;
+    ProtocolGraphs& Graphs();
+
+    // Validation state.
+    bool epValidated = false;
+    bool vpValidated = false;
+    bool peloIniMissing = false;  // set by the start-up INI check
+    CycleSelection librarySelection;
+    CycleSelection workshopSelection;
+
+    // Data-collection state of the Workshop tree.
+    std::int16_t m_intDataCollectionStage = 0;
+    std::int16_t m_intDataCollectionStepCount = 0;
+    bool m_bRealTimeStepFlag = false;
+};
+
+namespace modTOPcolUtils {
+
+// Rebuilds the Workshop document's rows and stage names from its grid.
+void UpdateEPTODocRec(ProtocolSession& session);
+
+}  // namespace modTOPcolUtils
+}  // namespace protocol
