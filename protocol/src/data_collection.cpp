@@ -2,6 +2,7 @@
 #include "protocol/data_collection.h"
 
 #include "common/failure.h"
+#include "path_parts.h"
 #include "platform/ui_service.h"
 #include "platform/vbnum.h"
 #include "protocol/pcol_lookups.h"
@@ -25,11 +26,6 @@ std::int16_t TagFlags(const std::string& tag) {
 
 bool IsCollecting(const std::string& image) {
     return image == dcnode::Analyze || image == dcnode::Collection;
-}
-
-std::string FileNamePart(const std::string& path) {
-    const auto p = path.find_last_of("\\/");
-    return p == std::string::npos ? path : path.substr(p + 1);
 }
 
 // The first stage node of that stage, and its first step node of that step (0: none).
@@ -273,8 +269,8 @@ std::string GetProtocolUsageName(std::int16_t usage) {
 
 bool IsTMOWellFactor(const ProtocolSession& session, std::int16_t paneCode) {
     std::string name;
-    if (paneCode == kLibraryGrid) name = FileNamePart(session.vp.FilePath);
-    if (paneCode == kWorkshopGrid) name = FileNamePart(session.ep.FilePath);
+    if (paneCode == kLibraryGrid) name = detail::FileNamePart(session.vp.FilePath);
+    if (paneCode == kWorkshopGrid) name = detail::FileNamePart(session.ep.FilePath);
     return name == "dynamicwf.tmo" || name == "externalwf.tmo";
 }
 

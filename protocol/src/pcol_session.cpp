@@ -25,6 +25,11 @@ ProtocolGraphs& ProtocolSession::Graphs() {
     return graphs ? *graphs : none;
 }
 
+ProtocolWindowServices& ProtocolSession::Services() {
+    static ProtocolWindowServices none;
+    return services ? *services : none;
+}
+
 namespace modTOPcolUtils {
 
 void UpdateEPTODocRec(ProtocolSession& session) {

@@ -29,6 +29,48 @@ public:
     virtual std::int16_t QueryStageNumberVP(const TODocRec& doc, std::int16_t row);
 };
 
+// What the protocol flows need of the windows around them: the Library's lists,
+// the save-as dialog, the main window, the Workshop's plate setup and the optical
+// data. The defaults stand for windows with nothing to say.
+struct SaveAsRequest {
+    std::string caption;
+    std::string fileName;  // proposed name
+    std::string folder;    // folder the dialog opens in
+    std::string pattern;   // "*.tmo"
+};
+struct SaveAsChoice {
+    std::string folder;
+    std::string fileName;  // empty: the user cancelled
+};
+
+class ProtocolWindowServices {
+public:
+    virtual ~ProtocolWindowServices() = default;
+    // Library browser.
+    virtual void RefreshProtocolFileList() {}
+    // Selects the list entry equal to `name` (any letter case); `name` takes its spelling.
+    virtual void SelectProtocolInListbox(std::string& /*name*/, bool /*suppressLoading*/) {}
+    // The modal save-as dialog.
+    virtual SaveAsChoice ShowSaveAsDialog(const SaveAsRequest& request) { return {request.folder, ""}; }
+    // Main window.
+    virtual bool IsMainWindowMinimized() { return false; }
+    virtual void RestoreMainWindow() {}
+    // Shows the Workshop on a tab (1-based), hides the Library and marks the navigation bar.
+    virtual void ShowWorkshopTab(std::int16_t /*tab*/) {}
+    // The Workshop's plate setup.
+    virtual bool IsPSFormChanged() { return false; }
+    virtual bool IsPSPlateEmpty() { return true; }
+    virtual bool IsPSFluorListEmpty() { return true; }
+    virtual bool GetPTSNameDirtyFlag() { return false; }
+    virtual bool SavePSToFile(bool /*loadInLibrary*/) { return false; }
+    // Optical data of the current run or data file.
+    virtual bool QueryODMasterRecDirtyState() { return false; }
+    virtual void ClearDAFaultRec() {}
+    virtual bool IsAutoSaveToODMChecked() { return false; }
+    virtual std::int32_t SaveOPDFile(std::string& /*fileName*/) { return 0; }
+    virtual std::int32_t SaveOPDFileAs() { return 1129; }
+};
+
 // The Workshop's Edit Protocol tab.
 struct ProtocolEditForm {
     ProtocolGridForm vaSpreadEdit{kWorkshopGrid};
@@ -48,7 +90,11 @@ struct ProtocolEditForm {
 struct ProtocolViewForm {
     ProtocolGridForm vaSpreadView{kLibraryGrid};
     GradientBox gbViewProtocol;
+    std::string pcolListPath;  // folder of the protocol file list (fillstbxPcolFiles)
+    std::string pcolDirPath;   // folder list (dirlstbxPcolDir)
     std::string txtViewTOPcolName;
+    std::string txtViewPSTOPFileName;
+    std::string txtViewCitPcol;
     std::string txtViewTOOwnerID;
     std::string txtViewCitations;
     std::string txtViewPcolDescription;
@@ -73,6 +119,9 @@ struct ProtocolSession {
     // Profile graphs (nullptr: nothing is drawn).
     ProtocolGraphs* graphs = nullptr;
     ProtocolGraphs& Graphs();
+    // The windows around the flows (nullptr: the defaults).
+    ProtocolWindowServices* services = nullptr;
+    ProtocolWindowServices& Services();
 
     // Validation state.
     bool epValidated = false;
