@@ -66,6 +66,13 @@ int StagePosition(const std::vector<StageNodeSnap>& stages, std::int16_t stage) 
     return -1;
 }
 
+// Position of the first step node of that step; -1 when none.
+int StepPosition(const std::vector<StepNodeSnap>& steps, std::int16_t step) {
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].step == step) return static_cast<int>(i);
+    return -1;
+}
+
 void ClearState(ProtocolSession& session) {
     session.m_intDataCollectionStage = 0;
     session.m_intDataCollectionStepCount = 0;
@@ -120,12 +127,7 @@ void AddStepDataCollectionInfo(ProtocolSession& session, std::int16_t stepNumber
     const std::int16_t number = static_cast<std::int16_t>(steps.empty() ? 1 : steps.back().step + 1);
     steps.push_back(FreshStep(number));
     if (stepNumber != number) {
-        int from = -1;
-        for (std::size_t i = 0; i < steps.size(); ++i)
-            if (steps[i].step == stepNumber) {
-                from = static_cast<int>(i);
-                break;
-            }
+        const int from = StepPosition(steps, stepNumber);
         if (from >= 0) {
             for (int j = static_cast<int>(steps.size()) - 2; j >= from; --j)
                 TakeState(steps[static_cast<std::size_t>(j + 1)], steps[static_cast<std::size_t>(j)]);
@@ -168,12 +170,7 @@ void DeleteStepDataCollectionInfo(ProtocolSession& session, std::int16_t stepNum
     const int pos = StagePosition(stages, stage);
     if (pos < 0) return;
     std::vector<StepNodeSnap>& steps = stages[static_cast<std::size_t>(pos)].steps;
-    int at = -1;
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        if (steps[i].step == stepNumber) {
-            at = static_cast<int>(i);
-            break;
-        }
+    const int at = StepPosition(steps, stepNumber);
     if (at < 0) return;
 
     StepNodeSnap& gone = steps[static_cast<std::size_t>(at)];

@@ -3,6 +3,7 @@
 
 #include "platform/spread_model.h"
 #include "platform/vbnum.h"
+#include "protocol/pcol_grid.h"
 
 #include <cstdint>
 #include <string>
@@ -32,6 +33,14 @@ inline std::int16_t CellInt16(const platform::SpreadModel& grid, int col, int ro
 inline float CellSingle(const platform::SpreadModel& grid, int col, int row) {
     return static_cast<float>(grid.Value(col, row));
 }
+// The first row of the cycle holding `row`: the nearest row at or above it whose
+// cycle cell is filled (row 1 at the latest).
+inline std::int16_t CycleFirstRow(const platform::SpreadModel& grid, std::int32_t row) {
+    std::int32_t r = row;
+    while (r > 1 && grid.IsEmpty(pcol::Cycle, r)) --r;
+    return static_cast<std::int16_t>(r);
+}
+
 // A trimmed text that reads as a number.
 inline bool IsNumericCell(const platform::SpreadModel& grid, int col, int row) {
     return platform::vb::IsNumeric(Trimmed(grid, col, row));

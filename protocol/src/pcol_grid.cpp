@@ -342,8 +342,7 @@ std::int16_t GetPcolRowCount(SpreadModel& grid) {
 }
 
 std::int16_t GetCycleRepeats(std::int16_t row, SpreadModel& grid) {
-    std::int16_t r = row;
-    while (r > 1 && grid.IsEmpty(pcol::Cycle, r)) --r;
+    const std::int16_t r = detail::CycleFirstRow(grid, row);
     const std::string& repeats = grid.Text(pcol::Repeats, r);
     if (!repeats.empty() && repeats != "0") return detail::CellInt16(grid, pcol::Repeats, r);
     grid.SetText(pcol::Repeats, r, "1");

@@ -13,7 +13,6 @@ using platform::SpreadModel;
 namespace vb = platform::vb;
 
 namespace {
-constexpr std::uint16_t kMeltCurveFlag = 8;
 
 // A cell's whole number; a text that is not a number raises 13.
 std::int16_t CellNumber(const SpreadModel& grid, int col, int row, const char* procedure) {
@@ -39,8 +38,7 @@ std::int16_t GetRowFromCycleStep(std::int16_t cycle, std::int16_t step, SpreadMo
 
 void GetStageStepFromRow(SpreadModel& grid, std::int16_t row, std::int16_t& stage, std::int16_t& step) {
     common::TrappedVoid("GetStageStepFromRow", [&] {
-        std::int16_t r = row;
-        while (r > 1 && grid.IsEmpty(pcol::Cycle, r)) --r;
+        const std::int16_t r = detail::CycleFirstRow(grid, row);
         const std::int16_t s = CellNumber(grid, pcol::Cycle, r, "GetStageStepFromRow");
         const std::int16_t n = CellNumber(grid, pcol::Step, row, "GetStageStepFromRow");
         stage = s;
@@ -67,7 +65,7 @@ std::int32_t GetMeltCurveStageCount(std::int16_t& count, const std::vector<Therm
     bool counted = false;
     for (std::int32_t i = 0; i < rowCount && static_cast<std::size_t>(i) < rows.size(); ++i) {
         const ThermalTableRec& row = rows[static_cast<std::size_t>(i)];
-        const bool melt = (static_cast<std::uint16_t>(row.Flags) & kMeltCurveFlag) != 0;
+        const bool melt = (static_cast<std::uint16_t>(row.Flags) & dcflag::MeltCurve) != 0;
         if (row.Cycle == highest || row.Cycle == kNotGiven16) {
             if (melt && !counted) {
                 ++count;

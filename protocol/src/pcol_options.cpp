@@ -17,8 +17,6 @@ using platform::SpreadModel;
 
 namespace {
 
-constexpr std::uint16_t kMeltCurveFlag = 8;
-
 void Show(SpreadModel& grid, std::initializer_list<int> cols, bool shown) {
     for (int col : cols) grid.SetColHidden(col, !shown);
 }
@@ -161,7 +159,7 @@ void DisplayEditOptionsFromDoc(const TODocRec& doc, ProtocolGridForm& form) {
             if (cycleRow != 0) b = static_cast<std::int16_t>(cycleRow + (i - first));
         }
         if (b < 1) continue;  // a row the grid does not show
-        if ((static_cast<std::uint16_t>(row.Flags) & kMeltCurveFlag) != 0) {
+        if ((static_cast<std::uint16_t>(row.Flags) & dcflag::MeltCurve) != 0) {
             grid.SetColHidden(pcol::MeltCurve, false);
             grid.SetValue(pcol::MeltCurve, b, 1);
             if (form.IsWorkshop()) form.editOptions.SetChecked(editopt::MeltCurve, true);

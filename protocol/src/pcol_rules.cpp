@@ -18,7 +18,6 @@ using platform::SpreadModel;
 namespace {
 
 constexpr std::int16_t kMaxRepeats = 600;
-constexpr std::uint16_t kCollectFlags = 1 | 2;
 
 void Yellow(SpreadModel& grid, int col, int row) {
     grid.SetBackColor(CellBlock::Cell(col, row), kRuleBrokenColor);
@@ -26,12 +25,6 @@ void Yellow(SpreadModel& grid, int col, int row) {
 void Normal(SpreadModel& grid, int col, int row, int col2 = 0) {
     grid.SetBackColor(CellBlock::Range(col, row, col2 == 0 ? col : col2, row),
                       GetRestoreBackColor(grid, static_cast<std::int16_t>(row)));
-}
-
-std::int16_t CycleFirstRow(const SpreadModel& grid, std::int16_t row) {
-    std::int16_t r = row;
-    while (r > 1 && grid.IsEmpty(pcol::Cycle, r)) --r;
-    return r;
 }
 
 // Begin repeat or how often read as the rules read them: trimmed, "0" as blank.
@@ -148,7 +141,7 @@ bool IsMeltCurveEnabledForThisRow(const ProtocolSession& session, std::int32_t r
             for (std::int32_t i = row; i < doc->Header.ThermalRowCount; ++i) {
                 if (static_cast<std::size_t>(i) >= doc->ThermalRows.size()) break;
                 if ((static_cast<std::uint16_t>(doc->ThermalRows[static_cast<std::size_t>(i)].Flags) &
-                     kCollectFlags) != 0) {
+                     (dcflag::Collect | dcflag::RealTime)) != 0) {
                     message = "Melt Curve cycle before PCR is not allowed.";
                     return;
                 }
@@ -333,7 +326,7 @@ bool ValidateDwell(std::int16_t row, std::string& message, SpreadModel& grid) {
             return false;
         }
     } else {
-        const std::int16_t first = CycleFirstRow(grid, row);
+        const std::int16_t first = detail::CycleFirstRow(grid, row);
         if (!BlankOrZero(grid, pcol::Repeats, first)) {
             const std::int16_t n = detail::CellInt16(grid, pcol::Repeats, first);
             if (n == 1) {

@@ -1,6 +1,7 @@
 // Stages and new protocols in the Workshop's protocol grid.
 #include "protocol/pcol_stages.h"
 
+#include "grid_cells.h"
 #include "platform/vbnum.h"
 #include "protocol/data_collection.h"
 #include "protocol/pcol_gradient.h"
@@ -78,17 +79,14 @@ void AddStage(ProtocolSession& session, std::int32_t row) {
         return;
     } else if (row == filled + 1) {
         const std::string setpointText = grid.Text(pcol::Setpoint, row - 1);
-        std::int32_t r = row - 1;
-        while (r > 1 && grid.IsEmpty(pcol::Cycle, r)) --r;
-        const std::int32_t cycle = platform::vb::CInt(grid.Value(pcol::Cycle, r));
+        const std::int32_t cycle =
+            platform::vb::CInt(grid.Value(pcol::Cycle, detail::CycleFirstRow(grid, row - 1)));
         insertRow = static_cast<std::int16_t>(row);
         makeRoom(insertRow);
         fill(std::to_string(cycle + 1), setpointText);
     } else {
         const std::string setpointText = row == 1 ? std::string("25") : grid.Text(pcol::Setpoint, row - 1);
-        std::int32_t first = row;
-        while (first > 1 && grid.IsEmpty(pcol::Cycle, first)) --first;
-        insertRow = static_cast<std::int16_t>(first);
+        insertRow = detail::CycleFirstRow(grid, row);
         makeRoom(insertRow);
         const std::string cycleText = grid.Text(pcol::Cycle, insertRow + k);
         fill(cycleText, setpointText);

@@ -41,13 +41,6 @@ bool IsGradientRow(const SpreadModel& grid, int row) {
     return grid.Value(pcol::Gradient, row) == 1.0;
 }
 
-// The nearest row at or above `row` whose cycle cell is filled (row 1 at the latest).
-std::int16_t CycleFirstRow(const SpreadModel& grid, std::int16_t row) {
-    std::int16_t r = row;
-    while (r > 1 && grid.IsEmpty(pcol::Cycle, r)) --r;
-    return r;
-}
-
 // Seconds needed for a change at the gradient rates.
 float GradientChangeTime(float d) {
     return d >= 0 ? d / 2.0f : -d / 0.8f;
@@ -141,7 +134,7 @@ std::int16_t GetRowRampTime(std::int16_t row, SpreadModel& grid) {
 bool ComputeFinalSetpoint(std::int16_t row, SpreadModel& grid, float& setpoint) {
     if (SetpointMissing(grid, row)) return false;
     const float value = detail::CellSingle(grid, pcol::Setpoint, row);
-    const std::int16_t first = CycleFirstRow(grid, row);
+    const std::int16_t first = detail::CycleFirstRow(grid, row);
     const std::string repeats = Trimmed(grid, pcol::Repeats, first);
     if (repeats.empty() || repeats == "0") return false;
     const std::int16_t n = detail::CellInt16(grid, pcol::Repeats, first);
@@ -157,7 +150,7 @@ bool ComputeFinalSetpoint(std::int16_t row, SpreadModel& grid, float& setpoint) 
 
 std::int16_t CountCycleSteps(std::int16_t row, SpreadModel& grid) {
     const std::int16_t filled = GetPcolRowCount(grid);
-    std::int16_t r = CycleFirstRow(grid, row);
+    std::int16_t r = detail::CycleFirstRow(grid, row);
     std::int16_t count = 1;
     for (++r; r <= filled && grid.IsEmpty(pcol::Cycle, r); ++r) ++count;
     return count;

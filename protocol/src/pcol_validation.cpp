@@ -2,6 +2,7 @@
 #include "protocol/pcol_validation.h"
 
 #include "common/failure.h"
+#include "grid_cells.h"
 #include "platform/ui_service.h"
 #include "protocol/data_collection.h"
 #include "protocol/pcol_lookups.h"
@@ -13,7 +14,6 @@ using platform::CellBlock;
 using platform::SpreadModel;
 
 namespace {
-constexpr std::uint16_t kMeltCurveFlag = 8;
 constexpr platform::VbColor kSelectedBack = platform::VbRgb(0, 0, 255);
 constexpr platform::VbColor kSelectedFore = platform::VbRgb(0, 255, 255);
 
@@ -79,7 +79,7 @@ std::int16_t GetEPMeltCurveStage(const ProtocolSession& session) {
     for (std::int16_t i = 0;
          i < doc.Header.ThermalRowCount && static_cast<std::size_t>(i) < doc.ThermalRows.size(); ++i) {
         const ThermalTableRec& r = doc.ThermalRows[static_cast<std::size_t>(i)];
-        if (r.Cycle != kNotGiven16 && (static_cast<std::uint16_t>(r.Flags) & kMeltCurveFlag) != 0)
+        if (r.Cycle != kNotGiven16 && (static_cast<std::uint16_t>(r.Flags) & dcflag::MeltCurve) != 0)
             return r.Cycle;
     }
     return 0;
@@ -102,8 +102,7 @@ void SelectCycleInGrid(ProtocolSession& session, SpreadModel& grid, std::int16_t
         if (remembered) *remembered = {};
         return;
     }
-    std::int16_t first = row;
-    while (first > 1 && grid.IsEmpty(pcol::Cycle, first)) --first;
+    const std::int16_t first = detail::CycleFirstRow(grid, row);
     const std::int16_t n = GetPcolRowCount(grid);
     std::int16_t last = first;
     if (first != n) {

@@ -4,6 +4,7 @@
 #include "common/failure.h"
 #include "common/messages.h"
 #include "common/str_utils.h"
+#include "grid_cells.h"
 #include "path_parts.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -31,12 +32,6 @@ std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-std::string TrimBlanks(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return std::string();
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // The Workshop document takes the editor's texts, rows and data-collection settings.
@@ -233,7 +228,7 @@ std::int32_t SaveEPProtocolAs(ProtocolSession& session, bool& dirty) {
 }
 
 bool IsFileNameValid(const std::string& name) {
-    const std::string t = TrimBlanks(name);
+    const std::string t = detail::Trim(name);
     return !t.empty() && t.find_first_of("*/\\") == std::string::npos && t.front() != '.';
 }
 

@@ -420,13 +420,16 @@ TEST(ColumnBlank, ByColumn) {
 // Base 40..100 and span 0..30 in steps of 30, no corrections: limits 40.0..99.0, 1.0..25.0.
 class GradientRule : public testing::GradientFolder {
 protected:
-    void Load(const std::string& bases) {
+    void Load(const std::string& bases, const std::string& spans = "0,30",
+              const std::string& frontCorrections = "0,0") {
         auto table = testing::SmallTable();
-        table["Span"] = "0,30";
+        table["Span"] = spans;
         table["SpanIncrements"] = "2";
         table["BaseTemp"] = bases;
         for (const char* row : {"A", "B", "C"})
-            for (int j = 0; j < 3; ++j) table[std::string(row) + std::to_string(j)] = "0,0";
+            for (int j = 0; j < 3; ++j)
+                table[std::string(row) + std::to_string(j)] =
+                    std::string(row) == "C" ? frontCorrections : "0,0";
         WriteIni(table);
         ASSERT_EQ(modTOPcolUtils::InitGradientTables(false, tables_), 0);
     }
@@ -470,6 +473,17 @@ TEST_F(GradientRule, SetpointAndRangeLimits) {
     form_.grid.SetText(pcol::Setpoint, 1, "10.0");
     std::string message;
     EXPECT_TRUE(ValidateGradient(session_, 1, message, form_.grid));
+}
+
+TEST_F(GradientRule, ASetpointTheCalibrationCannotMeetIsARefusalNotAFault) {
+    // The front row runs 1.0 degree warm, so 40.0 there needs a base of 39.0.
+    Load("40,70,100", "5,35", "500,500");
+    std::string message;
+    EXPECT_FALSE(Check("40.0", "10.0", message));
+    EXPECT_EQ(message, "Invalid Setpoint for gradient step, should be 40.0 .. 99.0.");
+    EXPECT_TRUE(Yellow(form_.grid, pcol::Setpoint, 1));
+    EXPECT_TRUE(ui_.ui.boxes.empty());  // no fault box
+    EXPECT_TRUE(Check("41.0", "10.0", message));
 }
 
 TEST_F(GradientRule, RefusedWhenNoCalibrationCanCheckIt) {

@@ -14,15 +14,6 @@
 
 namespace protocol {
 
-// DataCollectionFlags bits.
-namespace dcflag {
-inline constexpr std::uint16_t Collect = 1;
-inline constexpr std::uint16_t RealTime = 2;
-inline constexpr std::uint16_t WellFactorCollect = 4;
-inline constexpr std::uint16_t MeltCurve = 8;
-inline constexpr std::uint16_t WellFactorStep = 16;
-}  // namespace dcflag
-
 // Picture keys and tags of the step states.
 namespace dcnode {
 inline constexpr const char* No = "DataCollectionNo";
