@@ -20,6 +20,15 @@ inline constexpr std::int16_t kGradientBeginCycle = -1;
 inline constexpr std::uint16_t kRampMax = 0x8000;
 inline constexpr std::uint16_t kRampRateGiven = 0x4000;
 
+// Bits of a row's data-collection flags.
+namespace dcflag {
+inline constexpr std::uint16_t Collect = 1;
+inline constexpr std::uint16_t RealTime = 2;
+inline constexpr std::uint16_t WellFactorCollect = 4;  // set by a run in its own copy
+inline constexpr std::uint16_t MeltCurve = 8;
+inline constexpr std::uint16_t WellFactorStep = 16;  // set by a run in its own copy
+}  // namespace dcflag
+
 // Kinds of Kessrin buffer.
 inline constexpr std::int32_t kPlateSetupBufferType = 1;
 inline constexpr std::int32_t kProtocolBufferType = 2;
