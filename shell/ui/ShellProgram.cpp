@@ -1,6 +1,5 @@
 #include "ShellProgram.h"
 
-#include "ShellText.h"
 #include "common/diagnostics.h"
 #include "common/platform_info.h"
 #include "common/table_hop.h"
@@ -10,6 +9,7 @@
 #include "platform/paths.h"
 #include "protocol/gradient_tables.h"
 #include "protocol/startup_checks.h"
+#include "qt_text.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -22,6 +22,8 @@
 #endif
 
 namespace shell::ui {
+
+using platform::qt::FromCp1252;
 
 // The diagnostics window as the main window sees it: shown and hidden by its
 // menu item, and unloaded with the other free-standing windows, which writes its
@@ -118,7 +120,7 @@ ShellProgram::ShellProgram(platform::Clock& clock) {
     links.about = about_.get();
     main_ = std::make_unique<mdifrmMainScreen>(clock, hooks_, links);
     hooks_.SetErrorBar(&main_->StatusBarErrMsg());
-    ui_.errorBar = main_->ErrorBarLine();
+    ui_.SetErrorBarSink(main_->ErrorBarLine());
     main_->Load();
     diagnostics_->Load();
 
@@ -152,7 +154,7 @@ ShellProgram::ShellProgram(platform::Clock& clock) {
     logOn_ = std::make_unique<frmSplashLogOn>(logOnLinks);
 
     view_ = std::make_unique<mdifrmMainScreenView>(*main_, forms_);
-    ui_.setParent(view_.get());
+    ui_.SetParent(view_.get());
     about_->SetOwner(view_.get());
     for (auto& module : modules_) {
         ModuleWindowPlaceholder* window = module.get();
@@ -189,8 +191,8 @@ ShellProgram::~ShellProgram() {
     for (auto& module : modules_) module->SetOnChanged(nullptr);
     about_->SetOwner(nullptr);
     about_.reset();
-    ui_.errorBar = nullptr;
-    ui_.setParent(nullptr);
+    ui_.SetErrorBarSink(nullptr);
+    ui_.SetParent(nullptr);
     // Lines still kept go to the file with the diagnostics window's unload.
     diagnostics_->Unload();
     diagnostics_->SetView(nullptr);

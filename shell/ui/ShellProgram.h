@@ -8,7 +8,6 @@
 #include "InstrumentCommunications.h"
 #include "KessrinBindings.h"
 #include "PreferencesModel.h"
-#include "QtUiService.h"
 #include "ShellPlaceholders.h"
 #include "StartUpSteps.h"
 #include "common/frmDiagnosticsMngr.h"
@@ -21,6 +20,7 @@
 #include "mdifrmMainScreen.h"
 #include "mdifrmMainScreenView.h"
 #include "platform/clock.h"
+#include "qt_ui_service.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -75,7 +75,7 @@ private:
     void endProgram();
 
     ScopedKessrinBindings kessrin_;
-    QtUiService ui_;
+    platform::qt::QtUiService ui_;
     platform::UiService* previousUi_ = nullptr;
     std::unique_ptr<common::frmDiagnosticsMngr> diagnosticsForm_;
     common::DiagnosticsSink* previousDiagnostics_ = nullptr;

@@ -1,6 +1,6 @@
 #include "frmButtonsView.h"
 
-#include "ShellText.h"
+#include "qt_text.h"
 #include "twips.h"
 
 #include <QLabel>
@@ -8,6 +8,8 @@
 #include <QPainter>
 
 namespace shell::ui {
+
+using platform::qt::FromCp1252;
 
 namespace {
 
