@@ -122,7 +122,6 @@ ShellProgram::ShellProgram(platform::Clock& clock) {
     hooks_.SetErrorBar(&main_->StatusBarErrMsg());
     ui_.SetErrorBarSink(main_->ErrorBarLine());
     main_->Load();
-    diagnostics_->Load();
 
     auto forward = [this](const std::string& item) { return main_->MenuClick(item); };
     modules_.push_back(
@@ -273,6 +272,9 @@ StartUpSteps ShellProgram::Steps() {
 }
 
 bool ShellProgram::RunStartUp() {
+    // Loaded with the main window, not before the log-on: a copy that is refused
+    // leaves the diagnostics file alone.
+    diagnostics_->Load();
     return main_->MDIForm_Load(Steps());
 }
 
