@@ -34,5 +34,8 @@ parvex_configure() {
   shift 2
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.ccache}
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+  # Clones in other folders (CI) still hit the cache.
+  export CCACHE_BASEDIR=$PWD
+  export CCACHE_NOHASHDIR=true
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
 }
