@@ -64,8 +64,9 @@ TEST_F(ProgramStartUp, WithTheSimulatorAttachedReachesTheLibraryAndShowsTheInstr
         EXPECT_EQ(text.find("cannot be found"), std::string::npos) << text;
         EXPECT_EQ(text.find("Com Port failure"), std::string::npos) << text;
     }
-    // The link is open and the instrument was asked over it.
-    EXPECT_NE(program.MainScreen().StatusBar1()[2].text, "Running: Com Port Error");
+    // The link is open, the instrument came under remote control; the camera is emulated.
+    EXPECT_EQ(program.MainScreen().StatusBar1()[2].text, "Running: EMULATION MODE ONLY");
+    EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(sim.Frames().empty());
     EXPECT_FALSE(program.MainScreen().IsClosed());
     EXPECT_TRUE(program.Module("frmLibrary")->IsVisible());
@@ -84,7 +85,9 @@ TEST_F(ProgramStartUp, WithNoInstrumentStillStarts) {
     ASSERT_TRUE(program.RunStartUp());
     const std::string panel = program.MainScreen().StatusBar1()[2].text;
     // The link itself stays open without an instrument; the instrument does not answer.
-    EXPECT_TRUE(panel == "Running: Instrument not in Remote" || panel == "Running: Com Port Error") << panel;
+    EXPECT_EQ(panel, "Running: Instrument not in Remote");
+    EXPECT_EQ(BoxTexts(ui.ui),
+              (std::vector<std::string>{" Unable to put Instrument in Remote.  Running in Edit Mode only."}));
     EXPECT_TRUE(program.Module("frmLibrary")->IsVisible());
     EXPECT_TRUE(program.NavigationBar().IsVisible());
     platform::SetUi(nullptr);
