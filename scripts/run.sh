@@ -14,10 +14,15 @@ if [ -x "$build/simulator/tcsim" ] && [ -z "${PARVEX_COM1:-}" ]; then
   # tcsim prints the pseudo-terminal it serves, then runs until it is stopped.
   coproc SIM { exec "$build/simulator/tcsim" --time-factor "${PARVEX_TIME_FACTOR:-10}"; }
   sim_pid=$SIM_PID
-  read -r device <&"${SIM[0]}"
+  if ! read -r device <&"${SIM[0]}" || [ -z "$device" ]; then
+    echo "The simulated thermal cycler did not start." >&2
+    exit 1
+  fi
   export PARVEX_COM1=$device
   echo "Simulated thermal cycler on $device"
   trap 'kill "$sim_pid" 2>/dev/null || true' EXIT
 fi
 
-"$build/shell/Parvex"
+# The serial link writes its log (REMOTERR.LOG) in the current folder: keep it in the build folder.
+cd "$build"
+./shell/Parvex

@@ -1,24 +1,6 @@
 #include "ShellPlaceholders.h"
 
-#include "platform/ui_service.h"
-
 namespace shell {
-
-std::int32_t InstrumentLinkPlaceholder::rtuInitializeInstrumentCommunications() {
-    if (writePanel_) writePanel_(3, "Running: Com Port Error");
-    platform::Ui().MsgBox(" Com Port failure.  Running in Edit Mode only.", platform::mb::OKOnly);
-    return 1067;
-}
-
-void DiagnosticsWindowPlaceholder::Show() {
-    visible_ = true;
-    if (onChanged_) onChanged_();
-}
-
-void DiagnosticsWindowPlaceholder::Hide() {
-    visible_ = false;
-    if (onChanged_) onChanged_();
-}
 
 ModuleWindowPlaceholder::ModuleWindowPlaceholder(std::string name, std::string caption, bool withTestingMenu,
                                                  FormsCollection& forms,

@@ -16,36 +16,10 @@ public:
     bool QuerySaveOnExit() override { return true; }
 };
 
-// No serial link exists yet: opening it fails the way a missing port does, and
-// the instrument is never under remote control.
-class InstrumentLinkPlaceholder final : public InstrumentLink {
-public:
-    using StatusPanelWriter = std::function<void(int panel, const std::string& text)>;
-    explicit InstrumentLinkPlaceholder(StatusPanelWriter writePanel) : writePanel_(std::move(writePanel)) {}
-    std::int32_t rtuInitializeInstrumentCommunications() override;
-    void rtuLocalMode() override {}
-
-private:
-    StatusPanelWriter writePanel_;
-};
-
 // No protocol graphs exist yet.
 class ChartCleanUpPlaceholder final : public ChartCleanUp {
 public:
     void QCCleanUp() override {}
-};
-
-// A diagnostics window that only shows and hides.
-class DiagnosticsWindowPlaceholder final : public DiagnosticsWindowControl {
-public:
-    bool IsVisible() const override { return visible_; }
-    void Show() override;
-    void Hide() override;
-    void SetOnChanged(std::function<void()> onChanged) { onChanged_ = std::move(onChanged); }
-
-private:
-    bool visible_ = false;
-    std::function<void()> onChanged_;
 };
 
 // A module window with only its Services and Help menus, which forward every

@@ -19,6 +19,7 @@ int main(int argc, char* argv[]) {
     shell::ui::ShellProgram program;
     QObject::connect(&program.MainView(), &shell::ui::mdifrmMainScreenView::closed, &app,
                      &QApplication::quit);
-    program.Show();
+    // The log-on form starts the program; a second copy ends here without a word.
+    if (!program.Start()) return 0;
     return app.exec();
 }

@@ -6,6 +6,8 @@
 #include "ShellForms.h"
 #include "ShellMenu.h"
 #include "ShellServices.h"
+#include "StartUpSteps.h"
+#include "common/platform_info.h"
 #include "platform/clock.h"
 
 #include <array>
@@ -47,6 +49,11 @@ public:
 
     // Registers the window among the loaded windows.
     void Load();
+    // The start-up of the program: every step on its own, a failing one skipped;
+    // only a library too old (1157) closes the window and ends the program.
+    // Answers false when the program ends.
+    bool MDIForm_Load(const StartUpSteps& steps);
+    const common::PlatformInfoBlock& PlatformInfo() const { return platformInfo_; }
 
     // LoadedForm
     const std::string& Name() const override { return name_; }
@@ -58,7 +65,7 @@ public:
 
     // The window's public operations.
     std::int32_t CloseNonMDIForms();
-    void GetOSPlatformId(std::int32_t& platformId) const { platformId = osPlatformId_; }
+    void GetOSPlatformId(std::int32_t& platformId) const { platformId = platformInfo_.osVersion.platformId; }
     void mnuAbout_Click();
     void mnuDiagnostics_Click() {}
     void mnuDiagnosticsLoadDiagsMngr_Click();
@@ -97,7 +104,7 @@ public:
     MenuItem& Item(const std::string& name);
 
     // Filled from the platform-information block during start-up.
-    void SetOSPlatformId(std::int32_t platformId) { osPlatformId_ = platformId; }
+    void SetOSPlatformId(std::int32_t platformId) { platformInfo_.osVersion.platformId = platformId; }
 
     // The view listens here: anything it shows changed / the window has closed.
     void SetOnChanged(std::function<void()> onChanged) { onChanged_ = std::move(onChanged); }
@@ -116,7 +123,7 @@ private:
     std::uint32_t backColor_ = 0x660000;  // RGB(0, 0, 102) as the classic BGR value
     std::array<StatusPanel, 5> statusBar_;
     std::vector<MenuItem> menus_;
-    std::int32_t osPlatformId_ = 0;
+    common::PlatformInfoBlock platformInfo_;
 
     bool closing_ = false;
     bool closed_ = false;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -409,16 +410,151 @@ TEST_F(MainScreenTest, PlatformIdIsZeroUntilFilled) {
     EXPECT_EQ(id, 2);
 }
 
-TEST(InstrumentLinkPlaceholder, ReportsTheMissingLinkLikeAFailedPort) {
-    platform::ScopedRecordingUi ui;
-    std::vector<std::pair<int, std::string>> panels;
-    shell::InstrumentLinkPlaceholder link(
-        [&](int panel, const std::string& text) { panels.emplace_back(panel, text); });
-    EXPECT_EQ(link.rtuInitializeInstrumentCommunications(), 1067);
-    ASSERT_EQ(panels.size(), 1u);
-    EXPECT_EQ(panels[0], std::make_pair(3, std::string("Running: Com Port Error")));
-    ASSERT_EQ(ui.ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.ui.boxes[0].text, " Com Port failure.  Running in Edit Mode only.");
+}  // namespace
+
+namespace {
+
+const char* const kStartUpSteps[] = {
+    "GenerateBetaRegistryData",
+    "SetApplicationPath",
+    "VerifyIniFiles",
+    "InitGradientTables",
+    "LoadRunIniValues",
+    "LoadPreferences",
+    "LoadData",
+    "LoadInstrument",
+    "LoadButtons",
+    "LoadEdit",
+    "LoadLibrary",
+    "HideLogOn",
+    "InitializeInstrumentCommunications",
+    "LoadPlatformInfoBlock",
+    "VerifyVersionNumbers",
+    "SetCameraPort",
+    "MaximiseWindow",
+    "ApplyGeometryRule",
+    "LayOutChildren",
+    "ShowMainWindow",
+    "SelectWellsState 3",
+    "SelectWellsState 1",
+    "ShowLibrary",
+    "ManageInstrumentControls",
+    "InitializeEditBool",
+    "ShowNavigationBar",
+};
+
+// Every step records its name; the one named `failing` throws instead.
+shell::StartUpSteps RecordingSteps(Calls& calls, const std::string& failing, std::int32_t versions = 0) {
+    auto step = [&calls, failing](const std::string& name) {
+        return [&calls, failing, name] {
+            if (name == failing) throw std::runtime_error("injected");
+            calls.push_back(name);
+        };
+    };
+    auto status = [step](const std::string& name) {
+        return [s = step(name)]() -> std::int32_t {
+            s();
+            return 0;
+        };
+    };
+    shell::StartUpSteps s;
+    s.GenerateBetaRegistryData = step("GenerateBetaRegistryData");
+    s.SetApplicationPath = status("SetApplicationPath");
+    s.VerifyIniFiles = status("VerifyIniFiles");
+    s.InitGradientTables = status("InitGradientTables");
+    s.LoadRunIniValues = status("LoadRunIniValues");
+    s.LoadPreferences = step("LoadPreferences");
+    s.LoadData = step("LoadData");
+    s.LoadInstrument = step("LoadInstrument");
+    s.LoadButtons = step("LoadButtons");
+    s.LoadEdit = step("LoadEdit");
+    s.LoadLibrary = step("LoadLibrary");
+    s.HideLogOn = step("HideLogOn");
+    s.InitializeInstrumentCommunications = status("InitializeInstrumentCommunications");
+    s.LoadPlatformInfoBlock = [s2 = step("LoadPlatformInfoBlock")](common::PlatformInfoBlock& block) {
+        s2();
+        block.osVersion.platformId = common::kPlatformIdLinux;
+        return 0;
+    };
+    s.VerifyVersionNumbers = [s2 = step("VerifyVersionNumbers"), versions](const common::PlatformInfoBlock&) {
+        s2();
+        return versions;
+    };
+    s.SetCameraPort = status("SetCameraPort");
+    s.MaximiseWindow = step("MaximiseWindow");
+    s.ApplyGeometryRule = step("ApplyGeometryRule");
+    s.LayOutChildren = step("LayOutChildren");
+    s.ShowMainWindow = step("ShowMainWindow");
+    s.SelectWellsState = [&calls, failing](std::int32_t state) {
+        const std::string name = "SelectWellsState " + std::to_string(state);
+        if (name == failing) throw std::runtime_error("injected");
+        calls.push_back(name);
+    };
+    s.ShowLibrary = step("ShowLibrary");
+    s.ManageInstrumentControls = step("ManageInstrumentControls");
+    s.InitializeEditBool = step("InitializeEditBool");
+    s.ShowNavigationBar = step("ShowNavigationBar");
+    s.EndProgram = step("EndProgram");
+    return s;
+}
+
+TEST_F(MainScreenTest, StartUpRunsEveryStepInOrder) {
+    main->SetErrorStatusBarMessage("left over", 1, false);
+    main->SetStatusPanelText(2, "CAMERA OFFLINE");
+    Calls steps;
+    EXPECT_TRUE(main->MDIForm_Load(RecordingSteps(steps, "")));
+    EXPECT_EQ(steps, Calls(std::begin(kStartUpSteps), std::end(kStartUpSteps)));
+    EXPECT_EQ(main->Caption(), "Parvex");
+    EXPECT_EQ(main->Item("mnuAbout").caption, "About Ambrel Parvex");
+    EXPECT_FALSE(main->StatusBarErrMsg().Visible());
+    EXPECT_FALSE(main->StatusBarErrMsg().TimerEnabled());
+    EXPECT_EQ(main->StatusBar1()[1].text, "");
+    EXPECT_FALSE(main->Item("mnuTesting").visible);
+    std::int32_t id = 0;
+    main->GetOSPlatformId(id);
+    EXPECT_EQ(id, common::kPlatformIdLinux);
+    EXPECT_FALSE(main->IsClosed());
+}
+
+TEST_F(MainScreenTest, AFailingStartUpStepIsSkippedAndTheRestRun) {
+    for (const char* failing : kStartUpSteps) {
+        SCOPED_TRACE(failing);
+        Calls steps;
+        EXPECT_TRUE(main->MDIForm_Load(RecordingSteps(steps, failing)));
+        Calls expected;
+        for (const char* name : kStartUpSteps) {
+            if (std::string(name) != failing) expected.push_back(name);
+        }
+        EXPECT_EQ(steps, expected);
+        EXPECT_TRUE(ui.ui.boxes.empty());
+        EXPECT_FALSE(main->IsClosed());
+    }
+}
+
+TEST_F(MainScreenTest, ALibraryTooOldEndsTheProgramEvenWhenTheClosingChecksRefuse) {
+    neighbours.exitAnswer = false;
+    Calls steps;
+    EXPECT_FALSE(main->MDIForm_Load(RecordingSteps(steps, "", 1157)));
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), "EndProgram");
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "ShowLibrary"), 0);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "ShowNavigationBar"), 0);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "SetCameraPort"), 0);
+    // The window was asked to close first.
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "QuerySaveOnExit"), calls.end());
+}
+
+TEST_F(MainScreenTest, ALibraryTooOldClosesTheWindow) {
+    Calls steps;
+    EXPECT_FALSE(main->MDIForm_Load(RecordingSteps(steps, "", 1157)));
+    EXPECT_TRUE(main->IsClosed());
+    EXPECT_EQ(steps.back(), "EndProgram");
+}
+
+TEST_F(MainScreenTest, AFirmwareTooOldOnlyReportsAndStartUpCompletes) {
+    Calls steps;
+    EXPECT_TRUE(main->MDIForm_Load(RecordingSteps(steps, "", 1156)));
+    EXPECT_EQ(steps, Calls(std::begin(kStartUpSteps), std::end(kStartUpSteps)));
 }
 
 }  // namespace

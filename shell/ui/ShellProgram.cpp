@@ -1,36 +1,85 @@
 #include "ShellProgram.h"
 
+#include "common/diagnostics.h"
+#include "common/platform_info.h"
+#include "common/table_hop.h"
+#include "common/version_checks.h"
+#include "frmDiagnosticsMngrView.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "protocol/gradient_tables.h"
+#include "protocol/startup_checks.h"
 #include "qt_text.h"
 
-#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#ifndef PARVEX_VERSION_PATCH
+#define PARVEX_VERSION_PATCH 0
+#endif
 
 namespace shell::ui {
 
 using platform::qt::FromCp1252;
 
-namespace {
-
-// Stands in for the diagnostics window until it is built; closing it hides it.
-class DiagnosticsPlaceholderView final : public QWidget {
+// The diagnostics window as the main window sees it: shown and hidden by its
+// menu item, and unloaded with the other free-standing windows, which writes its
+// remaining lines to the log file.
+class DiagnosticsWindow final : public DiagnosticsWindowControl, public LoadedForm {
 public:
-    DiagnosticsPlaceholderView(DiagnosticsWindowPlaceholder& state, QWidget* owner)
-        : QWidget(owner, Qt::Window), state_(state) {
-        setObjectName("frmDiagnostics");
-        setWindowTitle("Diagnostics Manager");
-        resize(480, 320);
-    }
+    DiagnosticsWindow(common::frmDiagnosticsMngr& form, FormsCollection& forms)
+        : form_(form), forms_(forms) {}
+    ~DiagnosticsWindow() override { forms_.Remove(this); }
+    DiagnosticsWindow(const DiagnosticsWindow&) = delete;
+    DiagnosticsWindow& operator=(const DiagnosticsWindow&) = delete;
 
-protected:
-    void closeEvent(QCloseEvent* event) override {
-        event->ignore();
-        state_.Hide();
+    void Load() {
+        if (forms_.Contains(this)) return;
+        forms_.Add(this);
+        form_.Form_Load();
+    }
+    void SetView(frmDiagnosticsMngrView* view) { view_ = view; }
+
+    bool IsVisible() const override { return form_.visible(); }
+    void Show() override { setVisible(true); }
+    void Hide() override { setVisible(false); }
+
+    const std::string& Name() const override { return name_; }
+    bool IsMdiChild() const override { return false; }
+    std::int32_t Unload() override {
+        setVisible(false);
+        if (forms_.Contains(this)) form_.Form_Unload();
+        forms_.Remove(this);
+        return 0;
     }
 
 private:
-    DiagnosticsWindowPlaceholder& state_;
+    void setVisible(bool visible) {
+        if (visible) Load();
+        form_.setVisible(visible);
+        if (view_) view_->refresh();
+    }
+
+    std::string name_ = "frmDiagnosticsMngr";
+    common::frmDiagnosticsMngr& form_;
+    FormsCollection& forms_;
+    QPointer<frmDiagnosticsMngrView> view_;
 };
+
+// The module switches' reach into windows that are not built yet; the
+// preferences window only hides.
+class ProgramSwitchServices final : public ModuleSwitchServices {
+public:
+    std::function<void()> hidePreferences;
+    void HidePreferences() override {
+        if (hidePreferences) hidePreferences();
+    }
+};
+
+namespace {
 
 QWidget* moduleContent(const ModuleWindow& window) {
     auto* content = new QWidget;
@@ -44,9 +93,22 @@ QWidget* moduleContent(const ModuleWindow& window) {
 }  // namespace
 
 ShellProgram::ShellProgram(platform::Clock& clock) {
-    instrument_ = std::make_unique<InstrumentLinkPlaceholder>([this](int panel, const std::string& text) {
-        if (main_) main_->SetStatusPanelText(panel, text);
-    });
+    previousUi_ = platform::SetUi(&ui_);
+    // The real log takes the lines kept since the program began.
+    diagnosticsForm_ = std::make_unique<common::frmDiagnosticsMngr>(common::DiagnosticsLog::ProgramOptions());
+    previousDiagnostics_ = common::SetDiagnostics(&diagnosticsForm_->log());
+    common::HandEarlyDiagnosticsTo(diagnosticsForm_->log());
+
+    instrument_ = std::make_unique<InstrumentCommunications>(
+        [this](int panel, const std::string& text) {
+            if (main_) main_->SetStatusPanelText(panel, text);
+        },
+        [this](bool enabled) {
+            if (!main_) return;
+            main_->Item("mnuInitializeInstrument").enabled = enabled;
+        },
+        runSeam_);
+    diagnostics_ = std::make_unique<DiagnosticsWindow>(*diagnosticsForm_, forms_);
     about_ = std::make_unique<frmAboutHost>(forms_, aboutServices_);
 
     MainScreenLinks links;
@@ -54,13 +116,13 @@ ShellProgram::ShellProgram(platform::Clock& clock) {
     links.exitQuestions = &exitQuestions_;
     links.instrument = instrument_.get();
     links.charts = &charts_;
-    links.diagnostics = &diagnostics_;
+    links.diagnostics = diagnostics_.get();
     links.about = about_.get();
     main_ = std::make_unique<mdifrmMainScreen>(clock, hooks_, links);
     hooks_.SetErrorBar(&main_->StatusBarErrMsg());
+    ui_.SetErrorBarSink(main_->ErrorBarLine());
     main_->Load();
 
-    // The module windows load hidden, in the order the start-up loads them.
     auto forward = [this](const std::string& item) { return main_->MenuClick(item); };
     modules_.push_back(
         std::make_unique<ModuleWindowPlaceholder>("frmData", "Data Analysis", false, forms_, forward));
@@ -71,31 +133,157 @@ ShellProgram::ShellProgram(platform::Clock& clock) {
     modules_.push_back(
         std::make_unique<ModuleWindowPlaceholder>("frmLibrary", "Library", true, forms_, forward));
 
+    switchServices_ = std::make_unique<ProgramSwitchServices>();
+    frmButtons::Windows windows{Module("frmLibrary"), Module("frmEdit"), Module("frmInstrument"),
+                                Module("frmData")};
+    buttons_ = std::make_unique<frmButtons>(forms_, windows, *switchServices_);
+
+    instance_ = std::make_unique<SingleInstanceLock>(
+        platform::paths::Join(platform::paths::ProgramFolder(), "Parvex.lock"));
+    frmSplashLogOn::Links logOnLinks;
+    logOnLinks.instance = instance_.get();
+    logOnLinks.fileExists = [](const std::string& path) { return platform::files::Exists(path); };
+    logOnLinks.loadMainWindow = [this] { RunStartUp(); };
+    logOnLinks.setStatusPanel = [this](int panel, const std::string& text) {
+        main_->SetStatusPanelText(panel, text);
+    };
+    logOnLinks.endProgram = [this] { endProgram(); };
+    logOnLinks.programFolder = platform::paths::ProgramFolder();
+    logOnLinks.revision = std::to_string(PARVEX_VERSION_PATCH);
+    logOn_ = std::make_unique<frmSplashLogOn>(logOnLinks);
+
     view_ = std::make_unique<mdifrmMainScreenView>(*main_, forms_);
+    ui_.SetParent(view_.get());
     about_->SetOwner(view_.get());
     for (auto& module : modules_) {
         ModuleWindowPlaceholder* window = module.get();
         view_->AddModuleWindow(*window, moduleContent(*window));
         window->SetOnChanged([this, window] { view_->SyncModuleWindow(*window); });
-        window->Load();
     }
-
-    diagnosticsView_ = new DiagnosticsPlaceholderView(diagnostics_, view_.get());
-    diagnostics_.SetOnChanged([this] {
-        if (diagnosticsView_) diagnosticsView_->setVisible(diagnostics_.IsVisible());
+    buttonsView_ = new frmButtonsView(*buttons_);
+    view_->AddNavigationBar(buttonsView_);
+    buttons_->SetOnChanged([this] {
+        if (buttonsView_) buttonsView_->Refresh();
+        view_->SyncNavigationBar(buttons_->IsVisible());
     });
+
+    preferencesView_ = new frmPreferencesView(preferences_, view_.get());
+    preferencesView_->setWindowFlag(Qt::Window);
+    preferencesView_->hide();
+    switchServices_->hidePreferences = [this] {
+        if (preferencesView_) preferencesView_->hide();
+    };
+
+    diagnosticsView_ = new frmDiagnosticsMngrView(*diagnosticsForm_, view_.get());
+    diagnosticsView_->setWindowFlag(Qt::Window);
+    diagnosticsView_->setObjectName("frmDiagnosticsMngr");
+    diagnostics_->SetView(diagnosticsView_);
+    diagnosticsView_->refresh();
+
+    endProgram_ = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
 }
 
 ShellProgram::~ShellProgram() {
-    diagnostics_.SetOnChanged(nullptr);
+    if (logOn_) logOn_->SetOnChanged(nullptr);
+    logOnView_.reset();
+    buttons_->SetOnChanged(nullptr);
     for (auto& module : modules_) module->SetOnChanged(nullptr);
     about_->SetOwner(nullptr);
     about_.reset();
+    ui_.SetErrorBarSink(nullptr);
+    ui_.SetParent(nullptr);
+    // Lines still kept go to the file with the diagnostics window's unload.
+    diagnostics_->Unload();
+    diagnostics_->SetView(nullptr);
     view_.reset();
+    common::SetDiagnostics(previousDiagnostics_);
+    platform::SetUi(previousUi_);
+}
+
+bool ShellProgram::Start() {
+    logOnView_ = std::make_unique<frmSplashLogOnView>(*logOn_);
+    logOn_->Form_Load();
+    if (!logOn_->IsLoaded()) return false;
+    logOnView_->Refresh();
+    logOnView_->show();
+    logOnView_->setFocus();
+    return true;
+}
+
+StartUpSteps ShellProgram::Steps() {
+    StartUpSteps s;
+    s.GenerateBetaRegistryData = [] {
+        modTableHop::GenerateBetaFilters();
+        modTableHop::GenerateBetaFluors();
+        modTableHop::GenerateBetaFilterWheelSetups();
+    };
+    s.SetApplicationPath = [] { return protocol::modTOPcolUtils::SetApplicationPath(true); };
+    s.VerifyIniFiles = [] { return protocol::modTOPcolUtils::VerifyIniFiles(true); };
+    s.InitGradientTables = [] { return protocol::modTOPcolUtils::InitGradientTables(true); };
+    s.LoadRunIniValues = [] { return protocol::modTOPcolUtils::LoadRunIniValues(true); };
+    s.LoadPreferences = [this] {
+        if (preferencesView_) preferencesView_->load();
+    };
+    s.LoadData = [this] { Module("frmData")->Load(); };
+    s.LoadInstrument = [this] { Module("frmInstrument")->Load(); };
+    s.LoadButtons = [this] { buttons_->Load(); };
+    s.LoadEdit = [this] { Module("frmEdit")->Load(); };
+    s.LoadLibrary = [this] { Module("frmLibrary")->Load(); };
+    s.HideLogOn = [this] {
+        if (logOnView_) logOnView_->hide();
+    };
+    s.InitializeInstrumentCommunications = [this] {
+        return instrument_->rtuInitializeInstrumentCommunications();
+    };
+    s.LoadPlatformInfoBlock = [](common::PlatformInfoBlock& block) {
+        return common::modTCUtilities::LoadPlatformInfoBlock(block);
+    };
+    s.VerifyVersionNumbers = [](const common::PlatformInfoBlock& block) {
+        return common::modTCUtilities::VerifyVersionNumbers(block);
+    };
+    s.SetCameraPort = [] {
+        std::string folder;
+        return modDataAnalyst::SetCameraPort(0, folder, true);
+    };
+    s.MaximiseWindow = [this] {
+        view_->hide();
+        view_->showMaximized();
+    };
+    s.ApplyGeometryRule = [this] {
+        GeometryDecision d = view_->ApplyGeometryRule();
+        view_->LayOutChildren(d.w, d.h);
+    };
+    s.ShowMainWindow = [this] { view_->show(); };
+    s.SelectWellsState = [this](std::int32_t state) { switchServices_->SelectWellsState(state); };
+    s.ShowLibrary = [this] {
+        Module("frmLibrary")->Show();
+        buttons_->SetFrameColor(NavModule::Library, kColorHighlight);
+        buttons_->SetImage(NavModule::Library, "selected");
+    };
+    s.ManageInstrumentControls = [this] { instrument_->rtuManageInstrumentControls(); };
+    // The Workshop's changed flags: no Workshop documents exist yet.
+    s.InitializeEditBool = [] {};
+    s.ShowNavigationBar = [this] {
+        buttons_->Show();
+        switchServices_->SetFocus(*Module("frmLibrary"));
+    };
+    s.EndProgram = [this] { endProgram(); };
+    return s;
+}
+
+bool ShellProgram::RunStartUp() {
+    // Loaded with the main window, not before the log-on: a copy that is refused
+    // leaves the diagnostics file alone.
+    diagnostics_->Load();
+    return main_->MDIForm_Load(Steps());
 }
 
 void ShellProgram::Show() {
     view_->show();
+}
+
+DiagnosticsWindowControl& ShellProgram::Diagnostics() {
+    return *diagnostics_;
 }
 
 ModuleWindowPlaceholder* ShellProgram::Module(const std::string& name) {
@@ -103,6 +291,10 @@ ModuleWindowPlaceholder* ShellProgram::Module(const std::string& name) {
         if (EqualsIgnoringCase(module->Name(), name)) return module.get();
     }
     return nullptr;
+}
+
+void ShellProgram::endProgram() {
+    if (endProgram_) endProgram_();
 }
 
 }  // namespace shell::ui

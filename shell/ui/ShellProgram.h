@@ -1,21 +1,40 @@
-// The shell's windows wired together: the main window, its placeholders for the
-// modules not built yet, the About box and the error bar's input filter.
+// The program's windows wired together: the log-on form, the main window and its
+// start-up, the navigation bar, the module windows (placeholders until their
+// modules land), the preferences and diagnostics windows, the About box and the
+// services the core code reaches (user interface, diagnostics log, instrument library).
 #pragma once
 
 #include "ErrorBarInputFilter.h"
+#include "InstrumentCommunications.h"
+#include "KessrinBindings.h"
+#include "PreferencesModel.h"
 #include "ShellPlaceholders.h"
+#include "StartUpSteps.h"
+#include "common/frmDiagnosticsMngr.h"
 #include "frmAboutHost.h"
+#include "frmButtons.h"
+#include "frmButtonsView.h"
+#include "frmPreferencesView.h"
+#include "frmSplashLogOn.h"
+#include "frmSplashLogOnView.h"
 #include "mdifrmMainScreen.h"
 #include "mdifrmMainScreenView.h"
 #include "platform/clock.h"
+#include "qt_ui_service.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+class frmDiagnosticsMngrView;
+
 namespace shell::ui {
+
+class DiagnosticsWindow;
+class ProgramSwitchServices;
 
 class ShellProgram {
 public:
@@ -24,30 +43,64 @@ public:
     ShellProgram(const ShellProgram&) = delete;
     ShellProgram& operator=(const ShellProgram&) = delete;
 
+    // Opens the log-on form, which logs on after two seconds or at a click or key
+    // and runs the start-up. False when the program ends at once (another copy runs).
+    bool Start();
+    // The main window's load with the program's own steps.
+    bool RunStartUp();
+    StartUpSteps Steps();
+    // Shows the main window without the start-up.
     void Show();
+
+    // Called when the program must end (the log-on refused or cancelled, the
+    // version gate); the program's main loop quits by default.
+    void SetOnEndProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
 
     mdifrmMainScreen& MainScreen() { return *main_; }
     mdifrmMainScreenView& MainView() { return *view_; }
     FormsCollection& Forms() { return forms_; }
     ErrorBarInputFilter& InputFilter() { return hooks_; }
     frmAboutHost& AboutBox() { return *about_; }
-    DiagnosticsWindowPlaceholder& Diagnostics() { return diagnostics_; }
+    DiagnosticsWindowControl& Diagnostics();
+    frmButtons& NavigationBar() { return *buttons_; }
+    frmButtonsView& NavigationBarView() { return *buttonsView_; }
+    frmSplashLogOn& LogOn() { return *logOn_; }
+    frmSplashLogOnView* LogOnView() { return logOnView_.get(); }
+    InstrumentCommunications& Instrument() { return *instrument_; }
+    prefs::frmPreferences& Preferences() { return preferences_; }
     // The module windows by name ("frmLibrary", "frmEdit", "frmInstrument", "frmData").
     ModuleWindowPlaceholder* Module(const std::string& name);
 
 private:
+    void endProgram();
+
+    ScopedKessrinBindings kessrin_;
+    platform::qt::QtUiService ui_;
+    platform::UiService* previousUi_ = nullptr;
+    std::unique_ptr<common::frmDiagnosticsMngr> diagnosticsForm_;
+    common::DiagnosticsSink* previousDiagnostics_ = nullptr;
     ErrorBarInputFilter hooks_;
     FormsCollection forms_;
     ExitQuestionsPlaceholder exitQuestions_;
-    std::unique_ptr<InstrumentLinkPlaceholder> instrument_;
+    InstrumentRunSeam runSeam_;
+    std::unique_ptr<InstrumentCommunications> instrument_;
     ChartCleanUpPlaceholder charts_;
-    DiagnosticsWindowPlaceholder diagnostics_;
+    std::unique_ptr<DiagnosticsWindow> diagnostics_;
     AboutBoxServicesQt aboutServices_;
     std::unique_ptr<frmAboutHost> about_;
     std::unique_ptr<mdifrmMainScreen> main_;
     std::vector<std::unique_ptr<ModuleWindowPlaceholder>> modules_;
+    std::unique_ptr<ProgramSwitchServices> switchServices_;
+    std::unique_ptr<frmButtons> buttons_;
+    prefs::frmPreferences preferences_;
+    std::unique_ptr<SingleInstanceLock> instance_;
+    std::unique_ptr<frmSplashLogOn> logOn_;
     std::unique_ptr<mdifrmMainScreenView> view_;
-    QPointer<QWidget> diagnosticsView_;
+    QPointer<frmButtonsView> buttonsView_;
+    QPointer<frmPreferencesView> preferencesView_;
+    QPointer<frmDiagnosticsMngrView> diagnosticsView_;
+    std::unique_ptr<frmSplashLogOnView> logOnView_;
+    std::function<void()> endProgram_;
 };
 
 }  // namespace shell::ui

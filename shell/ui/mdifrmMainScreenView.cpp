@@ -1,6 +1,7 @@
 #include "mdifrmMainScreenView.h"
 
 #include "qt_text.h"
+#include "twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -9,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -103,6 +105,7 @@ mdifrmMainScreenView::~mdifrmMainScreenView() {
     // The client area and its windows outlive this part of the object.
     clientArea_->disconnect(this);
     for (auto& entry : modules_) entry.first->disconnect(this);
+    if (navigationBar_) navigationBar_->disconnect(this);
     modules_.clear();
     form_.SetOnChanged(nullptr);
     form_.SetOnClosed(nullptr);
@@ -124,7 +127,7 @@ void mdifrmMainScreenView::SyncModuleWindow(ModuleWindow& window) {
         sub->setWindowTitle(FromCp1252(window.Caption()));
         const bool show = window.IsVisible() && forms_.Contains(&window);
         if (show && !sub->isVisible()) {
-            sub->setGeometry(clientArea_->viewport()->rect());
+            sub->setGeometry(childPlace_ ? *childPlace_ : clientArea_->viewport()->rect());
             sub->show();
             clientArea_->setActiveSubWindow(sub);
             // The area does not signal a window that was already active while hidden.
@@ -143,6 +146,63 @@ void mdifrmMainScreenView::SyncModuleWindow(ModuleWindow& window) {
         }
     }
     refreshActions();
+}
+
+QMdiSubWindow* mdifrmMainScreenView::AddNavigationBar(QWidget* content) {
+    navigationBar_ = clientArea_->addSubWindow(content, Qt::FramelessWindowHint);
+    navigationBar_->setObjectName("frmButtonsWindow");
+    navigationBar_->hide();
+    connect(navigationBar_, &QObject::destroyed, this, [this] { navigationBar_ = nullptr; });
+    return navigationBar_;
+}
+
+void mdifrmMainScreenView::SyncNavigationBar(bool visible) {
+    if (!navigationBar_ || navigationBar_->isVisible() == visible) return;
+    navigationBar_->setVisible(visible);
+}
+
+namespace {
+
+double pixelsToTwips(int pixels) {
+    return pixels * 15.0;
+}
+
+QRect pixelsOf(const TwipsRect& r) {
+    return QRect(common::ui::Twips(r.left), common::ui::Twips(r.top), common::ui::Twips(r.width),
+                 common::ui::Twips(r.height));
+}
+
+}  // namespace
+
+GeometryDecision mdifrmMainScreenView::ApplyGeometryRule() {
+    const QSize client = centralWidget()->size();
+    const QRect frame = frameGeometry();
+    const QRect screenRect = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+    GeometryDecision d = DecideWindowGeometry(
+        pixelsToTwips(client.width()), pixelsToTwips(client.height()), pixelsToTwips(frame.width()),
+        pixelsToTwips(frame.height()), pixelsToTwips(screenRect.width()), pixelsToTwips(screenRect.height()));
+    if (!d.keepMaximised) {
+        hide();
+        showNormal();
+        resize(common::ui::Twips(d.window.width) - (frame.width() - width()),
+               common::ui::Twips(d.window.height) - (frame.height() - height()));
+        move(common::ui::Twips(d.window.left), common::ui::Twips(d.window.top));
+    }
+    return d;
+}
+
+void mdifrmMainScreenView::LayOutChildren(int w, int h) {
+    const int navigationWidth =
+        navigationBar_ ? static_cast<int>(pixelsToTwips(navigationBar_->widget()->width())) : 0;
+    TwipsRect place;
+    if (navigationBar_ &&
+        ChildPlace(ChildKind::NavigationBar, w, h, navigationWidth, navigationWidth, place)) {
+        navigationBar_->setGeometry(pixelsOf(place));
+    }
+    if (ChildPlace(ChildKind::Other, w, h, navigationWidth, 0, place)) {
+        childPlace_ = pixelsOf(place);
+        for (auto& entry : modules_) entry.first->setGeometry(*childPlace_);
+    }
 }
 
 QAction* mdifrmMainScreenView::ActionOf(const std::string& itemName) const {
@@ -182,7 +242,9 @@ void mdifrmMainScreenView::showEvent(QShowEvent* event) {
     shownOnce_ = true;
     // Windows shown before the frame had a size get the whole client area.
     for (auto& entry : modules_) {
-        if (entry.first->isVisible()) entry.first->setGeometry(clientArea_->viewport()->rect());
+        if (entry.first->isVisible()) {
+            entry.first->setGeometry(childPlace_ ? *childPlace_ : clientArea_->viewport()->rect());
+        }
     }
 }
 

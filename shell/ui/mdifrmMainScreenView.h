@@ -3,6 +3,7 @@
 // active module window. Everything shown comes from mdifrmMainScreen.
 #pragma once
 
+#include "ChildLayout.h"
 #include "ShellServices.h"
 #include "mdifrmMainScreen.h"
 
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -32,6 +34,16 @@ public:
     QMdiSubWindow* AddModuleWindow(ModuleWindow& window, QWidget* content);
     // Shows what a module window's state says (visibility, caption, menus).
     void SyncModuleWindow(ModuleWindow& window);
+    // The navigation bar, docked at the left edge of the client area.
+    QMdiSubWindow* AddNavigationBar(QWidget* content);
+    void SyncNavigationBar(bool visible);
+    QMdiSubWindow* NavigationBar() const { return navigationBar_; }
+
+    // The start-up's size rule: a normal window with the design client on a large
+    // screen, else maximised; answers the size the children are laid out in.
+    GeometryDecision ApplyGeometryRule();
+    // The navigation bar at the left, every module window beside it (twips).
+    void LayOutChildren(int w, int h);
 
     QMdiArea* ClientArea() const { return clientArea_; }
     QWidget* ErrorBarWidget() const { return errorBar_; }
@@ -78,6 +90,9 @@ private:
     std::map<QMdiSubWindow*, ModuleWindow*> modules_;
     bool refreshing_ = false;
     bool shownOnce_ = false;
+    QMdiSubWindow* navigationBar_ = nullptr;
+    // Where module windows go once the children are laid out.
+    std::optional<QRect> childPlace_;
 };
 
 }  // namespace shell::ui

@@ -1,9 +1,24 @@
+#include "platform/paths.h"
+
 #include <QApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+    // The program's windows keep their files in a program folder of the test's own.
+    std::string folder = (std::filesystem::temp_directory_path() / "parvex-shell-ui-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) return 1;
+    const std::string home = folder + "/Parvex";
+    ::setenv("PARVEX_HOME", home.c_str(), 1);
+    if (platform::paths::EnsureProgramFolder() != 0) return 1;
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    return result;
 }

@@ -1,4 +1,5 @@
 #include "ShellProgram.h"
+#include "frmDiagnosticsMngrView.h"
 
 #include "platform/clock.h"
 #include "platform/ui_service.h"
@@ -135,11 +136,12 @@ TEST_F(ShellViewTest, ActiveModuleWindowShowsItsOwnMenusWhichMirrorTheMainWindow
 
 TEST_F(ShellViewTest, DiagnosticsItemTogglesTheDiagnosticsWindow) {
     ShowAndWait();
-    auto* window = program.MainView().findChild<QWidget*>("frmDiagnostics");
+    auto* window = program.MainView().findChild<frmDiagnosticsMngrView*>("frmDiagnosticsMngr");
     ASSERT_NE(window, nullptr);
     program.MainView().ActionOf("mnuDiagnosticsLoadDiagsMngr")->trigger();
     EXPECT_TRUE(window->isVisible());
-    window->close();
+    EXPECT_TRUE(program.Diagnostics().IsVisible());
+    QTest::mouseClick(window->pbDiagsDisplayClose, Qt::LeftButton);
     EXPECT_FALSE(program.Diagnostics().IsVisible());
     EXPECT_FALSE(window->isVisible());
 }

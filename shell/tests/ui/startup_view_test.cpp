@@ -1,0 +1,100 @@
+#include "ShellProgram.h"
+
+#include "frmButtonsView.h"
+#include "platform/clock.h"
+#include "platform/ui_service.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using shell::NavModule;
+using shell::ui::ShellProgram;
+
+class StartUpViewTest : public testing::Test {
+protected:
+    StartUpViewTest() : program(clock) {
+        // Boxes are recorded, not shown: the program installed its own service.
+        platform::SetUi(&ui.ui);
+        program.SetOnEndProgram([this] { ++ended; });
+    }
+    ~StartUpViewTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : ui.ui.boxes) texts.push_back(box.text);
+        return texts;
+    }
+
+    platform::ScopedRecordingUi ui;
+    platform::FakeClock clock{0, 1'700'000'000};
+    ShellProgram program;
+    int ended = 0;
+};
+
+TEST_F(StartUpViewTest, LogOnStartsTheProgramAndReachesTheLibraryWithTheNavigationBar) {
+    ASSERT_TRUE(program.Start());
+    ASSERT_NE(program.LogOnView(), nullptr);
+    EXPECT_TRUE(program.LogOnView()->isVisible());
+    // A key in the picture logs on at once.
+    QTest::keyClick(program.LogOnView(), Qt::Key_A);
+
+    EXPECT_FALSE(program.LogOn().IsLoaded());
+    EXPECT_FALSE(program.LogOnView()->isVisible());
+    EXPECT_EQ(ended, 0);
+    auto& main = program.MainScreen();
+    EXPECT_TRUE(program.MainView().isVisible());
+    EXPECT_EQ(main.StatusBar1()[0].text, "User: User1");
+    EXPECT_FALSE(main.StatusBar1()[2].text.empty());
+
+    // A first start in a new program folder finds every INI file.
+    for (const std::string& text : BoxTexts())
+        EXPECT_EQ(text.find("cannot be found"), std::string::npos) << text;
+
+    EXPECT_TRUE(program.Module("frmLibrary")->IsVisible());
+    EXPECT_FALSE(program.Module("frmEdit")->IsVisible());
+    EXPECT_FALSE(program.Module("frmInstrument")->IsVisible());
+    EXPECT_FALSE(program.Module("frmData")->IsVisible());
+    EXPECT_TRUE(program.NavigationBar().IsVisible());
+    ASSERT_NE(program.MainView().NavigationBar(), nullptr);
+    EXPECT_TRUE(program.MainView().NavigationBar()->isVisible());
+    EXPECT_EQ(program.NavigationBar().button(NavModule::Library).image, "library_selected");
+    EXPECT_EQ(program.NavigationBar().button(NavModule::Library).frameColor, shell::kColorHighlight);
+    EXPECT_TRUE(program.NavigationBar().DataAnalysisDisabled());
+    EXPECT_FALSE(main.Item("mnuTesting").visible);
+
+    // The navigation bar sits at the left; the Library beside it.
+    const QRect bar = program.MainView().NavigationBar()->geometry();
+    const QRect library =
+        program.MainView().ClientArea()->findChild<QMdiSubWindow*>("frmLibrary")->geometry();
+    EXPECT_EQ(bar.left(), 0);
+    EXPECT_GE(library.left(), bar.right());
+}
+
+TEST_F(StartUpViewTest, ClickingTheWorkshopButtonSwitchesModules) {
+    ASSERT_TRUE(program.RunStartUp());
+    QLabel* workshop = program.NavigationBarView().Picture(NavModule::Workshop);
+    QTest::mouseClick(workshop, Qt::RightButton);
+    EXPECT_TRUE(program.Module("frmLibrary")->IsVisible());
+    QTest::mouseClick(workshop, Qt::LeftButton);
+    EXPECT_TRUE(program.Module("frmEdit")->IsVisible());
+    EXPECT_FALSE(program.Module("frmLibrary")->IsVisible());
+    EXPECT_EQ(workshop->property("imageKey").toString(), "workshop_selected");
+    QTest::mouseClick(program.NavigationBarView().Picture(NavModule::DataAnalysis), Qt::LeftButton);
+    EXPECT_TRUE(program.Module("frmEdit")->IsVisible());
+}
+
+TEST_F(StartUpViewTest, EscapeOnTheLogOnFormEndsTheProgram) {
+    ASSERT_TRUE(program.Start());
+    QTest::keyClick(program.LogOnView(), Qt::Key_Escape);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(program.MainView().isVisible());
+    EXPECT_FALSE(program.LogOn().LoginSucceeded);
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// The log-on form on screen: the start-up picture, nothing else visible. A click or
+// a key logs on at once; Esc ends the program.
+#pragma once
+
+#include "frmSplashLogOn.h"
+#include "timer_binding.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace shell::ui {
+
+class frmSplashLogOnView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmSplashLogOnView(frmSplashLogOn& form, QWidget* parent = nullptr);
+    ~frmSplashLogOnView() override;
+
+    QLabel* Picture() const { return picture_; }
+    const QTimer& Timer() const { return timer_.Timer(); }
+    void Refresh();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    frmSplashLogOn& form_;
+    QLabel* picture_ = nullptr;
+    common::ui::TimerBinding timer_;
+};
+
+}  // namespace shell::ui

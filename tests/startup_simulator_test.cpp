@@ -1,0 +1,102 @@
+// The program started offscreen with the simulated thermal cycler on COM1.
+#include "ShellProgram.h"
+
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/ui_service.h"
+#include "remote/remote_testing.h"
+#include "simulator/simulator.h"
+#include "test_folder.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using shell::NavModule;
+
+std::vector<std::string> BoxTexts(const platform::RecordingUi& ui) {
+    std::vector<std::string> texts;
+    for (const auto& box : ui.boxes) texts.push_back(box.text);
+    return texts;
+}
+
+class ProgramStartUp : public testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("PARVEX_HOME", (folder.path() + "/Parvex").c_str(), 1);
+        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
+        RemoteTestSetLogFile(folder.file("REMOTERR.LOG").c_str());
+        RemoteTestSetPause([](std::int32_t) {});
+    }
+    void TearDown() override {
+        ::setenv("PARVEX_COM1", "/nonexistent/parvex-com1", 1);
+        RemoteTestRescan();
+        RemoteTestSetLogFile(nullptr);
+        ::unsetenv("PARVEX_HOME");
+    }
+
+    platform::testing::TempFolder folder;
+    platform::ScopedRecordingUi ui;
+    platform::FakeClock clock{0, 1'700'000'000};
+};
+
+TEST_F(ProgramStartUp, WithTheSimulatorAttachedReachesTheLibraryAndShowsTheInstrumentState) {
+    simulator::Simulator sim;
+    ASSERT_TRUE(sim.ok());
+    ::setenv("PARVEX_COM1", sim.DevicePath().c_str(), 1);
+    ASSERT_EQ(RemoteTestRescan(), 1);
+    sim.ClearFrames();
+
+    shell::ui::ShellProgram program(clock);
+    platform::SetUi(&ui.ui);
+    ASSERT_TRUE(program.RunStartUp());
+    program.MainScreen().SetStatusPanelText(1, "User: User1");
+
+    const auto boxes = BoxTexts(ui.ui);
+    for (const auto& text : boxes) {
+        EXPECT_EQ(text.find("cannot be found"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Com Port failure"), std::string::npos) << text;
+    }
+    // The link is open, the instrument came under remote control; the camera is emulated.
+    EXPECT_EQ(program.MainScreen().StatusBar1()[2].text, "Running: EMULATION MODE ONLY");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(sim.Frames().empty());
+    EXPECT_FALSE(program.MainScreen().IsClosed());
+    EXPECT_TRUE(program.Module("frmLibrary")->IsVisible());
+    EXPECT_TRUE(program.NavigationBar().IsVisible());
+    EXPECT_EQ(program.NavigationBar().button(NavModule::Library).image, "library_selected");
+    EXPECT_TRUE(program.NavigationBar().DataAnalysisDisabled());
+    EXPECT_TRUE(program.MainView().isVisible());
+    platform::SetUi(nullptr);
+}
+
+TEST_F(ProgramStartUp, WithNoInstrumentStillStarts) {
+    ::setenv("PARVEX_COM1", folder.file("no-such-port").c_str(), 1);
+    RemoteTestRescan();
+    shell::ui::ShellProgram program(clock);
+    platform::SetUi(&ui.ui);
+    ASSERT_TRUE(program.RunStartUp());
+    const std::string panel = program.MainScreen().StatusBar1()[2].text;
+    // The link itself stays open without an instrument; the instrument does not answer.
+    EXPECT_EQ(panel, "Running: Instrument not in Remote");
+    EXPECT_EQ(BoxTexts(ui.ui),
+              (std::vector<std::string>{" Unable to put Instrument in Remote.  Running in Edit Mode only."}));
+    EXPECT_TRUE(program.Module("frmLibrary")->IsVisible());
+    EXPECT_TRUE(program.NavigationBar().IsVisible());
+    platform::SetUi(nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
