@@ -257,5 +257,190 @@ TEST_F(ReadingGroupTest, CompositeIndexesAndMultiplets) {
     EXPECT_EQ(pops, (std::vector<std::int16_t>{2, 2}));  // layer 1: wells 0, 1; layer 2: wells 0, 2
 }
 
+// Readings with well values: per reading the inner value of every well (outer is a
+// tenth of it) and the saturated-pixel count of well position 0.
+void SetWells(opticaldata::ODDocRec& rec, const DCSRec& dcs, const std::vector<float>& inner,
+              const std::vector<std::int16_t>& sat0) {
+    for (std::size_t k = 0; k < dcs.ODBIndexList.size(); ++k) {
+        opticaldata::OpticalDataListEntry& e =
+            rec.OpticalDataList[static_cast<std::size_t>(dcs.ODBIndexList[k])];
+        e.Header.HeadStatus.Temperature = 60.0f + static_cast<float>(k);
+        e.Header.ReadingCounter = 100 + static_cast<std::int32_t>(k);
+        e.Wells.clear();
+        for (std::int16_t w = 0; w < 3; ++w) {
+            e.Wells.push_back(
+                {w, inner[k] + w, inner[k] / 10.0f, static_cast<std::int16_t>(w == 0 ? sat0[k] : 0)});
+        }
+    }
+}
+
+TEST_F(ReadingGroupTest, SaturationTable) {
+    // FAM read at 64 ms (factor 2) and 128 ms (factor 1), HEX once at 128 ms;
+    // well position 0, saturated from 10 pixels.
+    struct Case {
+        const char* name;
+        std::vector<std::int16_t> sat;  // FAM short, FAM long, HEX
+        double inner0, inner1;          // FAM's two composite inner values of well 0
+        bool srd;
+    };
+    const Case cases[] = {
+        {"none", {0, 0, 0}, 2 * 100.0, 1 * 150.0, false},
+        {"long_saturated", {0, 10, 0}, 2 * 100.0, 100.0 / 0.5, false},
+        {"short_saturated", {12, 9, 0}, 150.0 / 1.0, 150.0, false},
+        {"both_saturated", {10, 10, 0}, 2 * 100.0, 150.0, true},
+    };
+    for (const char* version : {"02.00", "01.11"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(version) + " " + c.name);
+            analyst.Record().OpticalDataList.clear();
+            analyst.Record().OriginalFileVersion = version;
+            analyst.Record().SaturationControl.SatPixelCountThreshold = 10;
+            analyst.SetPCRDataAnalysisRec(1, 1, 1, 5, 3, 3, 3);  // raw values, no intracycle filter
+            RawDataFilter f{analyst};
+            ASSERT_EQ(f.InitRawDataFilter(analyst.Record(), false, false, false), 0);
+            DCSRec dcs = AddSet({{1, 2, 1, 1, false}, {1, 2, 2, 1, true}, {2, 3, 2, 1, true}});
+            SetWells(analyst.Record(), dcs, {100.0f, 150.0f, 80.0f}, c.sat);
+            capture.sink.lines.clear();
+            ASSERT_EQ(f.UpdateRawDataFilter(analyst.Record(), dcs), 0);
+            const CompositeWellDataRec& fam = dcs.CompositeMasterRecList.at(0).CompositeWellDataRecList.at(0);
+            ASSERT_EQ(fam.Population, 2);
+            EXPECT_DOUBLE_EQ(fam.InnerList[0].Value, c.inner0);
+            EXPECT_DOUBLE_EQ(fam.InnerList[1].Value, c.inner1);
+            EXPECT_DOUBLE_EQ(fam.ResultRFUList[1].Value, c.inner1);
+            const bool logged = c.srd && std::string(version) == "02.00";
+            ASSERT_EQ(capture.sink.lines.size(), logged ? 2u : 0u);
+            if (logged) {
+                EXPECT_EQ(capture.sink.lines[0], "SRD: Sat. counts used.  Cycle=1 Well=A1 Reading=100");
+            }
+            // HEX is padded to FAM's length with its own pooled value.
+            const CompositeWellDataRec& hex = dcs.CompositeMasterRecList.at(1).CompositeWellDataRecList.at(0);
+            ASSERT_EQ(hex.Population, 2);
+            EXPECT_EQ(hex.InnerList[0].Extended, 0);
+            EXPECT_NE(hex.InnerList[1].Extended, 0);
+            EXPECT_DOUBLE_EQ(hex.InnerList[1].Value, 80.0);
+            EXPECT_FLOAT_EQ(hex.XList[1], 62.0f);
+            EXPECT_EQ(hex.InnerList[1].ReadingGroupId, 1);
+        }
+    }
+}
+
+TEST_F(ReadingGroupTest, ResultRFUByModeAndWellFactor) {
+    struct Case {
+        std::int32_t mode;
+        float factor;
+        bool collecting;
+        double result;
+    };
+    // Inner 128 (factor 1), outer 12.8.
+    const Case cases[] = {{1, 0.0f, false, 128.0},
+                          {2, 0.0f, false, 128.0 - 12.8},
+                          {4, 2.0f, false, (128.0 - 12.8) / 2.0},
+                          {2, 2.0f, true, 128.0 - 12.8},
+                          {1, 0.5f, false, 256.0}};
+    for (const Case& c : cases) {
+        analyst.Record().OpticalDataList.clear();
+        analyst.Record().WellFactorFPList.assign(1, {});
+        analyst.Record().WellFactorFPList[0].Factors = {c.factor, 1.0f, 1.0f};
+        analyst.SetPCRDataAnalysisRec(c.mode, 1, 1, 5, 3, 3, 3);
+        RawDataFilter f{analyst};
+        f.SetWellFactorCollectingQuery([&] { return c.collecting; });
+        ASSERT_EQ(f.InitRawDataFilter(analyst.Record(), false, false, false), 0);
+        DCSRec dcs = AddSet({{1, 2, 2, 1, true}, {2, 3, 2, 1, true}});
+        SetWells(analyst.Record(), dcs, {128.0f, 50.0f}, {0, 0});
+        ASSERT_EQ(f.UpdateRawDataFilter(analyst.Record(), dcs), 0);
+        const auto& fam = dcs.CompositeMasterRecList.at(0).CompositeWellDataRecList.at(0);
+        EXPECT_NEAR(fam.ResultRFUList.at(0).Value, c.result, 1e-4) << c.mode << " " << c.factor;
+    }
+}
+
+// Trailing moving mean over `width`, the first values over what is there so far.
+std::vector<double> MovingMean(const std::vector<double>& v, int width) {
+    std::vector<double> out;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const std::size_t from =
+            i + 1 >= static_cast<std::size_t>(width) ? i + 1 - static_cast<std::size_t>(width) : 0;
+        double sum = 0;
+        for (std::size_t k = from; k <= i; ++k) sum += v[k];
+        out.push_back(sum / static_cast<double>(i - from + 1));
+    }
+    return out;
+}
+
+CompositeWellDataRec Values(const std::vector<double>& v) {
+    CompositeWellDataRec c;
+    for (double x : v) {
+        c.InnerList.push_back({x, 0, 1});
+        c.OuterList.push_back({x / 10, 0, 1});
+        c.ResultRFUList.push_back({x, 0, 1});
+    }
+    c.Population = static_cast<std::int32_t>(v.size());
+    return c;
+}
+
+TEST_F(ReadingGroupTest, IntracycleFilters) {
+    const std::vector<double> v{4, 8, 6, 10, 2};
+    const double mean = 6.0;
+    struct Case {
+        std::int32_t width, code, status;
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        {3, 2, 0, MovingMean(v, 3)},
+        {9, 2, 0, MovingMean(v, 5)},  // the width is cut to the population
+        {3,
+         3,
+         0,
+         {(2 * mean + 4) / 3, (2 * mean + 8) / 3, (2 * mean + 6) / 3, (2 * mean + 10) / 3,
+          (2 * mean + 2) / 3}},
+        {1, 2, 0, v},
+        {1, 7, 0, v},  // no filtering below width 2, whatever the code
+        {3, 7, 1013, v},
+    };
+    for (const Case& c : cases) {
+        analyst.State().DataAnalysis.SmoothFilterWidth = c.width;
+        RawDataFilter f{analyst};
+        ASSERT_EQ(f.InitRawDataFilter(analyst.Record(), false, false, false), 0);
+        CompositeWellDataRec cwd = Values(v);
+        EXPECT_EQ(f.FilterRawDataIntracycle(cwd, c.code), c.status);
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            EXPECT_DOUBLE_EQ(cwd.InnerList[i].Value, c.expected[i]) << c.width << " " << c.code << " " << i;
+            EXPECT_NEAR(cwd.OuterList[i].Value * 10, c.status == 0 ? c.expected[i] : v[i], 1e-9);
+        }
+    }
+    CompositeWellDataRec single = Values({5});
+    EXPECT_EQ(filter.FilterRawDataIntracycle(single, 2), 0);
+    EXPECT_EQ(single.InnerList[0].Value, 5);
+}
+
+TEST_F(ReadingGroupTest, GlobalFilterAcrossSets) {
+    // Ten sets of four values per well: window max(40 / 20, 2) = 2; the real
+    // amplification curve's shape does not matter for a moving mean.
+    std::vector<DCSRec> sets(10);
+    std::vector<double> all;
+    for (int d = 0; d < 10; ++d) {
+        sets[static_cast<std::size_t>(d)].CompositeMasterRecList.resize(2);
+        for (int fp = 0; fp < 2; ++fp) {
+            for (int w = 0; w < 2; ++w) {
+                std::vector<double> v;
+                for (int e = 0; e < 4; ++e) v.push_back(100.0 * fp + 10.0 * w + d * d + e);
+                if (fp == 0 && w == 1) all.insert(all.end(), v.begin(), v.end());
+                sets[static_cast<std::size_t>(d)]
+                    .CompositeMasterRecList[static_cast<std::size_t>(fp)]
+                    .CompositeWellDataRecList.push_back(Values(v));
+            }
+        }
+    }
+    ASSERT_EQ(filter.FilterRawDataGlobal(sets, 0, 9), 0);
+    const std::vector<double> expected = MovingMean(all, 2);
+    for (int d = 0; d < 10; ++d) {
+        const auto& c =
+            sets[static_cast<std::size_t>(d)].CompositeMasterRecList[0].CompositeWellDataRecList[1];
+        for (int e = 0; e < 4; ++e)
+            EXPECT_DOUBLE_EQ(c.ResultRFUList[static_cast<std::size_t>(e)].Value,
+                             expected[static_cast<std::size_t>(d * 4 + e)]);
+    }
+    EXPECT_EQ(filter.FilterRawDataGlobal(sets, 3, 2), 1259);
+}
+
 }  // namespace
 }  // namespace analysis
