@@ -1,5 +1,6 @@
 #include "analysis/data_candidate_sets.h"
 
+#include "checked_at.h"
 #include "common/diagnostics.h"
 #include "common/failure.h"
 #include "common/frmDiagnosticsMngr.h"
@@ -14,12 +15,7 @@ namespace {
 
 constexpr std::int32_t kIndexListStep = 50;
 
-template <class List>
-auto& At(List& list, std::int64_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= list.size())
-        throw std::out_of_range("Subscript out of range");
-    return list[static_cast<std::size_t>(index)];
-}
+using detail::At;
 
 void CheckHead(std::int16_t head) {
     if (head < 0 || head > 1) throw std::out_of_range("Subscript out of range");

@@ -1,6 +1,7 @@
 #include "analysis/data_candidate_sets.h"
 #include "analysis/exposure_codes.h"
 #include "analysis/raw_data_filter.h"
+#include "checked_at.h"
 #include "common/failure.h"
 #include "common/fault_services.h"
 #include "common/raisers.h"
@@ -16,12 +17,7 @@ namespace {
 
 const std::string kCrLf = "\r\n";
 
-template <class List>
-auto& At(List& list, std::int64_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= list.size())
-        throw std::out_of_range("Subscript out of range");
-    return list[static_cast<std::size_t>(index)];
-}
+using detail::At;
 
 }  // namespace
 

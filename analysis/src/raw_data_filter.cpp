@@ -1,5 +1,6 @@
 #include "analysis/raw_data_filter.h"
 
+#include "checked_at.h"
 #include "common/diagnostics.h"
 #include "common/failure.h"
 #include "common/math_utils.h"
@@ -12,12 +13,7 @@ namespace analysis {
 
 namespace {
 
-template <class List>
-auto& At(List& list, std::int64_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= list.size())
-        throw std::out_of_range("Subscript out of range");
-    return list[static_cast<std::size_t>(index)];
-}
+using detail::At;
 
 const opticaldata::ODLWellValueRec& WellEntry(const opticaldata::ODDocRec& rec, std::int32_t reading,
                                               std::int16_t wellInfoPosition) {
