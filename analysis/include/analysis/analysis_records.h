@@ -2,6 +2,8 @@
 // state, data candidate sets and the standard curve, with their copy-out records.
 #pragma once
 
+#include "analysis/composite_records.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -149,6 +151,8 @@ struct DCSRec {
     std::vector<std::int32_t> ODBIndexList;
     std::int32_t DCSSemanticDataType = 0;
     std::int32_t Pop = 0;
+    std::vector<CompositeMasterRec> CompositeMasterRecList;  // one per filter pair
+    std::vector<SDLMasterRec> SDLMasterRecList;              // one per dye layer
 };
 
 struct ActiveWellRec {
