@@ -91,8 +91,9 @@ void SetPicture(platform::FlexGridModel& grid, const std::string& key) {
 
 const std::vector<std::string>& WellPictureKeys() {
     static const std::vector<std::string> keys = [] {
-        std::vector<std::string> k{"Empty",   "Blank",   "Negative", "Positive",
-                                   "Custom1", "Custom2", "standard", "Unknown"};
+        // "Standard" beside "standard": the list has always held both.
+        std::vector<std::string> k{"Empty",   "Blank",    "Negative", "Positive", "Custom1",
+                                   "Custom2", "standard", "Unknown",  "Standard"};
         const auto subsets = ColourSubsets();
         for (const char* stem : kStems)
             for (const auto& ranks : subsets) k.push_back(stem + Letters(ranks, false));

@@ -15,6 +15,7 @@ namespace platesetup::testing {
 
 using modPSUtils::kSampleTypeBlank;
 using modPSUtils::kSampleTypeCustom;
+using modPSUtils::kSampleTypeEmpty;
 using modPSUtils::kSampleTypeNegative;
 using modPSUtils::kSampleTypePositive;
 using modPSUtils::kSampleTypePureDye;

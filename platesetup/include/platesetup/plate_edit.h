@@ -80,6 +80,21 @@ struct PlateViewState {
     std::int32_t SelectedDyeLayer = 0;
 };
 
+// A dilution series of Standards: replicate FirstReplicate holds StartQuantity,
+// each next number the previous quantity divided (or multiplied) by the factor.
+struct DilutionSeriesRecord {
+    std::int16_t DyeCode = 0;
+    std::int32_t DilutionFactor = 0;
+    double StartQuantity = 0.0;
+    std::int16_t FirstReplicate = 0;
+    std::int16_t LastReplicate = 0;
+    bool Increasing = false;
+};
+
+// Quantity of replicate n in the series, bounded to 1E-45 .. 1E+38 after every step.
+// A factor of 0 in a decreasing series is error 11.
+double CalculateDilutionSeriesStd(std::int16_t n, const DilutionSeriesRecord& rec);
+
 // The controls of the Workshop's plate tabs that the plate procedures use.
 struct WorkshopPlateControls {
     platform::FlexGridModel flxgrdSamplePlate{kPlateGridRows, kPlateGridCols};
@@ -87,6 +102,38 @@ struct WorkshopPlateControls {
     std::string txtNewNumber;
     std::string txtEPSQIDsFluorName;
     bool chkDilutionSeriesEnabled = false;
+
+    // The picked sample tool: "Standard", "Unknown", "Blank", "Positive",
+    // "Negative", "Erase" or "Cursor".
+    std::string lstvwSampleSetupTag = "Cursor";
+    // Units list: entry texts with their QuantityCode; -1 none selected.
+    std::vector<std::pair<std::string, std::int32_t>> lstbxStandardUnits;
+    int unitsListIndex = -1;
+    std::int32_t SelectedUnits() const;
+
+    std::string txtFirstRepRowCol;  // name of the well the editor fields show
+    std::string txtSampleID;
+    std::string txtStandardQuantity;
+    bool sampleIdLocked = true;
+    bool standardQuantityLocked = true;
+    platform::VbColor standardQuantityBack = platform::vbcolor::ButtonFace;
+    bool chkbxNotations = true;  // "Scientific Notation"
+
+    // Dilution series.
+    bool chkDilutionSeries = false;  // "Define a dilution series"
+    bool optIncreaseConc = false;
+    std::string txtDilutionFactor;
+    std::string txtSeriesStartQuantity;
+    std::string txtDilSeriesRepFirst = "1";
+    std::string txtDilSeriesRepLast = "10";
+    std::string txtSeriesID;
+    bool dilutionApplyEnabled = false;
+    // The apply button follows the series boxes.
+    void ManageAccessControlDilutionSeries();
+    void SetSeriesStartQuantity(double value);
+    void SetStandardQuantity(double value);
+    void SetStandardQuantityEnable(bool enable);
+    void SetSampleIDEnable(bool enable) { sampleIdLocked = !enable; }
 };
 
 // The controls of the Library's plate panel that the plate procedures use.
@@ -170,10 +217,55 @@ public:
     // The Workshop's fluor: row 0's id, dye layer 1 selected, sheet and fluor name redone.
     void LoadEPSSelFluor(std::int32_t fluorId, const std::string& userName);
 
+    // ---- replicates ----
+    std::int16_t ResetNextStdRepNumber();
+    std::int16_t ResetNextUknRepNumber();
+    // Lowest and highest replicate numbers above 0 of the Workshop's Standards
+    // (Unknowns) in the current mode; the well holding the lowest, or -1.
+    std::int16_t GetStdFirstLastRepNumber(std::int16_t& first, std::int16_t& last);
+    std::int16_t GetUknFirstLastRepNumber(std::int16_t& first, std::int16_t& last);
+    bool IsReplicatePerDyeLayer(std::int16_t n, std::int32_t type);
+    std::string GetReplicateSampleIDPerDyeLayer(std::int16_t n, std::int32_t type);
+    double GetReplicateQuantityPerDyeLayer(std::int16_t n);
+    void UpdateEPSRepsID(std::int16_t well, const std::string& id);
+    void UpdateEPSRepsQuantity(std::int16_t well, double quantity);
+    void HighlightAllReplicates(std::int16_t well, bool clearFirst);
+
+    // ---- dilution series and units ----
+    std::vector<DilutionSeriesRecord> DilutionSeriesList;
+    std::int16_t DilutionSeriesCount = 0;
+    std::int32_t EPSQuantityUnits = 0;
+    // One decreasing series of dye code 1: factor 10, start 0.001, replicates 1 to 1.
+    void ResetDilutionSeries();
+    void LoadDilutionSeriesRecord();
+    void GetDilutionSeriesRecord(DilutionSeriesRecord& rec) const;
+    void CalculateDilutionSeries(bool setIds, const std::string& id);
+    bool TestForStandards();
+    void DisplayEPSStandardUnits();
+    void DisplayEPSStartQuantity(std::int16_t well, double defaultQuantity);
+    void SetQuantityUnits();
+
+    // ---- grid editing ----
+    void EditPerDyeLayerAddFluor(std::int32_t dyeCode, std::int16_t row1, std::int16_t col1,
+                                 std::int16_t row2, std::int16_t col2);
+    void RemoveFluorFromWellsPerDyeLayer(std::int32_t dyeCode, std::int16_t row1, std::int16_t col1,
+                                         std::int16_t row2, std::int16_t col2);
+    void RemoveSampleFromWellPerDyeLayer(std::int16_t row, std::int16_t col, bool wellEmpty);
+    std::int16_t GetCurrentWellIndex();
+    void SetCurrentWellID();
+    void SetCurrentWellQty();
+    // The editor fields of one well (-1 or clearOnly: cleared and locked).
+    void DisplayEPSWellData(std::int16_t well, bool clearOnly);
+
     // The Workshop well, or error 9 for an index outside the plate.
     WellInfoRec& EPSWell(std::int16_t well);
 
 private:
+    std::int16_t FirstLastRepNumber(std::int32_t type, std::int16_t& first, std::int16_t& last);
+    // The well's record in the current mode (the selected layer's, or the first);
+    // nullptr when it has none or the mode is neither.
+    WellSampleRecord* ModeRecord(WellInfoRec& well);
+    void NarrowSeriesRange(const DilutionSeriesRecord& rec);
     std::string PerDyeLayerBitmapKey(const char* procedure, const std::string& stem, std::int16_t well);
 
     bool ptscFlag1_ = false;
