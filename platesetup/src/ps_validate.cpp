@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/failure.h"
+#include "common/optical_records.h"
 #include "common/table_hop.h"
 #include "common/wells.h"
 #include "platesetup/plate_edit.h"
@@ -184,6 +185,18 @@ std::int32_t LoadAndValidateFWSFluors(const PSDocRec& doc) {
         if (status != kStatusNotFound && status != 259) status = VerifyPSFluorsInRegistry(doc, setup);
         return status;
     });
+}
+
+}  // namespace platesetup::modPSUtils
+
+namespace platesetup::modPSUtils {
+
+std::int32_t ReadCatalogFluorName(std::int32_t fluorId, std::string& name) {
+    MasterFluorophoreRec fluor;
+    fluor.id = fluorId;
+    const std::int32_t status = modTableHop::ReadMasterFluorophoreRecById(fluor);
+    name = fluor.name;
+    return status;
 }
 
 }  // namespace platesetup::modPSUtils

@@ -134,12 +134,29 @@ struct WorkshopPlateControls {
     void SetStandardQuantity(double value);
     void SetStandardQuantityEnable(bool enable);
     void SetSampleIDEnable(bool enable) { sampleIdLocked = !enable; }
+
+    // Fluor options "FAM-490", "SYBR-490", "OTHER" (0: none chosen).
+    enum FluorOption { kNoFluorOption, kFAM, kSYBR, kOtherFluor };
+    FluorOption fluorOption = kNoFluorOption;
+    std::string txtUserDefinedFluorName;
+    bool userFluorNameEnabled = false;
+    std::string txtEditPSOwnerID;
+    std::string txtEditPTSDesc;
+    std::string txtEditPSFileName;        // Edit Plate Setup tab
+    std::string txtEditTOPColPSFileName;  // the same name beside the protocol
 };
 
 // The controls of the Library's plate panel that the plate procedures use.
 struct LibraryPlateControls {
     platform::FlexGridModel flxgrdDyePlateView{kPlateGridRows, kPlateGridCols};
     platform::SpreadModel vaSpreadVPSQuantitiesIDs{kQuantSheetCols, kQuantSheetRows};
+    std::string txtViewPSFileName;
+    std::string txtViewPSOwnerID;
+    std::string txtViewPTSDesc;
+    std::string txtFluorName;
+    std::string txtVPSFluorName;
+    std::string txtVPSUnits;
+    bool editPlateEnabled = false;
 };
 
 class PlateEditor {
@@ -257,10 +274,31 @@ public:
     // The editor fields of one well (-1 or clearOnly: cleared and locked).
     void DisplayEPSWellData(std::int16_t well, bool clearOnly);
 
+    // ---- documents in the Workshop and the Library ----
+    // The logged-on user, who owns what the Workshop saves under a new name.
+    std::string CurrentUserName = "User1";
+    void CollectPSDocRecData(const WellInfoArray& wells, const std::vector<SelFluorRec>& selFluors,
+                             PSDocRec& doc);
+    void CollectPSWellInfo(const WellInfoArray& wells, PSDocRec& doc);
+    void CollectPSSelFluor(const std::vector<SelFluorRec>& selFluors, PSDocRec& doc);
+    void CollectPSHeaderData(PlateSetupHeaderRec& header);
+    void UpdateEPSDocRec();
+    std::int32_t SaveFilePS();
+    std::int32_t SaveAsFilePS();
+    std::int32_t LoadLibraryVPS(const std::string& path);
+    bool IsPSNameChanged(const std::string& name) const;
+    bool IsVPSSameAsEPS() const;
+    // A document into side 1 or 2: its fluors, its mode and its wells (old sample
+    // codes converted, and then the file saved once). 1008 without fluors or wells.
+    std::int32_t DisplayPSDocRecData(PSDocRec& doc, WellInfoArray& wells, std::vector<SelFluorRec>& selFluors,
+                                     std::int16_t side);
+    void DisplayCustomPlateSetup();
+
     // The Workshop well, or error 9 for an index outside the plate.
     WellInfoRec& EPSWell(std::int16_t well);
 
 private:
+    std::int32_t SaveChecks(const char* replicateQuestion);
     std::int16_t FirstLastRepNumber(std::int32_t type, std::int16_t& first, std::int16_t& last);
     // The well's record in the current mode (the selected layer's, or the first);
     // nullptr when it has none or the mode is neither.

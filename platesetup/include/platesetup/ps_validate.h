@@ -5,8 +5,11 @@
 #include "platesetup/ps_doc.h"
 
 #include <cstdint>
+#include <string>
 
-#include "common/optical_records.h"
+// The catalog record (common/optical_records.h); not included here, so that this
+// header goes together with the library's records.
+struct FilterWheelSetupRec;
 
 namespace platesetup::modPSUtils {
 
@@ -36,5 +39,7 @@ bool ValidateSingleFluorInPlateSetup(const PSDocRec& doc);
 // Each selected fluor is in the catalog and its filters are in the setup's wheels.
 std::int32_t VerifyPSFluorsInRegistry(const PSDocRec& doc, const FilterWheelSetupRec& setup);
 std::int32_t LoadAndValidateFWSFluors(const PSDocRec& doc);
+// The catalog's name of a fluor; 1002 when the catalog lacks it.
+std::int32_t ReadCatalogFluorName(std::int32_t fluorId, std::string& name);
 
 }  // namespace platesetup::modPSUtils
