@@ -337,3 +337,156 @@ void PlateEditor::DisplayCustomPlateSetup() {
 }
 
 }  // namespace platesetup
+
+namespace platesetup {
+
+namespace {
+constexpr platform::VbColor kCornerColor = 0x00FF00;
+}
+
+bool PlateEditor::SavePSToFile(bool loadInLibrary) {
+    bool saved = false;
+    common::TrappedVoid("SavePSToFile", [&] {
+        const std::string& name = workshop.txtEditPSFileName;
+        if (name.empty() || name.find_first_of("\\/:*?\"<>|") != std::string::npos) {
+            platform::Ui().ErrorBarMessage("Empty or invalid filename.", 1, true);
+            return;
+        }
+        const std::int32_t status = IsPSNameChanged(name) ? SaveAsFilePS() : SaveFilePS();
+        if (status != 0) return;
+        workshop.psChanged = false;
+        saved = true;
+        if (loadInLibrary) LoadLibraryVPS(docs.EPSDocRec.FilePath);
+    });
+    return saved;
+}
+
+void PlateEditor::SetEPSDisplayControls() {
+    common::TrappedVoid("SetEPSDisplayControls", [&] {
+        platform::FlexGridModel& grid = workshop.flxgrdSamplePlate;
+        grid.SetVisible(false);
+        DisplayEPSWellSamplesForWholePlateMode();
+        ResetNextStdRepNumber();
+        ResetNextUknRepNumber();
+        HighlightAllReplicates(GetCurrentWellIndex(), true);
+        workshop.lstvwSampleSetupTag = "Cursor";
+        workshop.m_intOpticalOpMode = 0;
+        workshop.optIncreaseConc = true;
+        workshop.chkDilutionSeries = false;
+        grid.SetVisible(true);
+    });
+}
+
+void PlateEditor::DisplayHighlightFirstWell(std::int32_t type) {
+    for (std::int16_t i = 0; i < kWellCount; ++i) {
+        if (GetEPSSampleTypeInWell(i) != type) continue;
+        DisplayEPSWellData(i, false);
+        HighlightAllReplicates(i, true);
+        return;
+    }
+}
+
+void PlateEditor::DisplayHighlightFirstSampleWell(bool displayEmpty) {
+    std::int16_t well = -1;
+    for (std::int16_t i = 0; i < kWellCount && well < 0; ++i)
+        if (GetEPSSampleTypeInWell(i) != modPSUtils::kSampleTypeEmpty) well = i;
+    if (well < 0 && displayEmpty) well = 0;
+    if (well < 0) return;
+    DisplayEPSWellData(well, false);
+    HighlightAllReplicates(well, true);
+}
+
+void PlateEditor::DisplayVPSInEPSForm() {
+    common::TrappedVoid("DisplayVPSInEPSForm", [&] {
+        PSDocRec& doc = docs.EPSDocRec;
+        const PSDocRec& library = docs.VPSDocRec;
+        if (doc.BufferHandle != 0) protocol::modTOBufferMngr::CloseBuffer(doc.BufferHandle);
+        doc.FilePath = library.FilePath;
+        doc.Header.OwnerID = library.Header.OwnerID;
+        if (modPSBufferMngr::OpenPlateSetupFile(doc) != 0)
+            platform::Ui().MsgBox("Can't find selected platesetup.", mb::OKOnly);
+        if (doc.Header.FluorName.empty()) doc.Header.FluorName = library.Header.FluorName;
+        ClearEPSWellInfoAndPlate();
+        workshop.flxgrdSamplePlate.SetVisible(false);
+        DisplayPSDocRecData(doc, docs.EPSWellInfo, docs.EPSSelFluors, kWorkshopSide);
+        workshop.txtEditPSOwnerID = doc.Header.OwnerID;
+        SetPTSCFlag(4, true);
+        workshop.txtEditPTSDesc = doc.Header.Description;
+        docs.EPSSelFluors.front().Color = kDyeGreen;
+        workshop.txtUserDefinedFluorName.clear();
+        workshop.userFluorNameEnabled = false;
+        SetPTSFluorOptionsLoading(true);
+        const std::string& name = doc.Header.FluorName;
+        const std::int32_t id = docs.EPSSelFluors.front().FluorId;
+        if (name == "FAM-490" && id == 9) {
+            workshop.fluorOption = WorkshopPlateControls::kFAM;
+        } else if (name != "SYBR-490" || id != 24) {
+            workshop.fluorOption = WorkshopPlateControls::kOtherFluor;
+            workshop.txtUserDefinedFluorName = name;
+            workshop.userFluorNameEnabled = true;
+        } else {
+            workshop.fluorOption = WorkshopPlateControls::kSYBR;
+        }
+        SetPTSFluorOptionsLoading(false);
+        SetPTSCFlag(4, false);
+        DisplayEPSStandardUnits();
+        SetEPSFluorCodeForSDL(1);
+        modPSUtils::ClearQuantIDsSpread(workshop.vaSpreadPTSQuantitiesIDs);
+        if (docs.EPSFluorCount > 0) {
+            LoadQuantitiesIDsWells(1, kWorkshopSide);
+            workshop.txtEPSQIDsFluorName = name;
+        }
+        workshop.m_intOpticalOpMode = 0;
+        workshop.chkDilutionSeriesEnabled = true;
+        DisplayEPSWellData(-1, true);
+        if (docs.EPSFluorCount > 0) {
+            SetEPSDisplayControls();
+            DisplayHighlightFirstWell(modPSUtils::kSampleTypeStandard);
+            if (workshop.txtFirstRepRowCol.empty()) DisplayHighlightFirstWell(modPSUtils::kSampleTypeUnknown);
+            if (workshop.txtFirstRepRowCol.empty()) DisplayHighlightFirstSampleWell(false);
+        }
+        ResetDilutionSeries();
+        platform::FlexGridModel& grid = workshop.flxgrdSamplePlate;
+        CheckGrid(grid.SetRow(0));
+        CheckGrid(grid.SetCol(0));
+        grid.SetCellBackColor(kCornerColor);
+        grid.SetVisible(true);
+    });
+}
+
+void PlateEditor::LoadVPSIntoEPS() {
+    common::TrappedVoid("LoadVPSIntoEPS", [&] {
+        if (workshop.psChanged) {
+            if (platform::Ui().MsgBox(
+                    "Changes have been made to the Plate Setup in the Workshop.  Save changes?", mb::YesNo,
+                    "Edit Plate Setup") == mb::IdYes)
+                SavePSToFile(false);
+            else
+                workshop.psChanged = false;
+        }
+        DisplayVPSInEPSForm();
+        workshop.psChanged = false;
+        workshop.txtEditPSFileName = workshop.txtEditTOPColPSFileName = library.txtViewPSFileName;
+        workshop.txtEditPSOwnerID = library.txtViewPSOwnerID;
+    });
+}
+
+void PlateEditor::DisplayEPSInVPS() {
+    common::TrappedVoid("DisplayEPSInVPS", [&] {
+        PSDocRec& doc = docs.VPSDocRec;
+        if (doc.BufferHandle != 0) protocol::modTOBufferMngr::CloseBuffer(doc.BufferHandle);
+        doc.FilePath = docs.EPSDocRec.FilePath;
+        doc.Header.OwnerID = docs.EPSDocRec.Header.OwnerID;
+        if (modPSBufferMngr::OpenPlateSetupFile(doc) != 0)
+            platform::Ui().MsgBox("Can't find selected platesetup.", mb::OKOnly);
+        platform::FlexGridModel& grid = library.flxgrdDyePlateView;
+        grid.SetVisible(false);
+        ClearVPSWellInfoAndPlate();
+        DisplayPSDocRecData(doc, docs.VPSWellInfo, docs.VPSSelFluors, kLibrarySide);
+        DisplayVPSWellSamplesForWholePlateMode();
+        library.txtViewPSOwnerID = doc.Header.OwnerID;
+        grid.SetVisible(true);
+    });
+}
+
+}  // namespace platesetup

@@ -8,13 +8,14 @@
 
 namespace platesetup::testing {
 
-std::string WritePlate(const std::string& path, const WellList& wells, std::int32_t fluorId, int fluors) {
+std::string WritePlate(const std::string& path, const WellList& wells, std::int32_t fluorId, int fluors,
+                       const std::string& fluorName) {
     const PSDocRec doc = Doc(wells, fluors);
     PSDocRec built;
     modPSUtils::NewPSDocRec(built);
     built.Header = doc.Header;
     built.Header.FWSId = 4;
-    built.Header.FluorName = "FAM-490";
+    built.Header.FluorName = fluorName;
     built.Header.PlateSetupUse = 1;
     built.SelFluors = doc.SelFluors;
     built.SelFluors[0] = {fluorId, 2, 0, kDyeGreen};

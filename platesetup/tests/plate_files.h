@@ -9,9 +9,9 @@
 namespace platesetup::testing {
 
 // Writes a plate file holding the wells, `fluors` selected fluors (the first with
-// id `fluorId`), filter wheel setup 4 and fluor name "FAM-490".
+// id `fluorId`), filter wheel setup 4 and the fluor name.
 std::string WritePlate(const std::string& path, const WellList& wells, std::int32_t fluorId = 9,
-                       int fluors = 1);
+                       int fluors = 1, const std::string& fluorName = "FAM-490");
 void CloseAllBuffers();
 
 }  // namespace platesetup::testing

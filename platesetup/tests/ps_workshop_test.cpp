@@ -217,3 +217,75 @@ TEST_F(Documents, NameTests) {
 
 }  // namespace
 }  // namespace platesetup
+
+namespace platesetup {
+namespace {
+
+using namespace testing;
+
+TEST_F(Documents, LibraryToWorkshopAndBack) {
+    famPlate();
+    saveAs("round.psm");
+    ASSERT_EQ(ed.SaveAsFilePS(), 0);
+    const WellInfoArray saved = p.docs->EPSWellInfo;
+    ed.DisplayCustomPlateSetup();
+    ASSERT_EQ(ed.LoadLibraryVPS(dir.file("round.psm")), 0);
+
+    // Unsaved changes in the Workshop: asked first; No drops them.
+    w.psChanged = true;
+    ui.ui.boxAnswers.push_back(platform::mb::IdNo);
+    ed.LoadVPSIntoEPS();
+    ASSERT_EQ(ui.ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.ui.boxes[0].title, "Edit Plate Setup");
+    EXPECT_FALSE(w.psChanged);
+    for (int i = 0; i < kWellCount; ++i) EXPECT_EQ(p.eps(i), saved[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(w.fluorOption, WorkshopPlateControls::kFAM);
+    EXPECT_EQ(p.docs->EPSSelFluors[0].Color, kDyeGreen);
+    EXPECT_EQ(w.txtEditPSFileName, "round.psm");
+    EXPECT_EQ(w.txtFirstRepRowCol, "A1");  // the first Standard
+    EXPECT_EQ(w.txtSampleID, "std one");
+    EXPECT_EQ(ed.NextStdRepNumber, 2);
+    EXPECT_EQ(ed.NextUknRepNumber, 2);
+    EXPECT_EQ(w.unitsListIndex, 9);
+    EXPECT_EQ(w.flxgrdSamplePlate.Cell(0, 0).back, 0x00FF00);
+    EXPECT_TRUE(w.flxgrdSamplePlate.Visible());
+
+    // Edit, save under the same name, and the Library shows the change.
+    add("Positive", 5, 5, 5, 6);
+    w.psChanged = true;
+    ASSERT_TRUE(ed.SavePSToFile(true));
+    EXPECT_FALSE(w.psChanged);
+    EXPECT_EQ(p.vps(52), p.eps(52));
+    EXPECT_EQ(p.vps(52).Samples[0].SampleTypeId, kSampleTypePositive);
+    ed.DisplayEPSInVPS();
+    for (int i = 0; i < kWellCount; ++i) EXPECT_EQ(p.vps(i), p.eps(i)) << i;
+
+    w.txtEditPSFileName = "";
+    EXPECT_FALSE(ed.SavePSToFile(false));
+    EXPECT_EQ(ui.ui.barLines.back().text, "Empty or invalid filename.");
+}
+
+TEST_F(Documents, FluorOptionOfAPlateBroughtFromTheLibrary) {
+    struct Case {
+        const char* name;
+        std::int32_t id;
+        WorkshopPlateControls::FluorOption option;
+        const char* userName;
+    };
+    for (const Case& c : {Case{"FAM-490", 9, WorkshopPlateControls::kFAM, ""},
+                          Case{"SYBR-490", 24, WorkshopPlateControls::kSYBR, ""},
+                          Case{"FAM-490", 24, WorkshopPlateControls::kOtherFluor, "FAM-490"},
+                          Case{"My dye", 9, WorkshopPlateControls::kOtherFluor, "My dye"}}) {
+        const std::string path =
+            WritePlate(dir.file("opt.psm"), {{0, {S(kSampleTypeBlank, 1)}}}, c.id, 1, c.name);
+        p.docs->VPSDocRec.FilePath = path;
+        ed.DisplayVPSInEPSForm();
+        EXPECT_EQ(w.fluorOption, c.option) << c.name << c.id;
+        EXPECT_EQ(w.txtUserDefinedFluorName, c.userName) << c.name << c.id;
+        EXPECT_FALSE(ed.IsPTSFluorOptionsLoading());
+        EXPECT_FALSE(ed.IsPTSDisplayInProgress());
+    }
+}
+
+}  // namespace
+}  // namespace platesetup

@@ -144,6 +144,8 @@ struct WorkshopPlateControls {
     std::string txtEditPTSDesc;
     std::string txtEditPSFileName;        // Edit Plate Setup tab
     std::string txtEditTOPColPSFileName;  // the same name beside the protocol
+    bool psChanged = false;               // the plate setup has unsaved changes
+    std::int16_t m_intOpticalOpMode = 0;
 };
 
 // The controls of the Library's plate panel that the plate procedures use.
@@ -293,6 +295,17 @@ public:
     std::int32_t DisplayPSDocRecData(PSDocRec& doc, WellInfoArray& wells, std::vector<SelFluorRec>& selFluors,
                                      std::int16_t side);
     void DisplayCustomPlateSetup();
+    // The Library's plate setup into the Workshop (asking first about unsaved changes).
+    void LoadVPSIntoEPS();
+    void DisplayVPSInEPSForm();
+    // The Workshop's saved file back into the Library view.
+    void DisplayEPSInVPS();
+    // The Workshop's save command: save-as when the name box names another file.
+    bool SavePSToFile(bool loadInLibrary);
+    // Editor resets of the Workshop's plate tab.
+    void SetEPSDisplayControls();
+    void DisplayHighlightFirstWell(std::int32_t type);
+    void DisplayHighlightFirstSampleWell(bool displayEmpty);
 
     // The Workshop well, or error 9 for an index outside the plate.
     WellInfoRec& EPSWell(std::int16_t well);
