@@ -68,24 +68,31 @@ std::int16_t PlateEditor::GetUknFirstLastRepNumber(std::int16_t& first, std::int
     return result;
 }
 
-std::int16_t PlateEditor::ResetNextStdRepNumber() {
+namespace {
+
+// The counter becomes one above the plate's highest number of the type (1 when none).
+template <class FirstLast>
+std::int16_t ResetCounter(PlateEditor& ed, const char* procedure, std::int16_t& counter,
+                          FirstLast firstLast) {
     std::int16_t next = 0;
-    common::TrappedVoid("ResetNextStdRepNumber", [&] {
+    common::TrappedVoid(procedure, [&] {
         std::int16_t first = 0, last = 0;
-        if (!IsPSPlateEmpty(kWorkshopSide)) GetStdFirstLastRepNumber(first, last);
-        NextStdRepNumber = next = static_cast<std::int16_t>(last + 1);
+        if (!ed.IsPSPlateEmpty(kWorkshopSide)) (ed.*firstLast)(first, last);
+        counter = next = static_cast<std::int16_t>(last + 1);
     });
     return next;
 }
 
+}  // namespace
+
+std::int16_t PlateEditor::ResetNextStdRepNumber() {
+    return ResetCounter(*this, "ResetNextStdRepNumber", NextStdRepNumber,
+                        &PlateEditor::GetStdFirstLastRepNumber);
+}
+
 std::int16_t PlateEditor::ResetNextUknRepNumber() {
-    std::int16_t next = 0;
-    common::TrappedVoid("ResetNextUknRepNumber", [&] {
-        std::int16_t first = 0, last = 0;
-        if (!IsPSPlateEmpty(kWorkshopSide)) GetUknFirstLastRepNumber(first, last);
-        NextUknRepNumber = next = static_cast<std::int16_t>(last + 1);
-    });
-    return next;
+    return ResetCounter(*this, "ResetNextUknRepNumber", NextUknRepNumber,
+                        &PlateEditor::GetUknFirstLastRepNumber);
 }
 
 bool PlateEditor::IsReplicatePerDyeLayer(std::int16_t n, std::int32_t type) {
