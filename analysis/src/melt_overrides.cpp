@@ -51,7 +51,8 @@ bool IsMeltPeakRecBeyondOverrideRange(const MeltPeakRec& scanned, const MeltPeak
 std::int32_t FindNextOverrideRecord(std::span<const MeltPeakRec> previous, std::int32_t& position,
                                     const MeltPeakRec& scanned) {
     return Trapped("FindNextOverrideRecord", [&]() -> std::int32_t {
-        for (std::int32_t i = position > 0 ? position : 0; i < static_cast<std::int32_t>(previous.size()); ++i) {
+        for (std::int32_t i = position > 0 ? position : 0; i < static_cast<std::int32_t>(previous.size());
+             ++i) {
             const MeltPeakRec& p = previous[static_cast<std::size_t>(i)];
             if (IsUserOverrideActive(p) && !IsMeltPeakRecBeyondOverrideRange(scanned, p)) {
                 position = i;

@@ -103,7 +103,8 @@ std::int32_t LoadMeltPeakListRec(MeltPeakListRec& list, const PCRAmpSeriesRec& s
     });
 }
 
-std::int32_t AnalyzeMeltPeakSeries(MeltPeakSeriesRec& work, const PCRAmpSeriesRec& series, double& threshold) {
+std::int32_t AnalyzeMeltPeakSeries(MeltPeakSeriesRec& work, const PCRAmpSeriesRec& series,
+                                   double& threshold) {
     return Trapped("AnalyzeMeltPeakSeries", [&]() -> std::int32_t {
         const auto n = static_cast<std::int32_t>(series.Points.size());
         work.ValueCount = n;
@@ -168,8 +169,9 @@ void ScanForValidPeaks(MeltPeakListRec& list, const MeltPeakSeriesRec& work) {
         found.PeakCount = static_cast<std::int32_t>(found.Peaks.size());
         const auto previousCount = static_cast<std::size_t>(list.PeakCount > 0 ? list.PeakCount : 0);
         if (previousCount != 0 &&
-            IsUserOverrideActiveInList(std::span<const MeltPeakRec>(list.Peaks).first(
-                previousCount < list.Peaks.size() ? previousCount : list.Peaks.size()))) {
+            IsUserOverrideActiveInList(
+                std::span<const MeltPeakRec>(list.Peaks)
+                    .first(previousCount < list.Peaks.size() ? previousCount : list.Peaks.size()))) {
             ApplyOverrideToScannedPeaks(found.Peaks, list, work);
         }
         ComputePeakAreaSelected(found);
@@ -182,7 +184,8 @@ void ScanForValidPeaks(MeltPeakListRec& list, const MeltPeakSeriesRec& work) {
     });
 }
 
-std::int32_t ScanForNextRelativeMaximum(MeltPeakRec& scan, std::int32_t start, const MeltPeakSeriesRec& work) {
+std::int32_t ScanForNextRelativeMaximum(MeltPeakRec& scan, std::int32_t start,
+                                        const MeltPeakSeriesRec& work) {
     return Trapped("ScanForNextRelativeMaximum", [&]() -> std::int32_t {
         double best = 0.0;
         bool above = false;
@@ -204,7 +207,8 @@ std::int32_t ScanForNextRelativeMaximum(MeltPeakRec& scan, std::int32_t start, c
 bool IsRelativeMaximum(std::span<const double> values, std::int32_t index, std::int32_t width) {
     bool result = true;
     TrappedVoid("IsRelativeMaximum", [&] {
-        if (index < 0 || static_cast<std::size_t>(index) >= values.size()) throw std::out_of_range("subscript");
+        if (index < 0 || static_cast<std::size_t>(index) >= values.size())
+            throw std::out_of_range("subscript");
         result = IsRelativeExtreme(values, index, width, [](double n, double c) { return n > c; });
     });
     return result;
@@ -213,7 +217,8 @@ bool IsRelativeMaximum(std::span<const double> values, std::int32_t index, std::
 bool IsRelativeMinimum(std::span<const double> values, std::int32_t index, std::int32_t width) {
     bool result = true;
     TrappedVoid("IsRelativeMinimum", [&] {
-        if (index < 0 || static_cast<std::size_t>(index) >= values.size()) throw std::out_of_range("subscript");
+        if (index < 0 || static_cast<std::size_t>(index) >= values.size())
+            throw std::out_of_range("subscript");
         result = IsRelativeExtreme(values, index, width, [](double n, double c) { return n < c; });
     });
     return result;
@@ -225,7 +230,9 @@ std::int32_t ScanForPeakBoundaryPoints(MeltPeakRec& scan, const MeltPeakSeriesRe
         const std::int32_t w = work.MinPeakWidth;
         const std::int32_t lo = scan.BeginIndex > 0 ? scan.BeginIndex : 0;
         const std::int32_t p = scan.PeakIndex;
-        auto stops = [&](std::int32_t i) { return !(V(work, i) > 0.0) || IsRelativeMinimum(work.Values, i, w); };
+        auto stops = [&](std::int32_t i) {
+            return !(V(work, i) > 0.0) || IsRelativeMinimum(work.Values, i, w);
+        };
         if (p > lo) {
             std::int32_t b = p - 1;
             while (b > lo && !stops(b)) --b;
@@ -257,7 +264,8 @@ std::int32_t ScanForPeakBoundaryPoints(MeltPeakRec& scan, const MeltPeakSeriesRe
 std::int32_t ScanForRelativeMinimumUnconditional(std::int32_t& index, std::span<const double> values,
                                                  std::int32_t first, std::int32_t last) {
     return Trapped("ScanForRelativeMinimumUnconditional", [&]() -> std::int32_t {
-        if (first < 0 || last >= static_cast<std::int32_t>(values.size())) throw std::out_of_range("subscript");
+        if (first < 0 || last >= static_cast<std::int32_t>(values.size()))
+            throw std::out_of_range("subscript");
         std::int32_t best = first;
         for (std::int32_t i = first + 1; i <= last; ++i) {
             if (values[static_cast<std::size_t>(i)] < values[static_cast<std::size_t>(best)]) best = i;
@@ -293,7 +301,8 @@ std::int32_t ScanForRelativeMaximumBetweenLimits(MeltPeakRec& peak, const MeltPe
 
 std::int32_t TrimPlateauLeading(MeltPeakRec& scan, const MeltPeakSeriesRec& work) {
     return Trapped("TrimPlateauLeading", [&]() -> std::int32_t {
-        const std::int32_t stop = scan.PeakIndex - work.MinPeakWidth > 0 ? scan.PeakIndex - work.MinPeakWidth : 0;
+        const std::int32_t stop =
+            scan.PeakIndex - work.MinPeakWidth > 0 ? scan.PeakIndex - work.MinPeakWidth : 0;
         std::int32_t lastFlat = -1;
         for (std::int32_t i = scan.BeginIndex; i <= stop && IsFlat(work, i); ++i) lastFlat = i;
         if (lastFlat >= 0 && lastFlat > scan.BeginIndex) scan.BeginIndex = lastFlat;

@@ -38,7 +38,8 @@ std::int32_t SmoothingWidth(const PCRAmpCycleData& set) {
 
 }  // namespace
 
-std::int32_t PrefilterMeltCurveDataSet(PCRAmpCycleData& set, std::int16_t mode, std::int32_t smoothFilterWidth) {
+std::int32_t PrefilterMeltCurveDataSet(PCRAmpCycleData& set, std::int16_t mode,
+                                       std::int32_t smoothFilterWidth) {
     return Trapped("PrefilterMeltCurveDataSet", [&]() -> std::int32_t {
         std::int32_t status = 0;
         switch (mode) {

@@ -153,7 +153,8 @@ std::int32_t MeltCurvePreparer::PrepareMeltCurveDataAll(std::int16_t seriesCount
     });
 }
 
-std::int32_t MeltCurvePreparer::PopulateMeltCurveSeriesRecs(std::int16_t seriesCount, std::int32_t& pointCount) {
+std::int32_t MeltCurvePreparer::PopulateMeltCurveSeriesRecs(std::int16_t seriesCount,
+                                                            std::int32_t& pointCount) {
     return Trapped("PopulateMeltCurveSeriesRecs", [&]() -> std::int32_t {
         const AnalysisState& state = analyst_->State();
         const opticaldata::ODDocRec& rec = analyst_->Record();
@@ -203,7 +204,8 @@ std::int32_t MeltCurvePreparer::PopulateMeltCurvePointDataForDCS(std::int32_t fi
 std::int32_t MeltCurvePreparer::PopulateMeltCurvePointDataForDisplayLine(std::int32_t point) {
     return Trapped("PopulateMeltCurvePointDataForDisplayLine", [&]() -> std::int32_t {
         std::int32_t status = 0;
-        for (std::int16_t s = 0; s < meltCurveData_.NmSer; ++s) status = PopulateMeltCurvePointDataRecAll(s, point);
+        for (std::int16_t s = 0; s < meltCurveData_.NmSer; ++s)
+            status = PopulateMeltCurvePointDataRecAll(s, point);
         return status;
     });
 }
@@ -220,7 +222,8 @@ std::int32_t MeltCurvePreparer::PopulateMeltCurvePointDataRecAll(std::int16_t se
         const std::int32_t reading = set.ODBIndexList.at(static_cast<std::size_t>(r));
         PCRPointDataRec& p = At(s.Points, point);
         p.Amp = At(w.RFU, r);
-        p.Rep = analyst_->Record().OpticalDataList.at(static_cast<std::size_t>(reading)).Header.HeadStatus.Repeat;
+        p.Rep =
+            analyst_->Record().OpticalDataList.at(static_cast<std::size_t>(reading)).Header.HeadStatus.Repeat;
         p.Temp = At(w.X, r);
         At(meltCurveData_.TmBs, point) =
             ComputeMCSeriesTimeBasePoint(*pipeline_, state, d, s.DeconDLIndex, series, r);
@@ -259,7 +262,7 @@ void MeltCurvePreparer::ComputeMCRecalcProgressPercentage(std::int32_t phase, st
 }
 
 std::int32_t MeltCurvePreparer::CorrectSDLDataCountsForMeltCurve(std::int16_t position, std::int32_t,
-                                                                std::span<const double> factors) {
+                                                                 std::span<const double> factors) {
     return Trapped("CorrectSDLDataCountsForMeltCurve", [&]() -> std::int32_t {
         PCRDataAnalysisRec& da = analyst_->State().DataAnalysis;
         for (std::int32_t k = 0; k < da.ClosedQCDCSCount; ++k) {
@@ -272,7 +275,8 @@ std::int32_t MeltCurvePreparer::CorrectSDLDataCountsForMeltCurve(std::int16_t po
                 const std::span<float> values = w.RFU.first(static_cast<std::size_t>(w.Population));
                 Uncorrected& saved = uncorrected_[{k, position, well}];
                 // Values other than those last written were deconvolved anew.
-                if (!std::equal(values.begin(), values.end(), saved.corrected.begin(), saved.corrected.end())) {
+                if (!std::equal(values.begin(), values.end(), saved.corrected.begin(),
+                                saved.corrected.end())) {
                     saved.original.assign(values.begin(), values.end());
                 }
                 for (std::size_t r = 0; r < values.size(); ++r) {

@@ -29,7 +29,8 @@ PCRAmpCycleData Set(const std::vector<Pt>& points, int series = 2) {
         PCRAmpSeriesRec r;
         r.FlrId = 999999;
         r.SerNum = static_cast<std::int16_t>(s + 1);
-        for (const auto& p : points) r.Points.push_back({p.amp * (s + 1) * (s == 0 ? 1 : 10) / (s + 1), p.rep, p.temp});
+        for (const auto& p : points)
+            r.Points.push_back({p.amp * (s + 1) * (s == 0 ? 1 : 10) / (s + 1), p.rep, p.temp});
         d.Series.push_back(r);
     }
     return d;
@@ -47,7 +48,7 @@ std::vector<double> Temps(const PCRAmpCycleData& d) {
 }
 
 // Six points, two data sets of three values (repeats 5 and 6), rising temperatures.
-const std::vector<Pt> kTwoSets = {{1, 5, 60.0}, {2, 5, 60.1}, {3, 5, 60.2},
+const std::vector<Pt> kTwoSets = {{1, 5, 60.0},  {2, 5, 60.1},  {3, 5, 60.2},
                                   {10, 6, 60.5}, {20, 6, 60.6}, {30, 6, 60.7}};
 
 TEST(MeltPrefilter, FewerThanTwoPointsAreLeftAloneByEveryMode) {

@@ -20,7 +20,8 @@ namespace modDDMeltCurve {
 
 // Mode 1, 2 or 3 (any other does nothing); then, when smoothFilterWidth (the
 // analysis record's SmoothFilterWidth) is not 0, the trailing four-point mean.
-std::int32_t PrefilterMeltCurveDataSet(PCRAmpCycleData& set, std::int16_t mode, std::int32_t smoothFilterWidth);
+std::int32_t PrefilterMeltCurveDataSet(PCRAmpCycleData& set, std::int16_t mode,
+                                       std::int32_t smoothFilterWidth);
 std::int32_t SortMeltCurveDataSet(PCRAmpCycleData& set);
 std::int32_t SwapMeltCurvePointData(PCRAmpCycleData& set, std::int32_t a, std::int32_t b);
 std::int32_t MoveMeltCurvePointData(PCRAmpCycleData& set, std::int32_t target, std::int32_t source);

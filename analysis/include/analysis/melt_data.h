@@ -9,9 +9,9 @@
 namespace analysis {
 
 struct PCRPointDataRec {
-    double Amp = 0.0;       // RFU, or -dF/dT in peak data
-    std::int16_t Rep = 0;   // repeat number of the reading
-    double Temp = 0.0;      // mean head temperature of the readings behind the value
+    double Amp = 0.0;      // RFU, or -dF/dT in peak data
+    std::int16_t Rep = 0;  // repeat number of the reading
+    double Temp = 0.0;     // mean head temperature of the readings behind the value
 
     bool operator==(const PCRPointDataRec&) const = default;
 };

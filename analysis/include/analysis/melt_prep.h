@@ -22,8 +22,8 @@ namespace analysis {
 
 // The deconvolved values of one well in one data set of one dye layer.
 struct MeltWellData {
-    std::span<float> RFU;       // deconvolved RFU per value
-    std::span<const float> X;   // mean head temperature behind each value
+    std::span<float> RFU;         // deconvolved RFU per value
+    std::span<const float> X;     // mean head temperature behind each value
     std::int32_t Population = 0;  // values held
 };
 
@@ -60,7 +60,8 @@ double ComputeMCSeriesTimeBasePoint(MeltPipeline& pipeline, const AnalysisState&
 
 class MeltCurvePreparer {
 public:
-    MeltCurvePreparer(DataAnalyst& analyst, MeltPipeline& pipeline, common::frmProgressBar* progress = nullptr)
+    MeltCurvePreparer(DataAnalyst& analyst, MeltPipeline& pipeline,
+                      common::frmProgressBar* progress = nullptr)
         : analyst_(&analyst), pipeline_(&pipeline), progress_(progress) {}
 
     // The melt pass of the pipeline; 1231 when there is nothing new.
