@@ -4,6 +4,8 @@
 #include "common/failure.h"
 #include "platform/vbnum.h"
 
+#include <string>
+
 namespace analysis::modDDMeltCurve {
 
 namespace {
@@ -50,7 +52,8 @@ bool IsMeltPeakRecBeyondOverrideRange(const MeltPeakRec& scanned, const MeltPeak
 
 std::int32_t FindNextOverrideRecord(std::span<const MeltPeakRec> previous, std::int32_t& position,
                                     const MeltPeakRec& scanned) {
-    return Trapped("FindNextOverrideRecord", [&]() -> std::int32_t {
+    static const std::string kProc("FindNextOverrideRecord");
+    return Trapped(kProc, [&]() -> std::int32_t {
         for (std::int32_t i = position > 0 ? position : 0; i < static_cast<std::int32_t>(previous.size());
              ++i) {
             const MeltPeakRec& p = previous[static_cast<std::size_t>(i)];
@@ -64,7 +67,8 @@ std::int32_t FindNextOverrideRecord(std::span<const MeltPeakRec> previous, std::
 }
 
 std::int32_t CorrectMeltPeakRecForOverrides(MeltPeakRec& peak, const MeltPeakSeriesRec& work) {
-    return Trapped("CorrectMeltPeakRecForOverrides", [&]() -> std::int32_t {
+    static const std::string kProc("CorrectMeltPeakRecForOverrides");
+    return Trapped(kProc, [&]() -> std::int32_t {
         if (peak.BeginTempOverride != 0.0) {
             peak.BeginIndex = DegreesToIndex(work.Temps, 0, peak.BeginTempOverride);
             peak.BeginTemp = work.Temps.at(static_cast<std::size_t>(peak.BeginIndex));
@@ -87,7 +91,8 @@ std::int32_t CorrectMeltPeakRecForOverrides(MeltPeakRec& peak, const MeltPeakSer
 
 std::int32_t DegreesToIndex(std::span<const double> temps, std::int32_t start, double temperature) {
     std::int32_t result = 0;
-    Trapped("DegreesToIndex", [&]() -> std::int32_t {
+    static const std::string kProc("DegreesToIndex");
+    Trapped(kProc, [&]() -> std::int32_t {
         const auto last = static_cast<std::int32_t>(temps.size()) - 1;
         const double wanted = Tenths(temperature);
         for (std::int32_t i = start > 0 ? start : 0; i <= last; ++i) {
@@ -109,7 +114,8 @@ std::int32_t DegreesToIndex(std::span<const double> temps, std::int32_t start, d
 
 void ApplyOverrideToScannedPeaks(std::vector<MeltPeakRec>& peaks, MeltPeakListRec& previous,
                                  const MeltPeakSeriesRec& work) {
-    TrappedVoid("ApplyOverrideToScannedPeaks", [&] {
+    static const std::string kProc("ApplyOverrideToScannedPeaks");
+    TrappedVoid(kProc, [&] {
         const std::span<MeltPeakRec> edits = ValidPeaks(previous);
         for (auto& e : edits) CorrectMeltPeakRecForOverrides(e, work);
         const auto past = static_cast<std::int32_t>(edits.size());
@@ -144,7 +150,8 @@ void ApplyOverrideToScannedPeaks(std::vector<MeltPeakRec>& peaks, MeltPeakListRe
 }
 
 void GetSDLDataCountCorrection(double& factor, std::span<const MeltPeakRec> peaks, std::int32_t count) {
-    TrappedVoid("GetSDLDataCountCorrection", [&] {
+    static const std::string kProc("GetSDLDataCountCorrection");
+    TrappedVoid(kProc, [&] {
         factor = 1.0;
         if (count == 0) return;
         for (auto it = peaks.rbegin(); it != peaks.rend(); ++it) {
@@ -158,7 +165,8 @@ void GetSDLDataCountCorrection(double& factor, std::span<const MeltPeakRec> peak
 
 void GetSDLDataCountCorrectionList(std::vector<double>& factors, std::vector<std::int16_t>& positions,
                                    std::span<const MeltPeakListRec> lists) {
-    TrappedVoid("GetSDLDataCountCorrectionList", [&] {
+    static const std::string kProc("GetSDLDataCountCorrectionList");
+    TrappedVoid(kProc, [&] {
         factors.assign(lists.size(), 1.0);
         positions.assign(lists.size(), 0);
         for (std::size_t i = 0; i < lists.size(); ++i) {

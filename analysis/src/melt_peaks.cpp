@@ -49,11 +49,53 @@ bool IsRelativeExtreme(std::span<const double> v, std::int32_t a, std::int32_t w
     return true;
 }
 
+void CheckIndex(std::span<const double> values, std::int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= values.size()) throw std::out_of_range("subscript");
+}
+
+// The untrapped forms the scan runs on; a fault reaches the scan step's trap.
+bool RelativeMax(std::span<const double> values, std::int32_t index, std::int32_t width) {
+    CheckIndex(values, index);
+    return IsRelativeExtreme(values, index, width, [](double n, double c) { return n > c; });
+}
+
+bool RelativeMin(std::span<const double> values, std::int32_t index, std::int32_t width) {
+    CheckIndex(values, index);
+    return IsRelativeExtreme(values, index, width, [](double n, double c) { return n < c; });
+}
+
+double PeakArea(std::int32_t first, std::int32_t last, const MeltPeakSeriesRec& work, bool positiveOnly) {
+    double area = 0.0;
+    for (std::int32_t i = first + 1; i <= last; ++i) {
+        const double v = V(work, i);
+        if (positiveOnly && !(v > 0.0)) continue;
+        area += (T(work, i) - T(work, i - 1)) * v;
+    }
+    return area;
+}
+
+std::int32_t MaxBetweenLimits(MeltPeakRec& peak, const MeltPeakSeriesRec& work) {
+    std::int32_t best = -1;
+    double bestValue = 0.0;
+    for (std::int32_t i = peak.BeginIndex; i <= peak.EndIndex; ++i) {
+        const double v = V(work, i);
+        if (v > 0.0 && (best < 0 || v > bestValue)) {
+            best = i;
+            bestValue = v;
+        }
+    }
+    if (best < 0) return 1002;
+    peak.PeakIndex = best;
+    peak.AboveThreshold = bestValue >= work.PeakThreshold ? kTrue : 0;
+    return 0;
+}
+
 }  // namespace
 
 void ComputeMeltPeakDataSetForDyeLayer(PCRAmpCycleData& peakData, const PCRAmpCycleData& meltData,
                                        std::int32_t smoothFilterWidth) {
-    TrappedVoid("ComputeMeltPeakDataSetForDyeLayer", [&] {
+    static const std::string kProc("ComputeMeltPeakDataSetForDyeLayer");
+    TrappedVoid(kProc, [&] {
         const std::int32_t count = meltData.PPSer;
         peakData.NmSer = meltData.NmSer;
         peakData.PPSer = count;
@@ -87,7 +129,8 @@ void ComputeMeltPeakDataSetForDyeLayer(PCRAmpCycleData& peakData, const PCRAmpCy
 }
 
 std::int32_t LoadMeltPeakListRec(MeltPeakListRec& list, const PCRAmpSeriesRec& series, double& threshold) {
-    return Trapped("LoadMeltPeakListRec", [&]() -> std::int32_t {
+    static const std::string kProc("LoadMeltPeakListRec");
+    return Trapped(kProc, [&]() -> std::int32_t {
         list.DeconDLIndex = series.DeconDLIndex;
         list.FlrId = series.FlrId;
         list.SerNum = series.SerNum;
@@ -105,7 +148,8 @@ std::int32_t LoadMeltPeakListRec(MeltPeakListRec& list, const PCRAmpSeriesRec& s
 
 std::int32_t AnalyzeMeltPeakSeries(MeltPeakSeriesRec& work, const PCRAmpSeriesRec& series,
                                    double& threshold) {
-    return Trapped("AnalyzeMeltPeakSeries", [&]() -> std::int32_t {
+    static const std::string kProc("AnalyzeMeltPeakSeries");
+    return Trapped(kProc, [&]() -> std::int32_t {
         const auto n = static_cast<std::int32_t>(series.Points.size());
         work.ValueCount = n;
         work.Temps.resize(static_cast<std::size_t>(n));
@@ -114,7 +158,7 @@ std::int32_t AnalyzeMeltPeakSeries(MeltPeakSeriesRec& work, const PCRAmpSeriesRe
             work.Temps[i] = series.Points[i].Temp;
             work.Values[i] = series.Points[i].Amp;
         }
-        work.TotalArea = ComputeMeltPeakArea(0, n - 1, work, true);
+        work.TotalArea = PeakArea(0, n - 1, work, true);
         work.PeakThreshold = threshold;
         double perDegree = 0.0;
         if (n > 0) {
@@ -132,7 +176,8 @@ std::int32_t AnalyzeMeltPeakSeries(MeltPeakSeriesRec& work, const PCRAmpSeriesRe
 
 void ComputeSequenceDerivative(std::vector<double>& out, std::span<const double> y, std::span<const double> x,
                                double fixedStep) {
-    TrappedVoid("ComputeSequenceDerivative", [&] {
+    static const std::string kProc("ComputeSequenceDerivative");
+    TrappedVoid(kProc, [&] {
         out.assign(y.size(), 0.0);
         for (std::size_t i = 1; i < y.size(); ++i) {
             if (i >= x.size() && fixedStep == 0.0) throw std::out_of_range("subscript");
@@ -144,7 +189,8 @@ void ComputeSequenceDerivative(std::vector<double>& out, std::span<const double>
 }
 
 void ScanForValidPeaks(MeltPeakListRec& list, const MeltPeakSeriesRec& work) {
-    TrappedVoid("ScanForValidPeaks", [&] {
+    static const std::string kProc("ScanForValidPeaks");
+    TrappedVoid(kProc, [&] {
         MeltPeakListRec found;
         found.Peaks.reserve(10);
         const std::int32_t n = work.ValueCount;
@@ -186,7 +232,8 @@ void ScanForValidPeaks(MeltPeakListRec& list, const MeltPeakSeriesRec& work) {
 
 std::int32_t ScanForNextRelativeMaximum(MeltPeakRec& scan, std::int32_t start,
                                         const MeltPeakSeriesRec& work) {
-    return Trapped("ScanForNextRelativeMaximum", [&]() -> std::int32_t {
+    static const std::string kProc("ScanForNextRelativeMaximum");
+    return Trapped(kProc, [&]() -> std::int32_t {
         double best = 0.0;
         bool above = false;
         for (std::int32_t i = start; i <= work.ValueCount - 1; ++i) {
@@ -194,7 +241,7 @@ std::int32_t ScanForNextRelativeMaximum(MeltPeakRec& scan, std::int32_t start,
             if (!(v >= 0.0 && v > best)) continue;
             best = v;
             if (v >= work.PeakThreshold) above = true;
-            if (IsRelativeMaximum(work.Values, i, work.MinPeakWidth)) {
+            if (RelativeMax(work.Values, i, work.MinPeakWidth)) {
                 scan.AboveThreshold = above ? kTrue : 0;
                 scan.PeakIndex = i;
                 return 0;
@@ -206,7 +253,8 @@ std::int32_t ScanForNextRelativeMaximum(MeltPeakRec& scan, std::int32_t start,
 
 bool IsRelativeMaximum(std::span<const double> values, std::int32_t index, std::int32_t width) {
     bool result = true;
-    TrappedVoid("IsRelativeMaximum", [&] {
+    static const std::string kProc("IsRelativeMaximum");
+    TrappedVoid(kProc, [&] {
         if (index < 0 || static_cast<std::size_t>(index) >= values.size())
             throw std::out_of_range("subscript");
         result = IsRelativeExtreme(values, index, width, [](double n, double c) { return n > c; });
@@ -216,7 +264,8 @@ bool IsRelativeMaximum(std::span<const double> values, std::int32_t index, std::
 
 bool IsRelativeMinimum(std::span<const double> values, std::int32_t index, std::int32_t width) {
     bool result = true;
-    TrappedVoid("IsRelativeMinimum", [&] {
+    static const std::string kProc("IsRelativeMinimum");
+    TrappedVoid(kProc, [&] {
         if (index < 0 || static_cast<std::size_t>(index) >= values.size())
             throw std::out_of_range("subscript");
         result = IsRelativeExtreme(values, index, width, [](double n, double c) { return n < c; });
@@ -225,14 +274,13 @@ bool IsRelativeMinimum(std::span<const double> values, std::int32_t index, std::
 }
 
 std::int32_t ScanForPeakBoundaryPoints(MeltPeakRec& scan, const MeltPeakSeriesRec& work) {
-    return Trapped("ScanForPeakBoundaryPoints", [&]() -> std::int32_t {
+    static const std::string kProc("ScanForPeakBoundaryPoints");
+    return Trapped(kProc, [&]() -> std::int32_t {
         const std::int32_t n = work.ValueCount;
         const std::int32_t w = work.MinPeakWidth;
         const std::int32_t lo = scan.BeginIndex > 0 ? scan.BeginIndex : 0;
         const std::int32_t p = scan.PeakIndex;
-        auto stops = [&](std::int32_t i) {
-            return !(V(work, i) > 0.0) || IsRelativeMinimum(work.Values, i, w);
-        };
+        auto stops = [&](std::int32_t i) { return !(V(work, i) > 0.0) || RelativeMin(work.Values, i, w); };
         if (p > lo) {
             std::int32_t b = p - 1;
             while (b > lo && !stops(b)) --b;
@@ -263,7 +311,8 @@ std::int32_t ScanForPeakBoundaryPoints(MeltPeakRec& scan, const MeltPeakSeriesRe
 
 std::int32_t ScanForRelativeMinimumUnconditional(std::int32_t& index, std::span<const double> values,
                                                  std::int32_t first, std::int32_t last) {
-    return Trapped("ScanForRelativeMinimumUnconditional", [&]() -> std::int32_t {
+    static const std::string kProc("ScanForRelativeMinimumUnconditional");
+    return Trapped(kProc, [&]() -> std::int32_t {
         if (first < 0 || last >= static_cast<std::int32_t>(values.size()))
             throw std::out_of_range("subscript");
         std::int32_t best = first;
@@ -276,31 +325,24 @@ std::int32_t ScanForRelativeMinimumUnconditional(std::int32_t& index, std::span<
 }
 
 std::int32_t RefinePeakScan(MeltPeakRec& scan, const MeltPeakSeriesRec& work) {
-    return Trapped("RefinePeakScan", [&]() -> std::int32_t {
-        ScanForRelativeMaximumBetweenLimits(scan, work);
+    static const std::string kProc("RefinePeakScan");
+    return Trapped(kProc, [&]() -> std::int32_t {
+        MaxBetweenLimits(scan, work);
         TrimPlateauLeading(scan, work);
         TrimPlateauTrailing(scan, work);
-        ScanForRelativeMaximumBetweenLimits(scan, work);
+        MaxBetweenLimits(scan, work);
         return 0;
     });
 }
 
 std::int32_t ScanForRelativeMaximumBetweenLimits(MeltPeakRec& peak, const MeltPeakSeriesRec& work) {
-    return Trapped("ScanForRelativeMaximumBetweenLimits", [&]() -> std::int32_t {
-        std::int32_t best = -1;
-        for (std::int32_t i = peak.BeginIndex; i <= peak.EndIndex; ++i) {
-            const double v = V(work, i);
-            if (v > 0.0 && (best < 0 || v > V(work, best))) best = i;
-        }
-        if (best < 0) return 1002;
-        peak.PeakIndex = best;
-        peak.AboveThreshold = V(work, best) >= work.PeakThreshold ? kTrue : 0;
-        return 0;
-    });
+    static const std::string kProc("ScanForRelativeMaximumBetweenLimits");
+    return Trapped(kProc, [&]() -> std::int32_t { return MaxBetweenLimits(peak, work); });
 }
 
 std::int32_t TrimPlateauLeading(MeltPeakRec& scan, const MeltPeakSeriesRec& work) {
-    return Trapped("TrimPlateauLeading", [&]() -> std::int32_t {
+    static const std::string kProc("TrimPlateauLeading");
+    return Trapped(kProc, [&]() -> std::int32_t {
         const std::int32_t stop =
             scan.PeakIndex - work.MinPeakWidth > 0 ? scan.PeakIndex - work.MinPeakWidth : 0;
         std::int32_t lastFlat = -1;
@@ -311,7 +353,8 @@ std::int32_t TrimPlateauLeading(MeltPeakRec& scan, const MeltPeakSeriesRec& work
 }
 
 std::int32_t TrimPlateauTrailing(MeltPeakRec& scan, const MeltPeakSeriesRec& work) {
-    return Trapped("TrimPlateauTrailing", [&]() -> std::int32_t {
+    static const std::string kProc("TrimPlateauTrailing");
+    return Trapped(kProc, [&]() -> std::int32_t {
         const std::int32_t n = work.ValueCount;
         const std::int32_t stop =
             scan.PeakIndex + work.MinPeakWidth < n - 1 ? scan.PeakIndex + work.MinPeakWidth : n - 1;
@@ -324,9 +367,10 @@ std::int32_t TrimPlateauTrailing(MeltPeakRec& scan, const MeltPeakSeriesRec& wor
 
 bool IsValidScannedPeak(MeltPeakRec& scan, const MeltPeakSeriesRec& work) {
     bool result = true;
-    TrappedVoid("IsValidScannedPeak", [&] {
+    static const std::string kProc("IsValidScannedPeak");
+    TrappedVoid(kProc, [&] {
         if (scan.EndIndex - scan.BeginIndex < work.MinPeakWidth) result = false;
-        scan.Area = ComputeMeltPeakArea(scan.BeginIndex, scan.EndIndex, work, true);
+        scan.Area = PeakArea(scan.BeginIndex, scan.EndIndex, work, true);
         if (result) result = IsValidScannedPeakArea(scan, work);
     });
     return result;
@@ -339,32 +383,29 @@ bool IsValidScannedPeakArea(const MeltPeakRec& peak, const MeltPeakSeriesRec& wo
 double ComputeMeltPeakArea(std::int32_t first, std::int32_t last, const MeltPeakSeriesRec& work,
                            bool positiveOnly) {
     double area = 0.0;
-    TrappedVoid("ComputeMeltPeakArea", [&] {
-        for (std::int32_t i = first + 1; i <= last; ++i) {
-            const double v = V(work, i);
-            if (positiveOnly && !(v > 0.0)) continue;
-            area += (T(work, i) - T(work, i - 1)) * v;
-        }
-    });
+    static const std::string kProc("ComputeMeltPeakArea");
+    TrappedVoid(kProc, [&] { area = PeakArea(first, last, work, positiveOnly); });
     return area;
 }
 
 std::int32_t LoadMeltPeakRecFromScan(MeltPeakRec& scan, const MeltPeakSeriesRec& work) {
-    return Trapped("LoadMeltPeakRecFromScan", [&]() -> std::int32_t {
+    static const std::string kProc("LoadMeltPeakRecFromScan");
+    return Trapped(kProc, [&]() -> std::int32_t {
         scan.BeginTemp = T(work, scan.BeginIndex);
         scan.EndTemp = T(work, scan.EndIndex);
         scan.PeakTemp = T(work, scan.PeakIndex);
         scan.BeginValue = V(work, scan.BeginIndex);
         scan.EndValue = V(work, scan.EndIndex);
         scan.PeakValue = V(work, scan.PeakIndex);
-        scan.Area = ComputeMeltPeakArea(scan.BeginIndex, scan.EndIndex, work, true);
+        scan.Area = PeakArea(scan.BeginIndex, scan.EndIndex, work, true);
         if (work.TotalArea > 0.0) scan.AreaFraction = scan.Area / work.TotalArea;
         return 0;
     });
 }
 
 void ComputePeakAreaSelected(MeltPeakListRec& list) {
-    TrappedVoid("ComputePeakAreaSelected", [&] {
+    static const std::string kProc("ComputePeakAreaSelected");
+    TrappedVoid(kProc, [&] {
         double sum = 0.0;
         for (std::int32_t i = 0; i < list.PeakCount; ++i) {
             const MeltPeakRec& p = list.Peaks.at(static_cast<std::size_t>(i));
@@ -375,7 +416,8 @@ void ComputePeakAreaSelected(MeltPeakListRec& list) {
 }
 
 void ComputePeakAreaFractionalSelected(MeltPeakListRec& list) {
-    TrappedVoid("ComputePeakAreaFractionalSelected", [&] {
+    static const std::string kProc("ComputePeakAreaFractionalSelected");
+    TrappedVoid(kProc, [&] {
         for (std::int32_t i = 0; i < list.PeakCount; ++i) {
             MeltPeakRec& p = list.Peaks.at(static_cast<std::size_t>(i));
             p.SelectedAreaFraction = 0.0;
@@ -385,7 +427,8 @@ void ComputePeakAreaFractionalSelected(MeltPeakListRec& list) {
 }
 
 void LoadMeltPeakIds(MeltPeakListRec& list) {
-    TrappedVoid("LoadMeltPeakIds", [&] {
+    static const std::string kProc("LoadMeltPeakIds");
+    TrappedVoid(kProc, [&] {
         common::modTCUtilities::RowColPair pair;
         const std::string well = common::modTCUtilities::WellNameFromIndex(pair, list.WlIdx);
         std::int32_t n = 0;

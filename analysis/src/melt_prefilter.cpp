@@ -40,7 +40,8 @@ std::int32_t SmoothingWidth(const PCRAmpCycleData& set) {
 
 std::int32_t PrefilterMeltCurveDataSet(PCRAmpCycleData& set, std::int16_t mode,
                                        std::int32_t smoothFilterWidth) {
-    return Trapped("PrefilterMeltCurveDataSet", [&]() -> std::int32_t {
+    static const std::string kProc("PrefilterMeltCurveDataSet");
+    return Trapped(kProc, [&]() -> std::int32_t {
         std::int32_t status = 0;
         switch (mode) {
             case kMeltPrefilterConsolidate:
@@ -64,7 +65,8 @@ std::int32_t PrefilterMeltCurveDataSet(PCRAmpCycleData& set, std::int16_t mode,
 }
 
 std::int32_t SortMeltCurveDataSet(PCRAmpCycleData& set) {
-    return Trapped("SortMeltCurveDataSet", [&]() -> std::int32_t {
+    static const std::string kProc("SortMeltCurveDataSet");
+    return Trapped(kProc, [&]() -> std::int32_t {
         if (set.PPSer < 2) return 0;
         std::int32_t swaps = 0;
         bool swapped = true;
@@ -85,7 +87,8 @@ std::int32_t SortMeltCurveDataSet(PCRAmpCycleData& set) {
 }
 
 std::int32_t SwapMeltCurvePointData(PCRAmpCycleData& set, std::int32_t a, std::int32_t b) {
-    return Trapped("SwapMeltCurvePointData", [&]() -> std::int32_t {
+    static const std::string kProc("SwapMeltCurvePointData");
+    return Trapped(kProc, [&]() -> std::int32_t {
         for (auto& s : set.Series) {
             std::swap(s.Points.at(static_cast<std::size_t>(a)), s.Points.at(static_cast<std::size_t>(b)));
         }
@@ -94,7 +97,8 @@ std::int32_t SwapMeltCurvePointData(PCRAmpCycleData& set, std::int32_t a, std::i
 }
 
 std::int32_t MoveMeltCurvePointData(PCRAmpCycleData& set, std::int32_t target, std::int32_t source) {
-    return Trapped("MoveMeltCurvePointData", [&]() -> std::int32_t {
+    static const std::string kProc("MoveMeltCurvePointData");
+    return Trapped(kProc, [&]() -> std::int32_t {
         for (auto& s : set.Series) {
             s.Points.at(static_cast<std::size_t>(target)) = s.Points.at(static_cast<std::size_t>(source));
         }
@@ -103,7 +107,8 @@ std::int32_t MoveMeltCurvePointData(PCRAmpCycleData& set, std::int32_t target, s
 }
 
 std::int32_t ConsolidateMultivaluedMCData(PCRAmpCycleData& set) {
-    return Trapped("ConsolidateMultivaluedMCData", [&]() -> std::int32_t {
+    static const std::string kProc("ConsolidateMultivaluedMCData");
+    return Trapped(kProc, [&]() -> std::int32_t {
         if (set.PPSer < 2) return 0;
         std::int32_t j = 0;
         std::int32_t merged = 0;
@@ -124,7 +129,8 @@ std::int32_t ConsolidateMultivaluedMCData(PCRAmpCycleData& set) {
 }
 
 std::int32_t WindowMCDataLastPointPerDCS(PCRAmpCycleData& set) {
-    return Trapped("WindowMCDataLastPointPerDCS", [&]() -> std::int32_t {
+    static const std::string kProc("WindowMCDataLastPointPerDCS");
+    return Trapped(kProc, [&]() -> std::int32_t {
         if (set.PPSer < 2) return 0;
         std::int32_t w = 0;
         std::int32_t r = 0;
@@ -140,7 +146,8 @@ std::int32_t WindowMCDataLastPointPerDCS(PCRAmpCycleData& set) {
 }
 
 void FindLastMCPointDataRecInDCS(const std::vector<PCRPointDataRec>& points, std::int32_t& position) {
-    common::TrappedVoid("FindLastMCPointDataRecInDCS", [&] {
+    static const std::string kProc("FindLastMCPointDataRecInDCS");
+    common::TrappedVoid(kProc, [&] {
         const auto last = static_cast<std::int32_t>(points.size()) - 1;
         if (position >= last) return;
         const std::int16_t first = points.at(static_cast<std::size_t>(position)).Rep;
@@ -155,7 +162,8 @@ void FindLastMCPointDataRecInDCS(const std::vector<PCRPointDataRec>& points, std
 }
 
 std::int32_t AverageMCDataPerDCS(PCRAmpCycleData& set) {
-    return Trapped("AverageMCDataPerDCS", [&]() -> std::int32_t {
+    static const std::string kProc("AverageMCDataPerDCS");
+    return Trapped(kProc, [&]() -> std::int32_t {
         if (set.PPSer < 2) return 0;
         std::int32_t w = 0;
         std::int32_t r = 0;
@@ -170,7 +178,8 @@ std::int32_t AverageMCDataPerDCS(PCRAmpCycleData& set) {
 }
 
 std::int32_t AverageMCDataForDCS(PCRAmpCycleData& set, std::int32_t target, std::int32_t& position) {
-    return Trapped("AverageMCDataForDCS", [&]() -> std::int32_t {
+    static const std::string kProc("AverageMCDataForDCS");
+    return Trapped(kProc, [&]() -> std::int32_t {
         const std::int32_t first = position;
         std::int32_t last = first;
         FindLastMCPointDataRecInDCS(FirstSeries(set), last);
@@ -188,7 +197,8 @@ std::int32_t AverageMCDataForDCS(PCRAmpCycleData& set, std::int32_t target, std:
 
 std::int32_t AverageMCDataForSeriesDCS(double& mean, const std::vector<PCRPointDataRec>& points,
                                        std::int32_t first, std::int32_t last) {
-    return Trapped("AverageMCDataForSeriesDCS", [&]() -> std::int32_t {
+    static const std::string kProc("AverageMCDataForSeriesDCS");
+    return Trapped(kProc, [&]() -> std::int32_t {
         double sum = 0.0;
         for (std::int32_t i = first; i <= last; ++i) sum += points.at(static_cast<std::size_t>(i)).Amp;
         const std::int32_t n = last - first + 1;
@@ -198,7 +208,8 @@ std::int32_t AverageMCDataForSeriesDCS(double& mean, const std::vector<PCRPointD
 }
 
 void FilterMeltCurvePointData(PCRAmpCycleData& set, std::int32_t width) {
-    common::TrappedVoid("FilterMeltCurvePointData", [&] {
+    static const std::string kProc("FilterMeltCurvePointData");
+    common::TrappedVoid(kProc, [&] {
         const std::size_t count = FirstSeries(set).size();
         std::vector<double> input(count);
         std::vector<double> output;
