@@ -1,0 +1,415 @@
+#include "common/failure.h"
+#include "common/raisers.h"
+#include "odf_codec.h"
+#include "opticaldata/reading_select.h"
+#include "platform/files.h"
+#include "platform/ui_service.h"
+
+#include <cerrno>
+#include <limits>
+
+namespace opticaldata::modODFBufferMngr {
+
+using platform::ByteReader;
+using namespace odf;
+namespace raise = common::modRaiseErr;
+
+namespace {
+
+using Raiser = std::int32_t (*)(const std::string&, const std::string&, bool);
+
+// A section record whose tag is not the one expected; its raiser has reported it.
+struct TagFault {
+    std::int32_t code;
+};
+
+class SectionReader {
+public:
+    SectionReader(ByteReader& r, ODDocRec& rec, const std::string& path) : r_(r), rec_(rec), path_(path) {}
+
+    void SelectedFluors(std::int32_t count) {
+        auto& list = rec_.PSDocOriginal.SelFluors;
+        const std::int32_t n = Count(r_, count, kSelFluorRecSize, 4);
+        list.assign(static_cast<std::size_t>(std::max(1, n)), SelFluorRec{});
+        for (std::int32_t i = 0; i < n; ++i) {
+            SelFluorRec& f = list[static_cast<std::size_t>(i)];
+            f.FluorId = I32(r_);
+            f.FluorKind = I16(r_);
+            f.FluorExtra = I16(r_);
+            f.Color = I32(r_);
+        }
+        list.resize(static_cast<std::size_t>(n));
+    }
+
+    // All well records first, then the samples well by well.
+    std::vector<WellInfoRec> Wells(std::int32_t count, std::int64_t limit, const char* procedure) {
+        const std::int32_t n = Count(r_, count, kWellInfoRecSize, limit);
+        std::vector<WellInfoRec> wells(static_cast<std::size_t>(n));
+        for (auto& well : wells) {
+            ExpectTag("WIRT", procedure, raise::Raise_ERROR_WIR_TAG);
+            well.Flags1 = I16(r_);
+            well.Flags2 = I16(r_);
+            well.WellIndex = I16(r_);
+            well.SampleCount = I16(r_);
+            I32(r_);  // the file position is not needed to read on
+            if (well.SampleCount < 0 || well.SampleCount > 4) throw Corrupt();
+        }
+        for (auto& well : wells) {
+            well.Samples.resize(static_cast<std::size_t>(well.SampleCount));
+            for (auto& s : well.Samples) {
+                ExpectTag("WSRT", "ReadWellSampleRec", raise::Raise_ERROR_WSR_TAG);
+                s.SampleId = RawText(r_, 20);
+                s.ReplicateNumber = I16(r_);
+                s.Quantity = F64(r_);
+                s.QuantityCode = I32(r_);
+                s.SampleTypeId = I32(r_);
+                s.PSCDyeCode = I32(r_);
+                I16(r_);
+            }
+        }
+        return wells;
+    }
+
+    void Readings(std::int32_t count) {
+        rec_.StagePartition = StagePartitionRec{};
+        rec_.QCDataCount = 0;
+        rec_.MCDataCount = 0;
+        const std::int32_t n = Count(r_, count, kReadingHeaderSize, std::numeric_limits<std::int32_t>::max());
+        auto& list = rec_.OpticalDataList;
+        list.assign(static_cast<std::size_t>(std::max(1, n)), OpticalDataListEntry{});
+        for (std::int32_t i = 0; i < n; ++i) {
+            OpticalDataListEntry& e = list[static_cast<std::size_t>(i)];
+            OpticalDataListHeaderB& h = e.Header;
+            h.CameraBias = I16(r_);
+            h.ExposureCode = I16(r_);
+            h.CornerAverage = F32(r_);
+            h.DataCollectionFlags = I16(r_);
+            h.WellCount = I16(r_);
+            h.ReadingGroup = I32(r_);
+            PCRHeadStatusB& s = h.HeadStatus;
+            s.RunState = I32(r_);
+            s.StepState = I32(r_);
+            s.TempControlMethod = I32(r_);
+            s.Slot = I16(r_);
+            s.Stage = I16(r_);
+            s.Step = I16(r_);
+            s.Repeat = I16(r_);
+            s.Setpoint = F32(r_);
+            s.DwellTime = I16(r_);
+            s.DwellTimeRemaining = I16(r_);
+            s.Temperature = F32(r_);
+            s.SecondTemperature = F32(r_);
+            s.GradientSetpoint = F32(r_);
+            s.GradientTemperature = F32(r_);
+            h.EmissionPosition = I16(r_);
+            h.ExcitationPosition = I16(r_);
+            h.ReadingCounter = I32(r_);
+            h.ElapsedMinutes = F64(r_);
+            h.MultipletClosed = I16(r_);
+            h.Reserved16 = I16(r_);
+            h.Reserved32 = I32(r_);
+            if (h.WellCount < 0 || h.WellCount > 96) throw Corrupt();
+            const std::int32_t rows = Count(r_, h.WellCount, kWellValueRecSize, 96);
+            e.Wells.resize(static_cast<std::size_t>(rows));
+            for (auto& v : e.Wells) {
+                v.WellIndex = I16(r_);
+                v.Inners = F32(r_);
+                v.Outers = F32(r_);
+                v.SatPixels = I16(r_);
+            }
+            modDAUtils2::PartitionODBData(rec_, h);
+        }
+    }
+
+    void ResponseMatrix(std::int32_t count) {
+        const std::int32_t n = Count(r_, count, 42, std::numeric_limits<std::int16_t>::max());
+        rec_.RMEList.assign(static_cast<std::size_t>(n), RMEListRec{});
+        for (auto& rme : rec_.RMEList) {
+            ExpectTag("RMEL", "ReadRMEListFileRecs", raise::Raise_ERROR_RME_TAG);
+            rme.FluorName = Text(r_, 20);
+            rme.FilterCount = I16(r_);
+            Skip(r_, 16);
+            rme.Filters.assign(static_cast<std::size_t>(Count(r_, rme.FilterCount, 68, 32767)),
+                               RMEFilterRec{});
+            for (auto& f : rme.Filters) {
+                ExpectTag("RMEF", "ReadRMEListFileRecs", raise::Raise_ERROR_RME_TAG);
+                f.ExFilter = Text(r_, 20);
+                f.EmFilter = Text(r_, 20);
+                f.Value = F64(r_);
+                Skip(r_, 16);
+            }
+            rme.FilterCount = static_cast<std::int16_t>(rme.Filters.size());
+        }
+    }
+
+    void WellFactors(std::int32_t count) {
+        ExpectTag("WFFR", "ReadWellFactorFileRec", raise::Raise_ERROR_WFFR_TAG);
+        WellFactorRec& wf = rec_.WellFactorData;
+        wf = WellFactorRec{};
+        wf.WellFactorMode = I16(r_);
+        wf.StepNumber = I16(r_);
+        wf.StageNumber = I16(r_);
+        if (!r_.bytes(wf.Rest, 4)) throw Corrupt();
+        Skip(r_, 4);  // the two state flags are never taken from a file
+        if (!r_.bytes(wf.Rest + 8, 2)) throw Corrupt();
+        Skip(r_, 32);
+        const std::int32_t n = Count(r_, count, 110, 32767);
+        rec_.WellFactorFPList.assign(static_cast<std::size_t>(n), WellFactorFPRec{});
+        for (auto& fp : rec_.WellFactorFPList) {
+            ExpectTag("WFFP", "ReadWellFactorFPFileRecs", raise::Raise_ERROR_WFFP_TAG);
+            fp.FluorId = I32(r_);
+            fp.FluorName = Text(r_, 20);
+            fp.ExFilter = Text(r_, 20);
+            fp.EmFilter = Text(r_, 20);
+            fp.WellCount = I16(r_);
+            Skip(r_, 40);
+            fp.Factors.resize(static_cast<std::size_t>(Count(r_, fp.WellCount, 4, 32767)));
+            for (float& f : fp.Factors) f = F32(r_);
+            fp.WellCount = static_cast<std::int16_t>(fp.Factors.size());
+        }
+    }
+
+    void PlatformInfo() {
+        ExpectTag("PIFB", "ReadPlatformInfoFileBlock", raise::Raise_ERROR_PIB_TAG);
+        common::PlatformInfoBlock& b = rec_.PlatformInfo;
+        b = common::PlatformInfoBlock{};
+        b.programVersion = Text(r_, 25);
+        b.firmwareVersion = Text(r_, 25);
+        b.remoteVersion = Text(r_, 25);
+        b.cameraVersion = Text(r_, 25);
+        b.kessrinVersion = Text(r_, 25);
+        Skip(r_, 100);
+        b.computerName = Text(r_, 15);
+        Skip(r_, 100);
+        b.osVersion.majorVersion = I32(r_);
+        b.osVersion.minorVersion = I32(r_);
+        b.osVersion.buildNumber = I32(r_);
+        b.osVersion.platformId = I32(r_);
+        b.osVersion.servicePack = Text(r_, 128);
+        Skip(r_, 100);
+        common::SystemInfoRec& s = b.systemInfo;
+        s.processorArchitecture = static_cast<std::uint16_t>(I16(r_));
+        s.reserved = static_cast<std::uint16_t>(I16(r_));
+        s.pageSize = static_cast<std::uint32_t>(I32(r_));
+        s.activeProcessorMask = static_cast<std::uint32_t>(I32(r_));
+        s.numberOfProcessors = static_cast<std::uint32_t>(I32(r_));
+        s.processorType = static_cast<std::uint32_t>(I32(r_));
+        s.allocationGranularity = static_cast<std::uint32_t>(I32(r_));
+        s.processorLevel = static_cast<std::uint16_t>(I16(r_));
+        s.processorRevision = static_cast<std::uint16_t>(I16(r_));
+        Skip(r_, 100);
+        b.userName = Text(r_, 256);
+        Skip(r_, 100);
+        b.reserved = I32(r_);
+        Skip(r_, 96 + 200);
+    }
+
+    void Protocol() {
+        TODocRec& doc = rec_.TODoc;
+        const ProtocolHeaderRec& h = doc.Header;
+        doc.StageNames.resize(static_cast<std::size_t>(Count(r_, h.StageNameCount, 25, 32767)));
+        for (auto& name : doc.StageNames) name = Text(r_, 25);
+        doc.ThermalRows.resize(static_cast<std::size_t>(Count(r_, h.ThermalRowCount, 32, 32767)));
+        for (auto& row : doc.ThermalRows) {
+            row = ThermalTableRec{};
+            for (std::int16_t* v : {&row.Cycle, &row.CycleNameIndex, &row.Repeats, &row.Step,
+                                    &row.StepNameIndex, &row.Ramp, &row.Dwell}) {
+                *v = I16(r_);
+            }
+            row.Setpoint = F32(r_);
+            row.TempIncrement = F32(r_);
+            for (std::int16_t* v :
+                 {&row.TimeIncrement, &row.HowOften, &row.BeginCycle, &row.Flags, &row.CollectionFrequency}) {
+                *v = I16(r_);
+            }
+        }
+        doc.Citations.resize(static_cast<std::size_t>(Count(r_, h.CitationCount, 800, 32767)));
+        for (auto& c : doc.Citations) c = Text(r_, 800);
+    }
+
+    void UserDataAnalysis(std::int32_t selFluors) {
+        UserDataAnalysisRec& u = rec_.UserDataAnalysis;
+        u = UserDataAnalysisRec{};
+        u.CurrentDyeLayerIndex = I16(r_);
+        u.ExposureInit = I16(r_);
+        u.WellFactorMinimumSetpoint = F64(r_);
+        u.MeltTempOffset = F64(r_);
+        u.SmoothFilterWidthPref = I16(r_);
+        u.SubsetPopRDBaseLinePref = I16(r_);
+        u.DyeLayerParams.resize(static_cast<std::size_t>(std::max(0, selFluors)));
+        for (auto& d : u.DyeLayerParams) {
+            ExpectTag("UDLP", "ReadUserDataAnalysisRec", raise::Raise_ERROR_UDL_TAG);
+            d.DyeLayer = I32(r_);
+            PCRDARecUserParams& p = d.PCRDA;
+            p.WellCount = I16(r_);
+            p.DisplayWellCount = I16(r_);
+            p.ActiveWellListAnalysis = WellList(p.WellCount);
+            p.ActiveWellListDisplay = WellList(p.DisplayWellCount);
+            for (std::int32_t* v : {&p.AnalysisMode, &p.PCRDigitalFilter, &p.MCDigitalFilter, &p.DisplayMode,
+                                    &p.ReadingSelect, &p.DataSelectMethod}) {
+                *v = I32(r_);
+            }
+            p.PCRGlobalFilter = I16(r_);
+            p.MCGlobalFilter = I16(r_);
+            p.DataWindowPosition = F64(r_);
+            p.DataWindowWidth = F64(r_);
+            ExpectTag("TCCP", "ReadTCCParams", raise::Raise_ERROR_TCCP_TAG);
+            TCCParams& t = d.TCC;
+            t.BaseLineBegin = I32(r_);
+            t.BaseLineEnd = I32(r_);
+            t.ThresholdOverride = F64(r_);
+            t.Multiplier = F64(r_);
+            t.UserDefinedThreshold = I16(r_);
+            t.AutoBaseLine = I16(r_);
+            I16(r_);
+            // The automatic threshold is whatever the user did not define.
+            t.AutoThreshold = static_cast<std::int16_t>(~t.UserDefinedThreshold);
+            Skip(r_, 20);
+            MPDARecUserParams& m = d.MPDA;
+            m.Criteria.Threshold = F64(r_);
+            m.Criteria.IncludeNegativePeaks = I16(r_);
+            m.Criteria.IncludePositivePeaks = I16(r_);
+            m.Criteria.MaximumWidth = F64(r_);
+            m.Criteria.MinimumWidth = F64(r_);
+            m.OverrideCount = Count(r_, I32(r_), 61, std::numeric_limits<std::int32_t>::max());
+            m.Overrides.resize(static_cast<std::size_t>(m.OverrideCount));
+            for (auto& o : m.Overrides) {
+                ExpectTag("MPORX", "ReadMPDARecUserParams", raise::Raise_ERROR_MPOR_TAG);
+                o.PeakIndex = I32(r_);
+                o.PeakName = Text(r_, 20);
+                o.OverrideFlag = I16(r_);
+                o.Deleted = I16(r_);
+                o.BeginTemp = F64(r_);
+                o.EndTemp = F64(r_);
+                o.PeakTemp = F64(r_);
+                o.WellId = Text(r_, 4);
+            }
+            Skip(r_, 50);
+        }
+        ExpectTag("PSPRE", "ReadPlateSetupPostRunEditRec", raise::Raise_ERROR_PSPRE_TAG);
+        PlateSetupPostRunEditRec& e = u.PlateSetupPostRunEdit;
+        e.Wells = Wells(I32(r_), 96, "ReadWellInfoTablePostRunEdit");
+        e.EditedWellCount = static_cast<std::int32_t>(e.Wells.size());
+        u.AutoSaveOPDFile = I16(r_);
+        Skip(r_, 100);
+    }
+
+private:
+    void ExpectTag(const char* tag, const char* procedure, Raiser raiser) {
+        const std::size_t width = std::char_traits<char>::length(tag);
+        if (RawText(r_, width) != tag) throw TagFault{raiser(procedure, path_, false)};
+    }
+
+    std::vector<std::int16_t> WellList(std::int16_t count) {
+        std::vector<std::int16_t> list(static_cast<std::size_t>(Count(r_, count, 2, 96)));
+        for (auto& v : list) v = I16(r_);
+        return list;
+    }
+
+    ByteReader& r_;
+    ODDocRec& rec_;
+    const std::string& path_;
+};
+
+std::string Trimmed(const std::string& s) {
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
+// The record's members that the header carries.
+void LoadODHeader(const ODFHeader& h, ODDocRec& rec, const std::string& path) {
+    rec.Version = h.Version;
+    rec.Owner = h.Owner;
+    rec.Description = h.Description;
+    rec.FileFormat = kFormatODM;
+    rec.FilePath = path;
+    rec.Dirty = false;
+    rec.FilterWheelSetup = h.FilterWheelSetup;
+    rec.Head = h.Head;
+    rec.DataCount = h.DataCount;
+    rec.QCDataCount = 0;
+    rec.MCDataCount = 0;
+    rec.ProtocolFileName = h.ProtocolFileName;
+    rec.PlateSetupFileName = h.PlateSetupFileName;
+    rec.RMEListCount = h.RMEListCount;
+    rec.SaturationControl = h.SaturationControl;
+    rec.RunTimeStamp = h.RunTimeStamp;
+    rec.RunParams = h.RunParams;
+    rec.OriginalFileVersion = h.OriginalFileVersion;
+    const ODFPlateSetupHeader& p = h.PlateSetup;
+    rec.PSDocOriginal.Header = {p.Version, p.Word1,         p.PlateSetupUse, p.Name,        p.Description,
+                                p.FWSId,   p.SelFluorCount, p.WellCount,     p.FileVersion, p.Extra};
+    rec.TODoc = TODocRec{};
+    if (rec.OriginalFileVersion >= "01.19") {
+        const ODFProtocolHeader& t = h.Protocol;
+        rec.TODoc.Header = {t.Version,       t.TypeWord,       t.Name,
+                            t.Description,   t.StageNameCount, t.ThermalRowCount,
+                            t.ProtocolUsage, t.CitationCount,  t.Extra};
+    }
+}
+
+// The file's bytes; a missing or unreadable file is the classic "File not found" (53).
+std::int32_t ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    const int error = platform::files::ReadWholeFile(path, bytes);
+    if (error == 0) return 0;
+    common::CurrentFailure() = {53, "ReadODDocRec", "File not found"};
+    return 53;
+}
+
+std::int32_t ReadHeader(ByteReader& r, ODFHeader& h) {
+    h.Tag = Trimmed(RawText(r, 4));
+    h.Version = Trimmed(RawText(r, 5));
+    ReadHeaderSuffix(r, h);
+    return 0;
+}
+
+}  // namespace
+
+std::int32_t ReadODDocRecHeader(const std::string& path, ODFHeader& header) {
+    return common::TrappedFileBuffer("ReadODDocRecHeader", [&]() -> std::int32_t {
+        std::vector<std::uint8_t> bytes;
+        if (std::int32_t s = ReadFileBytes(path, bytes))
+            throw common::Failure(s, "ReadODDocRecHeader", "File not found");
+        ByteReader r(bytes);
+        try {
+            ReadHeader(r, header);
+        } catch (const Corrupt&) {
+            AdviseUserODF("ReadODDocRecHeader", path, "", 1061, platform::mb::Exclamation);
+            return 1061;
+        }
+        return ValidateFileHeader(header, path, true);
+    });
+}
+
+std::int32_t OpenODDocRec(ODDocRec& rec) {
+    const std::string path = rec.FilePath;
+    return common::TrappedFileBuffer("ReadODDocRec", [&]() -> std::int32_t {
+        std::vector<std::uint8_t> bytes;
+        if (std::int32_t s = ReadFileBytes(path, bytes))
+            throw common::Failure(s, "ReadODDocRec", "File not found");
+        ByteReader r(bytes);
+        SectionReader sections(r, rec, path);
+        try {
+            ODFHeader h;
+            ReadHeader(r, h);
+            if (std::int32_t s = ValidateFileHeader(h, path, true)) return s;
+            LoadODHeader(h, rec, path);
+            sections.SelectedFluors(h.PlateSetup.SelFluorCount);
+            rec.PSDocOriginal.WellInfos = sections.Wells(h.PlateSetup.WellCount, 96, "ReadWellInfoTable");
+            sections.Readings(h.DataCount);
+            sections.ResponseMatrix(h.RMEListCount);
+            sections.WellFactors(h.WFFPCount);
+            sections.PlatformInfo();
+            sections.Protocol();
+            sections.UserDataAnalysis(h.PlateSetup.SelFluorCount);
+            if (r.remaining() != 0) throw Corrupt();
+        } catch (const TagFault& fault) {
+            return fault.code;
+        } catch (const Corrupt&) {
+            AdviseUserODF("ReadODDocRec", path, "", 1061, platform::mb::Exclamation);
+            return 1061;
+        }
+        return 0;
+    });
+}
+
+}  // namespace opticaldata::modODFBufferMngr
