@@ -1,6 +1,7 @@
 #include "common/failure.h"
 #include "common/raisers.h"
 #include "odf_codec.h"
+#include "opticaldata/file_checks.h"
 #include "opticaldata/reading_select.h"
 #include "platform/files.h"
 #include "platform/ui_service.h"
@@ -345,6 +346,10 @@ void LoadODHeader(const ODFHeader& h, ODDocRec& rec, const std::string& path) {
                             t.Description,   t.StageNameCount, t.ThermalRowCount,
                             t.ProtocolUsage, t.CitationCount,  t.Extra};
     }
+    // A setup stored by an early build gives way to the catalog's; a setup the
+    // catalog does not know is kept.
+    bool replaced = false;
+    modDAUtils2::TestForBetaFilterWheelSetup(replaced, rec);
 }
 
 // The file's bytes; a missing or unreadable file is the classic "File not found" (53).
