@@ -69,7 +69,19 @@ inline std::int32_t Count(platform::ByteReader& r, std::int64_t count, std::size
 }
 
 void WriteHeader(platform::ByteWriter& w, const ODFHeader& h);
-// The suffix after the tag and version.
-void ReadHeaderSuffix(platform::ByteReader& r, ODFHeader& h);
+// The header layouts of the file versions: A up to "01.14", B up to "01.17", C
+// "01.18", D "01.19", E "01.22", the current one for every other version.
+enum class HeaderLayout { A, B, C, D, E, Current };
+HeaderLayout LayoutOf(const std::string& version);
+
+// Values of the oldest files that the current header has no place for.
+struct LegacyValues {
+    std::int32_t QuantityCode = 0;     // plate-wide, for the samples of old well records
+    std::int16_t WellFactorCount = 0;  // entries of the legacy well-factor list
+};
+
+// The suffix after the tag and version, in the layout of the file's version,
+// as the current header.
+void ReadHeaderSuffix(platform::ByteReader& r, ODFHeader& h, HeaderLayout layout, LegacyValues& legacy);
 
 }  // namespace opticaldata::odf

@@ -95,7 +95,18 @@ void WriteHeader(platform::ByteWriter& w, const ODFHeader& h) {
     w.zeros(105 + 1000);
 }
 
-void ReadHeaderSuffix(platform::ByteReader& r, ODFHeader& h) {
+HeaderLayout LayoutOf(const std::string& version) {
+    if (version <= "01.14") return HeaderLayout::A;
+    if (version <= "01.17") return HeaderLayout::B;
+    if (version == "01.18") return HeaderLayout::C;
+    if (version == "01.19") return HeaderLayout::D;
+    if (version == "01.22") return HeaderLayout::E;
+    return HeaderLayout::Current;
+}
+
+void ReadHeaderSuffix(platform::ByteReader& r, ODFHeader& h, HeaderLayout layout, LegacyValues& legacy) {
+    const bool old = layout == HeaderLayout::A || layout == HeaderLayout::B;
+    legacy = LegacyValues{};
     h.Owner = Text(r, 25);
     h.Description = Text(r, 800);
     h.FilterWheelSetup.id = I32(r);
@@ -104,12 +115,16 @@ void ReadHeaderSuffix(platform::ByteReader& r, ODFHeader& h) {
     ReadWheel(r, h.FilterWheelSetup.em);
     h.Head = I16(r);
     h.WFFPCount = I16(r);
+    if (layout == HeaderLayout::A) {
+        legacy.WellFactorCount = h.WFFPCount;
+    }
     Skip(r, 4);
     h.DataCount = I32(r);
     Skip(r, 4);
     h.ProtocolFileName = Text(r, 260);
     h.PlateSetupFileName = Text(r, 260);
     ODFPlateSetupHeader& p = h.PlateSetup;
+    p = ODFPlateSetupHeader{};
     p.Tag = Text(r, 4);
     p.Version = Text(r, 5);
     p.Word1 = I16(r);
@@ -117,14 +132,28 @@ void ReadHeaderSuffix(platform::ByteReader& r, ODFHeader& h) {
     p.Name = Text(r, 25);
     p.Description = Text(r, 800);
     p.FWSId = I32(r);
-    Skip(r, 4);
+    if (old) {
+        // The plate-wide quantity code of the first layouts.
+        legacy.QuantityCode = I32(r);
+    } else {
+        Skip(r, 4);
+    }
     p.SelFluorCount = I32(r);
     Skip(r, 4);
     p.WellCount = I32(r);
     Skip(r, 4);
-    p.FileVersion = Text(r, 5);
-    p.Extra = Text(r, 20);
-    Skip(r, 980);
+    if (old) {
+        Skip(r, 100);
+    } else {
+        p.FileVersion = Text(r, 5);
+        if (layout == HeaderLayout::Current) {
+            p.Extra = Text(r, 20);
+            Skip(r, 980);
+        } else {
+            Skip(r, 1000);
+        }
+    }
+    if (layout == HeaderLayout::A) h.WFFPCount = static_cast<std::int16_t>(p.SelFluorCount);
     SaturationControlRec& s = h.SaturationControl;
     s.MaxExposureCode = I16(r);
     s.SatPixelCountThreshold = I16(r);
@@ -143,6 +172,19 @@ void ReadHeaderSuffix(platform::ByteReader& r, ODFHeader& h) {
     h.OriginalFileVersion = Text(r, 5);
     h.RMEListCount = I16(r);
     Skip(r, 8);
+    h.Protocol = ODFProtocolHeader{};
+    h.Owner2.clear();
+    switch (layout) {
+        case HeaderLayout::A:
+            Skip(r, 55);
+            return;
+        case HeaderLayout::B:
+        case HeaderLayout::C:
+            Skip(r, 1000);
+            return;
+        default:
+            break;
+    }
     ODFProtocolHeader& t = h.Protocol;
     t.Tag = Text(r, 3);
     t.Version = Text(r, 5);
@@ -158,6 +200,10 @@ void ReadHeaderSuffix(platform::ByteReader& r, ODFHeader& h) {
     t.CitationCount = I16(r);
     Skip(r, 4);
     t.Extra = Text(r, 5);
+    if (layout == HeaderLayout::D) {
+        Skip(r, 1000);
+        return;
+    }
     h.Owner2 = Text(r, 25);
     Skip(r, 105 + 1000);
 }

@@ -71,11 +71,61 @@ public:
         return wells;
     }
 
-    void Readings(std::int32_t count) {
+    // The well table of files up to "01.17": one untagged record per well, whose
+    // replicate, quantity and sample type hold for every dye layer it carries.
+    std::vector<WellInfoRec> OldWells(std::int32_t count, std::int32_t quantityCode) {
+        const std::int32_t n = Count(r_, count, 24, 96);
+        std::vector<WellInfoRec> wells(static_cast<std::size_t>(n));
+        for (auto& well : wells) {
+            well.Flags1 = I16(r_);
+            well.Flags2 = I16(r_);
+            well.WellIndex = I16(r_);
+            WellSampleRecord sample;
+            sample.ReplicateNumber = I16(r_);
+            sample.Quantity = F64(r_);
+            sample.QuantityCode = quantityCode;
+            sample.SampleTypeId = I32(r_);
+            const std::int32_t bits = I32(r_);
+            for (std::int32_t code : {1, 2, 4, 8}) {
+                if ((bits & code) == 0) continue;
+                sample.PSCDyeCode = code;
+                well.Samples.push_back(sample);
+            }
+            well.SampleCount = static_cast<std::int16_t>(well.Samples.size());
+        }
+        return wells;
+    }
+
+    // The one well-factor list of files up to "01.14", given to every fluor of the plate.
+    std::int32_t LegacyWellFactors(std::int16_t count) {
+        std::vector<float> factors(static_cast<std::size_t>(Count(r_, count, 4, 96)));
+        for (float& f : factors) f = F32(r_);
+        std::vector<FluorFilterRec> fluors;
+        std::int16_t fluorCount = 0;
+        std::int32_t status = modDAUtils2::BuildFluorFilterList(fluors, fluorCount, rec_.FilterWheelSetup,
+                                                                rec_.PSDocOriginal, true);
+        if (status != 0) return status;
+        rec_.WellFactorFPList.assign(static_cast<std::size_t>(fluorCount), WellFactorFPRec{});
+        for (std::int16_t i = 0; i < fluorCount; ++i) {
+            const FluorFilterRec& f = fluors[static_cast<std::size_t>(i)];
+            rec_.WellFactorFPList[static_cast<std::size_t>(i)] = {f.FluorId,
+                                                                  f.FluorName,
+                                                                  f.ExFilter.filterName,
+                                                                  f.EmFilter.filterName,
+                                                                  static_cast<std::int16_t>(factors.size()),
+                                                                  factors};
+        }
+        return 0;
+    }
+
+    // `oldForm`: the 76-byte reading header of files up to "01.18", whose head
+    // status has no second set point or temperature.
+    void Readings(std::int32_t count, bool oldForm) {
         rec_.StagePartition = StagePartitionRec{};
         rec_.QCDataCount = 0;
         rec_.MCDataCount = 0;
-        const std::int32_t n = Count(r_, count, kReadingHeaderSize, std::numeric_limits<std::int32_t>::max());
+        const std::int32_t n = Count(r_, count, oldForm ? kOldReadingHeaderSize : kReadingHeaderSize,
+                                     std::numeric_limits<std::int32_t>::max());
         auto& list = rec_.OpticalDataList;
         list.assign(static_cast<std::size_t>(std::max(1, n)), OpticalDataListEntry{});
         for (std::int32_t i = 0; i < n; ++i) {
@@ -100,15 +150,24 @@ public:
             s.DwellTimeRemaining = I16(r_);
             s.Temperature = F32(r_);
             s.SecondTemperature = F32(r_);
-            s.GradientSetpoint = F32(r_);
-            s.GradientTemperature = F32(r_);
+            if (oldForm) {
+                s.GradientSetpoint = s.Setpoint;
+                s.GradientTemperature = s.Temperature;
+            } else {
+                s.GradientSetpoint = F32(r_);
+                s.GradientTemperature = F32(r_);
+            }
             h.EmissionPosition = I16(r_);
             h.ExcitationPosition = I16(r_);
             h.ReadingCounter = I32(r_);
             h.ElapsedMinutes = F64(r_);
             h.MultipletClosed = I16(r_);
-            h.Reserved16 = I16(r_);
-            h.Reserved32 = I32(r_);
+            if (oldForm) {
+                Skip(r_, 6);
+            } else {
+                h.Reserved16 = I16(r_);
+                h.Reserved32 = I32(r_);
+            }
             if (h.WellCount < 0 || h.WellCount > 96) throw Corrupt();
             const std::int32_t rows = Count(r_, h.WellCount, kWellValueRecSize, 96);
             e.Wells.resize(static_cast<std::size_t>(rows));
@@ -143,7 +202,7 @@ public:
         }
     }
 
-    void WellFactors(std::int32_t count) {
+    void WellFactorRecord() {
         ExpectTag("WFFR", "ReadWellFactorFileRec", raise::Raise_ERROR_WFFR_TAG);
         WellFactorRec& wf = rec_.WellFactorData;
         wf = WellFactorRec{};
@@ -154,6 +213,9 @@ public:
         Skip(r_, 4);  // the two state flags are never taken from a file
         if (!r_.bytes(wf.Rest + 8, 2)) throw Corrupt();
         Skip(r_, 32);
+    }
+
+    void WellFactorsPerFilterPair(std::int32_t count) {
         const std::int32_t n = Count(r_, count, 110, 32767);
         rec_.WellFactorFPList.assign(static_cast<std::size_t>(n), WellFactorFPRec{});
         for (auto& fp : rec_.WellFactorFPList) {
@@ -228,7 +290,8 @@ public:
         for (auto& c : doc.Citations) c = Text(r_, 800);
     }
 
-    void UserDataAnalysis(std::int32_t selFluors) {
+    // `form`: 20 and 21 for the records of those versions, 22 the current one.
+    void UserDataAnalysis(std::int32_t selFluors, int form) {
         UserDataAnalysisRec& u = rec_.UserDataAnalysis;
         u = UserDataAnalysisRec{};
         u.CurrentDyeLayerIndex = I16(r_);
@@ -254,18 +317,23 @@ public:
             p.MCGlobalFilter = I16(r_);
             p.DataWindowPosition = F64(r_);
             p.DataWindowWidth = F64(r_);
-            ExpectTag("TCCP", "ReadTCCParams", raise::Raise_ERROR_TCCP_TAG);
             TCCParams& t = d.TCC;
+            if (form >= 22) ExpectTag("TCCP", "ReadTCCParams", raise::Raise_ERROR_TCCP_TAG);
             t.BaseLineBegin = I32(r_);
             t.BaseLineEnd = I32(r_);
             t.ThresholdOverride = F64(r_);
             t.Multiplier = F64(r_);
             t.UserDefinedThreshold = I16(r_);
-            t.AutoBaseLine = I16(r_);
-            I16(r_);
+            if (form >= 22) {
+                t.AutoBaseLine = I16(r_);
+                I16(r_);
+                Skip(r_, 20);
+            } else {
+                t.AutoBaseLine = -1;
+            }
             // The automatic threshold is whatever the user did not define.
             t.AutoThreshold = static_cast<std::int16_t>(~t.UserDefinedThreshold);
-            Skip(r_, 20);
+            if (form == 20) continue;
             MPDARecUserParams& m = d.MPDA;
             m.Criteria.Threshold = F64(r_);
             m.Criteria.IncludeNegativePeaks = I16(r_);
@@ -285,12 +353,14 @@ public:
                 o.PeakTemp = F64(r_);
                 o.WellId = Text(r_, 4);
             }
-            Skip(r_, 50);
+            if (form >= 22) Skip(r_, 50);
         }
+        if (form == 20) return;
         ExpectTag("PSPRE", "ReadPlateSetupPostRunEditRec", raise::Raise_ERROR_PSPRE_TAG);
         PlateSetupPostRunEditRec& e = u.PlateSetupPostRunEdit;
         e.Wells = Wells(I32(r_), 96, "ReadWellInfoTablePostRunEdit");
         e.EditedWellCount = static_cast<std::int32_t>(e.Wells.size());
+        if (form == 21) return;
         u.AutoSaveOPDFile = I16(r_);
         Skip(r_, 100);
     }
@@ -360,11 +430,12 @@ std::int32_t ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& b
     return 53;
 }
 
-std::int32_t ReadHeader(ByteReader& r, ODFHeader& h) {
+LegacyValues ReadHeader(ByteReader& r, ODFHeader& h) {
     h.Tag = Trimmed(RawText(r, 4));
     h.Version = Trimmed(RawText(r, 5));
-    ReadHeaderSuffix(r, h);
-    return 0;
+    LegacyValues legacy;
+    ReadHeaderSuffix(r, h, LayoutOf(h.Version), legacy);
+    return legacy;
 }
 
 }  // namespace
@@ -395,17 +466,26 @@ std::int32_t OpenODDocRec(ODDocRec& rec) {
         SectionReader sections(r, rec, path);
         try {
             ODFHeader h;
-            ReadHeader(r, h);
+            const LegacyValues legacy = ReadHeader(r, h);
             if (std::int32_t s = ValidateFileHeader(h, path, true)) return s;
             LoadODHeader(h, rec, path);
+            const std::string& v = h.Version;
             sections.SelectedFluors(h.PlateSetup.SelFluorCount);
-            rec.PSDocOriginal.WellInfos = sections.Wells(h.PlateSetup.WellCount, 96, "ReadWellInfoTable");
-            sections.Readings(h.DataCount);
+            rec.PSDocOriginal.WellInfos =
+                v <= "01.17" ? sections.OldWells(h.PlateSetup.WellCount, legacy.QuantityCode)
+                             : sections.Wells(h.PlateSetup.WellCount, 96, "ReadWellInfoTable");
+            if (v <= "01.14") {
+                if (std::int32_t s = sections.LegacyWellFactors(legacy.WellFactorCount)) return s;
+            }
+            sections.Readings(h.DataCount, v <= "01.18");
             sections.ResponseMatrix(h.RMEListCount);
-            sections.WellFactors(h.WFFPCount);
-            sections.PlatformInfo();
-            sections.Protocol();
-            sections.UserDataAnalysis(h.PlateSetup.SelFluorCount);
+            if (v >= "01.14") sections.WellFactorRecord();
+            if (v >= "01.15") sections.WellFactorsPerFilterPair(h.WFFPCount);
+            if (v >= "01.17") sections.PlatformInfo();
+            if (v >= "01.19") sections.Protocol();
+            if (v == "01.20") sections.UserDataAnalysis(h.PlateSetup.SelFluorCount, 20);
+            if (v == "01.21") sections.UserDataAnalysis(h.PlateSetup.SelFluorCount, 21);
+            if (v >= "01.22") sections.UserDataAnalysis(h.PlateSetup.SelFluorCount, 22);
             if (r.remaining() != 0) throw Corrupt();
         } catch (const TagFault& fault) {
             return fault.code;

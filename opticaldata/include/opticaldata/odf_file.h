@@ -25,6 +25,7 @@ inline constexpr std::size_t kSelFluorRecSize = 12;
 inline constexpr std::size_t kWellInfoRecSize = 16;
 inline constexpr std::size_t kWellSampleRecSize = 48;
 inline constexpr std::size_t kReadingHeaderSize = 84;
+inline constexpr std::size_t kOldReadingHeaderSize = 76;
 inline constexpr std::size_t kWellValueRecSize = 12;
 
 // The header of a data file as read, texts without their trailing spaces.
