@@ -1,3 +1,4 @@
+#include "common/diagnostics.h"
 #include "common/failure.h"
 #include "common/raisers.h"
 #include "odf_codec.h"
@@ -422,6 +423,16 @@ void LoadODHeader(const ODFHeader& h, ODDocRec& rec, const std::string& path) {
     modDAUtils2::TestForBetaFilterWheelSetup(replaced, rec);
 }
 
+// A reader's failure is only reported: reading or previewing a file never
+// disturbs a run in progress.
+void ReportReadFailure(const std::string& procedure, std::int32_t number) {
+    const common::FailureRecord& f = common::CurrentFailure();
+    const std::int32_t n = number != 0 ? number : f.number;
+    const std::string line = procedure + ": System Error = " + std::to_string(n);
+    common::AddDiagnosticLine(f.description.empty() ? line : line + " " + f.description);
+    platform::Ui().MsgBox(line + "\r\n" + f.description, platform::mb::Exclamation);
+}
+
 // The file's bytes; a missing or unreadable file is the classic "File not found" (53).
 std::int32_t ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
     const int error = platform::files::ReadWholeFile(path, bytes);
@@ -441,7 +452,7 @@ LegacyValues ReadHeader(ByteReader& r, ODFHeader& h) {
 }  // namespace
 
 std::int32_t ReadODDocRecHeader(const std::string& path, ODFHeader& header) {
-    return common::TrappedFileBuffer("ReadODDocRecHeader", [&]() -> std::int32_t {
+    return common::detail::TrapInto(&ReportReadFailure, "ReadODDocRecHeader", [&]() -> std::int32_t {
         std::vector<std::uint8_t> bytes;
         if (std::int32_t s = ReadFileBytes(path, bytes))
             throw common::Failure(s, "ReadODDocRecHeader", "File not found");
@@ -458,7 +469,7 @@ std::int32_t ReadODDocRecHeader(const std::string& path, ODFHeader& header) {
 
 std::int32_t OpenODDocRec(ODDocRec& rec) {
     const std::string path = rec.FilePath;
-    return common::TrappedFileBuffer("ReadODDocRec", [&]() -> std::int32_t {
+    return common::detail::TrapInto(&ReportReadFailure, "ReadODDocRec", [&]() -> std::int32_t {
         std::vector<std::uint8_t> bytes;
         if (std::int32_t s = ReadFileBytes(path, bytes))
             throw common::Failure(s, "ReadODDocRec", "File not found");

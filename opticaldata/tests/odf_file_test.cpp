@@ -1,6 +1,7 @@
 #include "opticaldata/odf_file.h"
 
 #include "capture.h"
+#include "fake_services.h"
 #include "odf_records.h"
 #include "platform/files.h"
 #include "test_folder.h"
@@ -379,6 +380,27 @@ TEST_F(ODFFileTest, ARecordShorterThanItsCountsIsNotWritten) {
     Bytes now;
     ASSERT_EQ(platform::files::ReadWholeFile(rec.FilePath, now), 0);
     EXPECT_EQ(now, EmptyRunFile());
+}
+
+}  // namespace
+}  // namespace opticaldata
+
+namespace opticaldata {
+namespace {
+
+TEST(ODFPreviewDuringARun, AFailedPreviewLeavesTheRunAlone) {
+    common::testing::Capture capture;
+    common::testing::FakeRun run;
+    run.running = true;
+    platform::testing::TempFolder folder;
+    ODFHeader header;
+    EXPECT_EQ(modODFBufferMngr::ReadODDocRecHeader(folder.file("missing.odm"), header), 53);
+    std::vector<std::uint8_t> bad = testing::EmptyRunFile();
+    bad[0] = 'X';
+    ASSERT_EQ(platform::files::WriteFileAtomic(folder.file("bad.odm"), bad), 0);
+    EXPECT_EQ(modODFBufferMngr::ReadODDocRecHeader(folder.file("bad.odm"), header), 1124);
+    EXPECT_TRUE(run.calls.empty());
+    EXPECT_EQ(capture.boxes().size(), 2u);
 }
 
 }  // namespace
