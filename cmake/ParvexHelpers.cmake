@@ -39,9 +39,17 @@ function(parvex_test name)
       PARVEX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
       PARVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       PARVEX_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # The shared test helpers (temporary folders) are reachable from every test.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/tests)
   parvex_warnings(${name})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set(env "TZ=UTC")
+  # A program that loads the serial-link library searches COM1..COM4 as it loads:
+  # tests keep it off the machine's real ports and out of the search's pauses.
+  foreach(port 1 2 3 4)
+    list(APPEND env "PARVEX_COM${port}=/nonexistent/parvex-com${port}")
+  endforeach()
+  list(APPEND env "PARVEX_SCAN_PAUSE_MS=0")
   if(ARG_QT)
     # Qt's own start-up allocations are not ours to chase.
     list(APPEND env "QT_QPA_PLATFORM=offscreen" "ASAN_OPTIONS=detect_leaks=0")

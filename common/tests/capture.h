@@ -2,7 +2,7 @@
 // user interface, both installed for the scope of a test.
 #pragma once
 
-#include "common/diagnostics.h"
+#include "diagnostics_capture.h"
 #include "platform/ui_service.h"
 
 #include <string>
@@ -10,20 +10,7 @@
 
 namespace common::testing {
 
-class CapturingSink : public DiagnosticsSink {
-public:
-    CapturingSink() : previous_(SetDiagnostics(this)) {}
-    ~CapturingSink() override { SetDiagnostics(previous_); }
-    CapturingSink(const CapturingSink&) = delete;
-    CapturingSink& operator=(const CapturingSink&) = delete;
-    void AddString(const std::string& line) override { lines.push_back(line); }
-    void Flush() override { ++flushes; }
-    std::vector<std::string> lines;
-    int flushes = 0;
-
-private:
-    DiagnosticsSink* previous_;
-};
+using CapturingSink = DiagnosticsCapture;
 
 // Both at once: what a failure report shows and logs.
 struct Capture {

@@ -1,6 +1,6 @@
 #include "text_box_view.h"
 
-#include "text_codepage.h"
+#include "qt_text.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -8,6 +8,10 @@
 #include <QTimer>
 
 namespace common::ui {
+
+using platform::qt::Cp1252Code;
+using platform::qt::FromCp1252;
+using platform::qt::ToCp1252;
 
 TextBoxView::TextBoxView(CTextBox& field, TextBoxModel& box, QWidget* parent)
     : QLineEdit(parent), field_(field), box_(box) {

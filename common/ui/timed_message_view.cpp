@@ -1,11 +1,15 @@
 #include "timed_message_view.h"
 
-#include "text_codepage.h"
+#include "qt_text.h"
 #include "twips.h"
 
 #include <QCloseEvent>
 
 namespace common::ui {
+
+using platform::qt::Cp1252Code;
+using platform::qt::FromCp1252;
+using platform::qt::ToCp1252;
 
 frmDataAnalystView::frmDataAnalystView(frmDataAnalyst& form, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),

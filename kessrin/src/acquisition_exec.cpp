@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "camera_emulator.h"
 #include "tcd_doc.h"
 
 namespace kessrin {
@@ -42,6 +43,22 @@ Status AcquisitionExec::ReloadBiasLevels() {
 Status AcquisitionExec::ReloadWellFactors() {
     if (!document_) return status::kOk;
     return ReadFactor96(document_->IniFile(kFactor96Ini), wellFactors_.data(), kWellCount);
+}
+
+Status AcquisitionExec::AcquireReading(std::int32_t count, float* values, float* darkLevel, float* offsets,
+                                       std::int16_t* saturated) {
+    if (count != kWellCount) return status::kCameraArgument;
+    if (!camera_ || !values || !darkLevel || !offsets || !saturated) return status::kObjectMissing;
+    Status s = camera_->TakeReading(lastReading_.data(), darkLevel, offsets, saturated);
+    std::copy(lastReading_.begin(), lastReading_.end(), values);
+    return s;
+}
+
+Status AcquisitionExec::AcquireAveragedReading(std::int32_t count, float* values, float* darkLevel,
+                                               float* offsets, std::int16_t* saturated) {
+    if (count != kWellCount) return status::kCameraArgument;
+    if (!camera_ || !values || !darkLevel || !offsets || !saturated) return status::kObjectMissing;
+    return camera_->TakeReading(values, darkLevel, offsets, saturated);
 }
 
 Status ComputeWellFactors(float* out, std::int32_t count, const float* reading, const float* background,

@@ -32,6 +32,14 @@ public:
     Status ReloadBiasLevels();
     Status ReloadWellFactors();
 
+    // One reading by the camera object: -2 at once, writing nothing, for a count
+    // other than 96; 1000 without a camera (or an output array). The plain form
+    // reads into the last reading and copies it out whatever the camera answers.
+    Status AcquireReading(std::int32_t count, float* values, float* darkLevel, float* offsets,
+                          std::int16_t* saturated);
+    Status AcquireAveragedReading(std::int32_t count, float* values, float* darkLevel, float* offsets,
+                                  std::int16_t* saturated);
+
     CameraEmulator* Camera() const { return camera_; }
     const std::array<float, kWellCount>& LastReading() const { return lastReading_; }
     std::array<float, kWellCount>& LastReading() { return lastReading_; }

@@ -33,7 +33,12 @@ KessrinApp::~KessrinApp() {
 }
 
 void KessrinApp::InitInstance() {
+    random.Seed(static_cast<std::uint32_t>(clock->WallSeconds()));
     Create(document, [this] { return std::make_unique<TCDDoc>(this); });
+    Create(command, [this] { return std::make_unique<RunTimeExec>(document.get()); });
+    Create(camera, [this] {
+        return std::make_unique<CameraEmulator>(command.get(), document.get(), clock, &random);
+    });
     Create(acquisition, [this] { return std::make_unique<AcquisitionExec>(camera.get(), document.get()); });
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "acquisition_exec.h"
+#include "emulation_model.h"
 #include "platform/clock.h"
 #include "services.h"
 #include "tcd_doc.h"
@@ -29,6 +30,8 @@ public:
     std::unique_ptr<CameraEmulator> camera;
     std::unique_ptr<AcquisitionExec> acquisition;
     platform::Clock* clock;
+    // The noise of the emulated readings, seeded from the clock at start-up.
+    Rand15 random;
 };
 
 // The loaded library's application object (started on first use when the load

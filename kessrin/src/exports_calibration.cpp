@@ -31,13 +31,6 @@ std::string WellFactorFile(const TCDDoc& doc, const char* path) {
     return path && path[0] ? std::string(path) : doc.IniFile(kFactor96Ini);
 }
 
-// An acquisition needs a count of 96 and the camera object, which takes the
-// readings; this build creates no camera object.
-Status AcquireChecks(AcquisitionExec&, int32_t count) {
-    if (count != kWellCount) return status::kCameraArgument;
-    return status::kObjectMissing;
-}
-
 }  // namespace
 
 extern "C" {
@@ -87,33 +80,6 @@ int32_t TcbReadCameraBiasLevels(void) {
 
 int32_t TcbReadWellFactorTable(void) {
     return WithAcquisition([](AcquisitionExec& a) { return a.ReloadWellFactors(); });
-}
-
-int32_t TcdPrepareForRun(int32_t protocolHandle, int32_t plateSetupHandle) {
-    return WithAcquisition([&](AcquisitionExec& a) -> Status {
-        Status s = a.ReloadPreferences();
-        if (s != status::kOk) return s;
-        // The start-up form of the call (0, -1) only reloads the preferences.
-        if (HandleOf(plateSetupHandle) == -1) return status::kOk;
-        (void)protocolHandle;
-        return status::kObjectMissing;  // the run preparation belongs to the camera object
-    });
-}
-
-int32_t TcdAcquireData(int32_t count, float*, float*, float*, int16_t*) {
-    return WithAcquisition([&](AcquisitionExec& a) { return AcquireChecks(a, count); });
-}
-
-int32_t TcdAcquireDataHPF(int32_t count, float*, float*, float*, int16_t*, int32_t) {
-    return WithAcquisition([&](AcquisitionExec& a) { return AcquireChecks(a, count); });
-}
-
-int32_t TcdAcquireDataAvg(int32_t count, float*, float*, float*, int32_t, int16_t*) {
-    return WithAcquisition([&](AcquisitionExec& a) { return AcquireChecks(a, count); });
-}
-
-int32_t TcdAcquireDataAvgHPF(int32_t count, float*, float*, float*, int32_t, int16_t*, int32_t) {
-    return WithAcquisition([&](AcquisitionExec& a) { return AcquireChecks(a, count); });
 }
 
 // ---- the settings file ----

@@ -1,8 +1,8 @@
-// System, time and interface-test exports, the version and time texts, and the
-// camera queries that need no camera object.
+// System, time and interface-test exports and the version and time texts.
 #include <cstdio>
 #include <ctime>
 
+#include "camera_emulator.h"
 #include "export_guard.h"
 #include "kessrin/kessrin.h"
 #include "remote_api.h"
@@ -21,9 +21,6 @@ constexpr char kHostVersion[] = KESSRIN_HOST_VERSION;
 constexpr char kHostVersion[] = "1.0.0.0";
 #endif
 constexpr std::size_t kVersionTextLimit = 29;
-
-// Emulated camera (bit 1) and emulated instrument (bit 2).
-constexpr int32_t kEmulationMode = 3;
 
 // The classic fixed form "Www Mmm dd hh:mm:ss yyyy" of a time, in local time.
 std::string TimeText(int32_t seconds) {
@@ -215,32 +212,6 @@ int32_t TcsTestLoadWellSampleRecordBTLTable(WellSampleRecordTableB* rec, int32_t
 
 int32_t TcsTestLoadWellSampleRecordTable(WellSampleRecordTableB* rec, int32_t index, int32_t* total) {
     return FillTestRecord(rec, index, total, false);
-}
-
-// ---- camera queries without a camera to drive ----
-
-int32_t TcdQueryEmulationMode(int32_t* mode) {
-    if (!mode) return status::kObjectMissing;
-    *mode = kEmulationMode;
-    return 0;
-}
-
-int32_t TcdIsZeltCamera(int32_t* kind) {
-    if (kind) *kind = 0;
-    return 1;
-}
-
-int32_t TcdGetAuxiliaryStatus(void) {
-    return 0;
-}
-int32_t TcdHomeCameraWheel(void) {
-    return 0;
-}
-int32_t TcdHomeLampWheel(void) {
-    return 0;
-}
-int32_t TcdPeloCameraDInit(int32_t) {
-    return 0;
 }
 
 // ---- the serial link itself, without the command object ----

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "remote/records.h"
+
 namespace kessrin {
 
 struct RemoteApi {
@@ -12,8 +14,9 @@ struct RemoteApi {
     std::int32_t (*InstrumentControl)(std::int32_t command, std::int32_t head, std::int32_t value) = nullptr;
     std::int32_t (*GetInstrumentStatus)() = nullptr;
     std::int32_t (*ClearRunProtocol)(std::int32_t head, std::int32_t slot) = nullptr;
-    std::int32_t (*GetHeadStatus2)(void* record, std::int32_t head) = nullptr;
-    std::int32_t (*StoreRunProtocol2)(void* record, std::int32_t head, std::int32_t slot) = nullptr;
+    std::int32_t (*GetHeadStatus2)(RemoteHeadStatusRec2* record, std::int32_t head) = nullptr;
+    std::int32_t (*StoreRunProtocol2)(const RunProtocolRec* record, std::int32_t head,
+                                      std::int32_t slot) = nullptr;
     std::int32_t (*GetRemoteError)() = nullptr;
     std::int32_t (*ClearRemoteError)() = nullptr;
     std::int32_t (*GetDLLName)(char* destination) = nullptr;

@@ -380,7 +380,7 @@ TEST_F(Calibration, AcquisitionObject) {
     ASSERT_EQ(TcdPrepareForRun(0, -1), 0);
     ASSERT_EQ(TcbLoadCameraPreferencesRec(&rec), 0);
     EXPECT_EQ(rec.BiasInit, 81);
-    EXPECT_EQ(TcdPrepareForRun(1, 1), status::kObjectMissing);  // no camera object in this build
+    EXPECT_EQ(TcdPrepareForRun(1, 1), status::kBadHandle);  // the camera finds no such buffer
 
     std::vector<float> values(100, 2.0f);
     EXPECT_EQ(TcbStoreWellFactorTable(values.data(), 100), status::kFewerRows);

@@ -1,6 +1,8 @@
 // Helpers shared by the library's tests.
 #pragma once
 
+#include "test_folder.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,25 +14,7 @@
 
 namespace kessrin::testing {
 
-// A temporary folder removed with its contents at the end of a test.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "kessrin-test-XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using TempFolder = platform::testing::TempFolder;
 
 // Reads a hand-written fixture: "size N" gives the image length (zero-filled),
 // "@offset hex hex ..." places bytes, "@offset \"text\"" places characters,

@@ -110,7 +110,9 @@ bool ByteReader::fixedString(std::size_t width, std::string& v) {
     return true;
 }
 
-void ByteWriter::u8(std::uint8_t v) { data_.push_back(v); }
+void ByteWriter::u8(std::uint8_t v) {
+    data_.push_back(v);
+}
 
 void ByteWriter::u16(std::uint16_t v) {
     data_.push_back(static_cast<std::uint8_t>(v & 0xFF));
@@ -121,7 +123,9 @@ void ByteWriter::u32(std::uint32_t v) {
     for (int i = 0; i < 4; ++i) data_.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF));
 }
 
-void ByteWriter::f32(float v) { u32(std::bit_cast<std::uint32_t>(v)); }
+void ByteWriter::f32(float v) {
+    u32(std::bit_cast<std::uint32_t>(v));
+}
 
 void ByteWriter::f64(double v) {
     auto u = std::bit_cast<std::uint64_t>(v);

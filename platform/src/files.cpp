@@ -1,14 +1,14 @@
 #include "platform/files.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 namespace platform::files {
 
@@ -28,7 +28,9 @@ std::string parentOf(const std::string& path) {
 
 }  // namespace
 
-void SetWriteFaultHookForTesting(WriteFaultHook hook) { faultHook() = std::move(hook); }
+void SetWriteFaultHookForTesting(WriteFaultHook hook) {
+    faultHook() = std::move(hook);
+}
 
 int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
     out.clear();
@@ -176,7 +178,8 @@ std::string ResolveCaseInsensitive(const std::string& path) {
         std::string base = resolved.empty() ? "." : resolved;
         std::string next = part;
         if (matching && !part.empty() && part != "." && part != "..") {
-            std::string direct = (resolved.empty() || resolved.back() == '/') ? resolved + part : resolved + "/" + part;
+            std::string direct =
+                (resolved.empty() || resolved.back() == '/') ? resolved + part : resolved + "/" + part;
             if (!Exists(direct)) {
                 matching = false;
                 if (DIR* d = ::opendir(base.c_str())) {

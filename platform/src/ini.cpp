@@ -2,14 +2,16 @@
 
 #include "platform/files.h"
 
-#include <cerrno>
 #include <strings.h>
+#include <cerrno>
 
 namespace platform::ini {
 
 namespace {
 
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string trim(const std::string& s) {
     std::size_t b = 0, e = s.size();
@@ -196,10 +198,14 @@ int ReadInt(const std::string& file, const std::string& section, const std::stri
     for (; i < value.size(); ++i) {
         char c = value[i];
         int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else break;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            break;
         result = result * base + digit;
         if (result > 0xFFFFFFFFLL) result &= 0xFFFFFFFFLL;  // wraps like a 32-bit reading
     }

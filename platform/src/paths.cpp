@@ -2,9 +2,9 @@
 
 #include "platform/files.h"
 
-#include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
+#include <cstdlib>
 
 namespace platform::paths {
 
@@ -38,12 +38,24 @@ std::string ProgramFolder() {
     return Join(data, "Parvex");
 }
 
-std::string IniFolder() { return Join(ProgramFolder(), "Ini"); }
-std::string UserFolder() { return Join(ProgramFolder(), "User1"); }
-std::string DiagsFolder() { return Join(ProgramFolder(), "Diags"); }
-std::string ReportTemplatesFolder() { return Join(ProgramFolder(), "Report Templates"); }
-std::string DiagnosticsFile() { return Join(ProgramFolder(), "ParvexDiags.txt"); }
-std::string RegistryFile() { return Join(ProgramFolder(), "registry.ini"); }
+std::string IniFolder() {
+    return Join(ProgramFolder(), "Ini");
+}
+std::string UserFolder() {
+    return Join(ProgramFolder(), "User1");
+}
+std::string DiagsFolder() {
+    return Join(ProgramFolder(), "Diags");
+}
+std::string ReportTemplatesFolder() {
+    return Join(ProgramFolder(), "Report Templates");
+}
+std::string DiagnosticsFile() {
+    return Join(ProgramFolder(), "ParvexDiags.txt");
+}
+std::string RegistryFile() {
+    return Join(ProgramFolder(), "registry.ini");
+}
 
 int EnsureProgramFolder() {
     const std::string root = ProgramFolder();

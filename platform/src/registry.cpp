@@ -221,7 +221,9 @@ void addKeyChain(Tree& tree, const std::string& spelled) {
 
 }  // namespace
 
-bool SameName(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
+bool SameName(const std::string& a, const std::string& b) {
+    return upper(a) == upper(b);
+}
 
 std::string StatusText(int code) {
     switch (code) {

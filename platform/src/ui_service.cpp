@@ -19,12 +19,9 @@ int defaultAnswer(int style) {
     int buttons = style & 7;
     int which = (style & mb::DefaultButton3) ? 2 : (style & mb::DefaultButton2) ? 1 : 0;
     static const int answers[6][3] = {
-        {mb::IdOK, mb::IdOK, mb::IdOK},
-        {mb::IdOK, mb::IdCancel, mb::IdCancel},
-        {mb::IdAbort, mb::IdRetry, mb::IdIgnore},
-        {mb::IdYes, mb::IdNo, mb::IdCancel},
-        {mb::IdYes, mb::IdNo, mb::IdNo},
-        {mb::IdRetry, mb::IdCancel, mb::IdCancel},
+        {mb::IdOK, mb::IdOK, mb::IdOK},           {mb::IdOK, mb::IdCancel, mb::IdCancel},
+        {mb::IdAbort, mb::IdRetry, mb::IdIgnore}, {mb::IdYes, mb::IdNo, mb::IdCancel},
+        {mb::IdYes, mb::IdNo, mb::IdNo},          {mb::IdRetry, mb::IdCancel, mb::IdCancel},
     };
     if (buttons > 5) buttons = 0;
     return answers[buttons][which];
@@ -32,7 +29,9 @@ int defaultAnswer(int style) {
 
 }  // namespace
 
-UiService& Ui() { return current() ? *current() : standIn(); }
+UiService& Ui() {
+    return current() ? *current() : standIn();
+}
 
 UiService* SetUi(UiService* ui) {
     UiService* previous = current();

@@ -13,8 +13,8 @@ TEST(ByteCodec, FieldsAreLittleEndian) {
     w.f32(1.5f);
     w.f64(-3.0e38);
     w.fixedString("01.31", 6);
-    const std::vector<std::uint8_t> expectedHead = {0xAB, 0xFE, 0xFF, 0x04, 0x03, 0x02, 0x01,
-                                                    0x00, 0x00, 0xC0, 0x3F};
+    const std::vector<std::uint8_t> expectedHead = {0xAB, 0xFE, 0xFF, 0x04, 0x03, 0x02,
+                                                    0x01, 0x00, 0x00, 0xC0, 0x3F};
     ASSERT_EQ(w.size(), 1u + 2 + 4 + 4 + 8 + 6);
     EXPECT_TRUE(std::equal(expectedHead.begin(), expectedHead.end(), w.data().begin()));
 

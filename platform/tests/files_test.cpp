@@ -2,9 +2,9 @@
 
 #include "test_folder.h"
 
+#include <gtest/gtest.h>
 #include <cerrno>
 #include <filesystem>
-#include <gtest/gtest.h>
 
 namespace files = platform::files;
 using platform::testing::TempFolder;
@@ -81,12 +81,8 @@ TEST(CaseInsensitivePath, FindsExistingSpellingOrKeepsGiven) {
         std::string asked;
         std::string found;
     } cases[] = {
-        {"Ini/Ruxo.ini", "Ini/Ruxo.ini"},
-        {"Ini/Ruxo.Ini", "Ini/Ruxo.ini"},
-        {"ini/RUXO.INI", "Ini/Ruxo.ini"},
-        {"Ini/New.ini", "Ini/New.ini"},
-        {"INI/New.ini", "Ini/New.ini"},
-        {"Other/x.ini", "Other/x.ini"},
+        {"Ini/Ruxo.ini", "Ini/Ruxo.ini"}, {"Ini/Ruxo.Ini", "Ini/Ruxo.ini"}, {"ini/RUXO.INI", "Ini/Ruxo.ini"},
+        {"Ini/New.ini", "Ini/New.ini"},   {"INI/New.ini", "Ini/New.ini"},   {"Other/x.ini", "Other/x.ini"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(files::ResolveCaseInsensitive(dir.file(c.asked)), dir.file(c.found)) << c.asked;

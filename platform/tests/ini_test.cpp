@@ -1,5 +1,5 @@
-#include "platform/files.h"
 #include "platform/ini.h"
+#include "platform/files.h"
 
 #include "test_folder.h"
 
@@ -38,15 +38,15 @@ TEST(IniRead, TableOfCases) {
         std::string file, section, key, def, expected;
     } cases[] = {
         {file, "DataAcquisition", "BiasInit", "0", "81"},
-        {file, "dataacquisition", "BIASINIT", "0", "81"},            // names without regard to case
+        {file, "dataacquisition", "BIASINIT", "0", "81"},                  // names without regard to case
         {dir.file("RUXO.INI"), "DataAcquisition", "BiasInit", "0", "81"},  // file name too
-        {file, "DataAcquisition", "ExposureInit", "0", "6"},          // blanks trimmed
-        {file, "DataAcquisition", "Empty", "dflt", ""},               // empty is 0 characters
+        {file, "DataAcquisition", "ExposureInit", "0", "6"},               // blanks trimmed
+        {file, "DataAcquisition", "Empty", "dflt", ""},                    // empty is 0 characters
         {file, "DataAcquisition", "Quoted", "", "0.06"},
         {file, "DataAcquisition", "Missing", "dflt", "dflt"},
         {file, "NoSection", "BiasInit", "dflt", "dflt"},
         {file, "Baselines", "DefaultBaselineCycleEnd", "", "10"},
-        {file, "Baselines", "BiasInit", "dflt", "dflt"},              // keys belong to their section
+        {file, "Baselines", "BiasInit", "dflt", "dflt"},  // keys belong to their section
         {dir.file("Missing.ini"), "DataAcquisition", "BiasInit", "81", "81"},
     };
     for (const auto& c : cases) {
@@ -74,12 +74,15 @@ TEST(IniRead, LfFilesAndLastLineWithoutNewline) {
 TEST(IniRead, IntegerReading) {
     TempFolder dir;
     std::string file = dir.file("i.ini");
-    ASSERT_EQ(files::WriteFileAtomic(file, std::string("[S]\r\na=42\r\nb=-7\r\nc=abc\r\nd=\r\ne=0x1F\r\nf= 12xyz\r\n")), 0);
+    ASSERT_EQ(files::WriteFileAtomic(
+                  file, std::string("[S]\r\na=42\r\nb=-7\r\nc=abc\r\nd=\r\ne=0x1F\r\nf= 12xyz\r\n")),
+              0);
     struct Case {
         const char* key;
         int def;
         int expected;
-    } cases[] = {{"a", 0, 42}, {"b", 0, -7}, {"c", 5, 0}, {"d", 4, 4}, {"e", 0, 31}, {"f", 0, 12}, {"missing", 30, 30}};
+    } cases[] = {{"a", 0, 42}, {"b", 0, -7}, {"c", 5, 0},        {"d", 4, 4},
+                 {"e", 0, 31}, {"f", 0, 12}, {"missing", 30, 30}};
     for (const auto& c : cases) EXPECT_EQ(ini::ReadInt(file, "S", c.key, c.def), c.expected) << c.key;
 }
 
@@ -128,7 +131,8 @@ TEST(IniWrite, ReadOnlyFileIsRefusedAndUnchanged) {
 TEST(IniDelete, KeyAndSection) {
     TempFolder dir;
     std::string file = dir.file("RME.ini");
-    ASSERT_EQ(files::WriteFileAtomic(file, std::string("[FAM]\r\na=1\r\n; note\r\nb=2\r\n[SYBR]\r\nc=3\r\n")), 0);
+    ASSERT_EQ(files::WriteFileAtomic(file, std::string("[FAM]\r\na=1\r\n; note\r\nb=2\r\n[SYBR]\r\nc=3\r\n")),
+              0);
     ASSERT_TRUE(ini::DeleteKey(file, "fam", "A"));
     EXPECT_EQ(readAll(file), "[FAM]\r\n; note\r\nb=2\r\n[SYBR]\r\nc=3\r\n");
     ASSERT_TRUE(ini::DeleteSection(file, "Fam"));

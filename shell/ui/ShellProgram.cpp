@@ -1,12 +1,14 @@
 #include "ShellProgram.h"
 
-#include "ShellText.h"
+#include "qt_text.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace shell::ui {
+
+using platform::qt::FromCp1252;
 
 namespace {
 

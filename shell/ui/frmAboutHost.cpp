@@ -1,11 +1,13 @@
 #include "frmAboutHost.h"
 
-#include "ShellText.h"
 #include "platform/files.h"
+#include "qt_text.h"
 
 #include <QProcess>
 
 namespace shell::ui {
+
+using platform::qt::FromCp1252;
 
 std::int32_t AboutBoxServicesQt::LoadString(std::string& text, std::int32_t, std::int32_t, std::int32_t) {
     text.clear();

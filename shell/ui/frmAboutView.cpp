@@ -1,6 +1,6 @@
 #include "frmAboutView.h"
 
-#include "ShellText.h"
+#include "qt_text.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -9,6 +9,8 @@
 #include <QPushButton>
 
 namespace shell::ui {
+
+using platform::qt::FromCp1252;
 
 namespace {
 QFrame* separator(QWidget* parent) {

@@ -12,43 +12,16 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include "qt_text.h"
+
 #include <cmath>
 
+using platform::qt::FromCp1252;
+using platform::qt::ToCp1252;
 using prefs::CellColour;
 using prefs::PictureColour;
 
 namespace {
-
-// Code page 1252 in its 0x80-0x9F range; the rest matches Latin-1.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-QString FromCp1252(const std::string& s) {
-    QString q;
-    q.reserve(static_cast<qsizetype>(s.size()));
-    for (unsigned char c : s) q += QChar(c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : char16_t{c});
-    return q;
-}
-
-std::string ToCp1252(const QString& q) {
-    std::string s;
-    for (QChar ch : q) {
-        char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            s += static_cast<char>(u);
-            continue;
-        }
-        char c = '?';  // not in the code page
-        for (int i = 0; i < 32; ++i) {
-            if (kCp1252High[i] == u) c = static_cast<char>(0x80 + i);
-        }
-        s += c;
-    }
-    return s;
-}
 
 QColor Back(CellColour c) {
     switch (c) {

@@ -1,6 +1,6 @@
 #include "mdifrmMainScreenView.h"
 
-#include "ShellText.h"
+#include "qt_text.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -16,6 +16,8 @@
 #include <algorithm>
 
 namespace shell::ui {
+
+using platform::qt::FromCp1252;
 
 namespace {
 

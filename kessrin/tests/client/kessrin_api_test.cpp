@@ -20,8 +20,8 @@ TEST(KessrinApi, BoundToTheLibraryAndReplaceableByTests) {
     EXPECT_EQ(Kessrin().TcbIsDirty(handle), 0);
     EXPECT_EQ(Kessrin().TcbCloseBuffer(handle), 0);
 
-    // This build carries no thermal-cycler commands yet: the command object is missing.
-    EXPECT_EQ(Kessrin().TcrResetHead(0), 1000);
+    // No instrument answers the tests: the real command is refused.
+    EXPECT_EQ(Kessrin().TcrResetHead(0), 1009);
     {
         KessrinApi fake = RealKessrinApi();
         fake.TcrResetHead = &FakeResetHead;
@@ -30,7 +30,7 @@ TEST(KessrinApi, BoundToTheLibraryAndReplaceableByTests) {
         EXPECT_EQ(g_resets, 2);
         EXPECT_EQ(Kessrin().TcsTest(2), 4);  // everything else stays real
     }
-    EXPECT_EQ(Kessrin().TcrResetHead(0), 1000);
+    EXPECT_EQ(Kessrin().TcrResetHead(0), 1009);
     EXPECT_EQ(g_resets, 2);
 }
 

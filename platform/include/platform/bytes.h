@@ -41,13 +41,41 @@ public:
     bool fixedString(std::size_t width, std::string& v);
 
     // Convenience forms that answer the value (0 on failure; check ok()).
-    std::uint8_t u8() { std::uint8_t v = 0; u8(v); return v; }
-    std::uint16_t u16() { std::uint16_t v = 0; u16(v); return v; }
-    std::int16_t i16() { std::int16_t v = 0; i16(v); return v; }
-    std::uint32_t u32() { std::uint32_t v = 0; u32(v); return v; }
-    std::int32_t i32() { std::int32_t v = 0; i32(v); return v; }
-    float f32() { float v = 0; f32(v); return v; }
-    double f64() { double v = 0; f64(v); return v; }
+    std::uint8_t u8() {
+        std::uint8_t v = 0;
+        u8(v);
+        return v;
+    }
+    std::uint16_t u16() {
+        std::uint16_t v = 0;
+        u16(v);
+        return v;
+    }
+    std::int16_t i16() {
+        std::int16_t v = 0;
+        i16(v);
+        return v;
+    }
+    std::uint32_t u32() {
+        std::uint32_t v = 0;
+        u32(v);
+        return v;
+    }
+    std::int32_t i32() {
+        std::int32_t v = 0;
+        i32(v);
+        return v;
+    }
+    float f32() {
+        float v = 0;
+        f32(v);
+        return v;
+    }
+    double f64() {
+        double v = 0;
+        f64(v);
+        return v;
+    }
 
 private:
     bool take(std::size_t count, const std::uint8_t*& at);

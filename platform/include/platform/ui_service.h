@@ -40,11 +40,11 @@ inline constexpr const char* kProgramTitle = "Parvex";
 
 struct FileDialogRequest {
     std::string title;
-    std::string filter;        // "Protocol Files (*.tmo)|*.tmo|All Files (*.*)|*.*"
+    std::string filter;  // "Protocol Files (*.tmo)|*.tmo|All Files (*.*)|*.*"
     int filterIndex = 1;
     std::string initialFolder;
-    std::string fileName;      // proposed name
-    std::string defaultExt;    // without the dot
+    std::string fileName;    // proposed name
+    std::string defaultExt;  // without the dot
     bool overwritePrompt = false;
     bool fileMustExist = false;
 };

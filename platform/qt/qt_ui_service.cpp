@@ -1,0 +1,152 @@
+#include "qt_ui_service.h"
+
+#include "qt_text.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QPushButton>
+
+#include <vector>
+
+namespace platform::qt {
+
+QStringList QtFileFilters(const std::string& filter) {
+    QStringList parts = FromCp1252(filter).split(QChar('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = parts[i].trimmed();
+        QString patterns = parts[i + 1].trimmed().replace(QChar(';'), QChar(' '));
+        // Qt reads the patterns from the last parentheses of the name.
+        qsizetype open = name.lastIndexOf(QChar('('));
+        if (name.endsWith(QChar(')')) && open >= 0) name = name.left(open).trimmed();
+        out << QString("%1 (%2)").arg(name, patterns);
+    }
+    if (parts.size() == 1 && !parts[0].isEmpty()) out << parts[0];
+    return out;
+}
+
+void SetUpMessageBox(QMessageBox& box, const std::string& text, int style, const std::string& title) {
+    box.setWindowTitle(FromCp1252(title));
+    box.setText(FromCp1252(text));
+    using B = QMessageBox::StandardButton;
+    static const std::vector<B> sets[6] = {
+        {B::Ok},         {B::Ok, B::Cancel},   {B::Abort, B::Retry, B::Ignore}, {B::Yes, B::No, B::Cancel},
+        {B::Yes, B::No}, {B::Retry, B::Cancel}};
+    int which = style & 7;
+    const std::vector<B>& buttons = sets[which <= 5 ? which : 0];
+    for (B b : buttons) box.addButton(b);
+    int def = (style & mb::DefaultButton3) ? 2 : (style & mb::DefaultButton2) ? 1 : 0;
+    if (def >= static_cast<int>(buttons.size())) def = 0;
+    box.setDefaultButton(buttons[static_cast<std::size_t>(def)]);
+    for (B b : buttons)
+        if (b == B::Cancel || (buttons.size() == 1 && b == B::Ok)) box.setEscapeButton(b);
+    switch (style & 0x70) {
+        case mb::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case mb::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case mb::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case mb::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+    }
+}
+
+int AnswerOf(QMessageBox::StandardButton button) {
+    switch (button) {
+        case QMessageBox::Ok:
+            return mb::IdOK;
+        case QMessageBox::Cancel:
+            return mb::IdCancel;
+        case QMessageBox::Abort:
+            return mb::IdAbort;
+        case QMessageBox::Retry:
+            return mb::IdRetry;
+        case QMessageBox::Ignore:
+            return mb::IdIgnore;
+        case QMessageBox::Yes:
+            return mb::IdYes;
+        case QMessageBox::No:
+            return mb::IdNo;
+        default:
+            return 0;
+    }
+}
+
+void SetUpFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bool save) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setWindowTitle(FromCp1252(request.title));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(!save && request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+    QStringList filters = QtFileFilters(request.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        int at = request.filterIndex - 1;
+        dialog.selectNameFilter(filters[at >= 0 && at < filters.size() ? at : 0]);
+    }
+    if (!request.defaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExt));
+    if (!request.initialFolder.empty()) dialog.setDirectory(QString::fromStdString(request.initialFolder));
+    if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
+}
+
+int QtUiService::MsgBox(const std::string& text, int style, const std::string& title) {
+    QMessageBox box(parent_);
+    SetUpMessageBox(box, text, style, title);
+    box.exec();
+    int answer = AnswerOf(box.standardButton(box.clickedButton()));
+    if (answer == 0) {
+        // Closed without a button: the escape button's answer, else the default's.
+        QAbstractButton* fallback = box.escapeButton() ? box.escapeButton() : box.defaultButton();
+        answer = AnswerOf(box.standardButton(fallback));
+    }
+    return answer;
+}
+
+std::optional<std::string> QtUiService::runDialog(const FileDialogRequest& request, bool save) {
+    QFileDialog dialog(parent_);
+    SetUpFileDialog(dialog, request, save);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    // Paths stay in the file system's own encoding.
+    return QFile::encodeName(QDir::toNativeSeparators(dialog.selectedFiles().first())).toStdString();
+}
+
+std::optional<std::string> QtUiService::OpenFileDialog(const FileDialogRequest& request) {
+    return runDialog(request, false);
+}
+
+std::optional<std::string> QtUiService::SaveFileDialog(const FileDialogRequest& request) {
+    return runDialog(request, true);
+}
+
+void QtUiService::ErrorBarMessage(const std::string& text, int type, bool beep) {
+    if (sink_) {
+        sink_(text, type, beep);
+        return;
+    }
+    pending_ = Pending{text, type};
+    if (beep) Beep();
+}
+
+void QtUiService::SetErrorBarSink(ErrorBarSink sink) {
+    sink_ = std::move(sink);
+    if (sink_ && pending_) {
+        Pending line = *pending_;
+        pending_.reset();
+        sink_(line.text, line.type, false);
+    }
+}
+
+void QtUiService::Beep() {
+    QApplication::beep();
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,21 @@
+// Printing and copying a SpreadModel: the sheet drawn page by page with its print
+// settings (header text, row and column headers, grid lines, border, orientation),
+// and a block put on the clipboard as tab-separated text.
+#pragma once
+
+#include "platform/spread_model.h"
+
+class QPagedPaintDevice;
+class QPrinter;
+
+namespace platform::qt {
+
+// Sets the printer's orientation and job name from the sheet's print settings.
+void ConfigurePrinter(QPrinter& printer, const SpreadPrintSettings& settings);
+// Draws the sheet on the device (a printer or a PDF writer); answers the number of
+// pages, 0 when there was nothing to print or the device could not be painted.
+int PrintSpread(const SpreadModel& sheet, QPagedPaintDevice& device);
+// The block's text form (cells by tabs, rows by CR LF) on the clipboard.
+void CopyToClipboard(const SpreadModel& sheet, const CellBlock& block);
+
+}  // namespace platform::qt

@@ -1,0 +1,422 @@
+#include "spread_view.h"
+
+#include "qt_text.h"
+
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QFont>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+
+#include <algorithm>
+#include <limits>
+
+namespace platform::qt {
+
+namespace {
+
+Qt::Alignment alignmentOf(const CellFormat& f) {
+    Qt::Alignment h = Qt::AlignLeft;
+    switch (f.hAlign) {
+        case HAlign::Left:
+            h = Qt::AlignLeft;
+            break;
+        case HAlign::Center:
+            h = Qt::AlignHCenter;
+            break;
+        case HAlign::Right:
+            h = Qt::AlignRight;
+            break;
+        case HAlign::Default:
+            h = (f.type == CellType::Number || f.type == CellType::Integer) ? Qt::AlignRight : Qt::AlignLeft;
+            break;
+    }
+    Qt::Alignment v = Qt::AlignVCenter;
+    if (f.vAlign == VAlign::Top) v = Qt::AlignTop;
+    if (f.vAlign == VAlign::Bottom) v = Qt::AlignBottom;
+    return h | v;
+}
+
+// The sheet breaks lines with CR LF or a lone CR; Qt draws line feeds.
+QString shownText(const std::string& text) {
+    QString shown = FromCp1252(text);
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QChar('\r'), QChar('\n'));
+    return shown;
+}
+
+QVariant boldFont(const CellFormat& f) {
+    if (!f.bold) return {};
+    QFont font;
+    font.setBold(true);
+    return font;
+}
+
+const SpreadTableModel* spreadOf(const QModelIndex& index) {
+    return qobject_cast<const SpreadTableModel*>(index.model());
+}
+
+}  // namespace
+
+// ---- table model ------------------------------------------------------------
+
+SpreadTableModel::SpreadTableModel(SpreadModel& sheet, QObject* parent)
+    : QAbstractTableModel(parent), sheet_(sheet) {
+    subscription_ = sheet_.Subscribe([this](const SpreadChange& c) { onChange(c); });
+}
+
+SpreadTableModel::~SpreadTableModel() {
+    sheet_.Unsubscribe(subscription_);
+}
+
+int SpreadTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : sheet_.MaxRows();
+}
+
+int SpreadTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : sheet_.MaxCols();
+}
+
+QVariant SpreadTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    int col = colOf(index), row = rowOf(index);
+    const CellFormat& f = sheet_.Format(col, row);
+    bool check = f.type == CellType::CheckBox;
+    switch (role) {
+        case Qt::DisplayRole:
+            return shownText(check ? f.caption : sheet_.Text(col, row));
+        case Qt::EditRole:
+            return FromCp1252(sheet_.Text(col, row));
+        case Qt::CheckStateRole:
+            if (!check) return {};
+            return sheet_.Text(col, row) == "1" ? Qt::Checked : Qt::Unchecked;
+        case Qt::BackgroundRole:
+            return QBrush(ToQColor(sheet_.EffectiveBackColor(col, row)));
+        case Qt::ForegroundRole:
+            return QBrush(ToQColor(sheet_.EffectiveForeColor(col, row)));
+        case Qt::FontRole:
+            return boldFont(f);
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(alignmentOf(f));
+        case CellTypeRole:
+            return static_cast<int>(f.type);
+        case LockedRole:
+            return !sheet_.IsEditable(col, row);
+        case BackColorRole:
+            return sheet_.EffectiveBackColor(col, row);
+        case ForeColorRole:
+            return sheet_.EffectiveForeColor(col, row);
+        default:
+            return {};
+    }
+}
+
+QVariant SpreadTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    int col = orientation == Qt::Horizontal ? section + 1 : 0;
+    int row = orientation == Qt::Horizontal ? 0 : section + 1;
+    const CellFormat& f = sheet_.Format(col, row);
+    switch (role) {
+        case Qt::DisplayRole:
+            return shownText(sheet_.HeaderLabel(col, row));
+        case Qt::FontRole:
+            return boldFont(f);
+        case Qt::TextAlignmentRole:
+            return f.hAlign == HAlign::Default ? QVariant::fromValue(Qt::AlignCenter | Qt::AlignVCenter)
+                                               : QVariant::fromValue(alignmentOf(f));
+        default:
+            return {};
+    }
+}
+
+Qt::ItemFlags SpreadTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    int col = colOf(index), row = rowOf(index);
+    if (sheet_.IsEditable(col, row))
+        flags |=
+            sheet_.Format(col, row).type == CellType::CheckBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    return flags;
+}
+
+bool SpreadTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid()) return false;
+    int col = colOf(index), row = rowOf(index);
+    if (role == Qt::CheckStateRole)
+        return sheet_.UserSetCheck(col, row, value.toInt() == static_cast<int>(Qt::Checked));
+    if (role == Qt::EditRole) return sheet_.UserEdit(col, row, ToCp1252(value.toString()));
+    return false;
+}
+
+void SpreadTableModel::onChange(const SpreadChange& c) {
+    switch (c.kind) {
+        case SpreadChange::Cells:
+            if (c.row <= 0 && c.row2 >= 0 && c.col2 >= 1)
+                emit headerDataChanged(Qt::Horizontal, std::max(c.col, 1) - 1, c.col2 - 1);
+            if (c.col <= 0 && c.col2 >= 0 && c.row2 >= 1)
+                emit headerDataChanged(Qt::Vertical, std::max(c.row, 1) - 1, c.row2 - 1);
+            if (c.row2 >= 1 && c.col2 >= 1)
+                emit dataChanged(indexOf(std::max(c.col, 1), std::max(c.row, 1)), indexOf(c.col2, c.row2));
+            break;
+        case SpreadChange::Structure:
+            // The sheet has already changed; a reset makes every view read it afresh.
+            beginResetModel();
+            endResetModel();
+            emit geometryChanged();
+            emit activeCellChanged();
+            break;
+        case SpreadChange::ColumnSize:
+        case SpreadChange::RowSize:
+            emit geometryChanged();
+            break;
+        case SpreadChange::ActiveCell:
+            emit activeCellChanged();
+            break;
+        case SpreadChange::Selection:
+            emit selectionChanged();
+            break;
+    }
+}
+
+// ---- delegate -----------------------------------------------------------------
+
+QWidget* SpreadDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const {
+    const SpreadTableModel* m = spreadOf(index);
+    if (!m) return QStyledItemDelegate::createEditor(parent, option, index);
+    const CellFormat& f = m->sheet().Format(SpreadTableModel::colOf(index), SpreadTableModel::rowOf(index));
+    switch (f.type) {
+        case CellType::CheckBox:
+        case CellType::StaticText:
+            return nullptr;
+        case CellType::ComboBox: {
+            auto* box = new QComboBox(parent);
+            box->setEditable(f.editableList);
+            for (const auto& item : f.items) box->addItem(FromCp1252(item));
+            return box;
+        }
+        default:
+            break;
+    }
+    auto* edit = new QLineEdit(parent);
+    if (f.type == CellType::Integer) {
+        auto* v = new QIntValidator(edit);
+        v->setLocale(QLocale::c());
+        if (f.min) v->setBottom(static_cast<int>(std::max(*f.min, double(std::numeric_limits<int>::min()))));
+        if (f.max) v->setTop(static_cast<int>(std::min(*f.max, double(std::numeric_limits<int>::max()))));
+        edit->setValidator(v);
+    } else if (f.type == CellType::Number) {
+        auto* v = new QDoubleValidator(edit);
+        v->setLocale(QLocale::c());
+        v->setNotation(QDoubleValidator::StandardNotation);
+        v->setDecimals(f.decimals);
+        if (f.min) v->setBottom(*f.min);
+        if (f.max) v->setTop(*f.max);
+        edit->setValidator(v);
+    } else if (f.type == CellType::Mask) {
+        QString mask = FromCp1252(f.mask);
+        mask.replace(QChar('9'), QChar('0'));  // digits may be left out while typing
+        edit->setInputMask(mask);
+    } else if (f.maxLength > 0) {
+        edit->setMaxLength(f.maxLength);
+    }
+    return edit;
+}
+
+void SpreadDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    QString text = index.data(Qt::EditRole).toString();
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        int at = box->findText(text);
+        if (box->isEditable())
+            box->setCurrentText(text);
+        else
+            box->setCurrentIndex(at);
+        return;
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        edit->setText(text);
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void SpreadDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                  const QModelIndex& index) const {
+    QString text;
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        text = box->currentText();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        text = edit->text();
+        // A mask left without a digit is an empty cell, not its separators.
+        if (!edit->inputMask().isEmpty() &&
+            std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
+            text.clear();
+    } else {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    model->setData(index, text, Qt::EditRole);
+}
+
+void SpreadDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const {
+    QStyledItemDelegate::paint(painter, option, index);
+    const SpreadTableModel* m = spreadOf(index);
+    if (!m) return;
+    const CellFormat& f = m->sheet().Format(SpreadTableModel::colOf(index), SpreadTableModel::rowOf(index));
+    if (f.borderBottom) {
+        painter->setPen(ToQColor(*f.borderBottom));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    }
+    if (f.borderRight) {
+        painter->setPen(ToQColor(*f.borderRight));
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+    }
+}
+
+// ---- view -----------------------------------------------------------------------
+
+SpreadView::SpreadView(SpreadModel& sheet, QWidget* parent)
+    : QTableView(parent), model_(new SpreadTableModel(sheet, this)) {
+    setModel(model_);
+    setItemDelegate(new SpreadDelegate(this));
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(model_, &SpreadTableModel::geometryChanged, this, &SpreadView::applyGeometry);
+    connect(model_, &SpreadTableModel::activeCellChanged, this, &SpreadView::showActiveCell);
+    connect(model_, &SpreadTableModel::selectionChanged, this, &SpreadView::showSelection);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+        model_->sheet().UserClick(SpreadTableModel::colOf(i), SpreadTableModel::rowOf(i));
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+        model_->sheet().UserDblClick(SpreadTableModel::colOf(i), SpreadTableModel::rowOf(i));
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int s) { model_->sheet().UserClick(s + 1, 0); });
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int s) { model_->sheet().UserDblClick(s + 1, 0); });
+    connect(verticalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int s) { model_->sheet().UserClick(0, s + 1); });
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QModelIndex i = indexAt(pos);
+        if (i.isValid())
+            model_->sheet().UserRightClick(SpreadTableModel::colOf(i), SpreadTableModel::rowOf(i));
+    });
+    applyGeometry();
+    showActiveCell();
+}
+
+int SpreadView::charsToPixels(double chars) const {
+    return static_cast<int>(chars * fontMetrics().averageCharWidth() + 0.5) + 6;
+}
+
+int SpreadView::pointsToPixels(double points) const {
+    return static_cast<int>(points * logicalDpiY() / 72.0 + 0.5);
+}
+
+void SpreadView::applyGeometry() {
+    const SpreadModel& s = model_->sheet();
+    for (int c = 1; c <= s.MaxCols(); ++c) {
+        setColumnHidden(c - 1, s.ColHidden(c));
+        setColumnWidth(c - 1, charsToPixels(s.ColWidth(c)));
+    }
+    for (int r = 1; r <= s.MaxRows(); ++r) {
+        setRowHidden(r - 1, s.RowHidden(r));
+        setRowHeight(r - 1, pointsToPixels(s.RowHeight(r)));
+    }
+    verticalHeader()->setFixedWidth(charsToPixels(s.ColWidth(0)));
+    horizontalHeader()->setFixedHeight(pointsToPixels(s.RowHeight(0)));
+    if (s.AutoSize()) {
+        int w = verticalHeader()->width() + 2 * frameWidth();
+        for (int c = 1; c <= s.MaxCols(); ++c)
+            if (!s.ColHidden(c)) w += columnWidth(c - 1);
+        int h = horizontalHeader()->height() + 2 * frameWidth();
+        for (int r = 1; r <= s.MaxRows(); ++r)
+            if (!s.RowHidden(r)) h += rowHeight(r - 1);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFixedSize(w, h);
+    } else {
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+void SpreadView::showActiveCell() {
+    const SpreadModel& s = model_->sheet();
+    QModelIndex i = model_->indexOf(s.ActiveCol(), s.ActiveRow());
+    if (!i.isValid() || i == currentIndex()) return;
+    syncing_ = true;
+    selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+    scrollTo(i);
+    syncing_ = false;
+}
+
+void SpreadView::showSelection() {
+    if (syncing_) return;
+    syncing_ = true;
+    const SpreadModel& s = model_->sheet();
+    int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+    if (auto block = s.Selection(); block && s.ResolveBlock(*block, c1, r1, c2, r2)) {
+        selectionModel()->select(
+            QItemSelection(model_->indexOf(std::max(c1, 1), std::max(r1, 1)), model_->indexOf(c2, r2)),
+            QItemSelectionModel::ClearAndSelect);
+    } else {
+        selectionModel()->clearSelection();
+    }
+    syncing_ = false;
+}
+
+void SpreadView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (syncing_ || !current.isValid()) return;
+    syncing_ = true;
+    bool moved =
+        model_->sheet().UserMoveTo(SpreadTableModel::colOf(current), SpreadTableModel::rowOf(current));
+    if (!moved && previous.isValid())
+        selectionModel()->setCurrentIndex(previous, QItemSelectionModel::NoUpdate);
+    syncing_ = false;
+}
+
+void SpreadView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QTableView::selectionChanged(selected, deselected);
+    if (syncing_ || !selectionModel()) return;
+    syncing_ = true;
+    QItemSelection all = selectionModel()->selection();
+    if (all.size() == 1) {
+        const QItemSelectionRange& r = all.first();
+        model_->sheet().SetSelection(
+            CellBlock::Range(r.left() + 1, r.top() + 1, r.right() + 1, r.bottom() + 1));
+    } else if (all.isEmpty()) {
+        model_->sheet().ClearSelection();
+    }
+    syncing_ = false;
+}
+
+void SpreadView::keyPressEvent(QKeyEvent* event) {
+    QString text = event->text();
+    if (text.size() == 1 && text[0].unicode() < 256) {
+        int key = model_->sheet().UserKeyPress(text[0].unicode());
+        if (key == 0) {
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void SpreadView::keyReleaseEvent(QKeyEvent* event) {
+    int shift = 0;
+    if (event->modifiers() & Qt::ShiftModifier) shift |= 1;
+    if (event->modifiers() & Qt::ControlModifier) shift |= 2;
+    if (event->modifiers() & Qt::AltModifier) shift |= 4;
+    model_->sheet().UserKeyUp(event->key(), shift);
+    QTableView::keyReleaseEvent(event);
+}
+
+}  // namespace platform::qt

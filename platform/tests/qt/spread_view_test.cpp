@@ -1,0 +1,211 @@
+#include "spread_view.h"
+#include "qt_app.h"
+#include "qt_text.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleValidator>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace platform;
+using namespace platform::qt;
+
+namespace {
+
+// Columns: 1 number 4-100 one decimal (locked in row 2, yellow on red in row 1),
+// 2 check box, 3 list "MAX"/"MIN", 4 masked "99:99", 5 hidden.
+struct Sheet {
+    SpreadModel model{5, 3};
+    Sheet() {
+        model.ApplyFormat(CellBlock::Column(1), [](CellFormat& f) {
+            f.type = CellType::Number;
+            f.min = 4;
+            f.max = 100;
+            f.decimals = 1;
+        });
+        model.ApplyFormat(CellBlock::Column(2), [](CellFormat& f) { f.type = CellType::CheckBox; });
+        model.ApplyFormat(CellBlock::Column(3), [](CellFormat& f) {
+            f.type = CellType::ComboBox;
+            f.items = {"MAX", "MIN"};
+            f.editableList = true;
+        });
+        model.ApplyFormat(CellBlock::Column(4), [](CellFormat& f) {
+            f.type = CellType::Mask;
+            f.mask = "99:99";
+        });
+        model.SetText(1, 0, "Setpoint");
+        model.SetText(2, 0, "Hold");
+        model.SetText(1, 1, "95");
+        model.SetText(1, 2, "60");
+        model.SetText(2, 1, "1");
+        model.SetText(3, 1, "MAX");
+        model.SetText(4, 1, "00:30");
+        model.SetColors(CellBlock::Cell(1, 1), vbcolor::Yellow, vbcolor::Red);
+        model.SetLock(CellBlock::Row(2), true);
+        model.SetColHidden(5, true);
+        model.SetColWidth(1, 10);
+        model.SetColWidth(4, 5);
+    }
+};
+
+}  // namespace
+
+TEST(SpreadView, RolesShowKindLockAndColour) {
+    Sheet s;
+    SpreadView view(s.model);
+    SpreadTableModel* m = view.spreadModel();
+    QModelIndex typed = m->indexOf(1, 1), locked = m->indexOf(1, 2), check = m->indexOf(2, 1);
+
+    EXPECT_EQ(typed.data().toString(), "95.0");
+    EXPECT_EQ(typed.data(CellTypeRole).toInt(), static_cast<int>(CellType::Number));
+    EXPECT_EQ(typed.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 255, 0));
+    EXPECT_EQ(typed.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+    EXPECT_EQ(typed.data(BackColorRole).toInt(), vbcolor::Yellow);
+    EXPECT_TRUE(typed.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+    EXPECT_FALSE(typed.data(LockedRole).toBool());
+    EXPECT_TRUE(m->flags(typed) & Qt::ItemIsEditable);
+
+    EXPECT_TRUE(locked.data(LockedRole).toBool());
+    EXPECT_FALSE(m->flags(locked) & Qt::ItemIsEditable);
+    EXPECT_EQ(locked.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 255, 255));
+
+    EXPECT_EQ(check.data(Qt::CheckStateRole).toInt(), static_cast<int>(Qt::Checked));
+    EXPECT_TRUE(m->flags(check) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(m->flags(check) & Qt::ItemIsEditable);
+
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Setpoint");
+    EXPECT_EQ(m->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "C");
+    EXPECT_EQ(m->headerData(1, Qt::Vertical, Qt::DisplayRole).toString(), "2");
+    s.model.SetText(4, 0, "Well/\rTemp");
+    EXPECT_EQ(m->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Well/\nTemp");
+    EXPECT_TRUE(view.isColumnHidden(4));
+    EXPECT_GT(view.columnWidth(0), view.columnWidth(3)) << "widths follow the characters";
+
+    // Model changes reach the view.
+    s.model.SetBackColor(CellBlock::Cell(1, 2), vbcolor::Cyan);
+    EXPECT_EQ(locked.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0, 255, 255));
+    s.model.SetColHidden(5, false);
+    EXPECT_FALSE(view.isColumnHidden(4));
+    s.model.SetMaxRows(6);
+    EXPECT_EQ(m->rowCount(), 6);
+}
+
+TEST(SpreadView, UserEntriesGoThroughTheSheetsChecks) {
+    Sheet s;
+    SpreadView view(s.model);
+    SpreadTableModel* m = view.spreadModel();
+    std::vector<int> changes;
+    s.model.events.change = [&](int c, int r) { changes.push_back(c * 10 + r); };
+    std::vector<int> buttons;
+    s.model.events.buttonClicked = [&](int c, int r, int down) { buttons.push_back(down); };
+
+    EXPECT_TRUE(m->setData(m->indexOf(1, 1), "72", Qt::EditRole));
+    EXPECT_EQ(s.model.Text(1, 1), "72.0");
+    EXPECT_FALSE(m->setData(m->indexOf(1, 1), "120", Qt::EditRole)) << "above the limit";
+    EXPECT_FALSE(m->setData(m->indexOf(1, 2), "50", Qt::EditRole)) << "locked";
+    EXPECT_EQ(s.model.Text(1, 2), "60.0");
+    EXPECT_TRUE(m->setData(m->indexOf(2, 1), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_EQ(s.model.Value(2, 1), 0.0);
+    EXPECT_EQ(changes, (std::vector<int>{11, 21}));
+    EXPECT_EQ(buttons, std::vector<int>{0});
+}
+
+TEST(SpreadView, EditorsFollowTheCellKind) {
+    Sheet s;
+    SpreadView view(s.model);
+    SpreadTableModel* m = view.spreadModel();
+    auto* delegate = qobject_cast<SpreadDelegate*>(view.itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    QStyleOptionViewItem option;
+    QWidget parent;
+
+    QWidget* number = delegate->createEditor(&parent, option, m->indexOf(1, 1));
+    auto* edit = qobject_cast<QLineEdit*>(number);
+    ASSERT_NE(edit, nullptr);
+    auto* validator = qobject_cast<const QDoubleValidator*>(edit->validator());
+    ASSERT_NE(validator, nullptr);
+    EXPECT_EQ(validator->decimals(), 1);
+    EXPECT_EQ(validator->top(), 100.0);
+    EXPECT_EQ(validator->locale(), QLocale::c()) << "a point, whatever the user's locale";
+
+    auto* list = qobject_cast<QComboBox*>(delegate->createEditor(&parent, option, m->indexOf(3, 1)));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_TRUE(list->isEditable());
+
+    auto* mask = qobject_cast<QLineEdit*>(delegate->createEditor(&parent, option, m->indexOf(4, 1)));
+    ASSERT_NE(mask, nullptr);
+    EXPECT_FALSE(mask->inputMask().isEmpty());
+    delegate->setEditorData(mask, m->indexOf(4, 1));
+    mask->setText("");
+    delegate->setModelData(mask, m, m->indexOf(4, 1));
+    EXPECT_EQ(s.model.Text(4, 1), "") << "a mask without digits clears the cell";
+
+    EXPECT_EQ(delegate->createEditor(&parent, option, m->indexOf(2, 1)), nullptr)
+        << "check boxes toggle in place";
+}
+
+TEST(SpreadView, ActiveCellAndSelectionFollowBothWays) {
+    Sheet s;
+    SpreadView view(s.model);
+    SpreadTableModel* m = view.spreadModel();
+    s.model.SetActiveCell(3, 2);
+    EXPECT_EQ(view.currentIndex(), m->indexOf(3, 2));
+
+    std::vector<int> leaves;
+    bool refuse = false;
+    s.model.events.leaveCell = [&](int c, int r, int nc, int nr, bool& cancel) {
+        leaves.push_back(nc * 10 + nr);
+        cancel = refuse;
+    };
+    view.setCurrentIndex(m->indexOf(1, 3));
+    EXPECT_EQ(s.model.ActiveCol(), 1);
+    EXPECT_EQ(s.model.ActiveRow(), 3);
+    refuse = true;
+    view.setCurrentIndex(m->indexOf(4, 1));
+    EXPECT_EQ(s.model.ActiveCol(), 1) << "a cancelled leave keeps the cell";
+    EXPECT_EQ(view.currentIndex(), m->indexOf(1, 3));
+    EXPECT_EQ(leaves, (std::vector<int>{13, 41}));
+
+    s.model.SetSelection(CellBlock::Range(1, 1, 2, 3));
+    EXPECT_EQ(view.selectionModel()->selectedIndexes().size(), 6);
+    view.selectionModel()->select(QItemSelection(m->indexOf(3, 2), m->indexOf(4, 3)),
+                                  QItemSelectionModel::ClearAndSelect);
+    ASSERT_TRUE(s.model.Selection().has_value());
+    EXPECT_EQ(s.model.Selection()->col, 3);
+    EXPECT_EQ(s.model.Selection()->row2, 3);
+}
+
+TEST(SpreadView, ScreenshotArtefact) {
+    Sheet s;
+    s.model.SetAutoSize(true);
+    SpreadView view(s.model);
+    view.show();
+    QImage shot = view.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
+    QString path = PARVEX_BINARY_DIR "/artifacts/spread_view.png";
+    ASSERT_TRUE(shot.save(path));
+    EXPECT_GT(QFileInfo(path).size(), 0);
+    // The coloured cell is painted in its colour somewhere in the picture.
+    QRect cell = view.visualRect(view.spreadModel()->indexOf(1, 1));
+    QPoint inside = view.viewport()->mapTo(&view, cell.topLeft() + QPoint(2, 2));
+    EXPECT_EQ(shot.pixelColor(inside * shot.devicePixelRatio()), QColor(255, 255, 0));
+}
+
+TEST(QtText, CodePage1252RoundTrip) {
+    std::string bytes =
+        "\x80 5\xB0"
+        "C \x96 \x9F";
+    QString text = FromCp1252(bytes);
+    EXPECT_EQ(text, QString::fromUtf8("\u20AC 5\u00B0C \u2013 \u0178"));
+    EXPECT_EQ(ToCp1252(text), bytes);
+    EXPECT_EQ(ToCp1252(QString::fromUtf8("\u4E2D")), "?");
+    EXPECT_EQ(ToQColor(-256), QColor(0, 255, 255)) << "stored green is not painted green by itself";
+    EXPECT_EQ(ToQColor(vbcolor::ApplicationWorkspace), QColor(0xAB, 0xAB, 0xAB));
+}

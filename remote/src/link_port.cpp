@@ -1,0 +1,146 @@
+// The port layer: search, open and close, raw writes and reads, drains, the log.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "link.h"
+#include "link_log.h"
+#include "remote/function_table.h"
+
+namespace remote {
+
+std::string ComPortDevice(int index) {
+    static const char* const kDefaults[kPortCount] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0",
+                                                      "/dev/ttyUSB1"};
+    if (index < 0 || index >= kPortCount) return {};
+    std::string name = "PARVEX_COM" + std::to_string(index + 1);
+    if (const char* value = std::getenv(name.c_str())) return value;
+    return kDefaults[index];
+}
+
+Link::Link(PortDriver& driver, platform::Clock& clock, std::string logFile)
+    : driver_(&driver), clock_(&clock), logFile_(std::move(logFile)) {}
+
+bool Link::AppendLog(const std::string& text) {
+    return AppendLogLine(text, logFile_);
+}
+
+std::string Link::Now() const {
+    return CtimeText(clock_->WallSeconds());
+}
+
+std::int32_t Link::ScanCommPorts() {
+    scanning_ = 1;
+    AppendLog("----------------");
+    for (int index = 0; index < kPortCount; ++index) {
+        clock_->SleepMs(1000);
+        if (InitRemoteComm(static_cast<std::int32_t>(kScanBaud), index) == 0) continue;
+        ClearLinkError();
+        clock_->SleepMs(1000);
+        auto version = static_cast<std::int32_t>(RemoteCall(kGetSlaveParameter, kFirmwareVersion, 0));
+        if (GetLinkError() != 0 || version <= 0) {
+            CloseCommPort();
+            continue;
+        }
+        selectedPort_ = index;
+        scanning_ = 0;
+        return 1;
+    }
+    scanning_ = 0;
+    return 0;
+}
+
+std::int32_t Link::InitRemoteComm(std::int32_t baud, std::int32_t portIndex) {
+    if (scanning_ == 0) return 1;
+    AppendLog("InitRemoteComm called\n");
+    return OpenCommPort(static_cast<std::uint32_t>(baud), portIndex) ? 1 : 0;
+}
+
+bool Link::OpenCommPort(std::uint32_t baud, std::int32_t portIndex) {
+    AppendLog("OpenCommPort called @" + Now() + " (" + kLibraryVersionText + ")\n");
+    if (handle_ >= 0) {
+        AppendLog("Calling CloseCommPort from OpenCommPort\n");
+        CloseCommPort();
+    }
+    const unsigned portNumber = static_cast<unsigned>(portIndex) + 1;
+    std::string device = ComPortDevice(portIndex);
+    AppendLog(device);
+    int handle = device.empty() ? -1 : driver_->Open(device);
+    if (handle < 0) {
+        AppendLog("\nOpen comm port failed.\n");
+        return false;
+    }
+    handle_ = handle;
+
+    char mode[64];
+    std::snprintf(mode, sizeof mode, "COM%u:%lu,n,8,1", portNumber, static_cast<unsigned long>(baud));
+    LineSettings settings;
+    if (!BuildLineSettings(mode, settings)) {
+        AppendLog("\nBuildCommDCB error.\n");
+        return false;
+    }
+    char line[80];
+    std::snprintf(line, sizeof line, "COM%u opened at baudrate %lu\n", portNumber,
+                  static_cast<unsigned long>(baud));
+    AppendLog(line);
+    if (!driver_->SetTimeouts(handle_)) {
+        AppendLog("\nSetCommTimeouts failed\n");
+        return false;
+    }
+    if (!driver_->SetLineSettings(handle_, settings)) AppendLog("\nSetCommState failed \n");
+    if (!driver_->GetProperties(handle_)) AppendLog("\nGetCommProperties failed \n");
+    if (!driver_->SetQueues(handle_, 512, 512)) AppendLog("\nSetUpComm failed \n");
+    if (!driver_->SetEventMask(handle_)) AppendLog("\nSetCommMask failed \n");
+    portOpen_ = 1;
+    std::snprintf(line, sizeof line, "Comm Handle is %u\n", static_cast<unsigned>(handle_));
+    AppendLog(line);
+    return true;
+}
+
+bool Link::CloseCommPort() {
+    if (handle_ < 0) return false;
+    AppendLog("Comm port closed @" + Now());
+    bool closed = driver_->Close(handle_);
+    handle_ = -1;
+    portOpen_ = 0;
+    return closed;
+}
+
+void Link::Reset() {
+    CloseCommPort();
+    selectedPort_ = -1;
+    lastLinkError_ = 0;
+    transferAddress_ = 0;
+}
+
+int Link::ReadPortByte(std::uint8_t& byte) {
+    if (handle_ < 0) return 0;
+    return driver_->Read(handle_, &byte, 1) == 1 ? 1 : 0;
+}
+
+bool Link::DrainInput() {
+    if (handle_ < 0) return true;
+    for (int discarded = 0; discarded <= kDrainBudget; ++discarded) {
+        std::uint8_t byte = 0;
+        long n = driver_->Read(handle_, &byte, 1);
+        if (n == 0) return true;
+        if (n < 0) return false;
+    }
+    return false;
+}
+
+bool Link::WritePortBytes(const std::uint8_t* bytes, std::size_t count) {
+    if (count > 256 || portOpen_ == 0) return false;
+    if (!DrainInput()) return false;
+    std::size_t sent = 0;
+    int idle = 0;
+    while (sent < count) {
+        long n = driver_->Write(handle_, bytes + sent, count - sent);
+        if (n < 0) return false;
+        if (n == 0 && ++idle >= kWriteBudget) return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace remote

@@ -1,0 +1,70 @@
+// The platform's serial-port operations, as the link layer needs them. The link
+// never talks to the operating system itself, so tests can hand it a driver that
+// fails any step, counts read calls or serves scripted bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace remote {
+
+struct LineSettings {
+    std::uint32_t baud = 0;
+    char parity = 'n';
+    int dataBits = 8;
+    int stopBits = 1;
+};
+
+// Parses a mode text "COM<n>:<baud>,<parity>,<data bits>,<stop bits>". False for
+// malformed text or a baud rate the platform cannot set.
+bool BuildLineSettings(const std::string& mode, LineSettings& out);
+
+class PortDriver {
+public:
+    virtual ~PortDriver() = default;
+
+    // Opens the device for reading and writing, not shared. Answers a handle >= 0, or -1.
+    virtual int Open(const std::string& device) = 0;
+    virtual bool Close(int handle) = 0;
+    // Reads are bounded by the driver's short read wait (about 10 ms).
+    virtual bool SetTimeouts(int handle) = 0;
+    virtual bool SetLineSettings(int handle, const LineSettings& settings) = 0;
+    virtual bool GetProperties(int handle) = 0;
+    virtual bool SetQueues(int handle, std::uint32_t inBytes, std::uint32_t outBytes) = 0;
+    virtual bool SetEventMask(int handle) = 0;
+
+    // One read call: waits at most the read wait for data, then answers the bytes
+    // read (0 when none arrived), or -1 on a failure of the device.
+    virtual long Read(int handle, std::uint8_t* buffer, std::size_t count) = 0;
+    // One write call: answers the bytes written (0 when the line took none within
+    // the wait), or -1 on a failure of the device.
+    virtual long Write(int handle, const std::uint8_t* bytes, std::size_t count) = 0;
+};
+
+// The real driver: termios in raw mode, exclusive open, no flow control; the
+// short read and write waits use poll().
+class PosixPortDriver final : public PortDriver {
+public:
+    explicit PosixPortDriver(int waitMs = 10) : waitMs_(waitMs) {}
+
+    int Open(const std::string& device) override;
+    bool Close(int handle) override;
+    bool SetTimeouts(int handle) override;
+    bool SetLineSettings(int handle, const LineSettings& settings) override;
+    bool GetProperties(int handle) override;
+    bool SetQueues(int handle, std::uint32_t inBytes, std::uint32_t outBytes) override;
+    bool SetEventMask(int handle) override;
+    long Read(int handle, std::uint8_t* buffer, std::size_t count) override;
+    long Write(int handle, const std::uint8_t* bytes, std::size_t count) override;
+
+    // The wait of one read or write call; tests shorten it.
+    void SetWaitMs(int ms) { waitMs_ = ms; }
+    int WaitMs() const { return waitMs_; }
+
+private:
+    int waitMs_;
+};
+
+}  // namespace remote

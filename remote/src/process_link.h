@@ -1,0 +1,33 @@
+// The one link that the library's C exports work on, and the controls that let
+// tests point it at a simulated instrument.
+#pragma once
+
+#include <cstdint>
+
+#include "link.h"
+#include "platform/clock.h"
+
+namespace remote {
+
+Link& ProcessLink();
+PosixPortDriver& ProcessPortDriver();
+// Frees the link (the unload entry, after closing the port).
+void DestroyProcessLink();
+
+// Replaces the clock of the process link (nullptr: the system clock).
+void SetProcessClock(platform::Clock* clock);
+// Replaces the driver of the process link (nullptr: the POSIX driver).
+void SetProcessDriver(PortDriver* driver);
+
+// Runs `body` and answers its result; an exception becomes `failure`, so none
+// crosses the C boundary.
+template <typename Result, typename Body>
+Result Guarded(Result failure, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return failure;
+    }
+}
+
+}  // namespace remote

@@ -1,0 +1,47 @@
+// The simulated thermal cycler: the serial instrument with two heads that store
+// run protocols in five slots each, run them in simulated time and report their
+// head status, the estimated time to complete and the instrument status word.
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "simulator/instrument.h"
+#include "simulator/run_model.h"
+
+namespace simulator {
+
+class ThermalCycler : public Instrument {
+public:
+    static constexpr int kHeads = 2;
+    static constexpr int kSlots = 5;
+
+    explicit ThermalCycler(InstrumentOptions options = {}) : Instrument(options) {}
+
+    // Moves simulated time on every head.
+    void Advance(double ms);
+
+    const HeadRun& Head(int head) const { return heads_[head]; }
+    const std::optional<SimProtocol>& Stored(int head, int slot) const { return stored_[head][slot]; }
+    bool RemoteControl() const { return remote_; }
+    bool HotStart() const { return hotStart_; }
+    bool MeltPointMode() const { return meltPoint_; }
+
+protected:
+    std::uint32_t Call(int code, const std::vector<std::uint32_t>& args) override;
+
+private:
+    std::uint32_t Control(int command, int head, int value);
+    std::uint32_t Store(int head, int slot);
+    std::uint32_t Clear(int head, int slot);
+    // Puts the head's status block in the transfer buffer; answers its length.
+    std::uint32_t PutHeadStatus(int head, bool format2);
+
+    std::array<HeadRun, kHeads> heads_;
+    std::array<std::array<std::optional<SimProtocol>, kSlots>, kHeads> stored_;
+    bool remote_ = false;
+    bool hotStart_ = false;
+    bool meltPoint_ = false;
+};
+
+}  // namespace simulator
