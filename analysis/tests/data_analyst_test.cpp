@@ -380,7 +380,7 @@ TEST(DataAnalystFiles, SaveAndOpenADataFile) {
     EXPECT_EQ(reader.QueryODMasterRecQCDataCount(0), 1);
     // The post-run edit of well 5 is applied to the working plate setup only.
     EXPECT_EQ(reader.Record().PSDoc.WellInfos[1].Samples.size(), 1u);
-    EXPECT_TRUE(reader.Record().PSDocOriginal.WellInfos[1].Samples.empty());
+    EXPECT_EQ(reader.Record().PSDocOriginal.WellInfos[1].SampleCount, 0);
     EXPECT_TRUE(capture.boxes().empty());
 }
 

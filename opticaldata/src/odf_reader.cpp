@@ -37,10 +37,10 @@ public:
             SelFluorRec& f = list[static_cast<std::size_t>(i)];
             f.FluorId = I32(r_);
             f.FluorKind = I16(r_);
-            f.FluorExtra = I16(r_);
+            f.Reserved = I16(r_);
             f.Color = I32(r_);
         }
-        list.resize(static_cast<std::size_t>(n));
+        list.resize(static_cast<std::size_t>(std::max(1, n)));
     }
 
     // All well records first, then the samples well by well.
@@ -49,16 +49,17 @@ public:
         std::vector<WellInfoRec> wells(static_cast<std::size_t>(n));
         for (auto& well : wells) {
             ExpectTag("WIRT", procedure, raise::Raise_ERROR_WIR_TAG);
-            well.Flags1 = I16(r_);
-            well.Flags2 = I16(r_);
+            well.Flag1 = I16(r_);
+            well.Flag2 = I16(r_);
             well.WellIndex = I16(r_);
             well.SampleCount = I16(r_);
             I32(r_);  // the file position is not needed to read on
             if (well.SampleCount < 0 || well.SampleCount > 4) throw Corrupt();
         }
         for (auto& well : wells) {
-            well.Samples.resize(static_cast<std::size_t>(well.SampleCount));
-            for (auto& s : well.Samples) {
+            well.Samples.assign(static_cast<std::size_t>(std::max<std::int16_t>(1, well.SampleCount)), {});
+            for (std::int16_t k = 0; k < well.SampleCount; ++k) {
+                WellSampleRecord& s = well.Samples[static_cast<std::size_t>(k)];
                 ExpectTag("WSRT", "ReadWellSampleRec", raise::Raise_ERROR_WSR_TAG);
                 s.SampleId = RawText(r_, 20);
                 s.ReplicateNumber = I16(r_);
@@ -78,9 +79,10 @@ public:
         const std::int32_t n = Count(r_, count, 24, 96);
         std::vector<WellInfoRec> wells(static_cast<std::size_t>(n));
         for (auto& well : wells) {
-            well.Flags1 = I16(r_);
-            well.Flags2 = I16(r_);
+            well.Flag1 = I16(r_);
+            well.Flag2 = I16(r_);
             well.WellIndex = I16(r_);
+            well.Samples.clear();
             WellSampleRecord sample;
             sample.ReplicateNumber = I16(r_);
             sample.Quantity = F64(r_);
@@ -93,6 +95,7 @@ public:
                 well.Samples.push_back(sample);
             }
             well.SampleCount = static_cast<std::int16_t>(well.Samples.size());
+            if (well.Samples.empty()) well.Samples.emplace_back();
         }
         return wells;
     }
@@ -271,11 +274,13 @@ public:
     void Protocol() {
         TODocRec& doc = rec_.TODoc;
         const ProtocolHeaderRec& h = doc.Header;
-        doc.StageNames.resize(static_cast<std::size_t>(Count(r_, h.StageNameCount, 25, 32767)));
-        for (auto& name : doc.StageNames) name = Text(r_, 25);
-        doc.ThermalRows.resize(static_cast<std::size_t>(Count(r_, h.ThermalRowCount, 32, 32767)));
-        for (auto& row : doc.ThermalRows) {
-            row = ThermalTableRec{};
+        const std::int32_t names = Count(r_, h.StageNameCount, 25, 32767);
+        doc.StageNames.assign(static_cast<std::size_t>(std::max(1, names)), std::string());
+        for (std::int32_t i = 0; i < names; ++i) doc.StageNames[static_cast<std::size_t>(i)] = Text(r_, 25);
+        const std::int32_t rows = Count(r_, h.ThermalRowCount, 32, 32767);
+        doc.ThermalRows.assign(static_cast<std::size_t>(std::max(1, rows)), ThermalTableRec{});
+        for (std::int32_t i = 0; i < rows; ++i) {
+            ThermalTableRec& row = doc.ThermalRows[static_cast<std::size_t>(i)];
             for (std::int16_t* v : {&row.Cycle, &row.CycleNameIndex, &row.Repeats, &row.Step,
                                     &row.StepNameIndex, &row.Ramp, &row.Dwell}) {
                 *v = I16(r_);
@@ -287,8 +292,10 @@ public:
                 *v = I16(r_);
             }
         }
-        doc.Citations.resize(static_cast<std::size_t>(Count(r_, h.CitationCount, 800, 32767)));
-        for (auto& c : doc.Citations) c = Text(r_, 800);
+        const std::int32_t citations = Count(r_, h.CitationCount, 800, 32767);
+        doc.Citations.assign(static_cast<std::size_t>(std::max(1, citations)), std::string());
+        for (std::int32_t i = 0; i < citations; ++i)
+            doc.Citations[static_cast<std::size_t>(i)] = Text(r_, 800);
     }
 
     // `form`: 20 and 21 for the records of those versions, 22 the current one.

@@ -26,8 +26,8 @@ void WriteWells(ByteWriter& w, const std::vector<WellInfoRec>& wells, std::int32
     for (std::int32_t i = 0; i < count; ++i) {
         const WellInfoRec& well = At(wells, i);
         PutText(w, "WIRT", 4);
-        w.i16(well.Flags1);
-        w.i16(well.Flags2);
+        w.i16(well.Flag1);
+        w.i16(well.Flag2);
         w.i16(well.WellIndex);
         w.i16(well.SampleCount);
         w.i32(well.SampleCount > 0 ? static_cast<std::int32_t>(position) : 0);
@@ -293,7 +293,7 @@ std::int32_t EncodeODDocRec(ODDocRec& rec, std::vector<std::uint8_t>& bytes) {
             const SelFluorRec& f = At(rec.PSDocOriginal.SelFluors, i);
             w.i32(f.FluorId);
             w.i16(f.FluorKind);
-            w.i16(f.FluorExtra);
+            w.i16(f.Reserved);
             w.i32(f.Color);
         }
         WriteWells(w, rec.PSDocOriginal.WellInfos, h.PlateSetup.WellCount);

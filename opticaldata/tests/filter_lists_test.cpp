@@ -21,6 +21,7 @@ protected:
     void TearDown() override { common::DAFault() = {}; }
     PSDocRec PlateOf(std::vector<std::int32_t> ids) {
         PSDocRec p;
+        p.SelFluors.clear();
         for (std::int32_t id : ids) p.SelFluors.push_back(SelFluorRec{id, 2, 0, 0});
         p.Header.SelFluorCount = static_cast<std::int32_t>(ids.size());
         return p;

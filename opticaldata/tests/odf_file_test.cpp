@@ -88,7 +88,7 @@ TEST_F(ODFFileTest, ReadBackFields) {
     ASSERT_EQ(rec.PSDocOriginal.WellInfos.size(), 2u);
     EXPECT_EQ(rec.PSDocOriginal.WellInfos[0].Samples[0].SampleId, "S1                  ");  // kept padded
     EXPECT_EQ(rec.PSDocOriginal.WellInfos[0].Samples[0].Quantity, 100.0);
-    EXPECT_TRUE(rec.PSDocOriginal.WellInfos[1].Samples.empty());
+    EXPECT_EQ(rec.PSDocOriginal.WellInfos[1].SampleCount, 0);
     ASSERT_EQ(rec.DataCount, 1);
     EXPECT_EQ(rec.OpticalDataList[0].Wells[1].SatPixels, 3);
     EXPECT_EQ(rec.QCDataCount, 1);

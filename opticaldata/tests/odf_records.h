@@ -113,7 +113,7 @@ inline ODDocRec SmallRun() {
     ps.Header.SelFluorCount = 1;
     ps.SelFluors = {SelFluorRec{7, 2, 0, 255}};
     WellInfoRec w0 = Well(0, {1});
-    w0.Flags1 = 1;
+    w0.Flag1 = 1;
     w0.Samples[0].SampleId = "S1";
     w0.Samples[0].ReplicateNumber = 1;
     w0.Samples[0].Quantity = 100.0;

@@ -343,7 +343,7 @@ TEST_F(OldVersionTest, LayoutsBToE) {
         EXPECT_EQ(rec.WellFactorData.WellFactorMode, c.wellFactorRecord ? 3 : 9);
         EXPECT_EQ(rec.PlatformInfo.userName, c.platform ? "olduser" : "previous");
         EXPECT_EQ(rec.TODoc.StageNames,
-                  c.protocol ? std::vector<std::string>{"Cycling"} : std::vector<std::string>{});
+                  c.protocol ? std::vector<std::string>{"Cycling"} : std::vector<std::string>{""});
         EXPECT_EQ(rec.PSDocOriginal.WellInfos.at(0).Samples.at(0).SampleId, c.sampleId);
         EXPECT_EQ(rec.OpticalDataList.at(0).Header.HeadStatus.GradientSetpoint, c.gradientSetpoint);
         if (std::string(c.version) >= "01.15") {
