@@ -1,8 +1,11 @@
 #include "analysis/data_analyst.h"
+#include "analysis/odm_files.h"
 
 #include "analyst_fixture.h"
 #include "capture.h"
 #include "od_fixture.h"
+#include "odf_records.h"
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -351,6 +354,34 @@ TEST_F(DataAnalystTest, ProtocolCopyWithoutInsertedSteps) {
     EXPECT_EQ(analyst.QueryODMasterRecTODocRec(doc, true), 0);
     EXPECT_EQ(doc.ThermalRows.size(), 2u);
     EXPECT_EQ(doc.FilePath, "run.tmo");
+}
+
+}  // namespace
+}  // namespace analysis
+
+namespace analysis {
+namespace {
+
+TEST(DataAnalystFiles, SaveAndOpenADataFile) {
+    common::testing::Capture capture;
+    platform::testing::TempFolder folder;
+    ODMFiles files;
+    DataAnalyst writer{files};
+    writer.Record() = opticaldata::testing::SmallRun();
+    writer.SetODMasterRecDirtyState(true);
+    ASSERT_EQ(writer.SaveODMasterRecToFile(0, folder.file("run.odm"), 2), 0);
+    EXPECT_FALSE(writer.QueryODMasterRecDirtyState(0));
+
+    DataAnalyst reader{files};
+    reader.SetODMasterRecDirtyState(true);
+    ASSERT_EQ(reader.OpenODMasterRec(0, folder.file("run.odm")), 0);
+    EXPECT_FALSE(reader.QueryODMasterRecDirtyState(0));
+    EXPECT_EQ(reader.QueryODMasterRecDataCount(0), 1);
+    EXPECT_EQ(reader.QueryODMasterRecQCDataCount(0), 1);
+    // The post-run edit of well 5 is applied to the working plate setup only.
+    EXPECT_EQ(reader.Record().PSDoc.WellInfos[1].Samples.size(), 1u);
+    EXPECT_EQ(reader.Record().PSDocOriginal.WellInfos[1].SampleCount, 0);
+    EXPECT_TRUE(capture.boxes().empty());
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "opticaldata/file_checks.h"
 
 #include "common/failure.h"
+#include "common/fault_services.h"
+#include "common/messages.h"
+#include "common/table_hop.h"
+#include "common/wells.h"
 #include "platform/ui_service.h"
 
 namespace opticaldata::modDAUtils2 {
@@ -31,6 +35,104 @@ void AdviseUserDAU2(const std::string& source, const std::string& path, const st
     }
     if (!source.empty()) text = source + ": " + crlf + text;
     platform::Ui().MsgBox(text, style);
+}
+
+namespace {
+
+std::int32_t BuildList(const char* source, std::vector<FluorFilterRec>& list, std::int16_t& count,
+                       const FilterWheelSetupRec& setup, const PSDocRec& plate, bool show) {
+    return common::Trapped(source, [&]() -> std::int32_t {
+        list.assign(1, FluorFilterRec{});
+        count = 0;
+        std::int32_t status = 0;
+        const std::int32_t rows = std::min<std::int32_t>(plate.Header.SelFluorCount,
+                                                         static_cast<std::int32_t>(plate.SelFluors.size()));
+        for (std::int32_t i = 0; i < rows && status == 0; ++i) {
+            const std::int32_t id = plate.SelFluors[static_cast<std::size_t>(i)].FluorId;
+            if (id == 0) continue;
+            std::int32_t dyeLayer = 0;
+            status = common::modTCUtilities::SelFluorIndexToDyeLayer(dyeLayer, static_cast<std::int16_t>(i));
+            if (status == 0) status = AddDyeToFluorFilterList(list, count, id, dyeLayer, setup, false);
+        }
+        if (status == 0) return 0;
+        common::SetDAFault(true, 1213);
+        if (show) common::modUserMsg::AdviseUserErrorReturn(source, 1213);
+        return 1213;
+    });
+}
+
+}  // namespace
+
+std::int32_t BuildFluorFilterList(std::vector<FluorFilterRec>& list, std::int16_t& count,
+                                  const FilterWheelSetupRec& setup, const PSDocRec& plate, bool show) {
+    return BuildList("BuildFluorFilterList", list, count, setup, plate, show);
+}
+
+std::int32_t BuildCalibrationList(std::vector<FluorFilterRec>& list, std::int16_t& count,
+                                  const FilterWheelSetupRec& setup, const PSDocRec& plate, bool show) {
+    return BuildList("BuildCalibrationList", list, count, setup, plate, show);
+}
+
+std::int32_t AddDyeToFluorFilterList(std::vector<FluorFilterRec>& list, std::int16_t& count,
+                                     std::int32_t fluorId, std::int32_t dyeLayer,
+                                     const FilterWheelSetupRec& setup, bool show) {
+    return common::Trapped("AddDyeToFluorFilterList", [&]() -> std::int32_t {
+        MasterFluorophoreRec fluor;
+        fluor.id = fluorId;
+        FluorFilterRec entry;
+        std::int32_t status = modTableHop::ReadMasterFluorophoreRecById(fluor);
+        if (status == 0) {
+            entry.FluorId = fluorId;
+            entry.FluorName = fluor.name;
+            entry.DyeLayer = dyeLayer;
+            status = FindFilterPosition(entry.ExFilter, fluor.exFilter, setup.ex, false);
+            if (status == 0) status = FindFilterPosition(entry.EmFilter, fluor.emFilter, setup.em, false);
+        }
+        if (status != 0) {
+            common::SetDAFault(true, status);
+            if (show) common::modUserMsg::AdviseUserErrorReturn("AddDyeToFluorFilterList", status);
+            return status;
+        }
+        list.resize(static_cast<std::size_t>(count) + 1);
+        list[static_cast<std::size_t>(count)] = entry;
+        ++count;
+        return 0;
+    });
+}
+
+std::int32_t FindFilterPosition(FilterPositionRec& found, const std::string& name,
+                                const std::array<FilterPositionRec, kWheelPositions>& wheel, bool show) {
+    for (const auto& position : wheel) {
+        if (position.filterName == name) {
+            found = position;
+            return 0;
+        }
+    }
+    if (show) common::modUserMsg::AdviseUserErrorReturn("FindFilterPosition", 1002);
+    return 1002;
+}
+
+bool IsFilterPositionRecEqual(const FilterPositionRec& a, const FilterPositionRec& b) {
+    return a.filterName == b.filterName && a.position == b.position;
+}
+
+std::int32_t TestForBetaFilterWheelSetup(bool& replaced, ODDocRec& rec) {
+    replaced = false;
+    return common::Trapped("TestForBetaFilterWheelSetup", [&]() -> std::int32_t {
+        FilterWheelSetupRec catalog;
+        catalog.id = rec.FilterWheelSetup.id;
+        std::int32_t status = modTableHop::ReadFilterWheelSetupRecById(catalog);
+        if (status != 0) return status;
+        for (std::size_t k = 0; k < static_cast<std::size_t>(kWheelPositions); ++k) {
+            if (!IsFilterPositionRecEqual(rec.FilterWheelSetup.ex[k], catalog.ex[k]) ||
+                !IsFilterPositionRecEqual(rec.FilterWheelSetup.em[k], catalog.em[k])) {
+                rec.FilterWheelSetup = catalog;
+                replaced = true;
+                break;
+            }
+        }
+        return 0;
+    });
 }
 
 std::int32_t TestForIllegalOPDFile(const StagePartitionRec& partition, const std::string& path, bool show) {

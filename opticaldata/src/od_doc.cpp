@@ -71,7 +71,9 @@ std::int32_t DeleteStepFromTODocRec(std::int16_t index, TODocRec& doc) {
             }
         }
         rows.erase(rows.begin() + a);
-        rows.resize(static_cast<std::size_t>(r - 1));
+        // The table keeps one all-zero row when the last one goes.
+        rows.resize(static_cast<std::size_t>(std::max(1, r - 1)));
+        if (r - 1 == 0) rows[0] = ThermalTableRec{};
         doc.Header.ThermalRowCount = static_cast<std::int16_t>(r - 1);
         return 0;
     });

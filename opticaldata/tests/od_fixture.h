@@ -50,12 +50,14 @@ inline void AddReadings(ODDocRec& rec, std::initializer_list<OpticalDataListEntr
 inline WellInfoRec Well(std::int16_t index, std::initializer_list<std::int32_t> dyeCodes) {
     WellInfoRec w{};
     w.WellIndex = index;
+    w.Samples.clear();
     for (std::int32_t code : dyeCodes) {
         WellSampleRecord s;
         s.PSCDyeCode = code;
         w.Samples.push_back(s);
     }
     w.SampleCount = static_cast<std::int16_t>(w.Samples.size());
+    if (w.Samples.empty()) w.Samples.emplace_back();
     return w;
 }
 

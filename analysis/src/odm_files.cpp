@@ -1,0 +1,15 @@
+#include "analysis/odm_files.h"
+
+#include "opticaldata/odf_file.h"
+
+namespace analysis {
+
+std::int32_t ODMFiles::OpenODDocRec(opticaldata::ODDocRec& rec) {
+    return opticaldata::modODFBufferMngr::OpenODDocRec(rec);
+}
+
+std::int32_t ODMFiles::SaveODDocRec(opticaldata::ODDocRec& rec, const AnalysisState& /*state*/) {
+    return opticaldata::modODFBufferMngr::SaveODDocRec(rec, nullptr);
+}
+
+}  // namespace analysis
