@@ -93,6 +93,7 @@ protected:
     MeltPrepTest() {
         opticaldata::ODDocRec& rec = analyst.Record();
         rec.PSDoc = Plate({Well(0, {1}), Well(5, {1}), Well(7, {2})}, 4);
+        rec.PSDoc.SelFluors.clear();
         for (std::int32_t id : {11, 22, 33, 44}) rec.PSDoc.SelFluors.push_back({id, 0, 0, 0});
         rec.Head = 1;
         analyst.SetPCRDataAnalysisRec(6, 4, 4, 1, 3, 4, 3);

@@ -6,7 +6,7 @@
 
 #include "common/diagnostics_log.h"
 #include "common/optical_records.h"
-#include "opticaldata/fluor_filter_list.h"
+#include "opticaldata/file_checks.h"
 #include "opticaldata/od_doc.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "analysis/data_analyst.h"
-#include "opticaldata/fluor_filter_list.h"
+#include "opticaldata/file_checks.h"
 
 #include <cstdint>
 #include <functional>
