@@ -176,15 +176,8 @@ std::int32_t SolvePCRStdCurveRegression(PCRStdCurveRec& rec, std::vector<PCRStdP
         rec.StdWells = n;
         if (n < 2) return DiagnoseUnderdeterminedStds(standards);
         if (const std::int32_t status = CheckStdPointListForExceptions(standards); status != 0) return status;
-        std::vector<double> y;
-        std::vector<double> x;
-        for (const auto& point : standards) {
-            if (point.Active == 0) continue;
-            y.push_back(point.Ct);
-            x.push_back(point.LogQuantity);
-        }
         LineFit fit;
-        if (SolveLineFit(y, x, fit) != 0) return kRegressionRefused;
+        if (FitActiveStandards(standards, fit) != 0) return kRegressionRefused;
         rec.Intercept = fit.Intercept;
         rec.Slope = fit.Slope;
         ComputePCREfficiency(rec.Efficiency, rec.Slope);
@@ -192,27 +185,43 @@ std::int32_t SolvePCRStdCurveRegression(PCRStdCurveRec& rec, std::vector<PCRStdP
         for (double r : fit.Residuals) squares += r * r;
         rec.StdDev = std::sqrt(squares / std::max(1, n - 1));
         rec.Correlation = fit.Correlation;
-        std::size_t k = 0;
-        for (auto& point : standards) {
-            if (k >= fit.Residuals.size()) break;
-            if (point.Active != 0) point.Residual = fit.Residuals[k++];
-        }
         return CheckStdCurveSolutionForExceptions(rec, standards);
     });
 }
 
+bool HasTwoActiveQuantities(const std::vector<PCRStdPointRec>& standards) {
+    const PCRStdPointRec* first = nullptr;
+    for (const auto& point : standards) {
+        if (point.Active == 0) continue;
+        if (first == nullptr) {
+            first = &point;
+        } else if (point.Quantity != first->Quantity) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::int32_t FitActiveStandards(std::vector<PCRStdPointRec>& standards, LineFit& fit) {
+    std::vector<double> y;
+    std::vector<double> x;
+    for (const auto& point : standards) {
+        if (point.Active == 0) continue;
+        y.push_back(point.Ct);
+        x.push_back(point.LogQuantity);
+    }
+    if (const std::int32_t code = SolveLineFit(y, x, fit); code != 0) return code;
+    std::size_t k = 0;
+    for (auto& point : standards) {
+        if (k >= fit.Residuals.size()) break;
+        if (point.Active != 0) point.Residual = fit.Residuals[k++];
+    }
+    return 0;
+}
+
 std::int32_t CheckStdPointListForExceptions(const std::vector<PCRStdPointRec>& standards) {
     const std::int32_t status = common::Trapped("CheckStdPointListForExceptions", [&]() -> std::int32_t {
-        const PCRStdPointRec* first = nullptr;
-        for (const auto& point : standards) {
-            if (point.Active == 0) continue;
-            if (first == nullptr) {
-                first = &point;
-            } else if (point.Quantity != first->Quantity) {
-                return 0;
-            }
-        }
-        return kInfiniteSlope;
+        return HasTwoActiveQuantities(standards) ? 0 : kInfiniteSlope;
     });
     return status == kInfiniteSlope ? Advised("CheckStdPointListForExceptions", status) : status;
 }

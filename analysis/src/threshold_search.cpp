@@ -168,36 +168,13 @@ std::int32_t ThresholdSearch::SolveRegression(std::vector<PCRStdPointRec>& stand
     return common::Trapped("SolveRegression", [&]() -> std::int32_t {
         const std::int16_t n = sc::QueryStdPointCountActive(standards);
         if (n < 2) return 0;
-        std::int32_t status = sc::kInfiniteSlope;
-        const PCRStdPointRec* first = nullptr;
-        for (const auto& point : standards) {
-            if (point.Active == 0) continue;
-            if (first == nullptr) {
-                first = &point;
-            } else if (point.Quantity != first->Quantity) {
-                status = 0;
-                break;
-            }
-        }
-        if (status != 0) {
+        if (!sc::HasTwoActiveQuantities(standards)) {
             if (!hooks_->IsQuantificationTabSelected()) return -1;
             hooks_->ResetBusyCursor();
             return 0;
         }
-        std::vector<double> y;
-        std::vector<double> x;
-        for (const auto& point : standards) {
-            if (point.Active == 0) continue;
-            y.push_back(point.Ct);
-            x.push_back(point.LogQuantity);
-        }
         LineFit fit;
-        if (SolveLineFit(y, x, fit) == 0) {
-            std::size_t k = 0;
-            for (auto& point : standards) {
-                if (k >= fit.Residuals.size()) break;
-                if (point.Active != 0) point.Residual = fit.Residuals[k++];
-            }
+        if (sc::FitActiveStandards(standards, fit) == 0) {
             fitMade_ = true;
             fitCorrelation_ = fit.Correlation;
         }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "analysis/analysis_records.h"
+#include "analysis/line_fit.h"
 
 #include <cstdint>
 #include <string>
@@ -149,6 +150,11 @@ std::int16_t QueryUnknownPointCountActive(std::vector<PCRUnknownPointRec>& list)
 
 std::int32_t SolvePCRStdCurveRegression(PCRStdCurveRec& rec, std::vector<PCRStdPointRec>& standards);
 std::int32_t CheckStdPointListForExceptions(const std::vector<PCRStdPointRec>& standards);
+// The shared steps of both standard fits: whether the active standards carry
+// two quantities, and the fit of Ct on log quantity over the active standards
+// (in list order) that writes each one's residual. 0 or a fit code.
+bool HasTwoActiveQuantities(const std::vector<PCRStdPointRec>& standards);
+std::int32_t FitActiveStandards(std::vector<PCRStdPointRec>& standards, LineFit& fit);
 std::int32_t DiagnoseUnderdeterminedStds(const std::vector<PCRStdPointRec>& standards);
 std::int32_t CheckStdCurveSolutionForExceptions(const PCRStdCurveRec& rec,
                                                 const std::vector<PCRStdPointRec>& standards);
