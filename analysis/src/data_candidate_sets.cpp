@@ -1,4 +1,5 @@
 #include "analysis/data_candidate_sets.h"
+#include "platesetup/plate_edit.h"
 
 #include "checked_at.h"
 #include "common/diagnostics.h"
@@ -41,11 +42,13 @@ std::int32_t TransferPCRData(DataAnalyst& analyst, DCSServices& services, std::i
                              const opticaldata::PSDocRec& runPlateSetup) {
     return common::Trapped("TransferPCRData", [&]() -> std::int32_t {
         CheckHead(head);
-        const std::size_t n = runPlateSetup.WellInfos.size();
+        // Only the rows in use: the table keeps one empty row behind its count.
+        const auto wells = platesetup::modPSUtils::DocumentWells(runPlateSetup);
+        const std::size_t n = wells.size();
         if (n > 96) throw std::out_of_range("Subscript out of range");
         opticaldata::OpticalDataListEntry reading;
         reading.Wells.reserve(n);
-        for (const opticaldata::WellInfoRec& info : runPlateSetup.WellInfos) {
+        for (const opticaldata::WellInfoRec& info : wells) {
             if (info.WellIndex < 0 || info.WellIndex > 95) throw std::out_of_range("Subscript out of range");
             opticaldata::ODLWellValueRec value = services.LastWellValue(info.WellIndex);
             value.WellIndex = info.WellIndex;

@@ -1,6 +1,7 @@
 // The standard curve of the analysed dye layer: point lists, the fit and the
 // quantities of the unknowns.
 #include "analysis/std_curve.h"
+#include "platesetup/plate_edit.h"
 
 #include "analysis/data_analyst.h"
 #include "analysis/line_fit.h"
@@ -45,7 +46,7 @@ const opticaldata::WellSampleRecord* SampleOfDyeCode(const opticaldata::WellInfo
 }
 
 const opticaldata::WellInfoRec* WellInfo(const DataAnalyst& analyst, std::int16_t wellIndex) {
-    for (const auto& well : analyst.Record().PSDoc.WellInfos) {
+    for (const auto& well : platesetup::modPSUtils::DocumentWells(analyst.Record().PSDoc)) {
         if (well.WellIndex == wellIndex) return &well;
     }
     return nullptr;

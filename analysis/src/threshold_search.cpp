@@ -1,5 +1,6 @@
 // The standard-curve search for the amplification threshold.
 #include "analysis/threshold_search.h"
+#include "platesetup/plate_edit.h"
 
 #include "analysis/data_analyst.h"
 #include "analysis/line_fit.h"
@@ -16,7 +17,8 @@ namespace ps = platesetup::modPSUtils;
 namespace sc = modDDPCRStdCurveUtils;
 
 const opticaldata::WellInfoRec* WellInfoOf(const opticaldata::PSDocRec& doc, std::int16_t wellIndex) {
-    for (const auto& well : doc.WellInfos) {
+    // Only the rows in use: the table keeps one empty row behind its count.
+    for (const auto& well : platesetup::modPSUtils::DocumentWells(doc)) {
         if (well.WellIndex == wellIndex) return &well;
     }
     return nullptr;

@@ -32,12 +32,14 @@ public:
     void Load(const std::vector<PlateWell>& wells) {
         opticaldata::PSDocRec& doc = analyst.Record().PSDoc;
         doc = {};
+        doc.WellInfos.clear();
         doc.Header.Version = "02.00";
         doc.Header.SelFluorCount = 1;
         analyst.State().BaseLine.SeriesList.clear();
         for (const PlateWell& w : wells) {
             opticaldata::WellInfoRec info{};
             info.WellIndex = w.well;
+            info.Samples.clear();  // a default row carries one empty sample
             opticaldata::WellSampleRecord sample;
             sample.PSCDyeCode = w.dyeCode;
             sample.SampleTypeId = w.type;
@@ -57,6 +59,7 @@ public:
             }
         }
         doc.Header.WellInfoCount = static_cast<std::int32_t>(doc.WellInfos.size());
+        doc.WellInfos.emplace_back();  // as a loaded document: one empty row behind the count
         analyst.SetPCRDataAnalysisRec(6, 4, 4, 1, 3, 4, 3);
         analyst.InitActiveWellRec();
     }

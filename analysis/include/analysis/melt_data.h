@@ -2,39 +2,13 @@
 // deconvolved value. The amplification display data have the same shape.
 #pragma once
 
+#include "analysis/amp_cycle_data.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace analysis {
-
-struct PCRPointDataRec {
-    double Amp = 0.0;      // RFU, or -dF/dT in peak data
-    std::int16_t Rep = 0;  // repeat number of the reading
-    double Temp = 0.0;     // mean head temperature of the readings behind the value
-
-    bool operator==(const PCRPointDataRec&) const = default;
-};
-
-struct PCRAmpSeriesRec {
-    std::vector<PCRPointDataRec> Points;
-    std::int16_t DeconDLIndex = 0;
-    std::int32_t FlrId = 0;
-    std::int16_t SerNum = 0;  // from 1
-    std::int16_t WlIdx = 0;   // well index 0 to 95
-    std::int16_t WellInfoIndex = 0;
-
-    bool operator==(const PCRAmpSeriesRec&) const = default;
-};
-
-struct PCRAmpCycleData {
-    std::vector<PCRAmpSeriesRec> Series;
-    std::vector<double> TmBs;  // time base of every point index
-    std::int16_t NmSer = 0;
-    std::int32_t PPSer = 0;
-
-    bool operator==(const PCRAmpCycleData&) const = default;
-};
 
 // One melt peak of one well.
 struct MeltPeakRec {
