@@ -76,3 +76,10 @@ function(parvex_benchmark name)
     set_tests_properties(${name}_smoke PROPERTIES LABELS bench TIMEOUT 600)
   endif()
 endfunction()
+
+# A folder's tests/ joins the build only when tests are built.
+macro(parvex_tests_subdirectory)
+  if(PARVEX_BUILD_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/CMakeLists.txt)
+    add_subdirectory(tests)
+  endif()
+endmacro()
