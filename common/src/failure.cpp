@@ -106,12 +106,33 @@ void Raise(std::int32_t number, const std::string& source, const std::string& de
     throw Failure(number, source, description);
 }
 
+std::string RunTimeText(std::int32_t number) {
+    switch (number) {
+        case 6:
+            return "Overflow";
+        case 7:
+            return "Out of memory";
+        case 9:
+            return "Subscript out of range";
+        case 11:
+            return "Division by zero";
+        case 13:
+            return "Type mismatch";
+        default:
+            return "Invalid procedure call or argument";
+    }
+}
+
+void RaiseRunTime(std::int32_t number, const std::string& source) {
+    Raise(number, source, RunTimeText(number));
+}
+
 FailureRecord FailureFrom(const std::exception& e, const std::string& procedure) {
     if (auto f = dynamic_cast<const Failure*>(&e)) return {f->number(), f->source(), f->what()};
-    if (dynamic_cast<const std::bad_alloc*>(&e)) return {7, procedure, "Out of memory"};
-    if (dynamic_cast<const std::out_of_range*>(&e)) return {9, procedure, "Subscript out of range"};
-    if (dynamic_cast<const std::overflow_error*>(&e)) return {6, procedure, "Overflow"};
-    return {5, procedure, "Invalid procedure call or argument"};
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return {7, procedure, RunTimeText(7)};
+    if (dynamic_cast<const std::out_of_range*>(&e)) return {9, procedure, RunTimeText(9)};
+    if (dynamic_cast<const std::overflow_error*>(&e)) return {6, procedure, RunTimeText(6)};
+    return {5, procedure, RunTimeText(5)};
 }
 
 void SetCurrentFailureFrom(const std::exception& e, const std::string& procedure) {

@@ -50,7 +50,7 @@ bool ParseNumber(const std::string& text, std::int32_t& out) {
 // A stored counter that is not a number is a type mismatch, as converting it would be.
 std::int32_t CounterValue(const std::string& text) {
     std::int32_t n = 0;
-    if (!ParseNumber(text, n)) common::Raise(13, "", "Type mismatch");
+    if (!ParseNumber(text, n)) common::RaiseRunTime(13, "");
     return n;
 }
 
@@ -295,7 +295,7 @@ std::int32_t GenerateNextFluorId(std::int32_t& newId) {
         }
         if (s != 0) return s;
         std::int32_t last = CounterValue(text);
-        if (last == std::numeric_limits<std::int32_t>::max()) common::Raise(6, "", "Overflow");
+        if (last == std::numeric_limits<std::int32_t>::max()) common::RaiseRunTime(6, "");
         newId = last + 1;
         return 0;
     });

@@ -44,12 +44,12 @@ std::int32_t VersionStrToLong(std::int32_t& value, const std::string& text) {
         std::string digits = text;
         while (modStrHandling::ReplaceSubstring(digits, ".", "", 1) != 0) {
         }
-        if (digits.empty()) Raise(13, "VersionStrToLong", "Type mismatch");
+        if (digits.empty()) RaiseRunTime(13, "VersionStrToLong");
         long long number = 0;
         for (char c : digits) {
-            if (c < '0' || c > '9') Raise(13, "VersionStrToLong", "Type mismatch");
+            if (c < '0' || c > '9') RaiseRunTime(13, "VersionStrToLong");
             number = number * 10 + (c - '0');
-            if (number > std::numeric_limits<std::int32_t>::max()) Raise(6, "VersionStrToLong", "Overflow");
+            if (number > std::numeric_limits<std::int32_t>::max()) RaiseRunTime(6, "VersionStrToLong");
         }
         value = static_cast<std::int32_t>(number);
         return 0;

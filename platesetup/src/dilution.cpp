@@ -23,21 +23,21 @@ double Bounded(double q) {
 double Number(const std::string& text) {
     double value = 0.0;
     const std::int32_t status = platform::vb::ParseNumber(text, value);
-    if (status != 0) common::Raise(status, "", "Type mismatch");
+    if (status != 0) common::RaiseRunTime(status, "");
     return value;
 }
 
 std::int16_t Int16(const std::string& text) {
     std::int16_t out = 0;
     if (const std::int32_t status = platform::vb::ToInt16(Number(text), out); status != 0)
-        common::Raise(status, "", "Overflow");
+        common::RaiseRunTime(status, "");
     return out;
 }
 
 std::int32_t Int32(const std::string& text) {
     std::int32_t out = 0;
     if (const std::int32_t status = platform::vb::ToInt32(Number(text), out); status != 0)
-        common::Raise(status, "", "Overflow");
+        common::RaiseRunTime(status, "");
     return out;
 }
 
@@ -51,7 +51,7 @@ double CalculateDilutionSeriesStd(std::int16_t n, const DilutionSeriesRecord& re
             q *= factor;
             if (q > kMaxQuantity) q = kMaxQuantity;
         } else {
-            if (factor == 0.0) common::Raise(11, "", "Division by zero");
+            if (factor == 0.0) common::RaiseRunTime(11, "");
             q /= factor;
             if (q < kMinQuantity) q = kMinQuantity;
         }
@@ -157,7 +157,7 @@ void PlateEditor::CalculateDilutionSeries(bool setIds, const std::string& id) {
         const auto end = DilutionSeriesList.begin() + static_cast<std::ptrdiff_t>(inUse);
         const auto found = std::find_if(DilutionSeriesList.begin(), end,
                                         [&](const auto& r) { return r.DyeCode == eps.SelectedDyeLayer; });
-        if (found == end) common::Raise(9, "", "Subscript out of range");  // no series for the layer
+        if (found == end) common::RaiseRunTime(9, "");  // no series for the layer
         const DilutionSeriesRecord rec = *found;
         if (rec.StartQuantity != 0 && rec.DilutionFactor != 0 && rec.FirstReplicate != 0 &&
             rec.LastReplicate != 0) {

@@ -20,7 +20,7 @@ using modPSUtils::kSampleTypeStandard;
 using modPSUtils::kSampleTypeUnknown;
 
 [[noreturn]] void SubscriptOutOfRange() {
-    common::Raise(9, "", "Subscript out of range");
+    common::RaiseRunTime(9, "");
 }
 
 const WellInfoRec& At(WellSpan wells, std::int64_t i) {

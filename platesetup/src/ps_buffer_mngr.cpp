@@ -16,7 +16,7 @@ using protocol::modTOBufferMngr::ReturnedText;
 using protocol::modTOBufferMngr::StarFilled;
 
 [[noreturn]] void SubscriptOutOfRange() {
-    common::Raise(9, "", "Subscript out of range");
+    common::RaiseRunTime(9, "");
 }
 
 }  // namespace

@@ -12,8 +12,7 @@ namespace {
 
 // Entry i of the well; a well whose list is shorter than its count faults with 9.
 WellSampleRecord& Entry(WellInfoRec& well, std::int32_t i) {
-    if (i < 0 || static_cast<std::size_t>(i) >= well.Samples.size())
-        common::Raise(9, "", "Subscript out of range");
+    if (i < 0 || static_cast<std::size_t>(i) >= well.Samples.size()) common::RaiseRunTime(9, "");
     return well.Samples[static_cast<std::size_t>(i)];
 }
 const WellSampleRecord& Entry(const WellInfoRec& well, std::int32_t i) {
@@ -333,7 +332,7 @@ std::int32_t SetWellFluorsForExternalWellFactors(WellInfoRec& well, const std::v
 
 void SizeWellSampleRecordList(WellInfoRec& well, std::int16_t last) {
     common::TrappedVoid("SizeWellSampleRecordList", [&] {
-        if (last < 0) common::Raise(9, "", "Subscript out of range");
+        if (last < 0) common::RaiseRunTime(9, "");
         well.Samples.assign(static_cast<std::size_t>(last) + 1, WellSampleRecord{});
         well.SampleCount = static_cast<std::int16_t>(last + 1);
     });

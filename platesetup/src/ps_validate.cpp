@@ -161,7 +161,7 @@ std::int32_t VerifyPSFluorsInRegistry(const PSDocRec& doc, const FilterWheelSetu
     return common::Trapped("VerifyPSFluorsInRegistry", [&]() -> std::int32_t {
         if (doc.Header.SelFluorCount < 0 ||
             static_cast<std::size_t>(doc.Header.SelFluorCount) > doc.SelFluors.size())
-            common::Raise(9, "", "Subscript out of range");
+            common::RaiseRunTime(9, "");
         auto inWheel = [](const auto& wheel, const std::string& name) {
             return std::ranges::any_of(wheel,
                                        [&](const FilterPositionRec& p) { return p.filterName == name; });

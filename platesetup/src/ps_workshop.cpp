@@ -198,8 +198,7 @@ std::int32_t PlateEditor::DisplayPSDocRecData(PSDocRec& doc, WellInfoArray& well
         selFluors.assign(1, SelFluorRec{});
         if (doc.Header.WellInfoCount == 0 || doc.Header.SelFluorCount == 0) return kStatusNoWells;
         const std::int32_t count = doc.Header.SelFluorCount;
-        if (count < 0 || static_cast<std::size_t>(count) > doc.SelFluors.size())
-            common::Raise(9, "", "Subscript out of range");
+        if (count < 0 || static_cast<std::size_t>(count) > doc.SelFluors.size()) common::RaiseRunTime(9, "");
         selFluors.resize(static_cast<std::size_t>(count));
         for (std::int32_t i = 0; i < count; ++i) {
             const SelFluorRec& r = doc.SelFluors[static_cast<std::size_t>(i)];
@@ -215,7 +214,7 @@ std::int32_t PlateEditor::DisplayPSDocRecData(PSDocRec& doc, WellInfoArray& well
         bool converted = false;
         std::size_t cursor = 0;
         if (static_cast<std::size_t>(doc.Header.WellInfoCount) > doc.WellInfos.size())
-            common::Raise(9, "", "Subscript out of range");
+            common::RaiseRunTime(9, "");
         for (std::int32_t r = 0; r < doc.Header.WellInfoCount; ++r) {
             WellInfoRec& row = doc.WellInfos[static_cast<std::size_t>(r)];
             std::vector<std::int32_t> codes;

@@ -28,7 +28,7 @@ bool IsReplicateType(std::int32_t type) {
 WellSampleRecord* PlateEditor::ModeRecord(WellInfoRec& well) {
     if (eps.EditMode == kPerDyeLayerMode) return LayerRecord(well, eps.SelectedDyeLayer);
     if (eps.EditMode == kWholePlateMode) {
-        if (well.Samples.empty()) common::Raise(9, "", "Subscript out of range");
+        if (well.Samples.empty()) common::RaiseRunTime(9, "");
         return &well.Samples.front();
     }
     return nullptr;

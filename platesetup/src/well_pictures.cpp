@@ -196,7 +196,7 @@ void LoadingThreeFluorsWell(VbColor a, VbColor b, VbColor c, platform::FlexGridM
 void LoadPSWellDyesBitmap(std::int16_t well, const WellInfoArray& wells, platform::FlexGridModel& grid,
                           const std::vector<SelFluorRec>& selFluors) {
     common::TrappedVoid("LoadPSWellDyesBitmap", [&] {
-        if (well < 0 || well >= kWellCount) common::Raise(9, "", "Subscript out of range");
+        if (well < 0 || well >= kWellCount) common::RaiseRunTime(9, "");
         const std::int32_t set = WellDyeSet(wells[static_cast<std::size_t>(well)]);
         std::vector<VbColor> colors;
         for (std::int32_t code : {1, 2, 4, 8}) {

@@ -1,27 +1,11 @@
 #include "protocol/gradient_tables.h"
 
 #include "common/failure.h"
-
-#include "platform/ui_service.h"
+#include "common/messages.h"
 
 namespace protocol {
 
 namespace {
-
-// The texts of the statuses InitGradientTables shows, worded as the message table
-// words them.
-std::string gradientStatusText(std::int32_t status) {
-    switch (status) {
-        case kGradientInvalidHeadType:
-            return "Invalid head type.";
-        case kGradientIniCorrupt:
-            return "Gradient.ini file is corrupt.";
-        case kGradientIniWrongVersion:
-            return "Gradient.ini file is the wrong version.";
-        default:
-            return "Unknown Error";
-    }
-}
 
 bool isLoadStatus(std::int32_t status) {
     return status == 0 || status == kGradientInvalidHeadType || status == kGradientIniCorrupt ||
@@ -48,8 +32,7 @@ std::int32_t InitGradientTables(bool showError, GradientTableSet& set) {
             common::Raise(status, f.source, f.description);
         }
         if (showError && status != 0) {
-            platform::Ui().MsgBox(gradientStatusText(status),
-                                  platform::mb::OKOnly | platform::mb::Exclamation);
+            common::modTCUtilities::ShowErrorMessage(status);
         }
         return status;
     });

@@ -18,7 +18,7 @@ namespace {
 std::int16_t CellNumber(const SpreadModel& grid, int col, int row, const char* procedure) {
     double value = 0;
     const std::int32_t rc = vb::ParseNumber(grid.Text(col, row), value);
-    if (rc != 0) common::Raise(rc, procedure, rc == vb::kOverflow ? "Overflow" : "Type mismatch");
+    if (rc != 0) common::RaiseRunTime(rc, procedure);
     return vb::CInt(value);
 }
 }  // namespace

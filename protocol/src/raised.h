@@ -9,8 +9,7 @@
 
 namespace protocol::detail {
 
-// Raises the classic run-time number with its usual text.
-[[noreturn]] void RaiseRunTime(std::int32_t number, const std::string& source);
+using common::RaiseRunTime;
 
 // Rounds to the nearest integer, halves to even; 6 when the result leaves 16 bits.
 std::int16_t RoundInt16(double value, const std::string& source);

@@ -47,7 +47,7 @@ bool opensForReading(const std::string& path) {
 std::int32_t SetApplicationPath(bool showError) {
     return common::Trapped(" SetApplicationPath", [&]() -> std::int32_t {
         auto set = kessrin::Kessrin().TcsSetApplicationPath;
-        if (!set) common::Raise(5, " SetApplicationPath", "Invalid procedure call or argument");
+        if (!set) common::RaiseRunTime(5, " SetApplicationPath");
         const std::string folder = platform::paths::ProgramFolder();
         std::int32_t status = set(folder.c_str());
         if (status != 0 && showError) common::modTCUtilities::ShowErrorMessage(status);
@@ -89,7 +89,7 @@ void ResetPeloIniMissingForTesting() {
 std::int32_t LoadRunIniValues(bool showError) {
     return common::Trapped("LoadRunIniValues", [&]() -> std::int32_t {
         auto prepare = kessrin::Kessrin().TcdPrepareForRun;
-        if (!prepare) common::Raise(5, "LoadRunIniValues", "Invalid procedure call or argument");
+        if (!prepare) common::RaiseRunTime(5, "LoadRunIniValues");
         // Handle -1 for the plate setup: no buffers, only the run settings are read.
         std::int32_t status = prepare(0, -1);
         if (status != 0 && showError) common::modTCUtilities::ShowErrorMessage(status);

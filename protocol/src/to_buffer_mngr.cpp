@@ -16,7 +16,7 @@ std::string StarFilled(std::int32_t capacity) {
 
 // A length beyond the buffer takes the whole buffer.
 std::string ReturnedText(const char* buffer, std::int32_t capacity, std::int32_t length) {
-    if (length < 0) common::Raise(5, "", "Invalid procedure call or argument");
+    if (length < 0) common::RaiseRunTime(5, "");
     auto n = static_cast<std::size_t>(std::min(length, std::max(capacity, 0)));
     return buffer == nullptr ? std::string() : std::string(buffer, n);
 }
@@ -52,7 +52,7 @@ bool IsOpen(const std::string& path, bool showMessage) {
 
 std::int32_t LoadString(std::string& text, std::int32_t length, std::int32_t stringId, std::int32_t option) {
     return common::Trapped("LoadString", [&]() -> std::int32_t {
-        if (length > 0x3FFFFFFF) common::Raise(5, "LoadString", "Invalid procedure call or argument");
+        if (length > 0x3FFFFFFF) common::RaiseRunTime(5, "LoadString");
         // Twice the room asked for, so the library's terminator never costs a character.
         std::int32_t capacity = length > 0 ? 2 * length : 0;
         std::string buffer = StarFilled(capacity);

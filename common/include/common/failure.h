@@ -37,6 +37,12 @@ private:
 // Clears the current failure, then raises `number` from `source` with `description`.
 [[noreturn]] void Raise(std::int32_t number, const std::string& source, const std::string& description);
 
+// Raises a classic run-time failure (5, 6, 7, 9, 11, 13) with its usual text.
+[[noreturn]] void RaiseRunTime(std::int32_t number, const std::string& source);
+// The usual text of a classic run-time number ("Invalid procedure call or argument"
+// for a number without one of its own).
+std::string RunTimeText(std::int32_t number);
+
 // Makes an exception caught by a trap the current failure (run-time faults get the
 // classic numbers where they have one: 6 overflow, 9 subscript, 7 out of memory;
 // anything else 5).
