@@ -5,8 +5,8 @@
 #include "common/str_utils.h"
 #include "platform/files.h"
 #include "platform/ui_service.h"
+#include "platform/vbdate.h"
 
-#include <ctime>
 #include <filesystem>
 
 namespace analysis {
@@ -29,12 +29,7 @@ std::string ExtensionOf(const std::string& path) {
 }  // namespace
 
 std::string SaveCommands::DateTimeText() {
-    const std::time_t t = static_cast<std::time_t>(clock_.WallSeconds());
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
-    return text;
+    return platform::vb::FormatDate(platform::vb::LocalDateParts(clock_.WallSeconds()), "General Date");
 }
 
 std::int32_t SaveCommands::SaveOPDFile(std::string& path) {
@@ -113,7 +108,13 @@ bool SaveCommands::OPDFileSaveDialog(std::string& chosen, const std::string& fol
     request.initialFolder = folder;
     request.fileName = defaultName;
     request.overwritePrompt = true;
-    const std::optional<std::string> answer = platform::Ui().SaveFileDialog(request);
+    std::optional<std::string> answer;
+    if (common::Trapped("OPDFileSaveDialog", [&]() -> std::int32_t {
+            answer = platform::Ui().SaveFileDialog(request);
+            return 0;
+        }) != 0) {
+        return false;
+    }
     if (!answer) return false;
     const std::string expected = filterIndex_ == 1 ? "odm" : "csv";
     const std::string extension = ExtensionOf(*answer);
@@ -153,11 +154,19 @@ int SaveCommands::QueryOPDFileSaveBeforeOpen() {
 }
 
 std::int32_t SaveCommands::OpenOPDFileHeader(const std::string& path) {
-    const std::string previous = previewPath_;
-    previewPath_ = path;
-    const std::int32_t status = opticaldata::modODFBufferMngr::ReadODDocRecHeader(path, preview_);
-    if (status != 0) previewPath_ = previous;
-    return status;
+    try {
+        const std::string previous = previewPath_;
+        previewPath_ = path;
+        const std::int32_t status = opticaldata::modODFBufferMngr::ReadODDocRecHeader(path, preview_);
+        if (status != 0) previewPath_ = previous;
+        return status;
+    } catch (const std::exception& e) {
+        const common::FailureRecord f = common::FailureFrom(e, "OpenOPDFileHeader");
+        platform::Ui().MsgBox(path + " could not be read.\r\nReturn code = " + std::to_string(f.number) +
+                                  "\r\n" + f.description,
+                              platform::mb::OKOnly);
+        return f.number;
+    }
 }
 
 }  // namespace analysis

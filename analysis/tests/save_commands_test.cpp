@@ -80,13 +80,13 @@ TEST_F(SaveCommandsTest, SavesAreLoggedAndFailuresShownInTheErrorBar) {
     std::string path = "/data/a.odm";
     ASSERT_EQ(commands.SaveOPDFile(path), 0);
     ASSERT_EQ(capture.sink.lines.size(), 1u);
-    EXPECT_EQ(capture.sink.lines[0], "Optical Data File: a.odm saved at 2023-11-14 22:13:20.");
+    EXPECT_EQ(capture.sink.lines[0], "Optical Data File: a.odm saved at 11/14/2023 10:13:20 PM.");
 
     files.saveStatus = 75;
     path = "/data/b.odm";
     EXPECT_EQ(commands.SaveOPDFile(path), 75);
     EXPECT_EQ(capture.sink.lines.back(),
-              "Optical Data File: b.odm file save FAILED at 2023-11-14 22:13:20 with error =75.");
+              "Optical Data File: b.odm file save FAILED at 11/14/2023 10:13:20 PM with error =75.");
     ASSERT_EQ(capture.ui.ui.barLines.size(), 1u);
     EXPECT_EQ(capture.ui.ui.barLines[0].text, "SaveOPDFile: Failed to save optical data, error =75.");
     EXPECT_EQ(capture.ui.ui.barLines[0].type, 1);
