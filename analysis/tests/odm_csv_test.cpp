@@ -27,17 +27,6 @@ using namespace opticaldata::testing;
 using modODFBufferMngr::CSVExport;
 using opticaldata::OpticalDataListEntry;
 
-std::int32_t ModelZero(std::int32_t* kind) {
-    *kind = 0;
-    return 1;
-}
-
-kessrin::KessrinApi CameraModelZero() {
-    kessrin::KessrinApi api = kessrin::Kessrin();
-    api.TcdIsZeltCamera = &ModelZero;
-    return api;
-}
-
 // The wheel positions of the filter pairs below.
 struct Pair {
     std::int16_t ex, em;
@@ -169,7 +158,15 @@ protected:
 
     platform::testing::TempFolder dir;
     platform::registry::ScopedRegistry registry{dir.file("registry.ini")};
-    kessrin::ScopedKessrinApi api{CameraModelZero()};
+    // Exposure times of camera model 0, whatever library is loaded.
+    kessrin::ScopedKessrinApi api{[] {
+        kessrin::KessrinApi zero = kessrin::Kessrin();
+        zero.TcdIsZeltCamera = [](std::int32_t* kind) -> std::int32_t {
+            *kind = 0;
+            return 1;
+        };
+        return zero;
+    }()};
     common::testing::Capture capture;
     ODMFiles files;
     DataAnalyst analyst{files};
@@ -229,31 +226,9 @@ TEST_F(CsvExportTest, TwoHundredAndOneReadingsStartASecondStripe) {
     FamReadings(201);
     ASSERT_EQ(Export(), 0);
     std::vector<std::string> lines = FamStripe(1, 0, 200);
-    const std::vector<std::string> second = {"",
-                                             "Stripe,2",
-                                             "Item,201",
-                                             "ODBIndex,200",
-                                             "Reading,201",
-                                             "Cycle,201",
-                                             "Temperature,60.1",
-                                             "ReadingGroup,201",
-                                             "FilterPairDye,FAM",
-                                             "Bias,100",
-                                             "CornerAvg,1.26",
-                                             "Exposure,256ms",
-                                             "SatWellFractionDyeLayer,0.000",
-                                             "SatWellFraction,0.500",
-                                             "MultipletClosed,T",
-                                             "A1,1000.50",
-                                             "Outers,10.25",
-                                             "I - O,990.25",
-                                             "(I-O)*(ENF/WF),3961.00",
-                                             "Sat Pixels,0",
-                                             "B2,2000.00",
-                                             "Outers,20.00",
-                                             "I - O,1980.00",
-                                             "(I-O)*(ENF/WF),15840.00",
-                                             "Sat Pixels,7"};
+    const std::vector<std::string> second = FamStripe(2, 200, 1);
+    EXPECT_EQ(second[2], "Item,201");
+    EXPECT_EQ(second[3], "ODBIndex,200");
     lines.insert(lines.end(), second.begin(), second.end());
     EXPECT_EQ(Written(), Join(lines));
     EXPECT_EQ(csv.FormatRec().lStripeIndex, 2);

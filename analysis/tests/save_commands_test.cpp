@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace analysis {
 namespace {
 
@@ -169,6 +171,23 @@ TEST_F(SaveCommandsTest, SaveAsTable) {
             EXPECT_TRUE(local.sink.lines.empty());
         }
     }
+}
+
+TEST_F(SaveCommandsTest, AFailingDialogIsReportedAndSavesNothing) {
+    struct ThrowingUi : platform::RecordingUi {
+        std::optional<std::string> SaveFileDialog(const platform::FileDialogRequest&) override {
+            throw std::runtime_error("no display");
+        }
+    } ui;
+    platform::UiService* previous = platform::SetUi(&ui);
+    bool allow = false;
+    const std::int32_t status = commands.SaveOPDFileAs(allow);
+    platform::SetUi(previous);
+    EXPECT_EQ(status, 1129);
+    EXPECT_TRUE(files.saved.empty());
+    ASSERT_FALSE(capture.sink.lines.empty());
+    EXPECT_EQ(capture.sink.lines[0].rfind("OPDFileSaveDialog: System Error = 5", 0), 0u)
+        << capture.sink.lines[0];
 }
 
 TEST_F(SaveCommandsTest, TheNameBoxGivesTheDefaultName) {
