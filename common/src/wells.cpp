@@ -4,8 +4,11 @@
 #include "common/library_clock.h"
 #include "platform/files.h"
 
+#include <locale.h>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace common {
@@ -42,12 +45,12 @@ bool parseNumber(const std::string& text, double& value) {
     std::size_t end = i;
     blanks();
     if (i != n) return false;
-    try {
-        value = std::stod(text.substr(begin, end - begin));
-    } catch (const std::out_of_range&) {
-        return false;  // beyond a double: not a number
-    }
-    return true;
+    // Always "." as decimal separator, whatever the user's locale.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    std::string number(text.substr(begin, end - begin));
+    errno = 0;
+    value = strtod_l(number.c_str(), nullptr, cLocale);
+    return !(errno == ERANGE && std::isinf(value));  // beyond a double: not a number
 }
 
 // The classic run-time numbers of a failed file operation.

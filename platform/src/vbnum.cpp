@@ -1,5 +1,6 @@
 #include "platform/vbnum.h"
 
+#include <locale.h>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -446,8 +447,10 @@ std::int32_t TryVal(std::string_view text, double& out) {
         while (j < s.size() && isDigit(s[j])) exp += s[j++], expDigits = true;
         if (expDigits) number += exp;
     }
+    // Numbers in files and cells always use "."; the user's locale must not change that.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     errno = 0;
-    double v = std::strtod(number.c_str(), nullptr);
+    double v = strtod_l(number.c_str(), nullptr, cLocale);
     if (errno == ERANGE && std::isinf(v)) return kOverflow;
     out = v == 0.0 ? 0.0 : v;
     return 0;

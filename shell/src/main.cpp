@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <clocale>
 #include <cstring>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // QApplication adopts the user's locale; numbers in files and on the wire use "." always.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Parvex");
     if (int e = platform::paths::EnsureProgramFolder()) {
         QMessageBox::critical(nullptr, "Parvex",
