@@ -212,6 +212,17 @@ TEST_F(RunStart, TheFileRunKeepsItsBufferUntilTheNextFileRun) {
     EXPECT_EQ(opened, 9);
 }
 
+TEST_F(RunStart, ASpecialRunWithoutItsProtocolFileLoadsNoPlate) {
+    EXPECT_EQ(RunSpecial(session_, UserFile(kPersistentWFProtocolFile), runtype::PersistentWellFactor,
+                         UserFile(kPersistentWFPlateFile)),
+              kStatusCannotOpen);
+    EXPECT_EQ(BarLines(), (std::vector<std::string>{"Unable to open protocol file persistentwf.tmo"}));
+    EXPECT_EQ(session_.runFile.FilePath, "");
+    EXPECT_EQ(session_.runFile.BufferHandle, 0);
+    EXPECT_TRUE(windows_.plateLoads.empty());
+    EXPECT_TRUE(run_.calls.empty());
+}
+
 TEST_F(RunStart, ALibraryRunOfTheChangedWorkshopProtocolAsksFirst) {
     OpenInWorkshop();
     session_.workshop.tmoDirty = true;
