@@ -187,6 +187,12 @@ std::int32_t LoadAndValidateFWSFluors(const PSDocRec& doc) {
     });
 }
 
+std::int32_t ReadPlateFilterWheelSetup(const PSDocRec& doc) {
+    FilterWheelSetupRec setup;
+    setup.id = doc.Header.FWSId;
+    return modTableHop::ReadFilterWheelSetupRecById(setup);
+}
+
 }  // namespace platesetup::modPSUtils
 
 namespace platesetup::modPSUtils {

@@ -4,6 +4,7 @@
 
 #include "common/failure.h"
 #include "common/messages.h"
+#include "file_part.h"
 #include "platesetup/plate_edit.h"
 #include "platesetup/plate_grid.h"
 #include "platesetup/ps_buffer_mngr.h"
@@ -25,12 +26,6 @@ namespace mb = platform::mb;
 constexpr std::int32_t kStatusSaveAsCancelled = 1056;
 constexpr std::int32_t kStatusOverwriteDeclined = 1048;
 constexpr std::int32_t kStatusReadOnly = 75;
-
-// The file part of a path: after its last "\" or "/".
-std::string FilePart(const std::string& path) {
-    const std::size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
 
 std::string FolderPart(const std::string& path) {
     const std::size_t cut = path.find_last_of("\\/");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kessrin/api.h"
+#include "pcol_fixture.h"
 #include "platesetup/ps_buffer_mngr.h"
 #include "protocol/to_buffer_mngr.h"
 
@@ -25,6 +26,25 @@ std::string WritePlate(const std::string& path, const WellList& wells, std::int3
     EXPECT_EQ(modPSBufferMngr::SetPSDocRec(built), 0);
     EXPECT_EQ(modPSBufferMngr::SavePSDocRecAs(built), 0);
     protocol::modTOBufferMngr::CloseBuffer(built.BufferHandle);
+    return path;
+}
+
+std::int32_t CloseBuffer(std::int16_t handle) {
+    return kessrin::Kessrin().TcbCloseBuffer(handle);
+}
+
+std::string WriteCollectingProtocol(const std::string& path) {
+    protocol::TODocRec doc;
+    EXPECT_EQ(protocol::modTOBufferMngr::OpenBuffer(doc.BufferHandle, protocol::kProtocolBufferType), 0);
+    protocol::modTOBufferMngr::InitializeTODocRec(doc);
+    protocol::ThermalTableRec hot = protocol::testing::Row(1, 1, 1, 95.0f);
+    protocol::ThermalTableRec read = protocol::testing::Row(2, 40, 1, 60.0f);
+    read.Flags = 3;
+    doc.ThermalRows = {hot, read, {}};
+    doc.Header.ThermalRowCount = 2;
+    doc.FilePath = path;
+    EXPECT_EQ(protocol::modTOBufferMngr::SaveTODocRecAs(doc), 0);
+    protocol::modTOBufferMngr::CloseBuffer(doc.BufferHandle);
     return path;
 }
 

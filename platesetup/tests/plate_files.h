@@ -13,5 +13,9 @@ namespace platesetup::testing {
 std::string WritePlate(const std::string& path, const WellList& wells, std::int32_t fluorId = 9,
                        int fluors = 1, const std::string& fluorName = "FAM-490");
 void CloseAllBuffers();
+// The library's answer to closing `handle` (1001: it was not open).
+std::int32_t CloseBuffer(std::int16_t handle);
+// A protocol file: one hot step, then 40 cycles of a step collecting for real-time analysis.
+std::string WriteCollectingProtocol(const std::string& path);
 
 }  // namespace platesetup::testing

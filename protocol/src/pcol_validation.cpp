@@ -7,6 +7,7 @@
 #include "protocol/data_collection.h"
 #include "protocol/pcol_lookups.h"
 #include "protocol/pcol_rules.h"
+#include "protocol/startup_checks.h"
 
 namespace protocol::modTOPcolUtils {
 
@@ -70,8 +71,8 @@ void SetVPValidated(ProtocolSession& session, bool flag) {
 bool GetVPValidated(const ProtocolSession& session) {
     return session.vpValidated;
 }
-bool IsPeloIniMissing(const ProtocolSession& session) {
-    return session.peloIniMissing;
+bool IsPeloIniMissing(const ProtocolSession& /*session*/) {
+    return IsPeloIniMissing();
 }
 
 std::int16_t GetEPMeltCurveStage(const ProtocolSession& session) {

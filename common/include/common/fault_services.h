@@ -8,7 +8,36 @@
 #include <string>
 #include <vector>
 
+// The documents handed to a run; the run code includes their definitions.
+namespace protocol {
+struct TODocRec;
+}
+namespace platesetup {
+struct PSDocRec;
+}
+
 namespace common {
+
+// States of a run slot. Slot 0 takes every run.
+enum RunSlotState : std::int32_t {
+    SlotCompleted = 0,      // the run completed and its protocol was cleared from the instrument
+    SlotDownloaded = 1,     // stored on the instrument, not yet seen running
+    SlotIdle = 2,           // empty and idle
+    SlotLoaded = 3,         // loaded in the program, ready for download
+    SlotPaused = 4,         // run paused
+    SlotRunning = 5,        // run in progress
+    SlotActiveAtStart = 6,  // already running when the program started
+    SlotTerminated = 7,     // a stop command was accepted
+};
+// A slot in one of these states may take a new protocol.
+constexpr bool IsRunSlotFree(std::int32_t state) {
+    return state == SlotCompleted || state == SlotIdle || state == SlotLoaded || state == SlotTerminated;
+}
+// Statuses of handing a run over.
+inline constexpr std::int32_t kStatusSlotActiveAtStart = 1222;  // slot state 6
+inline constexpr std::int32_t kStatusSlotNotFree = 1116;        // a protocol is already downloaded
+inline constexpr std::int32_t kStatusInstrumentNotReady = 1207;
+inline constexpr std::int32_t kStatusInstrumentFault = 1208;
 
 // The data-acquisition fault record: the raisers record whether the run should
 // end (fault) and their number; the run code clears it at the start of each run.
@@ -42,6 +71,26 @@ public:
     virtual void SetODMasterRecDirtyState(bool /*dirty*/) {}
     virtual std::vector<std::int16_t> QueryODWellIndexList() { return {}; }
     virtual std::string GetFluorNameFromDyeLayer(std::int32_t /*dyeLayer*/) { return {}; }
+
+    // ---- Starting a run: run slot 0, the run plate setup, the run controls ----
+    // The stand-in has no slot to take a run and no instrument to run it.
+    // Copies the protocol into run slot 0 with its own buffer; the copy's
+    // ProtocolUsage becomes runType. 1222 or 1116 (after a box) when the slot is not free.
+    virtual std::int32_t rtuLoadRunListPcol(const protocol::TODocRec& /*doc*/,
+                                            const std::string& /*displayName*/,
+                                            std::int32_t /*durationSeconds*/, std::int16_t /*runType*/) {
+        return kStatusSlotNotFree;
+    }
+    // 0, 1207 (status unreadable or remote control refused) or 1208 (fault bit).
+    virtual std::int32_t rtuGetInstReadyForRun() { return kStatusInstrumentNotReady; }
+    // Makes a copy of the plate setup the run's, in its own buffer, and validates
+    // it with messages; 0 without doing anything when the current run entry is not the first.
+    virtual std::int32_t rtuLoadPSDocRec(const platesetup::PSDocRec& /*doc*/) { return kStatusSlotNotFree; }
+    virtual void rtuEnableRunButtons(bool /*enable*/) {}
+    virtual void rtuEnableInitializeInstrumentMenu(bool /*enable*/) {}
+    // The Workshop's Run Prep tab: the slot 0 protocol graph and the run plate.
+    virtual void rtuDisplayProtocolRPGraph() {}
+    virtual void rtuDisplaySamplesRPPlate() {}
 };
 
 // The services in use (the stand-in until one is installed).

@@ -146,6 +146,7 @@ struct WorkshopPlateControls {
     std::string txtEditTOPColPSFileName;  // the same name beside the protocol
     bool psChanged = false;               // the plate setup has unsaved changes
     std::int16_t m_intOpticalOpMode = 0;
+    std::string focus;  // name of the control that has the focus
 };
 
 // The controls of the Library's plate panel that the plate procedures use.

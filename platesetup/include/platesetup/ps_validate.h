@@ -39,6 +39,8 @@ bool ValidateSingleFluorInPlateSetup(const PSDocRec& doc);
 // Each selected fluor is in the catalog and its filters are in the setup's wheels.
 std::int32_t VerifyPSFluorsInRegistry(const PSDocRec& doc, const FilterWheelSetupRec& setup);
 std::int32_t LoadAndValidateFWSFluors(const PSDocRec& doc);
+// The plate's filter wheel setup is in the optical catalog: 0, else the catalog's status (1002).
+std::int32_t ReadPlateFilterWheelSetup(const PSDocRec& doc);
 // The catalog's name of a fluor; 1002 when the catalog lacks it.
 std::int32_t ReadCatalogFluorName(std::int32_t fluorId, std::string& name);
 

@@ -69,6 +69,37 @@ public:
     virtual bool IsAutoSaveToODMChecked() { return false; }
     virtual std::int32_t SaveOPDFile(std::string& /*fileName*/) { return 0; }
     virtual std::int32_t SaveOPDFileAs() { return 1129; }
+
+    // ---- Starting a run ----
+    // Main window status bar (panel 3 carries the run status).
+    virtual void SetStatusPanelText(int /*panel*/, const std::string& /*text*/) {}
+    // Offers to save unsaved analysed data first; non-zero stops the run.
+    virtual std::int32_t QueryOPDFileSaveAs() { return 0; }
+    // The kind of data the run collects: 1 PCR, 2 melt curve, 3 both.
+    virtual void SetDataRunType(std::int16_t /*type*/) {}
+    // The plate setup of the run from the Workshop, the Library or a named file;
+    // a non-empty message goes to the error bar. Without a plate side there is
+    // no plate to run: 1218, no loaded wells.
+    virtual std::int32_t LoadPSForRunWorkshop(std::string& /*message*/) { return 1218; }
+    virtual std::int32_t LoadPSForRunLibrary(std::string& /*message*/) { return 1218; }
+    virtual std::int32_t LoadPSForRunFilename(const std::string& /*path*/, std::string& /*message*/) {
+        return 1218;
+    }
+};
+
+// The Workshop's Run Prep tab: what a run start shows there.
+struct RunPrepForm {
+    struct Option {
+        bool enabled = true;
+        bool value = false;
+    };
+    std::string txtRPPcolFilename;  // the run protocol's display name
+    std::string txtRPPSFilename;    // the run plate setup's display name
+    std::string txtDataRunNotes;
+    bool runNotesEnabled = false;
+    Option optPCRQuantification;  // "PCR Quantification Melt Curve"
+    Option optRPCalibration;      // "Pure Dye Calibration"
+    std::string lblCalibRunPurpose;
 };
 
 // The Workshop's Edit Protocol tab.
@@ -107,10 +138,12 @@ struct CycleSelection {
 };
 
 struct ProtocolSession {
-    TODocRec ep;  // the Workshop protocol
-    TODocRec vp;  // the Library protocol
+    TODocRec ep;       // the Workshop protocol
+    TODocRec vp;       // the Library protocol
+    TODocRec runFile;  // a run started from a named protocol file
     ProtocolEditForm workshop;
     ProtocolViewForm library;
+    RunPrepForm runPrep;
     std::string currentUserName;  // the user chosen at log-on
 
     // Gradient calibration used for gradient steps (nullptr: the program's).
@@ -126,7 +159,6 @@ struct ProtocolSession {
     // Validation state.
     bool epValidated = false;
     bool vpValidated = false;
-    bool peloIniMissing = false;  // set by the start-up INI check
     CycleSelection librarySelection;
     CycleSelection workshopSelection;
 

@@ -24,6 +24,7 @@ void SetEPValidated(ProtocolSession& session, bool flag);
 void ClearEPValidated(ProtocolSession& session);
 void SetVPValidated(ProtocolSession& session, bool flag);
 bool GetVPValidated(const ProtocolSession& session);
+// The start-up INI check's camera flag (one for the whole program).
 bool IsPeloIniMissing(const ProtocolSession& session);
 
 // Cycle number of the Workshop document's melt-curve step; 0 when none.
