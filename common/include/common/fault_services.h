@@ -91,6 +91,11 @@ public:
     // The Workshop's Run Prep tab: the slot 0 protocol graph and the run plate.
     virtual void rtuDisplayProtocolRPGraph() {}
     virtual void rtuDisplaySamplesRPPlate() {}
+    // Run-Time Central once Begin Run has started the run: the run flag, the
+    // protocol box and its single "<name> RUNNING" entry, the plate-setup box,
+    // the pause/stop button, "00:00" dwell time left, the Thermal Cycler tab.
+    virtual void rtuDisplayRunStart(const std::string& /*protocolName*/,
+                                    const std::string& /*plateSetupName*/) {}
 };
 
 // The services in use (the stand-in until one is installed).

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace protocol {
 
@@ -66,6 +67,19 @@ std::int32_t LoadPcolForRun(ProtocolSession& session, const TODocRec& doc, const
 // The protocol collects data a run can analyse: 0, 1229, 1274, 1275, 1276 or
 // 1291. On success the data run type is set.
 std::int32_t VerifyOpticalRun(ProtocolSession& session, const TODocRec& doc, std::string& message);
+
+// Shows a run that Begin Run has just started: the status bar and Run-Time Central.
+std::int32_t DisplayRunStart(ProtocolSession& session);
+
+// Row operations used when well-factor cycles are inserted into a run download.
+// Drops the all-zero row kept behind the last one and counts the rest.
+void RemoveFinalBlankTTabRecB(TODocRec& doc);
+// Opens `count` slots at `fromIndex`; moved rows other than a cycle's later steps
+// get `cycleShift` added to their cycle. The opened slots keep their old contents.
+void InsertBlankThermalTableRecords(std::vector<ThermalTableRec>& rows, std::int16_t fromIndex,
+                                    std::int16_t count, std::int16_t cycleShift);
+// The first row in use whose setpoint is at least `temperature`.
+bool FindRowAtOrAboveTemp(float temperature, const TODocRec& doc, std::int16_t& index);
 
 }  // namespace modTOPcolUtils
 }  // namespace protocol
