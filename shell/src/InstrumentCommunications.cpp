@@ -3,6 +3,7 @@
 #include "KessrinCalls.h"
 #include "common/diagnostics.h"
 #include "common/failure.h"
+#include "common/fault_services.h"
 #include "common/messages.h"
 #include "platform/ui_service.h"
 
@@ -23,8 +24,8 @@ void box(const std::string& text) {
 }  // namespace
 
 InstrumentCommunications::InstrumentCommunications(StatusPanelWriter writePanel,
-                                                   MenuEnabler enableInitializeMenu, InstrumentRunSeam& run)
-    : writePanel_(std::move(writePanel)), enableInitializeMenu_(std::move(enableInitializeMenu)), run_(run) {}
+                                                   MenuEnabler enableInitializeMenu)
+    : writePanel_(std::move(writePanel)), enableInitializeMenu_(std::move(enableInitializeMenu)) {}
 
 void InstrumentCommunications::panel(const std::string& text) {
     if (writePanel_) writePanel_(3, text);
@@ -78,7 +79,7 @@ std::int32_t InstrumentCommunications::rtuInitializeInstrument() {
             result = kSelfTest;
         } else if (instStatus_ & inst_status::kRemote) {
             result = 0;
-            run_.rtuEnableRunButtons(true);
+            common::RunServices().rtuEnableRunButtons(true);
         } else {
             result = e != 0 ? kNotInRemote : 0;
         }
@@ -104,7 +105,7 @@ std::int32_t InstrumentCommunications::rtuInitializeInstrumentCommunications() {
                 std::int32_t mode = 0;
                 kessrin_calls::QueryEmulationMode(mode);
                 panel(mode != 0 ? "Running: EMULATION MODE ONLY" : "Running: Ready");
-                run_.rtuInitializeSlots();
+                common::RunServices().rtuInitializeSlots();
                 break;
             }
             case kSelfTest:
@@ -130,13 +131,13 @@ std::int32_t InstrumentCommunications::rtuInitializeInstrumentCommunications() {
 void InstrumentCommunications::rtuManageInstrumentControls() {
     common::TrappedVoid(" rtuManageInstrumentControls", [&] {
         if ((instStatus_ & inst_status::kRemote) == 0) {
-            run_.rtuEnableRunButtons(false);
+            common::RunServices().rtuEnableRunButtons(false);
             if (enableInitializeMenu_) enableInitializeMenu_(true);
             return;
         }
-        const std::int32_t head = run_.HeadRunState();
+        const std::int32_t head = common::RunServices().HeadRunState();
         if (head == 0 || head == 3) {
-            run_.rtuEnableRunButtons(true);
+            common::RunServices().rtuEnableRunButtons(true);
             if (enableInitializeMenu_) enableInitializeMenu_(true);
         }
     });

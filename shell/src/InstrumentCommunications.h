@@ -1,7 +1,7 @@
 // The start-up of the instrument link: the serial link opened through the
 // instrument library, the instrument put under remote control, and the result in
 // status panel 3. The run code takes over everything beyond opening the link
-// (slots, run buttons) when it lands; until then InstrumentRunSeam has nothing to do.
+// (slots, run buttons) through the run services when it lands.
 #pragma once
 
 #include "ShellServices.h"
@@ -20,23 +20,12 @@ inline constexpr std::int16_t kSelfTest = 4;
 inline constexpr std::int16_t kDualHead = 8;
 }  // namespace inst_status
 
-// What the run code owns: the run slots and the run-starting buttons.
-class InstrumentRunSeam {
-public:
-    virtual ~InstrumentRunSeam() = default;
-    virtual void rtuInitializeSlots() {}
-    virtual void rtuEnableRunButtons(bool /*enable*/) {}
-    // The last head state of run-list entry 0 (0 idle, 3 complete).
-    virtual std::int32_t HeadRunState() { return 0; }
-};
-
 class InstrumentCommunications final : public InstrumentLink {
 public:
     using StatusPanelWriter = std::function<void(int panel, const std::string& text)>;
     using MenuEnabler = std::function<void(bool enabled)>;
 
-    InstrumentCommunications(StatusPanelWriter writePanel, MenuEnabler enableInitializeMenu,
-                             InstrumentRunSeam& run);
+    InstrumentCommunications(StatusPanelWriter writePanel, MenuEnabler enableInitializeMenu);
 
     std::int32_t rtuInitializeInstrumentCommunications() override;
     void rtuLocalMode() override;
@@ -56,7 +45,6 @@ private:
 
     StatusPanelWriter writePanel_;
     MenuEnabler enableInitializeMenu_;
-    InstrumentRunSeam& run_;
     std::int16_t instStatus_ = 0;
 };
 

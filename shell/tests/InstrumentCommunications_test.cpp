@@ -1,4 +1,5 @@
 #include "InstrumentCommunications.h"
+#include "common/fault_services.h"
 
 #include "diagnostics_capture.h"
 #include "kessrin/api.h"
@@ -54,7 +55,7 @@ struct Instrument {
     }
 };
 
-class RecordingRun : public shell::InstrumentRunSeam {
+class RecordingRun : public common::RunFaultServices {
 public:
     void rtuInitializeSlots() override { ++slotInits; }
     void rtuEnableRunButtons(bool enable) override { runButtons.push_back(enable); }
@@ -68,9 +69,11 @@ protected:
         : scoped(Api()),
           link([this](int panel,
                       const std::string& text) { panels.push_back(std::to_string(panel) + ":" + text); },
-               [this](bool enabled) { menu.push_back(enabled); }, run) {
+               [this](bool enabled) { menu.push_back(enabled); }) {
         Instrument::Reset();
+        previousRun = common::SetRunServices(&run);
     }
+    ~InstrumentCommunicationsTest() override { common::SetRunServices(previousRun); }
     static kessrin::KessrinApi Api() {
         kessrin::KessrinApi api = kessrin::RealKessrinApi();
         api.TcrInitRemoteComm = &Instrument::InitRemoteComm;
@@ -91,6 +94,7 @@ protected:
     common::testing::DiagnosticsCapture log;
     kessrin::ScopedKessrinApi scoped;
     RecordingRun run;
+    common::RunFaultServices* previousRun = nullptr;
     std::vector<std::string> panels;
     std::vector<bool> menu;
     InstrumentCommunications link;

@@ -106,8 +106,7 @@ ShellProgram::ShellProgram(platform::Clock& clock) {
         [this](bool enabled) {
             if (!main_) return;
             main_->Item("mnuInitializeInstrument").enabled = enabled;
-        },
-        runSeam_);
+        });
     diagnostics_ = std::make_unique<DiagnosticsWindow>(*diagnosticsForm_, forms_);
     about_ = std::make_unique<frmAboutHost>(forms_, aboutServices_);
 

@@ -82,7 +82,6 @@ private:
     ErrorBarInputFilter hooks_;
     FormsCollection forms_;
     ExitQuestionsPlaceholder exitQuestions_;
-    InstrumentRunSeam runSeam_;
     std::unique_ptr<InstrumentCommunications> instrument_;
     ChartCleanUpPlaceholder charts_;
     std::unique_ptr<DiagnosticsWindow> diagnostics_;

@@ -91,6 +91,10 @@ public:
     // The Workshop's Run Prep tab: the slot 0 protocol graph and the run plate.
     virtual void rtuDisplayProtocolRPGraph() {}
     virtual void rtuDisplaySamplesRPPlate() {}
+    // ---- Opening the instrument link ----
+    virtual void rtuInitializeSlots() {}
+    // The last head state of run-list entry 0 (0 idle, 3 complete).
+    virtual std::int32_t HeadRunState() { return 0; }
     // Run-Time Central once Begin Run has started the run: the run flag, the
     // protocol box and its single "<name> RUNNING" entry, the plate-setup box,
     // the pause/stop button, "00:00" dwell time left, the Thermal Cycler tab.
