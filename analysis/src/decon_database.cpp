@@ -24,7 +24,8 @@ const std::string kCrLf = "\r\n";
 constexpr std::int32_t kDyeCodes[] = {1, 2, 4, 8};
 
 std::string RMEId(const ResponseMatrixElementRecB& rme) {
-    return rme.dyeName + ": " + rme.exFilter + "_!_" + rme.emFilter + ".";
+    return BoundaryText(rme.DyeName) + ": " + BoundaryText(rme.ExcitationName) + "_!_" +
+           BoundaryText(rme.EmissionName) + ".";
 }
 
 std::string Prefix(const std::string& caller) {
@@ -67,17 +68,20 @@ namespace modDataAnalyst {
 
 void StoreResponseMatrixElementRecB(opticaldata::ODDocRec& rec, const ResponseMatrixElementRecB& rme) {
     common::TrappedVoid("StoreResponseMatrixElementRecB", [&] {
+        const std::string dye = BoundaryText(rme.DyeName);
+        const std::string ex = BoundaryText(rme.ExcitationName);
+        const std::string em = BoundaryText(rme.EmissionName);
         // Only the counted entries are the list; anything behind the count is not data.
         const std::size_t fluors = std::min(
             rec.RMEList.size(), static_cast<std::size_t>(std::max<std::int16_t>(rec.RMEListCount, 0)));
         rec.RMEList.resize(fluors);
         opticaldata::RMEListRec* entry = nullptr;
         for (std::size_t i = 0; i < fluors && entry == nullptr; ++i) {
-            if (rec.RMEList[i].FluorName == rme.dyeName) entry = &rec.RMEList[i];
+            if (rec.RMEList[i].FluorName == dye) entry = &rec.RMEList[i];
         }
         if (entry == nullptr) {
             if (rec.RMEList.size() >= 32767) throw std::overflow_error("Overflow");
-            rec.RMEList.push_back({rme.dyeName, 0, {}});
+            rec.RMEList.push_back({dye, 0, {}});
             rec.RMEListCount = static_cast<std::int16_t>(rec.RMEList.size());
             entry = &rec.RMEList.back();
         }
@@ -85,13 +89,13 @@ void StoreResponseMatrixElementRecB(opticaldata::ODDocRec& rec, const ResponseMa
             entry->Filters.size(), static_cast<std::size_t>(std::max<std::int16_t>(entry->FilterCount, 0)));
         entry->Filters.resize(filters);
         for (opticaldata::RMEFilterRec& f : entry->Filters) {
-            if (f.ExFilter == rme.exFilter && f.EmFilter == rme.emFilter) {
-                f.Value = rme.value;
+            if (f.ExFilter == ex && f.EmFilter == em) {
+                f.Value = rme.Value;
                 return;
             }
         }
         if (entry->Filters.size() >= 32767) throw std::overflow_error("Overflow");
-        entry->Filters.push_back({rme.exFilter, rme.emFilter, rme.value});
+        entry->Filters.push_back({ex, em, rme.Value});
         entry->FilterCount = static_cast<std::int16_t>(entry->Filters.size());
     });
 }
@@ -337,7 +341,7 @@ std::int32_t DeconvolutionLayer::ComputeDeconMatrix(std::vector<double>& matrix,
         const DeconMatrixIndexRec& dmir = Dmir(dmirIndex);
         const std::int16_t n = dmir.DyeCount;
         std::vector<double> a(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0);
-        ResponseMatrixElementRecB rme;
+        ResponseMatrixElementRecB rme{};
         std::int32_t status = 0;
         for (std::int16_t i = 0; i < n && status == 0; ++i) {
             for (std::int16_t j = 0; j < n; ++j) {
@@ -347,7 +351,7 @@ std::int32_t DeconvolutionLayer::ComputeDeconMatrix(std::vector<double>& matrix,
                     rmeStatus_.AllPresent = 0;
                     break;
                 }
-                a[static_cast<std::size_t>(i * n + j)] = rme.value;
+                a[static_cast<std::size_t>(i * n + j)] = rme.Value;
             }
         }
         // The scaled inverse; for two dyes and more the inverse is checked and logged.
@@ -365,10 +369,12 @@ void DeconvolutionLayer::LoadResponseMatrixElementRecB(ResponseMatrixElementRecB
                                                        std::int16_t filterPosition,
                                                        std::int16_t fluorPosition) const {
     const DyeLayerRec& filter = Layer(filterPosition);
-    rme.dyeName = Layer(fluorPosition).FluorName;
-    rme.exFilter = filter.ExFilterName;
-    rme.emFilter = filter.EmFilterName;
-    rme.value = 0.0;
+    // The texts point into the dye-layer list, which lives until the next load.
+    rme.DyeName = Layer(fluorPosition).FluorName.c_str();
+    rme.ExcitationName = filter.ExFilterName.c_str();
+    rme.EmissionName = filter.EmFilterName.c_str();
+    rme.Unused = 0;
+    rme.Value = 0.0;
 }
 
 std::int32_t DeconvolutionLayer::FetchResponseMatrixElementRecB(ResponseMatrixElementRecB& rme,
@@ -378,16 +384,18 @@ std::int32_t DeconvolutionLayer::FetchResponseMatrixElementRecB(ResponseMatrixEl
             std::int16_t count = 0;
             std::vector<opticaldata::RMEListRec> list;
             analyst_->QueryODRMEListRecs(count, list);
+            const std::string dye = BoundaryText(rme.DyeName);
+            const std::string ex = BoundaryText(rme.ExcitationName);
+            const std::string em = BoundaryText(rme.EmissionName);
             for (std::int16_t i = 0; i < count && static_cast<std::size_t>(i) < list.size(); ++i) {
                 const opticaldata::RMEListRec& entry = list[static_cast<std::size_t>(i)];
-                if (entry.FluorName != rme.dyeName) continue;
+                if (entry.FluorName != dye) continue;
                 const std::size_t filters =
                     std::min(entry.Filters.size(),
                              static_cast<std::size_t>(std::max<std::int16_t>(entry.FilterCount, 0)));
                 for (std::size_t f = 0; f < filters; ++f) {
-                    if (entry.Filters[f].ExFilter == rme.exFilter &&
-                        entry.Filters[f].EmFilter == rme.emFilter) {
-                        rme.value = entry.Filters[f].Value;
+                    if (entry.Filters[f].ExFilter == ex && entry.Filters[f].EmFilter == em) {
+                        rme.Value = entry.Filters[f].Value;
                         return 0;
                     }
                 }

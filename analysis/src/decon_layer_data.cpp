@@ -217,7 +217,7 @@ std::int32_t DeconvolutionLayer::ComputeResponseMatrixElements(const std::vector
         }
         for (std::int16_t i = 0; i < DyeLayerCount() && status == 0; ++i) {
             for (std::int16_t j = 0; j < DyeLayerCount() && status == 0; ++j) {
-                ResponseMatrixElementRecB rme;
+                ResponseMatrixElementRecB rme{};
                 status = ComputeResponseMatrixElement(rme, sets, count, i, j);
                 if (status == 0) {
                     status = modTableHop::WriteResponseMatrixElementRecB(rme, true);
@@ -253,8 +253,8 @@ std::int32_t DeconvolutionLayer::ComputeResponseMatrixElement(ResponseMatrixElem
                                                               std::int16_t dyePosition) const {
     return common::Trapped("ComputeResponseMatrixElement", [&]() -> std::int32_t {
         LoadResponseMatrixElementRecB(rme, filterPosition, dyePosition);
-        const std::int32_t status = GetReplicateMeanRFU(rme.value, sets, count, filterPosition, dyePosition);
-        NormalizeResponseMatrixElement(rme.value);
+        const std::int32_t status = GetReplicateMeanRFU(rme.Value, sets, count, filterPosition, dyePosition);
+        NormalizeResponseMatrixElement(rme.Value);
         return status;
     });
 }

@@ -48,7 +48,7 @@ public:
 
     std::int32_t TcbReadResponseMatrixElement(ResponseMatrixElementRecB& rec, double& value) override {
         ++reads;
-        const std::string text = platform::ini::ReadString(path_, rec.dyeName, Key(rec), "");
+        const std::string text = platform::ini::ReadString(path_, BoundaryText(rec.DyeName), Key(rec), "");
         if (text.empty()) return 1002;
         double v = 0.0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -60,7 +60,7 @@ public:
                                                    std::int16_t) override {
         char text[40];
         std::snprintf(text, sizeof text, "%.17g", value);
-        return platform::ini::WriteString(path_, rec.dyeName, Key(rec), text) ? 0 : 1047;
+        return platform::ini::WriteString(path_, BoundaryText(rec.DyeName), Key(rec), text) ? 0 : 1047;
     }
     double Value(const std::string& dye, const std::string& key) const {
         const std::string text = platform::ini::ReadString(path_, dye, key, "");
@@ -74,7 +74,7 @@ public:
 
 private:
     static std::string Key(const ResponseMatrixElementRecB& rec) {
-        return rec.exFilter + "_!_" + rec.emFilter;
+        return BoundaryText(rec.ExcitationName) + "_!_" + BoundaryText(rec.EmissionName);
     }
     std::string path_;
     modTableHop::ResponseMatrixCalls* previous_;
@@ -224,6 +224,19 @@ TEST_F(DeconDbTest, DyeLayersFollowTheSelectedFluors) {
     EXPECT_EQ(passes.decon.FluorIdToDeconDbDLIndex(position, 12), 0);
     EXPECT_EQ(position, 1);
     EXPECT_EQ(passes.decon.FluorIdToDeconDbDLIndex(position, 99), 1057);
+}
+
+TEST_F(DeconDbTest, FluorKindComesFromTheDyeLayersOwnRow) {
+    // The first selected-fluor row is empty: HEX is the only dye layer, at list
+    // position 0, and its kind is that of its own row.
+    SetPlate({Well(0, {2}), Well(1, {2})}, opticaldata::kUseRegularPCR);
+    analyst.Record().PSDoc.SelFluors = {{0, 5, 5, 0}, {12, 3, 9, 0}};
+    SetDataRME(1.0, 0.2, 0.1, 0.5);
+    ASSERT_EQ(InitAll(), 0);
+    ASSERT_EQ(passes.decon.DyeLayerCount(), 1);
+    EXPECT_EQ(passes.decon.DyeLayerRecList()[0].DyeLayer, 2);
+    EXPECT_EQ(passes.decon.DyeLayerRecList()[0].FluorKind, 3);
+    EXPECT_EQ(passes.decon.DyeLayerRecList()[0].FluorAux, 9);
 }
 
 TEST_F(DeconDbTest, OneMatrixPerFluorSetTakenFromTheData) {
@@ -420,9 +433,9 @@ TEST(StoreResponseMatrixElementRecB, ReplacesOrAppends) {
     opticaldata::ODDocRec rec;
     rec.RMEList = {{"FAM", 1, {{"a", "b", 1.0}}}, {"stale", 0, {}}};
     rec.RMEListCount = 1;
-    modDataAnalyst::StoreResponseMatrixElementRecB(rec, {"FAM", "a", "b", 2.0});
-    modDataAnalyst::StoreResponseMatrixElementRecB(rec, {"FAM", "c", "d", 3.0});
-    modDataAnalyst::StoreResponseMatrixElementRecB(rec, {"HEX", "a", "b", 4.0});
+    modDataAnalyst::StoreResponseMatrixElementRecB(rec, {"FAM", "a", "b", 0, 2.0});
+    modDataAnalyst::StoreResponseMatrixElementRecB(rec, {"FAM", "c", "d", 0, 3.0});
+    modDataAnalyst::StoreResponseMatrixElementRecB(rec, {"HEX", "a", "b", 0, 4.0});
     ASSERT_EQ(rec.RMEListCount, 2);
     ASSERT_EQ(rec.RMEList.size(), 2u);
     EXPECT_EQ(rec.RMEList[0], (opticaldata::RMEListRec{"FAM", 2, {{"a", "b", 2.0}, {"c", "d", 3.0}}}));
