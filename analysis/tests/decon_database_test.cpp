@@ -22,21 +22,12 @@ namespace analysis {
 namespace {
 
 using namespace opticaldata::testing;
+using analysis::testing::CameraModelZero;
 using analysis::testing::FakeFiles;
+using analysis::testing::SetFamHexFilterWheel;
 
 const std::string kFamKey = "485/20_!_530/30";
 const std::string kHexKey = "530/30_!_560/20";
-
-std::int32_t ModelZero(std::int32_t* kind) {
-    *kind = 0;
-    return 1;
-}
-
-kessrin::KessrinApi CameraModelZero() {
-    kessrin::KessrinApi api = kessrin::Kessrin();
-    api.TcdIsZeltCamera = &ModelZero;
-    return api;
-}
 
 // RME.ini kept the way the instrument library keeps it: section = fluorophore,
 // key = excitation "_!_" emission; 1002 missing, 1146 unreadable, 1047 write fault.
@@ -93,12 +84,7 @@ protected:
     DeconDbTest() {
         AddFluor(11, "FAM", "485/20", "530/30");
         AddFluor(12, "HEX", "530/30", "560/20");
-        FilterWheelSetupRec& fws = analyst.Record().FilterWheelSetup;
-        const char* names[] = {"Black", "485/20", "530/30", "560/20", "", ""};
-        for (int i = 0; i < kWheelPositions; ++i) {
-            fws.ex[static_cast<std::size_t>(i)] = {names[i], static_cast<std::int16_t>(i)};
-            fws.em[static_cast<std::size_t>(i)] = {names[i], static_cast<std::int16_t>(i)};
-        }
+        SetFamHexFilterWheel(analyst.Record().FilterWheelSetup);
         analyst.Record().FilePath = "/data/run.odm";
         analyst.Record().OriginalFileVersion = "02.00";
         analyst.Record().SaturationControl.SatPixelCountThreshold = 1000;
@@ -170,6 +156,16 @@ protected:
             if (s != 0) return s;
         }
         return -1;
+    }
+    // The first cycle's two readings as a closed set, outside the grouping.
+    DCSRec FirstCycle() {
+        AddCycle(1, {140, 30, 7, 14}, {110, 9, 50, 11});
+        DCSRec dcs;
+        dcs.Pop = 2;
+        dcs.Cycle = 1;
+        dcs.DCSSemanticDataType = kDCSPCRCycle;
+        dcs.ODBIndexList = {0, 1};
+        return dcs;
     }
     std::vector<std::string> RMESLines() const {
         std::vector<std::string> out;
@@ -514,12 +510,7 @@ TEST_F(DeconDbTest, InactiveAndMissingDyeLayers) {
 TEST_F(DeconDbTest, EndPointDataGetEmptyRecords) {
     SetPlate({Well(0, {1, 2}), Well(1, {1}), Well(2, {2}), Well(3, {1, 2})}, opticaldata::kUseEndPoint);
     ASSERT_EQ(InitAll(), 0);
-    AddCycle(1, {140, 30, 7, 14}, {110, 9, 50, 11});
-    DCSRec dcs;
-    dcs.Pop = 2;
-    dcs.Cycle = 1;
-    dcs.DCSSemanticDataType = kDCSPCRCycle;
-    dcs.ODBIndexList = {0, 1};
+    DCSRec dcs = FirstCycle();
     ASSERT_EQ(passes.services.UpdateRawDataFilter(analyst.Record(), dcs), 0);
     ASSERT_EQ(passes.services.DeconvolveCompositeMasterRecList(dcs, opticaldata::kUseEndPoint), 0);
     ASSERT_EQ(dcs.SDLMasterRecList.size(), 2u);
@@ -531,12 +522,7 @@ TEST_F(DeconDbTest, EndPointDataGetEmptyRecords) {
 TEST_F(DeconDbTest, ShortCompositeListIsAWellDataLoadFault) {
     SetDataRME(1.0, 0.2, 0.1, 0.5);
     ASSERT_EQ(InitAll(), 0);
-    AddCycle(1, {140, 30, 7, 14}, {110, 9, 50, 11});
-    DCSRec dcs;
-    dcs.Pop = 2;
-    dcs.Cycle = 1;
-    dcs.DCSSemanticDataType = kDCSPCRCycle;
-    dcs.ODBIndexList = {0, 1};
+    DCSRec dcs = FirstCycle();
     ASSERT_EQ(passes.filter.UpdateRawDataFilter(analyst.Record(), dcs), 0);
     dcs.CompositeMasterRecList[1].CompositeWellDataRecList[0].Population = 0;  // HEX of well 0 lost
     capture.sink.lines.clear();
@@ -669,12 +655,7 @@ TEST_F(DeconDbTest, ServicesWithoutAnAcquisition) {
     analyst.Record().WellFactorFPList.assign(1, {});
     analyst.Record().WellFactorFPList[0].Factors = {2.0f, 2.0f, 2.0f, 2.0f};
     ASSERT_EQ(InitAll(), 1002);  // no response matrix elements: only the filter matters here
-    AddCycle(1, {140, 30, 7, 14}, {110, 9, 50, 11});
-    DCSRec dcs;
-    dcs.Pop = 2;
-    dcs.Cycle = 1;
-    dcs.DCSSemanticDataType = kDCSPCRCycle;
-    dcs.ODBIndexList = {0, 1};
+    DCSRec dcs = FirstCycle();
     ASSERT_EQ(passes.services.UpdateRawDataFilter(analyst.Record(), dcs), 0);
     EXPECT_EQ(dcs.CompositeMasterRecList[0].CompositeWellDataRecList[0].ResultRFUList[0].Value, 140.0);
 }
