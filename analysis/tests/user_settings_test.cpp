@@ -189,13 +189,6 @@ WellInfoRec Edited(std::int16_t well, std::int32_t sampleType) {
     return w;
 }
 
-PlateSetupPostRunEditRec Edits(std::vector<WellInfoRec> wells) {
-    PlateSetupPostRunEditRec r;
-    r.EditedWellCount = static_cast<std::int32_t>(wells.size());
-    r.Wells = std::move(wells);
-    return r;
-}
-
 TEST_F(UserSettingsTest, NoEditsChangeNothingNotEvenTheDirtyFlag) {
     const auto before = analyst.Record().PSDoc;
     UpdatePSPostRunEditRec(analyst, PlateSetupPostRunEditRec{});

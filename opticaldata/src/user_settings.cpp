@@ -1,5 +1,7 @@
 #include "opticaldata/user_settings.h"
 
+#include "checked_at.h"
+
 #include "common/diagnostics.h"
 #include "common/failure.h"
 #include "common/math_utils.h"
@@ -15,17 +17,7 @@ namespace {
 using common::Trapped;
 using common::TrappedVoid;
 
-template <class T>
-const T& At(const std::vector<T>& list, std::int64_t i) {
-    if (i < 0 || static_cast<std::uint64_t>(i) >= list.size()) throw std::out_of_range("subscript");
-    return list[static_cast<std::size_t>(i)];
-}
-
-template <class T>
-T& At(std::vector<T>& list, std::int64_t i) {
-    if (i < 0 || static_cast<std::uint64_t>(i) >= list.size()) throw std::out_of_range("subscript");
-    return list[static_cast<std::size_t>(i)];
-}
+using detail::At;
 
 // The first `count` entries of a counted list; a count beyond the list is a
 // subscript fault.

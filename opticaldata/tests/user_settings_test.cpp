@@ -23,13 +23,6 @@ WellInfoRec Edit(std::int16_t well, std::int16_t version = 0,
     return w;
 }
 
-PlateSetupPostRunEditRec Edits(std::vector<WellInfoRec> wells) {
-    PlateSetupPostRunEditRec r;
-    r.EditedWellCount = static_cast<std::int32_t>(wells.size());
-    r.Wells = std::move(wells);
-    return r;
-}
-
 // Well index and version of each stored edit.
 std::vector<std::pair<int, int>> Keys(const PlateSetupPostRunEditRec& r) {
     std::vector<std::pair<int, int>> keys;
