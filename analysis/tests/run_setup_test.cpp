@@ -5,6 +5,8 @@
 #include "common/fault_services.h"
 #include "kessrin/api.h"
 #include "od_fixture.h"
+#include "platesetup/ps_buffer_mngr.h"
+#include "platesetup/ps_utils.h"
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
@@ -481,6 +483,34 @@ TEST_F(PersistentWellFactors, AFailingDyeLayerStopsTheRunStart) {
     EXPECT_EQ(FakeKessrin::readPaths.size(), 1u);  // the second layer is not read
     EXPECT_FALSE(services.Called("InitUserDataAnalysisRec"));
     EXPECT_EQ(std::count(FakeKessrin::calls.begin(), FakeKessrin::calls.end(), "TcdLoadMaskFromFolder()"), 0);
+}
+
+TEST_F(RunSetupTest, ThePlateSetupReachesItsBufferInTheRealLibrary) {
+    kessrin::KessrinApi api = FakeKessrin::Table();
+    const kessrin::KessrinApi& real = kessrin::RealKessrinApi();
+    api.TcbSetPlateSetupHeaderRecB = real.TcbSetPlateSetupHeaderRecB;
+    api.TcbSetSelFluorTableB = real.TcbSetSelFluorTableB;
+    api.TcbSetWellInfoTableB = real.TcbSetWellInfoTableB;
+    api.TcbSetWellSampleRecordTableB = real.TcbSetWellSampleRecordTableB;
+    kessrin::ScopedKessrinApi buffers(api);
+    opticaldata::PSDocRec plate = RunPlate();
+    platesetup::modPSUtils::NewPSDocRec(plate);
+    ASSERT_NE(plate.BufferHandle, 0);
+    const std::int16_t handle = plate.BufferHandle;
+    plate = RunPlate();
+    plate.BufferHandle = handle;
+
+    ASSERT_EQ(Start(plate), 0);
+    opticaldata::PSDocRec loaded;
+    loaded.BufferHandle = handle;
+    ASSERT_EQ(platesetup::modPSBufferMngr::LoadPSDocRec(loaded), 0);
+    kessrin::Kessrin().TcbCloseBuffer(handle);
+    EXPECT_EQ(loaded.Header.FWSId, 1);
+    EXPECT_EQ(loaded.Header.SelFluorCount, 2);
+    ASSERT_GE(loaded.WellInfos.size(), 3u);
+    EXPECT_EQ(loaded.WellInfos[1].WellIndex, 5);
+    EXPECT_EQ(loaded.WellInfos[1].SampleCount, 2);
+    EXPECT_EQ(FakeKessrin::calls.front(), "TcdSetWellFactorRec");
 }
 
 TEST_F(RunSetupTest, DyeLayerToMasterFluorophorRecStatuses) {
