@@ -1,5 +1,6 @@
 // The master record's open, save, auto-save test, queries and setters.
 #include "analysis/data_analyst.h"
+#include "analysis/user_settings.h"
 
 #include "common/failure.h"
 #include "common/platform_info.h"
@@ -54,26 +55,6 @@ common::modTCUtilities::ODFileVersions VersionsOf(const ODDocRec& rec) {
     return v;
 }
 
-// Applies the stored post-run well edits to the working plate setup and hands
-// the result to the head's run plate setup; an edit of a well the plate setup
-// does not hold stops the walk.
-void UpdatePSDocRecFromUDAR(ODDocRec& rec, DataAnalyst& analyst) {
-    common::TrappedVoid("UpdatePSDocRecFromUDAR", [&] {
-        const auto& edits = rec.UserDataAnalysis.PlateSetupPostRunEdit;
-        if (edits.EditedWellCount == 0) return;
-        for (std::int32_t i = 0; i < edits.EditedWellCount; ++i) {
-            const opticaldata::WellInfoRec& edit = At(edits.Wells, i);
-            std::int16_t position = 0;
-            if (common::modTCUtilities::FindRecordIndexByKey(position, edit.WellIndex, rec.PSDoc.WellInfos) !=
-                0) {
-                return;
-            }
-            rec.PSDoc.WellInfos[static_cast<std::size_t>(position)] = edit;
-        }
-        analyst.HeadState(rec.Head).RunPlateSetup = rec.PSDoc;
-    });
-}
-
 }  // namespace
 
 HeadRunState& DataAnalyst::HeadState(std::int16_t head) {
@@ -90,7 +71,7 @@ std::int32_t DataAnalyst::OpenODMasterRec(std::int16_t /*head*/, const std::stri
         status = opticaldata::modDAUtils2::TestForIllegalOPDFile(odmr_.StagePartition, path, true);
         if (status != 0) return status;
         odmr_.PSDoc = odmr_.PSDocOriginal;
-        UpdatePSDocRecFromUDAR(odmr_, *this);
+        UpdatePSDocRecFromUDAR(*this);
         if (odmr_.Version != "01.22") {
             bool converted = false;
             status = opticaldata::modDAUtils2::ConvertODFVersionToCurrent(converted, odmr_, true);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "opticaldata/od_doc.h"
+#include "opticaldata/user_analysis.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -69,6 +70,14 @@ inline PSDocRec Plate(std::vector<WellInfoRec> wells, std::int32_t selFluors = 1
     p.Header.WellInfoCount = static_cast<std::int32_t>(wells.size());
     p.WellInfos = std::move(wells);
     return p;
+}
+
+// Post-run edits of the given wells, all counted.
+inline PlateSetupPostRunEditRec Edits(std::vector<WellInfoRec> wells) {
+    PlateSetupPostRunEditRec r;
+    r.EditedWellCount = static_cast<std::int32_t>(wells.size());
+    r.Wells = std::move(wells);
+    return r;
 }
 
 }  // namespace opticaldata::testing

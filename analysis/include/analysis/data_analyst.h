@@ -29,6 +29,7 @@ public:
 struct HeadRunState {
     opticaldata::PCRHeadStatusB Status{};  // the latest head status
     opticaldata::PSDocRec RunPlateSetup;   // the head's run plate setup
+    opticaldata::TODocRec RunProtocol;     // the head's run protocol
     std::int16_t StepCollectionFlags = 0;  // of the current step
     std::int32_t LastAutoSaveTenths = 0;   // duration of the last automatic save
     bool WellFactorsFromSeparatePlate = false;
