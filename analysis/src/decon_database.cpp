@@ -9,6 +9,7 @@
 #include "common/raisers.h"
 #include "common/table_hop.h"
 #include "opticaldata/file_checks.h"
+#include "opticaldata/run_record.h"
 #include "platform/ui_service.h"
 
 #include <stdexcept>
@@ -63,44 +64,6 @@ void AdviseUserDL(const std::string& caller, std::int32_t status, int style, con
 }
 
 }  // namespace modDeconvolutionLayer
-
-namespace modDataAnalyst {
-
-void StoreResponseMatrixElementRecB(opticaldata::ODDocRec& rec, const ResponseMatrixElementRecB& rme) {
-    common::TrappedVoid("StoreResponseMatrixElementRecB", [&] {
-        const std::string dye = BoundaryText(rme.DyeName);
-        const std::string ex = BoundaryText(rme.ExcitationName);
-        const std::string em = BoundaryText(rme.EmissionName);
-        // Only the counted entries are the list; anything behind the count is not data.
-        const std::size_t fluors = std::min(
-            rec.RMEList.size(), static_cast<std::size_t>(std::max<std::int16_t>(rec.RMEListCount, 0)));
-        rec.RMEList.resize(fluors);
-        opticaldata::RMEListRec* entry = nullptr;
-        for (std::size_t i = 0; i < fluors && entry == nullptr; ++i) {
-            if (rec.RMEList[i].FluorName == dye) entry = &rec.RMEList[i];
-        }
-        if (entry == nullptr) {
-            if (rec.RMEList.size() >= 32767) throw std::overflow_error("Overflow");
-            rec.RMEList.push_back({dye, 0, {}});
-            rec.RMEListCount = static_cast<std::int16_t>(rec.RMEList.size());
-            entry = &rec.RMEList.back();
-        }
-        const std::size_t filters = std::min(
-            entry->Filters.size(), static_cast<std::size_t>(std::max<std::int16_t>(entry->FilterCount, 0)));
-        entry->Filters.resize(filters);
-        for (opticaldata::RMEFilterRec& f : entry->Filters) {
-            if (f.ExFilter == ex && f.EmFilter == em) {
-                f.Value = rme.Value;
-                return;
-            }
-        }
-        if (entry->Filters.size() >= 32767) throw std::overflow_error("Overflow");
-        entry->Filters.push_back({ex, em, rme.Value});
-        entry->FilterCount = static_cast<std::int16_t>(entry->Filters.size());
-    });
-}
-
-}  // namespace modDataAnalyst
 
 const DeconMatrixIndexRec& DeconvolutionLayer::Dmir(std::int16_t index) const {
     return At(dmirs_, index);
@@ -404,7 +367,7 @@ std::int32_t DeconvolutionLayer::FetchResponseMatrixElementRecB(ResponseMatrixEl
         }
         const std::int32_t status = modTableHop::ReadResponseMatrixElementRecB(rme, false);
         if (status == 0) {
-            modDataAnalyst::StoreResponseMatrixElementRecB(analyst_->Record(), rme);
+            opticaldata::StoreResponseMatrixElementRecB(analyst_->Record(), rme);
             rmeStatus_.UpdatedCount = static_cast<std::int16_t>(rmeStatus_.UpdatedCount + 1);
         }
         return status;

@@ -6,6 +6,7 @@
 #include "common/table_hop.h"
 #include "kessrin/api.h"
 #include "od_fixture.h"
+#include "opticaldata/run_record.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/registry.h"
@@ -429,13 +430,14 @@ TEST(StoreResponseMatrixElementRecB, ReplacesOrAppends) {
     opticaldata::ODDocRec rec;
     rec.RMEList = {{"FAM", 1, {{"a", "b", 1.0}}}, {"stale", 0, {}}};
     rec.RMEListCount = 1;
-    modDataAnalyst::StoreResponseMatrixElementRecB(rec, {"FAM", "a", "b", 0, 2.0});
-    modDataAnalyst::StoreResponseMatrixElementRecB(rec, {"FAM", "c", "d", 0, 3.0});
-    modDataAnalyst::StoreResponseMatrixElementRecB(rec, {"HEX", "a", "b", 0, 4.0});
+    opticaldata::StoreResponseMatrixElementRecB(rec, {"FAM", "a", "b", 0, 2.0});
+    opticaldata::StoreResponseMatrixElementRecB(rec, {"FAM", "c", "d", 0, 3.0});
+    opticaldata::StoreResponseMatrixElementRecB(rec, {"HEX", "a", "b", 0, 4.0});
     ASSERT_EQ(rec.RMEListCount, 2);
     ASSERT_EQ(rec.RMEList.size(), 2u);
     EXPECT_EQ(rec.RMEList[0], (opticaldata::RMEListRec{"FAM", 2, {{"a", "b", 2.0}, {"c", "d", 3.0}}}));
     EXPECT_EQ(rec.RMEList[1], (opticaldata::RMEListRec{"HEX", 1, {{"a", "b", 4.0}}}));
+    EXPECT_TRUE(rec.Dirty);
 }
 
 // ---- deconvolved well data ----

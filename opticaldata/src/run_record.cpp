@@ -1,6 +1,7 @@
 #include "opticaldata/run_record.h"
 
 #include "common/failure.h"
+#include "common/optical_records.h"
 #include "kessrin/api.h"
 
 #include <algorithm>
@@ -60,34 +61,37 @@ bool ImportSelectedPWF(ODDocRec& rec, std::int16_t position, std::span<const flo
 
 void StoreResponseMatrixElementRecB(ODDocRec& rec, const ::ResponseMatrixElementRecB& element) {
     common::TrappedVoid("StoreResponseMatrixElementRecB", [&] {
-        const std::size_t count = static_cast<std::size_t>(std::max<std::int16_t>(0, rec.RMEListCount));
-        if (count > rec.RMEList.size()) throw std::out_of_range("subscript");
-        auto fluor =
-            std::find_if(rec.RMEList.begin(), rec.RMEList.begin() + static_cast<std::ptrdiff_t>(count),
-                         [&](const RMEListRec& r) { return r.FluorName == element.dyeName; });
-        if (fluor == rec.RMEList.begin() + static_cast<std::ptrdiff_t>(count)) {
-            RMEListRec added;
-            added.FluorName = element.dyeName;
-            rec.RMEList.resize(count);
-            rec.RMEList.push_back(added);
-            rec.RMEListCount = static_cast<std::int16_t>(count + 1);
-            fluor = rec.RMEList.end() - 1;
+        const std::string dye = BoundaryText(element.DyeName);
+        const std::string ex = BoundaryText(element.ExcitationName);
+        const std::string em = BoundaryText(element.EmissionName);
+        // Only the counted entries are the list; anything behind the count is not data.
+        const std::size_t fluors = std::min(
+            rec.RMEList.size(), static_cast<std::size_t>(std::max<std::int16_t>(rec.RMEListCount, 0)));
+        rec.RMEList.resize(fluors);
+        RMEListRec* entry = nullptr;
+        for (std::size_t i = 0; i < fluors && entry == nullptr; ++i) {
+            if (rec.RMEList[i].FluorName == dye) entry = &rec.RMEList[i];
         }
-        RMEListRec& entry = *fluor;
-        const std::size_t filters = static_cast<std::size_t>(std::max<std::int16_t>(0, entry.FilterCount));
-        if (filters > entry.Filters.size()) throw std::out_of_range("subscript");
-        auto pair =
-            std::find_if(entry.Filters.begin(), entry.Filters.begin() + static_cast<std::ptrdiff_t>(filters),
-                         [&](const RMEFilterRec& f) {
-                             return f.ExFilter == element.exFilter && f.EmFilter == element.emFilter;
-                         });
-        if (pair == entry.Filters.begin() + static_cast<std::ptrdiff_t>(filters)) {
-            entry.Filters.resize(filters);
-            entry.Filters.push_back(RMEFilterRec{element.exFilter, element.emFilter, 0.0});
-            entry.FilterCount = static_cast<std::int16_t>(filters + 1);
-            pair = entry.Filters.end() - 1;
+        if (entry == nullptr) {
+            if (rec.RMEList.size() >= 32767) throw std::overflow_error("Overflow");
+            rec.RMEList.push_back({dye, 0, {}});
+            rec.RMEListCount = static_cast<std::int16_t>(rec.RMEList.size());
+            entry = &rec.RMEList.back();
         }
-        pair->Value = element.value;
+        const std::size_t filters = std::min(
+            entry->Filters.size(), static_cast<std::size_t>(std::max<std::int16_t>(entry->FilterCount, 0)));
+        entry->Filters.resize(filters);
+        RMEFilterRec* pair = nullptr;
+        for (RMEFilterRec& f : entry->Filters) {
+            if (f.ExFilter == ex && f.EmFilter == em) pair = &f;
+        }
+        if (pair == nullptr) {
+            if (entry->Filters.size() >= 32767) throw std::overflow_error("Overflow");
+            entry->Filters.push_back({ex, em, 0.0});
+            entry->FilterCount = static_cast<std::int16_t>(entry->Filters.size());
+            pair = &entry->Filters.back();
+        }
+        pair->Value = element.Value;
         rec.Dirty = true;
     });
 }

@@ -14,9 +14,8 @@ namespace {
 
 using namespace opticaldata::testing;
 
-::ResponseMatrixElementRecB Element(const std::string& fluor, const std::string& ex, const std::string& em,
-                                    double value) {
-    return ::ResponseMatrixElementRecB{fluor, ex, em, value};
+::ResponseMatrixElementRecB Element(const char* fluor, const char* ex, const char* em, double value) {
+    return ::ResponseMatrixElementRecB{fluor, ex, em, 0, value};
 }
 
 TEST(ResponseMatrixElements, StoreCases) {

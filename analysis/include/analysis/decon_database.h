@@ -166,10 +166,4 @@ namespace modDeconvolutionLayer {
 void AdviseUserDL(const std::string& caller, std::int32_t status, int style, const std::string& text);
 }  // namespace modDeconvolutionLayer
 
-namespace modDataAnalyst {
-// Replaces the element with the same fluorophore and filter names in the data's
-// response matrix list, else appends it.
-void StoreResponseMatrixElementRecB(opticaldata::ODDocRec& rec, const ResponseMatrixElementRecB& rme);
-}  // namespace modDataAnalyst
-
 }  // namespace analysis
