@@ -126,8 +126,9 @@ std::int32_t AmpAnalysis::UpdatePCRChart(std::int16_t head, std::int32_t dataTyp
                 }
                 result = services_->HandleDCSNotClosed(head);
                 if (state.CollectAfterRunDataPending != 0) {
-                    CollectAfterRunData();
+                    // Cleared first: the end-of-run analysis may meet the same open set again.
                     state.CollectAfterRunDataPending = 0;
+                    CollectAfterRunData();
                 }
                 break;
             }

@@ -25,7 +25,7 @@ public:
     }
     bool IsProtocolRunning(std::int16_t) override { return running; }
     bool IsWellFactorCollecting() override { return collecting; }
-    std::int32_t UpdateRawDataFilter(const opticaldata::ODDocRec&, DCSRec&) override { return 0; }
+    std::int32_t UpdateRawDataFilter(const opticaldata::ODDocRec&, DCSRec&) override { return filterStatus; }
     std::int32_t DeconvolveCompositeMasterRecList(DCSRec& dcs, std::int16_t) override {
         ++deconvolved;
         const auto& list = analyst_->Record().OpticalDataList;
@@ -52,6 +52,7 @@ public:
 
     bool running = false;
     bool collecting = false;
+    std::int32_t filterStatus = 0;
     int deconvolved = 0;
 
 private:
