@@ -83,6 +83,7 @@ public:
     void EndPointDataLoaded() override { log.push_back("end point"); }
     bool LibraryCleanAllVariables() override { return cleanAll; }
     bool IsBaselineAutoCalculatedSelected() override { return autoCalculated; }
+    bool WellSelectionReset() override { return wellSelectionReset; }
 
     std::vector<std::string> log;
     double baselineThreshold = 0.0;
@@ -90,6 +91,7 @@ public:
     std::int32_t noiseReductionIndex = 0;
     bool cleanAll = false;
     bool autoCalculated = false;
+    bool wellSelectionReset = false;
 };
 
 class RecordingServices : public AmpAnalysisServices {
