@@ -230,10 +230,10 @@ std::int32_t AmpAnalysis::ComputeFluorescenceMean(std::int32_t d, std::int16_t d
         double mean = 0.0;
         double sd = 0.0;
         std::int32_t result = 0;
+        // The SD of the subset is the sample SD: its divisor is n - 1.
         if (values.size() < 2) {
             mean = values.empty() ? 0.0 : values.front();
         } else if (ColumnMeanSD(values, mean, sd) != 0) {
-            // The SD of the column divides by n - 1.
             mean = 0.0;
             sd = 0.0;
             result = ampstatus::kStatisticsFailed;

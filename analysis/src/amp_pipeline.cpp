@@ -254,10 +254,10 @@ std::int32_t AmpAnalysis::PreparePCRAmpCycleDataPostDecon(std::int16_t wellCount
     });
 }
 
-std::int32_t AmpAnalysis::AnalyseLoadedData(std::int16_t head, const char* procedure) {
+std::int32_t AmpAnalysis::AnalyseLoadedData(std::int16_t head, bool openedFile) {
     AnalysisState& state = analyst_->State();
     std::int32_t result = services_->InitRawDataFilter(false, false, true);
-    if (result == 0 && std::string(procedure) == "UpdatePCRChartFromFile") {
+    if (result == 0 && openedFile) {
         std::int16_t pairs = 0;
         result = services_->BuildFluorFilterList(pairs);
         if (result == 0 && pairs > 0) services_->InitExposureDatabase();
@@ -273,6 +273,7 @@ std::int32_t AmpAnalysis::AnalyseLoadedData(std::int16_t head, const char* proce
         windows_->UpdateStatusBarDA(1, 5);
     }
     state.DataAnalysis.AnalysisActive = 0;
+    if (common::DADiagnostics().PCRAmpCycleData) services_->LogPCRAmpCycleDataDiagnostic();
     return result;
 }
 
@@ -318,7 +319,7 @@ std::int32_t AmpAnalysis::UpdatePCRChartFromFile(std::int16_t head, const std::s
             analyst_->ValidateQCDataSelectionCriteria();
             state.DataAnalysis.ExternalRME = windows_->LibraryUseExternalCalibration() ? -1 : 0;
             state.DataAnalysis.AnalysisActive = -1;
-            result = AnalyseLoadedData(head, "UpdatePCRChartFromFile");
+            result = AnalyseLoadedData(head, true);
         }
         state.DataAnalysis.AnalysisActive = 0;
         if (result != 0) {
@@ -338,7 +339,7 @@ std::int32_t AmpAnalysis::RedrawPCRChart(std::int16_t head) {
                                false);
         state.DataAnalysis.AnalysisActive = -1;
         services_->UpdateUserDataAnalysisRec();
-        const std::int32_t result = AnalyseLoadedData(head, "RedrawPCRChart");
+        const std::int32_t result = AnalyseLoadedData(head, false);
         windows_->RedrawDACharts();
         if (services_->ApplyPWFToData()) services_->LogPersistentWellFactors();
         return result;

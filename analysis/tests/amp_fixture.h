@@ -69,6 +69,10 @@ public:
         log.push_back("UpdateChartAC " + std::to_string(series));
         return 0;
     }
+    std::int32_t UpdateChartMC(std::int16_t, std::int16_t series) override {
+        log.push_back("UpdateChartMC " + std::to_string(series));
+        return 0;
+    }
     void SetBaselineThreshold(double value) override { baselineThreshold = value; }
     std::int32_t DisplayModeListIndex() override { return displayModeIndex; }
     std::int32_t NoiseReductionListIndex() override { return noiseReductionIndex; }

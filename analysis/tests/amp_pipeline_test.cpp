@@ -422,3 +422,36 @@ TEST(AmpPipelineTest, ProgressPercentagesOfThePhases) {
 
 }  // namespace
 }  // namespace analysis
+
+namespace analysis {
+namespace {
+
+TEST(AmpPipelineMeltTest, AFullAnalysisGoesOnToTheMeltSetsInTheSameCall) {
+    using analysis::testing::AmpFixture;
+    AmpFixture f(2);
+    const auto run = MakeRun(2, 6);
+    for (int c = 1; c <= 6; ++c)
+        f.AddReadings(static_cast<std::int16_t>(c), run[static_cast<std::size_t>(c - 1)]);
+    opticaldata::ODDocRec& rec = f.analyst.Record();
+    // Two melt data sets of four readings each.
+    for (std::int16_t repeat : {7, 8}) {
+        for (int r = 0; r < 4; ++r) {
+            auto e = opticaldata::testing::Reading(1, 1, repeat, 8);
+            e.Wells = {{0, 500.0f - 10.0f * r, 0, 0}, {1, 600.0f - 10.0f * r, 0, 0}};
+            rec.OpticalDataList.push_back(e);
+        }
+    }
+    rec.DataCount = static_cast<std::int32_t>(rec.OpticalDataList.size());
+    rec.QCDataCount = 30;
+    rec.MCDataCount = 8;
+    ASSERT_EQ(f.amp.RedrawPCRChart(0), 0);
+    EXPECT_EQ(f.DA().ClosedQCDCSCount, 6);
+    EXPECT_EQ(f.DA().ClosedMCDCSCount, 2);
+    EXPECT_EQ(f.amp.Melt().MeltCurveData().NmSer, 2);
+    EXPECT_EQ(f.amp.Melt().MeltCurveData().PPSer, 8);
+    EXPECT_NE(std::find(f.windows.log.begin(), f.windows.log.end(), "UpdateChartMC 2"), f.windows.log.end());
+    EXPECT_EQ(f.amp.CurrentDataType(), 1);
+}
+
+}  // namespace
+}  // namespace analysis

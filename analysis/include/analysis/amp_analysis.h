@@ -130,6 +130,8 @@ public:
     virtual std::int32_t HandleDCSSkipped(std::int16_t /*head*/) { return 0; }
     virtual std::int32_t HandleMCReadingsInsufficient(std::int16_t /*head*/) { return 0; }
     virtual void DisplayPCRDARDCSDiags() {}
+    // The "AC: " line of the display data.
+    virtual void LogPCRAmpCycleDataDiagnostic() {}
     virtual void ClearDAFaultRec() {}
     virtual std::int32_t ManagePartialRecalc(std::int16_t /*head*/, std::int32_t /*mode*/) { return 0; }
     // A running or paused run that a baseline fault of 11 ends; none by default.
@@ -330,7 +332,8 @@ private:
     void ShowProgress();
     void HideProgress();
     bool HasPCRReadings() const;
-    std::int32_t AnalyseLoadedData(std::int16_t head, const char* procedure);
+    // The filter, the deconvolution and the pass over the loaded data.
+    std::int32_t AnalyseLoadedData(std::int16_t head, bool openedFile);
 
     DataAnalyst* analyst_;
     DCSServices* dcs_;
