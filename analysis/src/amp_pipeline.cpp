@@ -151,6 +151,7 @@ std::int32_t AmpAnalysis::PreparePCRAmpCycleData() {
     return common::Trapped("PreparePCRAmpCycleData", [&]() -> std::int32_t {
         std::int16_t wells = 0;
         analyst_->GetSDLActiveWellListAnalysisPop(wells);
+        progressWells_ = wells;
         if (wells == 0) return ampstatus::kNoActiveWells;
         AnalysisState& state = analyst_->State();
         PCRDataAnalysisRec& da = state.DataAnalysis;
@@ -431,8 +432,10 @@ std::int32_t AmpAnalysis::ComputePCRACRecalcProgressPercentage(std::int16_t phas
         constexpr float kPhase7 = 0.125f;
         constexpr float kPhase9 = 0.05f;
         const AnalysisState& state = analyst_->State();
-        std::int16_t wells = 0;
-        analyst_->GetSDLActiveWellListAnalysisPop(wells);
+        // The active well count is fetched once per analysis: the list walk is not free.
+        if ((phase == 3 || phase == 5) && progressWells_ < 0)
+            analyst_->GetSDLActiveWellListAnalysisPop(progressWells_);
+        const std::int32_t wells = std::max<std::int32_t>(0, progressWells_);
         const std::int32_t closed = state.DataAnalysis.ClosedQCDCSCount;
         const opticaldata::ODDocRec& rec = analyst_->Record();
         double value = 0.0;

@@ -70,6 +70,7 @@ std::int32_t AmpAnalysis::ComputeThresholdCycleCnt() {
     return common::Trapped("ComputeThresholdCycleCnt", [&]() -> std::int32_t {
         AnalysisState& state = analyst_->State();
         if (!modDAUtils::IsPCRThresholdComputable(state)) return 0;
+        progressWells_ = -1;
         state.BaseLine.ThresholdValid = -1;
         // Set during the search so that every series starts at BaseLineBegin.
         state.BaseLine.BaseLineDone = -1;

@@ -345,6 +345,8 @@ private:
     double scanThreshold_ = 0.0;
     bool scanThresholdSet_ = false;
     std::int32_t currentDataType_ = 1;
+    // The active well count of the progress report; -1 until fetched.
+    std::int16_t progressWells_ = -1;
 };
 
 }  // namespace analysis
