@@ -3,6 +3,7 @@
 // when the Library switches data sets.
 #include "analysis/amp_analysis.h"
 
+#include "analysis/exposure_codes.h"
 #include "checked_at.h"
 #include "common/failure.h"
 #include "common/wells.h"
@@ -198,6 +199,51 @@ void AmpAnalysis::ReinitPCRDataAnalysisRecAfterWellFactors() {
         da.LastAnalysedDCS = 0;
         da.LastScannedODB = 0;
         da.DCSCount = 0;
+    });
+}
+
+void AmpAnalysis::ReinitAfterWellFactors() {
+    common::TrappedVoid("ReinitAfterWellFactors", [&] {
+        const ::CameraPreferencesRec prefs = services_->CameraPreferences();
+        std::int16_t bias = 0;
+        const std::vector<std::int32_t> levels = services_->CameraBiasLevels();
+        modDAUtils::ComputeCameraBiasOnExposureChange(bias, prefs.ExposureInit, levels);
+        services_->SetCameraBias(bias, true);
+        services_->SetCameraExposure(prefs.ExposureInit, true);
+        services_->ResetHighestExposureCode();
+        opticaldata::ODDocRec& rec = analyst_->Record();
+        rec.Dirty = false;
+        rec.DataCount = 0;
+        rec.MCDataCount = 0;
+        rec.QCDataCount = 0;
+        rec.OpticalDataList.assign(1, opticaldata::OpticalDataListEntry{});
+        rec.SaturationControl.MaxExposureCode = 0;
+        const bool externalPlate = rec.WellFactorData.WellFactorMode == 2;
+        if (externalPlate) {
+            const opticaldata::PSDocRec saved = services_->QuerySavedRunPSDocRec(rec.Head);
+            analyst_->HeadState(rec.Head).RunPlateSetup = saved;
+            rec.PSDoc = saved;
+            rec.PSDocOriginal = saved;
+            analyst_->InitActiveWellRec();
+            services_->PrepareRunPlateSetup(saved);
+        }
+        services_->ResetAcquisitionCount();
+        ReinitPCRDataAnalysisRecAfterWellFactors();
+        services_->ResetFilterPairPosition();
+        if (services_->IsDataCollectionEnabledForStep(rec.Head)) {
+            services_->PositionFilterWheelsForPCR();
+        } else {
+            services_->PositionFilterWheelsToBlank();
+        }
+        services_->InitExposureDatabase();
+        if (externalPlate) {
+            InitUserDataAnalysisRec();
+            services_->InitRawDataFilter(true, false, true);
+            services_->InitDeconvolutionDatabase(false, true);
+        } else {
+            // The deconvolution database of the run stays.
+            services_->InitRawDataFilter(false, true, true);
+        }
     });
 }
 

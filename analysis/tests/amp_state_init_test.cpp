@@ -285,3 +285,87 @@ TEST_F(FileAnalysisTest, AFileWithoutReadingsIs1299AndTheUserIsTold) {
 
 }  // namespace
 }  // namespace analysis
+
+namespace analysis {
+namespace {
+
+// The run code's side of a restart after new well factors, as a log.
+class RestartServices : public analysis::testing::RecordingServices {
+public:
+    std::vector<std::int32_t> CameraBiasLevels() override { return {100, 101, 102, 103, 104, 105, 106, 107}; }
+    void SetCameraBias(std::int16_t bias, bool) override { log.push_back("bias " + std::to_string(bias)); }
+    void SetCameraExposure(std::int16_t code, bool) override {
+        log.push_back("exposure " + std::to_string(code));
+    }
+    void ResetHighestExposureCode() override { log.push_back("highest -1"); }
+    opticaldata::PSDocRec QuerySavedRunPSDocRec(std::int16_t) override {
+        log.push_back("saved plate");
+        return saved;
+    }
+    void PrepareRunPlateSetup(const opticaldata::PSDocRec&) override { log.push_back("prepare run"); }
+    void ResetAcquisitionCount() override { log.push_back("acquisition 0"); }
+    void ResetFilterPairPosition() override { log.push_back("filter pair 0"); }
+    bool IsDataCollectionEnabledForStep(std::int16_t) override { return collecting; }
+    void PositionFilterWheelsForPCR() override { log.push_back("wheels PCR"); }
+    void PositionFilterWheelsToBlank() override { log.push_back("wheels blank"); }
+    void InitExposureDatabase() override { log.push_back("exposure database"); }
+    std::int32_t InitRawDataFilter(bool send, bool resetOnly, bool) override {
+        log.push_back(std::string("raw filter") + (send ? " send" : "") + (resetOnly ? " reset" : ""));
+        return 0;
+    }
+    std::int32_t InitDeconvolutionDatabase(bool, bool) override {
+        log.push_back("decon database");
+        return 0;
+    }
+
+    opticaldata::PSDocRec saved;
+    bool collecting = true;
+};
+
+class RestartTest : public ::testing::Test {
+protected:
+    RestartTest() : f(2) {
+        services.prefs.ExposureInit = 3;
+        f.AddSet(1, {{1}, {2}});
+        f.analyst.Record().Dirty = true;
+        f.analyst.Record().SaturationControl.MaxExposureCode = 5;
+    }
+
+    AmpFixture f;
+    RestartServices services;
+    AmpAnalysis amp{f.analyst, f.dcs, services, f.windows};
+};
+
+TEST_F(RestartTest, NewWellFactorsOfTheRunPlateKeepTheDeconvolution) {
+    amp.ReinitAfterWellFactors();
+    EXPECT_EQ(services.log, (std::vector<std::string>{"bias 103", "exposure 3", "highest -1", "acquisition 0",
+                                                      "filter pair 0", "wheels PCR", "exposure database",
+                                                      "raw filter reset"}));
+    const opticaldata::ODDocRec& rec = f.analyst.Record();
+    EXPECT_FALSE(rec.Dirty);
+    EXPECT_EQ(rec.DataCount, 0);
+    EXPECT_EQ(rec.QCDataCount, 0);
+    EXPECT_EQ(rec.OpticalDataList.size(), 1u);
+    EXPECT_EQ(rec.SaturationControl.MaxExposureCode, 0);
+    EXPECT_EQ(f.DA().DCSCount, 0);
+    EXPECT_EQ(f.DA().ClosedQCDCSCount, 0);
+}
+
+TEST_F(RestartTest, AnExternalWellFactorPlateBringsBackTheExperimentalPlate) {
+    f.analyst.Record().WellFactorData.WellFactorMode = 2;
+    services.collecting = false;
+    services.saved = opticaldata::testing::Plate({opticaldata::testing::Well(5, {1})}, 1);
+    amp.ReinitAfterWellFactors();
+    EXPECT_EQ(services.log,
+              (std::vector<std::string>{"bias 103", "exposure 3", "highest -1", "saved plate", "prepare run",
+                                        "acquisition 0", "filter pair 0", "wheels blank", "exposure database",
+                                        "raw filter send", "decon database"}));
+    const opticaldata::ODDocRec& rec = f.analyst.Record();
+    EXPECT_EQ(rec.PSDoc.WellInfos.at(0).WellIndex, 5);
+    EXPECT_EQ(rec.PSDocOriginal.WellInfos.at(0).WellIndex, 5);
+    EXPECT_EQ(f.analyst.State().ActiveWells.ActiveWellListAnalysis, (std::vector<std::int16_t>{5}));
+    EXPECT_EQ(rec.UserDataAnalysis.DyeLayerParams.size(), 1u);
+}
+
+}  // namespace
+}  // namespace analysis

@@ -137,6 +137,22 @@ public:
     // A running or paused run that a baseline fault of 11 ends; none by default.
     virtual BaseLineFaultRun* BaseLineRun() { return nullptr; }
 
+    // The run code's part of starting an acquisition over with new well factors.
+    virtual std::vector<std::int32_t> CameraBiasLevels() { return {}; }
+    virtual void SetCameraBias(std::int16_t /*bias*/, bool /*send*/) {}
+    virtual void SetCameraExposure(std::int16_t /*code*/, bool /*send*/) {}
+    virtual void ResetHighestExposureCode() {}
+    // The experimental plate's setup saved before an external well-factor collection.
+    virtual opticaldata::PSDocRec QuerySavedRunPSDocRec(std::int16_t /*head*/) { return {}; }
+    // Hands a plate setup to its buffer and prepares the instrument library's run.
+    virtual void PrepareRunPlateSetup(const opticaldata::PSDocRec& /*doc*/) {}
+    // The acquisition count, the last handled repeat and the filter-pair position.
+    virtual void ResetAcquisitionCount() {}
+    virtual void ResetFilterPairPosition() {}
+    virtual bool IsDataCollectionEnabledForStep(std::int16_t /*head*/) { return false; }
+    virtual void PositionFilterWheelsForPCR() {}
+    virtual void PositionFilterWheelsToBlank() {}
+
     // Raw-data filter and deconvolution of the loaded data.
     virtual std::int32_t InitRawDataFilter(bool /*send*/, bool /*resetOnly*/, bool /*show*/) { return 0; }
     virtual std::int32_t InitDeconvolutionDatabase(bool /*keep*/, bool /*show*/) { return 0; }
@@ -301,6 +317,8 @@ public:
     void InitUserDataAnalysisRec();
     void RefreshPCRDARFromUserDataAnalysisRec(std::int32_t dyeLayer);
     void ReinitPCRDataAnalysisRecAfterWellFactors();
+    // Discards the run's readings so that the acquisition starts over.
+    void ReinitAfterWellFactors();
     void CleanAllVariables();
 
     // The melt pass's view of the sets.
