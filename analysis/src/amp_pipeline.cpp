@@ -11,6 +11,7 @@
 #include "common/messages.h"
 #include "common/progress_window.h"
 #include "common/raisers.h"
+#include "opticaldata/reading_select.h"
 #include "platform/vbnum.h"
 
 #include <algorithm>
@@ -311,8 +312,12 @@ std::int32_t AmpAnalysis::UpdatePCRChartFromFile(std::int16_t head, const std::s
                 ResetAutoBaselineThresholdSettings();
                 services_->CallUpdateUserDataAnalysisRec();
             } else {
-                services_->FilterPCRReadingSelectValues();
-                if (rec.Version < "01.21") services_->InitMPDataAnalysisRecUserParams();
+                auto& layers = rec.UserDataAnalysis.DyeLayerParams;
+                opticaldata::modDAUtils2::FilterPCRReadingSelectValues(rec, layers);
+                if (rec.Version < "01.21") {
+                    for (auto& layer : layers)
+                        opticaldata::modDAUtils2::InitMPDataAnalysisRecUserParams(layer.MPDA);
+                }
                 services_->SetPCRDyeLayer(rec.UserDataAnalysis.CurrentDyeLayerIndex + 1);
                 InitPCRDataAnalysisRec(use, state.DataAnalysis.SettingsInitialized == 0, true);
                 RefreshPCRDARFromUserDataAnalysisRec(0);

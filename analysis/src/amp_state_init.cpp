@@ -7,6 +7,7 @@
 #include "checked_at.h"
 #include "common/failure.h"
 #include "common/wells.h"
+#include "opticaldata/reading_select.h"
 
 namespace analysis {
 
@@ -137,9 +138,7 @@ void AmpAnalysis::InitUserDataAnalysisRec() {
             t.ThresholdOverride = baseLine.ThresholdOverride;
             t.Multiplier = baseLine.Multiplier;
             t.UserDefinedThreshold = baseLine.UserDefinedThreshold;
-            entry.MPDA = opticaldata::MPDARecUserParams{};
-            entry.MPDA.Criteria.Threshold = 1.0;
-            entry.MPDA.Criteria.IncludePositivePeaks = -1;
+            opticaldata::modDAUtils2::InitMPDataAnalysisRecUserParams(entry.MPDA);
         }
     });
 }
@@ -227,9 +226,9 @@ void AmpAnalysis::ReinitAfterWellFactors() {
             analyst_->InitActiveWellRec();
             services_->PrepareRunPlateSetup(saved);
         }
-        services_->ResetAcquisitionCount();
+        services_->ResetAcquisitionCounts();
         ReinitPCRDataAnalysisRecAfterWellFactors();
-        services_->ResetFilterPairPosition();
+        services_->ResetFilterPairSequence();
         if (services_->IsDataCollectionEnabledForStep(rec.Head)) {
             services_->PositionFilterWheelsForPCR();
         } else {

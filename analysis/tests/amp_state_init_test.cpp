@@ -303,8 +303,8 @@ public:
         return saved;
     }
     void PrepareRunPlateSetup(const opticaldata::PSDocRec&) override { log.push_back("prepare run"); }
-    void ResetAcquisitionCount() override { log.push_back("acquisition 0"); }
-    void ResetFilterPairPosition() override { log.push_back("filter pair 0"); }
+    void ResetAcquisitionCounts() override { log.push_back("acquisition 0"); }
+    void ResetFilterPairSequence() override { log.push_back("filter pair 0"); }
     bool IsDataCollectionEnabledForStep(std::int16_t) override { return collecting; }
     void PositionFilterWheelsForPCR() override { log.push_back("wheels PCR"); }
     void PositionFilterWheelsToBlank() override { log.push_back("wheels blank"); }

@@ -147,8 +147,8 @@ public:
     // Hands a plate setup to its buffer and prepares the instrument library's run.
     virtual void PrepareRunPlateSetup(const opticaldata::PSDocRec& /*doc*/) {}
     // The acquisition count, the last handled repeat and the filter-pair position.
-    virtual void ResetAcquisitionCount() {}
-    virtual void ResetFilterPairPosition() {}
+    virtual void ResetAcquisitionCounts() {}
+    virtual void ResetFilterPairSequence() {}
     virtual bool IsDataCollectionEnabledForStep(std::int16_t /*head*/) { return false; }
     virtual void PositionFilterWheelsForPCR() {}
     virtual void PositionFilterWheelsToBlank() {}
@@ -182,8 +182,6 @@ public:
     // The stored user settings of the data.
     virtual void UpdateUserDataAnalysisRec() {}
     virtual void CallUpdateUserDataAnalysisRec() {}
-    virtual void FilterPCRReadingSelectValues() {}
-    virtual void InitMPDataAnalysisRecUserParams() {}
 
     // The threshold method for the analysed wells (0 search, 1 inflection, 2 baseline SD).
     virtual std::int32_t GetThresholdFunction() { return kThresholdBaselineSD; }
