@@ -1,6 +1,7 @@
 #include "analysis/da_diagnostics.h"
 #include "analysis/da_advisories.h"
 
+#include "analyst_fixture.h"
 #include "capture.h"
 #include "common/fault_services.h"
 #include "kessrin/api.h"
@@ -116,15 +117,8 @@ TEST_F(FormatterTest, CameraSettingsLine) {
     EXPECT_EQ(t, "CS: ?? Status=0x0 Bias=-3 Expsr=??ms ExpsrMax=??ms Ex index=1 Em index=4");
 }
 
-std::int32_t ModelZero(std::int32_t* kind) {
-    *kind = 0;
-    return 1;
-}
-
 TEST_F(FormatterTest, CameraPreferencesLines) {
-    kessrin::KessrinApi api = kessrin::Kessrin();
-    api.TcdIsZeltCamera = &ModelZero;
-    kessrin::ScopedKessrinApi scoped(api);
+    kessrin::ScopedKessrinApi scoped(analysis::testing::CameraModelZero());
     ::CameraPreferencesRec p{};
     p.AutoExposureRenormalize = -1;
     p.BiasInit = 100;

@@ -15,18 +15,9 @@ namespace analysis {
 namespace {
 
 using namespace opticaldata::testing;
+using analysis::testing::CameraModelZero;
 using analysis::testing::FakeFiles;
-
-std::int32_t ModelZero(std::int32_t* kind) {
-    *kind = 0;
-    return 1;
-}
-
-kessrin::KessrinApi CameraModelZero() {
-    kessrin::KessrinApi api = kessrin::Kessrin();
-    api.TcdIsZeltCamera = &ModelZero;
-    return api;
-}
+using analysis::testing::SetFamHexFilterWheel;
 
 // A catalog with three fluorophores, a filter wheel setup with their filters and
 // a plate setup that selects some of them.
@@ -37,12 +28,7 @@ protected:
         AddFluor(12, "HEX", "530/30", "560/20");
         AddFluor(13, "Twin", "485/20", "530/30");  // FAM's filters
         AddFluor(14, "Lost", "999/1", "530/30");
-        FilterWheelSetupRec& fws = analyst.Record().FilterWheelSetup;
-        const char* names[] = {"Black", "485/20", "530/30", "560/20", "", ""};
-        for (int i = 0; i < kWheelPositions; ++i) {
-            fws.ex[static_cast<std::size_t>(i)] = {names[i], static_cast<std::int16_t>(i)};
-            fws.em[static_cast<std::size_t>(i)] = {names[i], static_cast<std::int16_t>(i)};
-        }
+        SetFamHexFilterWheel(analyst.Record().FilterWheelSetup);
         analyst.Record().FilePath = "/data/run.odm";
         analyst.Record().PlateSetupFileName = "plate.pts";
         SelectFluors({11, 12});

@@ -31,21 +31,21 @@ std::int32_t ReadResponseMatrixElementRecB(ResponseMatrixElementRecB& rec, bool 
         if (!Calls()) return kNoLibrary;
         double value = 0.0;
         std::int32_t s = Calls()->TcbReadResponseMatrixElement(rec, value);
-        rec.value = value;
+        rec.Value = value;
         return s;
     });
 }
 
 std::int32_t WriteResponseMatrixElementRecB(const ResponseMatrixElementRecB& rec, bool overwrite) {
     if (!Calls()) return kNoLibrary;
-    return Calls()->TcbWriteResponseMatrixElementRecB(rec, rec.value, overwrite ? 1 : 0);
+    return Calls()->TcbWriteResponseMatrixElementRecB(rec, rec.Value, overwrite ? 1 : 0);
 }
 
 std::int32_t DeleteRMETestSections() {
     return common::Trapped("DeleteRMETestSections", [&]() -> std::int32_t {
         for (const char* section : kTestSections) {
             // An empty excitation filter removes the whole section.
-            ResponseMatrixElementRecB rec{section, "", "", 0.0};
+            ResponseMatrixElementRecB rec{section, "", "", 0, 0.0};
             if (std::int32_t s = WriteResponseMatrixElementRecB(rec, true)) return s;
         }
         return 0;

@@ -332,7 +332,7 @@ public:
     FakeLibrary() : previous_(th::SetResponseMatrixCalls(this)) {}
     ~FakeLibrary() override { th::SetResponseMatrixCalls(previous_); }
     std::int32_t TcbReadResponseMatrixElement(ResponseMatrixElementRecB& rec, double& value) override {
-        rec.value = 0;
+        rec.Value = 0;
         value = 0.8125;
         ++reads;
         return readStatus;
@@ -360,16 +360,16 @@ private:
 
 TEST(ResponseMatrix, ReadPassesThroughOrSkips) {
     FakeLibrary lib;
-    ResponseMatrixElementRecB rec{"FAM/SYBR", "485DF22", "535RDF45", 5.5};
+    ResponseMatrixElementRecB rec{"FAM/SYBR", "485DF22", "535RDF45", 0, 5.5};
     EXPECT_EQ(th::ReadResponseMatrixElementRecB(rec, true), th::kSkipped);
-    EXPECT_EQ(rec.value, 5.5);
+    EXPECT_EQ(rec.Value, 5.5);
     EXPECT_EQ(lib.reads, 0);
     EXPECT_EQ(th::ReadResponseMatrixElementRecB(rec, false), 0);
-    EXPECT_EQ(rec.value, 0.8125);
+    EXPECT_EQ(rec.Value, 0.8125);
     lib.readStatus = 1002;
     EXPECT_EQ(th::ReadResponseMatrixElementRecB(rec, false), 1002);
 
-    rec.value = 0.25;
+    rec.Value = 0.25;
     EXPECT_EQ(th::WriteResponseMatrixElementRecB(rec, true), 0);
     ASSERT_EQ(lib.writes.size(), 1u);
     EXPECT_EQ(lib.writes[0].value, 0.25);
@@ -377,9 +377,9 @@ TEST(ResponseMatrix, ReadPassesThroughOrSkips) {
 }
 
 TEST(ResponseMatrix, UnboundLibraryAnswers1000) {
-    ResponseMatrixElementRecB rec{"FAM/SYBR", "485DF22", "535RDF45", 5.5};
+    ResponseMatrixElementRecB rec{"FAM/SYBR", "485DF22", "535RDF45", 0, 5.5};
     EXPECT_EQ(th::ReadResponseMatrixElementRecB(rec, false), th::kNoLibrary);
-    EXPECT_EQ(rec.value, 5.5);
+    EXPECT_EQ(rec.Value, 5.5);
 }
 
 TEST(ResponseMatrix, DeleteTestSectionsRemovesSixSectionsAndStopsAtAFailure) {
@@ -390,9 +390,9 @@ TEST(ResponseMatrix, DeleteTestSectionsRemovesSixSectionsAndStopsAtAFailure) {
         "1234_RmeCheck", "1234_RmeCheck*Probe", "1234_RmeCheck*Probe!@#$%^&()"};
     ASSERT_EQ(lib.writes.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(lib.writes[i].rec.dyeName, expected[i]);
-        EXPECT_EQ(lib.writes[i].rec.exFilter, "");  // removes the whole section
-        EXPECT_EQ(lib.writes[i].rec.emFilter, "");
+        EXPECT_EQ(BoundaryText(lib.writes[i].rec.DyeName), expected[i]);
+        EXPECT_EQ(BoundaryText(lib.writes[i].rec.ExcitationName), "");  // removes the whole section
+        EXPECT_EQ(BoundaryText(lib.writes[i].rec.EmissionName), "");
         EXPECT_EQ(lib.writes[i].value, 0.0);
         EXPECT_NE(lib.writes[i].overwrite, 0);
     }

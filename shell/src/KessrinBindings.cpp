@@ -15,13 +15,15 @@ std::int32_t KessrinLibraryServices::QueryEmulationMode(std::int32_t& mode) {
 
 std::int32_t KessrinResponseMatrixCalls::TcbReadResponseMatrixElement(ResponseMatrixElementRecB& rec,
                                                                       double& value) {
-    return kessrin_calls::ReadResponseMatrixElement(rec.dyeName, rec.exFilter, rec.emFilter, value);
+    return kessrin_calls::ReadResponseMatrixElement(
+        BoundaryText(rec.DyeName), BoundaryText(rec.ExcitationName), BoundaryText(rec.EmissionName), value);
 }
 
 std::int32_t KessrinResponseMatrixCalls::TcbWriteResponseMatrixElementRecB(
     const ResponseMatrixElementRecB& rec, double value, std::int16_t overwrite) {
-    return kessrin_calls::WriteResponseMatrixElement(rec.dyeName, rec.exFilter, rec.emFilter, value,
-                                                     overwrite);
+    return kessrin_calls::WriteResponseMatrixElement(BoundaryText(rec.DyeName),
+                                                     BoundaryText(rec.ExcitationName),
+                                                     BoundaryText(rec.EmissionName), value, overwrite);
 }
 
 ScopedKessrinBindings::ScopedKessrinBindings()

@@ -1,6 +1,8 @@
 // The records of the optical catalog, looked up by id throughout the program.
 #pragma once
 
+#include "kessrin/records.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -31,12 +33,15 @@ struct FilterWheelSetupRec {
     std::array<FilterPositionRec, kWheelPositions> em;  // emission (camera) wheel
 };
 
-struct ResponseMatrixElementRecB {
-    std::string dyeName;   // the section of the response-matrix file
-    std::string exFilter;  // "" removes the dye's whole section on write
-    std::string emFilter;
-    double value = 0.0;
-};
+// One response-matrix element is the instrument library's own boundary record
+// (ResponseMatrixElementRecB of kessrin/records.h): its texts point at the
+// caller's strings, the dye name is the section of the response-matrix file and
+// an empty excitation filter removes the dye's whole section on write.
+
+// A text of a boundary record; empty for none.
+inline std::string BoundaryText(const char* text) {
+    return text != nullptr ? std::string(text) : std::string();
+}
 
 // Position 1 of both wheels closed ("Black"), the others empty; every entry's
 // position set to its index. The id and name are left alone.

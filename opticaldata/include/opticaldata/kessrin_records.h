@@ -1,10 +1,6 @@
-// Kessrin's boundary records for code that also uses the optical catalog's
-// records. Both name a response-matrix element record at global scope; the
-// library's is seen here under another name so that the two can meet in one file.
+// Kessrin's boundary records together with the optical catalog's records, for
+// code that uses both.
 #pragma once
 
 #include "common/optical_records.h"
-
-#define ResponseMatrixElementRecB KessrinResponseMatrixElementRecB
 #include "kessrin/records.h"
-#undef ResponseMatrixElementRecB
