@@ -11,18 +11,22 @@ namespace analysis {
 
 using detail::At;
 
+void AmpAnalysis::StartDisplayData(std::int16_t seriesCount, std::int32_t points) {
+    PCRAmpCycleData& data = analyst_->State().DisplayData;
+    data.Series.assign(static_cast<std::size_t>(std::max<std::int16_t>(0, seriesCount)), {});
+    data.NmSer = seriesCount;
+    data.TmBs.assign(static_cast<std::size_t>(points), 0.0);
+    PopulatePCRAmpSeriesRecs(seriesCount, points, data.Series);
+    data.PPSer = points;
+}
+
 std::int32_t AmpAnalysis::PreparePCRAmpCycleDataACDStandard(std::int16_t seriesCount) {
     return common::Trapped("PreparePCRAmpCycleDataACDStandard", [&]() -> std::int32_t {
         AnalysisState& state = analyst_->State();
         const PCRDataAnalysisRec& da = state.DataAnalysis;
         std::int32_t n = da.ClosedQCDCSCount - da.LastAnalysedDCS;
         if (n <= 0) return ampstatus::kNoNewPoints;
-        PCRAmpCycleData& data = state.DisplayData;
-        data.Series.assign(static_cast<std::size_t>(std::max<std::int16_t>(0, seriesCount)), {});
-        data.NmSer = seriesCount;
-        data.TmBs.assign(static_cast<std::size_t>(n), 0.0);
-        PopulatePCRAmpSeriesRecs(seriesCount, n, data.Series);
-        data.PPSer = n;
+        StartDisplayData(seriesCount, n);
         std::int32_t status = 0;
         const std::int32_t last = da.ClosedQCDCSCount;
         for (std::int32_t i = 0, d = da.LastAnalysedDCS; d < last; ++i, ++d) {
@@ -45,12 +49,7 @@ std::int32_t AmpAnalysis::PreparePCRAmpCycleDataAll(std::int16_t seriesCount) {
         if (total <= 0) return ampstatus::kNoNewPoints;
         if (total > std::numeric_limits<std::int32_t>::max()) throw std::overflow_error("Overflow");
         auto n = static_cast<std::int32_t>(total);
-        PCRAmpCycleData& data = state.DisplayData;
-        data.Series.assign(static_cast<std::size_t>(std::max<std::int16_t>(0, seriesCount)), {});
-        data.NmSer = seriesCount;
-        data.TmBs.assign(static_cast<std::size_t>(n), 0.0);
-        PopulatePCRAmpSeriesRecs(seriesCount, n, data.Series);
-        data.PPSer = n;
+        StartDisplayData(seriesCount, n);
         std::int32_t status = 0;
         std::int32_t p = 0;
         for (std::int32_t d = from; d < to; ++d) {

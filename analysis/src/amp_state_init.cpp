@@ -39,6 +39,23 @@ std::int16_t QueryNonEmptyDyeLayerIndex(const AnalysisState& state, std::int32_t
 
 }  // namespace modDataAnalyst
 
+namespace {
+
+// One empty set and nothing closed, scanned or analysed.
+void EmptyDataCandidateSets(AnalysisState& state) {
+    PCRDataAnalysisRec& da = state.DataAnalysis;
+    state.DCSList.assign(1, DCSRec{});
+    da.ClosedDCSCount = 0;
+    da.ClosedMCDCSCount = 0;
+    da.ClosedQCDCSCount = 0;
+    da.AnalysisActive = 0;
+    da.LastAnalysedDCS = 0;
+    da.LastScannedODB = 0;
+    da.DCSCount = 0;
+}
+
+}  // namespace
+
 void AmpAnalysis::InitPCRDataAnalysisRec(std::int16_t plateSetupUse, bool newAnalysis, bool resetWindow) {
     common::TrappedVoid("InitPCRDataAnalysisRec", [&] {
         AnalysisState& state = analyst_->State();
@@ -83,15 +100,8 @@ void AmpAnalysis::InitPCRDataAnalysisRec(std::int16_t plateSetupUse, bool newAna
         if (windows_->WellSelectionReset()) baseLine.BaseLineThreshold = 0.0;
         baseLine.Reserved3 = 0.0;
         baseLine.Reserved4 = 0.0;
-        state.DCSList.assign(1, DCSRec{});
         analyst_->InitPCRStdCurveRec();
-        da.ClosedDCSCount = 0;
-        da.ClosedMCDCSCount = 0;
-        da.ClosedQCDCSCount = 0;
-        da.AnalysisActive = 0;
-        da.LastAnalysedDCS = 0;
-        da.LastScannedODB = 0;
-        da.DCSCount = 0;
+        EmptyDataCandidateSets(state);
         da.SmoothFilterWidth = prefs.SmoothFilterWidthPref;
         da.SubsetPopRDBaseLine = prefs.SubsetPopRDBaseLinePref;
     });
@@ -187,18 +197,8 @@ void AmpAnalysis::RefreshPCRDARFromUserDataAnalysisRec(std::int32_t dyeLayer) {
 }
 
 void AmpAnalysis::ReinitPCRDataAnalysisRecAfterWellFactors() {
-    common::TrappedVoid("ReinitPCRDataAnalysisRecAfterWellFactors", [&] {
-        AnalysisState& state = analyst_->State();
-        PCRDataAnalysisRec& da = state.DataAnalysis;
-        state.DCSList.assign(1, DCSRec{});
-        da.ClosedDCSCount = 0;
-        da.ClosedMCDCSCount = 0;
-        da.ClosedQCDCSCount = 0;
-        da.AnalysisActive = 0;
-        da.LastAnalysedDCS = 0;
-        da.LastScannedODB = 0;
-        da.DCSCount = 0;
-    });
+    common::TrappedVoid("ReinitPCRDataAnalysisRecAfterWellFactors",
+                        [&] { EmptyDataCandidateSets(analyst_->State()); });
 }
 
 void AmpAnalysis::ReinitAfterWellFactors() {

@@ -179,7 +179,7 @@ TEST(AmpPipelineTest, ThresholdCyclesOfAFullAnalysisMatchTheFormulasByHand) {
         EXPECT_NE(b.SeriesList[w].ThresholdCrossed, 0) << w;
         EXPECT_NEAR(b.SeriesList[w].ThrCycl, expected, 1e-4) << w;
         // Each curve crosses a few cycles before its midpoint.
-        EXPECT_GT(b.SeriesList[w].ThrCycl, e.means.size() > 0 ? 5.0 : 0.0);
+        EXPECT_GT(b.SeriesList[w].ThrCycl, 5.0);
     }
     // A user threshold of 1000 RFU.
     f.analyst.SetPCRBaseLineThresholdParams(1, 9, 1000.0, 10.0, -1);

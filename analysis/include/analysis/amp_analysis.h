@@ -341,6 +341,8 @@ public:
 
 private:
     SDLWellDataRec& Well(std::int32_t d, std::int16_t dl, std::int16_t s);
+    // The display data sized for `points` points of every series.
+    void StartDisplayData(std::int16_t seriesCount, std::int32_t points);
     // Curve-fit values stand for the means: a display other than the first with
     // a baseline analysis from entry 2 on.
     bool UsesCurveFitData();
