@@ -29,7 +29,9 @@ std::int32_t AmpAnalysis::PreparePCRAmpCycleDataACDStandard(std::int16_t seriesC
         StartDisplayData(seriesCount, n);
         std::int32_t status = 0;
         const std::int32_t last = da.ClosedQCDCSCount;
-        for (std::int32_t i = 0, d = da.LastAnalysedDCS; d < last; ++i, ++d) {
+        // The first failing set ends the pass: a later set must not hide it, and a
+        // set that was not analysed must not be drawn at the next set's place.
+        for (std::int32_t i = 0, d = da.LastAnalysedDCS; d < last && status == 0; ++i, ++d) {
             status = PopulatePCRPointDataForDCS(i);
             if (da.AnalysisActive != 0) ComputePCRACRecalcProgressPercentage(6, d + 1);
         }
@@ -52,7 +54,7 @@ std::int32_t AmpAnalysis::PreparePCRAmpCycleDataAll(std::int16_t seriesCount) {
         StartDisplayData(seriesCount, n);
         std::int32_t status = 0;
         std::int32_t p = 0;
-        for (std::int32_t d = from; d < to; ++d) {
+        for (std::int32_t d = from; d < to && status == 0; ++d) {
             // Read before the point pass moves LastAnalysedDCS on.
             const std::int32_t population = Well(d, dl, 0).Population;
             status = PopulatePCRPointDataForDCS(p);

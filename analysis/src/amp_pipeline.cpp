@@ -292,6 +292,7 @@ std::int32_t AmpAnalysis::UpdatePCRChartFromFile(std::int16_t head, const std::s
         if (windows_->LibraryCalledFromCalibration()) {
             std::vector<std::string> names;
             analyst_->PopulateWellsInfoFluorName("Calibration", names);
+            windows_->SetWellsInfoFluorNames(names);
         }
         AnalysisState& state = analyst_->State();
         if (result == 0) {

@@ -455,3 +455,26 @@ TEST(AmpPipelineMeltTest, AFullAnalysisGoesOnToTheMeltSetsInTheSameCall) {
 
 }  // namespace
 }  // namespace analysis
+
+namespace analysis {
+namespace {
+
+// A set whose well data cannot be read stops the display data there with its
+// status; the sets after it are not drawn in its place.
+TEST(AmpPipelineFaultTest, AFailingSetEndsTheDisplayDataWithItsStatus) {
+    common::testing::Capture capture;
+    analysis::testing::AmpFixture f(2);
+    for (std::int16_t c = 1; c <= 4; ++c) f.AddSet(c, {{1.0f}, {2.0f}});
+    f.WellData(1, 0).MeanRFU = 7.0f;
+    f.analyst.State().DCSList.at(1).SDLMasterRecList.at(0).SDLWellDataRecList.resize(1);
+    EXPECT_EQ(f.amp.PreparePCRAmpCycleDataACDStandard(2), 9);
+    EXPECT_EQ(f.DA().LastAnalysedDCS, 1);
+    const auto& first = f.analyst.State().DisplayData.Series.at(0).Points;
+    EXPECT_EQ(first.at(1).Amp, 7.0);
+    // Not drawn again at the places of sets 2 and 3.
+    EXPECT_EQ(first.at(2).Amp, 0.0);
+    EXPECT_EQ(first.at(3).Amp, 0.0);
+}
+
+}  // namespace
+}  // namespace analysis

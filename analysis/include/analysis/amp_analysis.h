@@ -109,6 +109,8 @@ public:
     virtual bool LibraryCleanAllVariables() { return false; }
     virtual void ClearLibraryFileOpening() {}
     virtual void ClearLibraryNewData() {}
+    // The fluor names of the analysis windows' per-dye-layer well lists.
+    virtual void SetWellsInfoFluorNames(const std::vector<std::string>& /*names*/) {}
     // The analysis windows' well-selection reset flag.
     virtual bool WellSelectionReset() { return false; }
 };
