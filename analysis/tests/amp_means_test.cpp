@@ -202,3 +202,32 @@ TEST(AmpMeansTest, MeansAfterABaselineAreBaselineSubtracted) {
 
 }  // namespace
 }  // namespace analysis
+
+namespace analysis {
+namespace {
+
+// One baseline point cannot be fitted: 1145, the series' coefficients 0 and the
+// dump of the series in the diagnostics log.
+TEST(AmpMeansFaultTest, AFailedBaselineFitIsDumpedAndEndsTheFits) {
+    common::testing::CapturingSink lines;
+    analysis::testing::AmpFixture f(2);
+    for (std::int16_t c = 1; c <= 6; ++c) f.AddSet(c, {{10.0f * c}, {20.0f * c}});
+    f.BaseLine().BaseLineBegin = 2;
+    f.BaseLine().BaseLineEnd = 2;
+    EXPECT_EQ(f.amp.ComputePCRBaseLine(0), 1145);
+    EXPECT_EQ(f.BaseLine().ThresholdValid, 0);
+    EXPECT_EQ(f.BaseLine().SeriesList.at(0).Slp, 0.0);
+    const std::vector<std::string> expected{
+        "SolvePCRBaseLineRegressionPerSeries: Regression fault, RetCode=1145 MLRetCode=23",
+        "Error computing PCR base line series rec for index = 0.",
+        "Record contents follow.",
+        "PCRBLS: Indx=0 Intcpt=0.0 SerIndx=0 Slp=0.0 SD=0.0 SubPop=1 ThrCycl=0.0 WlIndx=0",
+        "Time Base and Count list follows.",
+        "Index  Time Base  RFU",
+        "000:        2.5    30.0"};
+    EXPECT_EQ(lines.lines, expected);
+    EXPECT_EQ(lines.flushes, 1);
+}
+
+}  // namespace
+}  // namespace analysis
