@@ -79,9 +79,12 @@ std::int32_t DetermineDyeLayerWellInfoIndexList(const opticaldata::PSDocRec& doc
 
 namespace {
 
+// The walk of modGenUtil::IsInSortedListInt (up to the first entry not below the
+// well), inline: the well lists are walked once per well of every closing set.
 bool InSorted(const std::vector<std::int16_t>& sorted, std::int16_t well) {
-    std::int16_t position = 0;
-    return common::modGenUtil::IsInSortedListInt(position, sorted, well);
+    std::size_t i = 0;
+    while (i < sorted.size() && sorted[i] < well) ++i;
+    return i < sorted.size() && sorted[i] == well;
 }
 
 void CopyOut(const std::vector<std::int16_t>& from, std::int16_t& count, std::vector<std::int16_t>& list) {

@@ -1,6 +1,8 @@
 // Melt peaks of real melt curves against published reference melting temperatures.
 #include "analysis/melt_curve.h"
 
+#include "real_data_csv.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,31 +17,8 @@ namespace {
 
 using namespace modDDMeltCurve;
 
-struct Table {
-    std::vector<std::string> columns;
-    std::vector<std::vector<std::string>> rows;
-};
-
-std::vector<std::string> SplitCsv(const std::string& line) {
-    std::vector<std::string> cells;
-    std::stringstream in(line);
-    std::string cell;
-    while (std::getline(in, cell, ',')) cells.push_back(cell);
-    return cells;
-}
-
-bool ReadCsv(const std::string& name, Table& table) {
-    std::ifstream in(std::string(PARVEX_REAL_DATA_DIR) + "/" + name);
-    if (!in) return false;
-    std::string line;
-    if (!std::getline(in, line)) return false;
-    table.columns = SplitCsv(line);
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) table.rows.push_back(SplitCsv(line));
-    }
-    return true;
-}
+using analysis::testing::ReadCsv;
+using analysis::testing::Table;
 
 // The melt window's way: one series per column, each reading its own data set,
 // last point per data set, smoothing on, then -dF/dT and its peaks.

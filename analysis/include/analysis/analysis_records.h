@@ -2,6 +2,7 @@
 // state, data candidate sets and the standard curve, with their copy-out records.
 #pragma once
 
+#include "analysis/amp_cycle_data.h"
 #include "analysis/composite_records.h"
 
 #include <cstdint>
@@ -82,6 +83,9 @@ struct PCRThresholdCrossingRec {
     double CrossIntercept = 0.0;
     double Reserved = 0.0;
     double CrossSlope = 0.0;
+    double Reserved2 = 0.0;
+    // No usable line through the two points around the crossing.
+    std::int16_t NoCrossingLine = 0;
 
     bool operator==(const PCRThresholdCrossingRec&) const = default;
 };
@@ -155,6 +159,19 @@ struct DCSRec {
     std::vector<SDLMasterRec> SDLMasterRecList;              // one per dye layer
 };
 
+// A point index of the amplification chart and its x (cycles).
+struct PCRChartXValueRec {
+    std::int32_t PointIndex = -1;
+    double X = -1.0;
+
+    bool operator==(const PCRChartXValueRec&) const = default;
+};
+
+// The chart x value list before any x is known.
+inline std::vector<PCRChartXValueRec> ResetChartXValues() {
+    return {PCRChartXValueRec{}};
+}
+
 struct ActiveWellRec {
     std::vector<std::int16_t> ActiveWellListAnalysis;
     std::vector<std::int16_t> ActiveWellListDisplay;
@@ -169,6 +186,15 @@ struct AnalysisState {
     PCRStdCurveRec StdCurve;
     std::int32_t ThresholdMethod = kThresholdStdCurveSearch;
     std::int16_t CollectAfterRunDataPending = 0;
+    // The amplification pass's working lists: the points it built last, the
+    // per-cycle means for the automatic baseline finder (NmSer 0 until built),
+    // the window's curve-fit values (NmSer 0 when none), the chart's x values
+    // and each series' automatic baseline cycles.
+    PCRAmpCycleData DisplayData;
+    PCRAmpCycleData AutoBaselineInput;
+    PCRAmpCycleData CurveFitData;
+    std::vector<PCRChartXValueRec> ChartXValues = ResetChartXValues();
+    std::vector<SeriesBaselineCycleRec> SeriesBaselineCycles;
 };
 
 }  // namespace analysis

@@ -1,0 +1,372 @@
+// The amplification analysis: per-cycle fluorescence means and straight-line
+// baselines of the closed data candidate sets, the threshold crossings, the
+// amplification chart's display data, and the pass that drives them during a run
+// (once per data-collection step, only what is new) and over an opened data file.
+//
+// The windows and the neighbouring subsystems are reached through the two
+// interfaces below; every call has a harmless default so a caller installs only
+// what it has.
+#pragma once
+
+#include "analysis/da_advisories.h"
+#include "analysis/data_candidate_sets.h"
+#include "analysis/melt_prep.h"
+#include "analysis/threshold_search.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace common {
+class frmProgressBar;
+}
+
+namespace analysis {
+
+namespace ampstatus {
+inline constexpr std::int32_t kEmptyDataSet = 1004;
+inline constexpr std::int32_t kNoActiveWells = 1043;
+inline constexpr std::int32_t kNoNewPoints = 1055;
+inline constexpr std::int32_t kStatisticsFailed = 1145;
+inline constexpr std::int32_t kNoSeriesOfWell = 1168;
+inline constexpr std::int32_t kNoWellInfoList = 1230;
+inline constexpr std::int32_t kNothingNew = 1231;
+inline constexpr std::int32_t kNoClosedCycles = 1259;
+inline constexpr std::int32_t kDCSNotClosed = 1262;
+inline constexpr std::int32_t kDCSSkipped = 1297;
+inline constexpr std::int32_t kNoDataReadings = 1299;
+inline constexpr std::int32_t kMCReadingsInsufficient = 1327;
+}  // namespace ampstatus
+
+// A value above this is an invalid-reading marker.
+inline constexpr double kInvalidReading = 0.9e38;
+
+// The windows the analysis reads and updates.
+class AmpAnalysisWindows {
+public:
+    virtual ~AmpAnalysisWindows() = default;
+
+    // Amplification window.
+    virtual std::int32_t CreateChartAC(std::int16_t /*head*/, std::int16_t /*count*/,
+                                       const std::vector<std::int16_t>& /*wells*/) {
+        return 0;
+    }
+    virtual std::int32_t UpdateChartAC(std::int16_t /*head*/, std::int16_t /*seriesCount*/) { return 0; }
+    virtual void UpdatePCRBaseLineRecData() {}
+    virtual void UpdateStatusBarDA(std::int32_t /*category*/, std::int32_t /*action*/) {}
+    virtual void SetMousePointerAC(std::int32_t /*pointer*/) {}
+    virtual void RefreshAC() {}
+    virtual void SetRepaintSuspendedAC(bool /*suspended*/) {}
+    // The x values of the first series of the chart's first group, point 1 on.
+    virtual std::vector<double> ChartXValuesAC() { return {}; }
+    // The baseline options "Auto Calculated" (0) and "User Defined" (1).
+    virtual bool IsBaselineAutoCalculatedSelected() { return false; }
+    virtual bool IsBaselineUserDefinedSelected() { return false; }
+    // The window's threshold from the baseline deviations.
+    virtual void SetBaselineThreshold(double /*value*/) {}
+    // List indexes of the display-mode and baseline-analysis (noise reduction) lists.
+    virtual std::int32_t DisplayModeListIndex() { return 0; }
+    virtual std::int32_t NoiseReductionListIndex() { return 0; }
+    virtual void SetNoiseReductionListIndex(std::int32_t /*index*/) {}
+    virtual bool GetRecalculateStatus() { return false; }
+    virtual std::int32_t GetPrevAnalysisMode() { return 0; }
+    virtual std::string ThresholdOverrideText() { return {}; }
+    // The chart's threshold marker "Y", the search's busy cursor and the tab it reads.
+    virtual void SetThresholdMarker(double /*value*/) {}
+    virtual bool IsQuantificationTabSelected() { return false; }
+
+    // Melt window.
+    virtual std::int32_t CreateChartMC(std::int16_t /*head*/, std::int16_t /*count*/,
+                                       const std::vector<std::int16_t>& /*wells*/) {
+        return 0;
+    }
+    virtual std::int32_t UpdateChartMC(std::int16_t /*head*/, std::int16_t /*seriesCount*/) { return 0; }
+    virtual void ClearMeltCurveDisplayRec() {}
+    virtual void SetRepaintSuspendedMC(bool /*suspended*/) {}
+    virtual void SetMousePointerMC(std::int32_t /*pointer*/) {}
+    virtual void RefreshMC() {}
+
+    // End-point window: new data loaded and changed, then its results updated.
+    virtual void EndPointDataLoaded() {}
+    virtual void HideEndPoint() {}
+
+    // Data analysis window and the analysis-settings grid (row 1).
+    virtual void RefreshDataWindow() {}
+    virtual void SetEndPointTabCaption(const std::string& /*caption*/) {}
+    virtual void ActivateDataAnalysisDisplay(std::int32_t /*tab*/) {}
+    virtual void SetSettingsCell(std::int32_t /*column*/, bool /*value*/) {}
+    virtual void SetSettingsText(std::int32_t /*column*/, const std::string& /*text*/) {}
+
+    // Every analysis window.
+    virtual void RedrawDACharts() {}
+    virtual void ForceRefreshAllForms() {}
+
+    // Library window.
+    virtual bool LibraryCalledFromCalibration() { return false; }
+    virtual bool LibraryUseExternalCalibration() { return false; }
+    virtual bool LibraryCleanAllVariables() { return false; }
+    virtual void ClearLibraryFileOpening() {}
+    virtual void ClearLibraryNewData() {}
+    // The fluor names of the analysis windows' per-dye-layer well lists.
+    virtual void SetWellsInfoFluorNames(const std::vector<std::string>& /*names*/) {}
+    // The analysis windows' well-selection reset flag.
+    virtual bool WellSelectionReset() { return false; }
+};
+
+// The run code, the filter and deconvolution, the coordinator and the stored user
+// settings as the analysis needs them.
+class AmpAnalysisServices {
+public:
+    virtual ~AmpAnalysisServices() = default;
+
+    // Run code.
+    virtual bool IsProtocolRunning(std::int16_t head);
+    virtual std::int32_t RunListRunState(std::int16_t /*head*/) { return 0; }
+    virtual ::CameraPreferencesRec CameraPreferences() { return {}; }
+    virtual void LoadCameraPreferencesRec() {}
+    virtual void ClearProtocolStatusWord() {}
+    virtual std::int32_t HandleFirstMeltCurveDCSAborted(std::int16_t /*head*/) { return 0; }
+    virtual std::int32_t HandleDCSNotClosed(std::int16_t /*head*/) { return 0; }
+    virtual std::int32_t HandleDCSSkipped(std::int16_t /*head*/) { return 0; }
+    virtual std::int32_t HandleMCReadingsInsufficient(std::int16_t /*head*/) { return 0; }
+    virtual void DisplayPCRDARDCSDiags() {}
+    // The "AC: " line of the display data.
+    virtual void LogPCRAmpCycleDataDiagnostic() {}
+    virtual void ClearDAFaultRec() {}
+    virtual std::int32_t ManagePartialRecalc(std::int16_t /*head*/, std::int32_t /*mode*/) { return 0; }
+    // A running or paused run that a baseline fault of 11 ends; none by default.
+    virtual BaseLineFaultRun* BaseLineRun() { return nullptr; }
+
+    // The run code's part of starting an acquisition over with new well factors.
+    virtual std::vector<std::int32_t> CameraBiasLevels() { return {}; }
+    virtual void SetCameraBias(std::int16_t /*bias*/, bool /*send*/) {}
+    virtual void SetCameraExposure(std::int16_t /*code*/, bool /*send*/) {}
+    virtual void ResetHighestExposureCode() {}
+    // The experimental plate's setup saved before an external well-factor collection.
+    virtual opticaldata::PSDocRec QuerySavedRunPSDocRec(std::int16_t /*head*/) { return {}; }
+    // Hands a plate setup to its buffer and prepares the instrument library's run.
+    virtual void PrepareRunPlateSetup(const opticaldata::PSDocRec& /*doc*/) {}
+    // The acquisition count, the last handled repeat and the filter-pair position.
+    virtual void ResetAcquisitionCounts() {}
+    virtual void ResetFilterPairSequence() {}
+    virtual bool IsDataCollectionEnabledForStep(std::int16_t /*head*/) { return false; }
+    virtual void PositionFilterWheelsForPCR() {}
+    virtual void PositionFilterWheelsToBlank() {}
+
+    // Raw-data filter and deconvolution of the loaded data.
+    virtual std::int32_t InitRawDataFilter(bool /*send*/, bool /*resetOnly*/, bool /*show*/) { return 0; }
+    virtual std::int32_t InitDeconvolutionDatabase(bool /*keep*/, bool /*show*/) { return 0; }
+    virtual std::int32_t FilterRawDataGlobal(std::vector<DCSRec>& /*sets*/, std::int32_t /*first*/,
+                                             std::int32_t /*last*/) {
+        return 0;
+    }
+    // Position of a dye layer's well data in each set; the layer's position by default.
+    virtual std::int16_t DyeLayerToDeconDbDLIndex(std::int32_t dyeLayer) {
+        return static_cast<std::int16_t>(dyeLayer >= 1 && dyeLayer <= 4 ? dyeLayer - 1 : 0);
+    }
+    virtual std::int32_t ComputeResponseMatrixElements() { return 0; }
+    // Filter pairs listed; the exposure database is set up when there are any.
+    virtual std::int32_t BuildFluorFilterList(std::int16_t& count) {
+        count = 0;
+        return 0;
+    }
+    virtual void InitExposureDatabase() {}
+
+    // Coordinator.
+    virtual std::int32_t GetPCRDyeLayer() { return 1; }
+    virtual void SetPCRDyeLayer(std::int32_t /*dyeLayer*/) {}
+    virtual void SetPCRDyeLayerToFirstReporter() {}
+    virtual bool IsEndPointRun() { return false; }
+    virtual std::int32_t SaveOPDFile() { return 0; }
+
+    // The stored user settings of the data.
+    virtual void UpdateUserDataAnalysisRec() {}
+    virtual void CallUpdateUserDataAnalysisRec() {}
+
+    // The threshold method for the analysed wells (0 search, 1 inflection, 2 baseline SD).
+    virtual std::int32_t GetThresholdFunction() { return kThresholdBaselineSD; }
+    // Diagnostics of the loaded data.
+    virtual void LogWellFactors() {}
+    virtual bool ApplyPWFToData() { return false; }
+    virtual void LogPersistentWellFactors() {}
+};
+
+namespace modDAUtils {
+
+// Index of the first reading at most kInvalidReading; -1 when there is none.
+std::int32_t GetFirstValidReadingIndex(const SDLWellDataRec& well);
+// From start = the first valid index: the first reading and the centre of the
+// subset for the mean (MeanSubsetCount readings) at `position` (0 to 1).
+void ComputeSubsetPopMeanIndexCenter(SDLWellDataRec& well, std::int32_t& start, double position);
+void OptimizeSubsetPopMeanIndexCenter(std::int32_t& centre, std::int32_t readings, double position);
+// From start = the first valid index: the first reading of the baseline subset
+// (BaseLineSubsetCount readings) at `position`.
+void ComputeSubsetPopPCRBLOffset(const SDLWellDataRec& well, std::int32_t& start, double position);
+// A baseline exists: analysis mode 4 or above and BaseLineBegin + 4 sets closed.
+bool IsPCRThresholdComputable(const AnalysisState& state);
+bool IsPCRThresholdAvailable(const AnalysisState& state);
+// ThresholdOverride when the user set one, else CurrentThreshold.
+double ThresholdInEffect(const PCRBaseLineRec& baseLine);
+// The line through (x[0], y[0]) and (x[1], y[1]); status 0.
+std::int32_t TwoPointToSlopeInterceptForm(PCRThresholdCrossingRec& rec, const double (&y)[2],
+                                          const double (&x)[2]);
+// Least-squares baseline of a series: 0, or 1145 with the coefficients cleared.
+std::int32_t SolvePCRBaseLineRegressionPerSeries(PCRBaseLineSeriesRec& rec, std::span<const double> y,
+                                                 std::span<const double> x);
+std::string FormatPCRBaseLineSeriesRec(std::int32_t index, const PCRBaseLineSeriesRec& rec);
+std::string FormatRegressionFaultDiagnostic(const std::string& procedure, std::int32_t status,
+                                            std::int32_t solveStatus);
+void LogRegressionFaultDiagnostic(const std::string& procedure, std::int32_t status,
+                                  std::int32_t solveStatus);
+// The dump of a series whose fit failed, flushed to the diagnostics file.
+void GenPCRBaseLineRegressionSeriesFaultRec(std::int32_t index, const PCRBaseLineSeriesRec& rec,
+                                            std::span<const double> y, std::span<const double> x);
+
+}  // namespace modDAUtils
+
+namespace modDataAnalyst {
+// The curve-fit exchange lists emptied (the automatic-baseline input).
+void ClearCurveFitBaselineData(AnalysisState& state);
+// Position of the first dye layer of set `dcs` with wells; 0 when none.
+std::int16_t QueryNonEmptyDyeLayerIndex(const AnalysisState& state, std::int32_t dcs);
+}  // namespace modDataAnalyst
+
+class AmpAnalysis final : public MeltPipeline, public ThresholdSearchHooks {
+public:
+    AmpAnalysis(DataAnalyst& analyst, DCSServices& dcs, AmpAnalysisServices& services,
+                AmpAnalysisWindows& windows, common::frmProgressBar* progress = nullptr);
+    ~AmpAnalysis() override;
+
+    DataAnalyst& Analyst() { return *analyst_; }
+    const PCRAmpCycleData& DisplayData() const { return analyst_->State().DisplayData; }
+    MeltCurvePreparer& Melt() { return *melt_; }
+
+    // Means and baselines.
+    double ComputePCRACSeriesTimeBasePoint(std::int32_t d, std::int16_t dl, std::int16_t s,
+                                           std::int32_t position);
+    std::int32_t ComputeRFUFromBaseLineCoefficients(double& value, std::int32_t position, std::int32_t d,
+                                                    std::int16_t dl, std::int16_t s);
+    std::int32_t ExtractSDLCountSubsetForMean(std::vector<double>& values, std::int32_t d, std::int16_t dl,
+                                              std::int16_t s);
+    std::int32_t ComputeFluorescenceMean(std::int32_t d, std::int16_t dl, std::int16_t s,
+                                         std::int16_t wellInfo);
+    std::int32_t ComputeFluorescenceMeans(std::int16_t dl);
+    std::int32_t ExtractSDLCountSubsetForPCRBaseLineDataWindow(std::vector<double>& values, std::int32_t d,
+                                                               std::int16_t dl, std::int16_t s);
+    std::int32_t ExtractSDLCountSubsetForPCRBaseLineFullScan(std::vector<double>& values, std::int32_t d,
+                                                             std::int16_t dl, std::int16_t s);
+    std::int32_t ExtractSDLCountSubsetsForPCRSeriesBaseLine(std::vector<double>& y, std::int16_t dl,
+                                                            std::int16_t s);
+    std::int32_t ComputePCRACSeriesTimeBase(std::vector<double>& x, std::int16_t dl, std::int16_t s);
+    std::int32_t ExtractPCRSeriesBaseLinePoints(std::vector<double>& y, std::vector<double>& x,
+                                                std::int16_t dl, std::int16_t s, std::int16_t wellInfo);
+    std::int32_t ComputePCRBaseLine(std::int16_t dl);
+    bool IsPCRThresholdComputable() override;
+    void AutoBaselineCycleMinMaxFunction();
+
+    // Threshold crossings.
+    void GetCrossingScanStartIndex(std::int32_t& index);
+    std::int32_t ComputeThresholdCycleCnt();
+    std::int32_t FindThresholdCrossings(std::int16_t dl);
+    std::int32_t FindSeriesThresholdCrossing(std::int16_t dl, std::int16_t s);
+    std::int32_t FindSeriesThresholdCrossingDataWindow(std::int16_t dl, std::int16_t s);
+    std::int32_t LoadPCRThresholdCrossingRec(std::int16_t dl, std::int16_t s, std::int32_t c);
+    void ComputeThresholdCycleDataWindow(std::int16_t s, double x0);
+    std::int32_t FindSeriesDCSThresholdCrossingFullScan(std::int16_t dl, std::int16_t s, std::int32_t d);
+    bool FindSeriesThresholdCrossingDataWindowT(std::int16_t dl, std::int16_t s);
+
+    // Display data.
+    std::int32_t PreparePCRAmpCycleDataACDStandard(std::int16_t seriesCount);
+    std::int32_t PreparePCRAmpCycleDataAll(std::int16_t seriesCount);
+    std::int32_t PopulatePCRAmpSeriesRecs(std::int16_t seriesCount, std::int32_t& pointCount,
+                                          std::vector<PCRAmpSeriesRec>& series);
+    std::int32_t PopulatePCRPointDataForDCS(std::int32_t pointIndex);
+    std::int32_t PopulatePCRPointDataForDisplayLine(std::int32_t pointIndex);
+    std::int32_t PopulatePCRPointDataRecACDStandard(std::int16_t s, std::int32_t p);
+    std::int32_t PopulatePCRPointDataRecAll(std::int16_t s, std::int32_t p);
+    void GetPCRBackgroundData(PCRAmpCycleData& data);
+    void GetXPoints(PCRAmpCycleData& data);
+    void BuildPCRChartXValues();
+    void CapturePCRChartXValues();
+    void ResetPCRChartXValues();
+    double GetLastPCRChartXValue();
+    void TransferPCRAmpCycleDataToPCRDataAnalystRec(const PCRAmpCycleData& curveFit);
+    void CallTransfer();
+
+    // The pass.
+    std::int32_t UpdatePCRChart(std::int16_t head, std::int32_t dataType);
+    std::int32_t UpdatePCRChartFromFile(std::int16_t head, const std::string& fileName);
+    std::int32_t RedrawPCRChart(std::int16_t head);
+    std::int32_t PreparePCRAmpCycleData();
+    std::int32_t PreparePCRAmpCycleDataPostDCSLoad(std::int16_t wellCount, bool computableBefore) override;
+    std::int32_t PreparePCRAmpCycleDataPostDecon(std::int16_t wellCount, bool computableBefore,
+                                                 bool wellFactorCollecting);
+    void CollectAfterRunData();
+    void ResetAutoBaselineThresholdSettings();
+    void SetBaselineThresholdAllCandidate();
+    // Sets the progress bar and answers the percentage.
+    std::int32_t ComputePCRACRecalcProgressPercentage(std::int16_t phase, std::int32_t step);
+    std::int32_t QueryTypicalPointsPerCycle();
+    // 1 amplification, 2 melt: the kind of data the last analysis of the file ran on.
+    std::int32_t CurrentDataType() const { return currentDataType_; }
+
+    // The analysis state's initialisation and resets.
+    void InitPCRDataAnalysisRec(std::int16_t plateSetupUse, bool newAnalysis, bool resetWindow);
+    void InitUserDataAnalysisRec();
+    void RefreshPCRDARFromUserDataAnalysisRec(std::int32_t dyeLayer);
+    void ReinitPCRDataAnalysisRecAfterWellFactors();
+    // Discards the run's readings so that the acquisition starts over.
+    void ReinitAfterWellFactors();
+    void CleanAllVariables();
+
+    // The melt pass's view of the sets.
+    std::int32_t UpdatePCRDataCandidateSet() override;
+    bool IsSemanticDataTypeChanged(std::int32_t reading) override;
+    std::int32_t GetDCSCountQC() override;
+    bool IsWellFactorCollecting() override;
+    std::int32_t FilterRawDataGlobal(std::int32_t firstDCS, std::int32_t lastDCS) override;
+    std::int32_t DeconvolveCompositeMasterRecList(std::int32_t dcs) override;
+    std::int16_t DyeLayerToDeconDbDLIndex(std::int32_t dyeLayer) override;
+    std::int32_t WellData(std::int32_t dcs, std::int16_t position, std::int32_t well,
+                          MeltWellData& out) override;
+    std::int32_t ManagePartialRecalc(std::int16_t head, std::int32_t mode) override;
+
+    // The standard-curve threshold search's view of the crossings and the chart.
+    bool FindSeriesThresholdCrossingDataWindowT(DataAnalyst& analyst, std::int16_t dyeLayerIndex,
+                                                std::int16_t series) override;
+    void SetThresholdMarker(double value) override { windows_->SetThresholdMarker(value); }
+    void SetRepaintSuspended(bool suspended) override { windows_->SetRepaintSuspendedAC(suspended); }
+    bool IsQuantificationTabSelected() override { return windows_->IsQuantificationTabSelected(); }
+    void ResetBusyCursor() override { windows_->SetMousePointerAC(0); }
+
+private:
+    SDLWellDataRec& Well(std::int32_t d, std::int16_t dl, std::int16_t s);
+    // The display data sized for `points` points of every series.
+    void StartDisplayData(std::int16_t seriesCount, std::int32_t points);
+    // Curve-fit values stand for the means: a display other than the first with
+    // a baseline analysis from entry 2 on.
+    bool UsesCurveFitData();
+    void Trace(const std::string& text);
+    void ShowProgress();
+    void HideProgress();
+    bool HasPCRReadings() const;
+    // The filter, the deconvolution and the pass over the loaded data.
+    std::int32_t AnalyseLoadedData(std::int16_t head, bool openedFile);
+
+    DataAnalyst* analyst_;
+    DCSServices* dcs_;
+    AmpAnalysisServices* services_;
+    AmpAnalysisWindows* windows_;
+    common::frmProgressBar* progress_;
+    std::unique_ptr<MeltCurvePreparer> melt_;
+    // The threshold of the previous crossing search; a change restarts the scan.
+    double scanThreshold_ = 0.0;
+    bool scanThresholdSet_ = false;
+    std::int32_t currentDataType_ = 1;
+    // The active well count of the progress report; -1 until fetched.
+    std::int16_t progressWells_ = -1;
+};
+
+}  // namespace analysis
