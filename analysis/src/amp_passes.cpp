@@ -1,5 +1,7 @@
 #include "analysis/amp_passes.h"
 
+#include "analysis/user_settings.h"
+
 namespace analysis {
 
 std::int32_t PassesAmpServices::InitRawDataFilter(bool send, bool resetOnly, bool show) {
@@ -26,6 +28,27 @@ std::int32_t PassesAmpServices::ComputeResponseMatrixElements() {
     const AnalysisState& state = analyst_->State();
     return passes_->decon.ComputeResponseMatrixElements(state.DCSList, state.DataAnalysis.ClosedQCDCSCount,
                                                         true);
+}
+
+void PassesAmpServices::UpdateUserDataAnalysisRec() {
+    analysis::UpdateUserDataAnalysisRec(*analyst_);
+}
+
+void PassesAmpServices::CallUpdateUserDataAnalysisRec() {
+    analysis::CallUpdateUserDataAnalysisRec(*analyst_);
+}
+
+void PassesRunSetupServices::InitPCRDataAnalysisRec(std::int16_t plateSetupUse, bool newAnalysis,
+                                                    bool resetWindow) {
+    amp_->InitPCRDataAnalysisRec(plateSetupUse, newAnalysis, resetWindow);
+}
+
+void PassesRunSetupServices::InitUserDataAnalysisRec() {
+    amp_->InitUserDataAnalysisRec();
+}
+
+std::int32_t PassesRunSetupServices::InitDeconvolutionDatabase(opticaldata::ODDocRec& rec) {
+    return passes_->decon.InitDeconvolutionDatabase(rec, false, true);
 }
 
 }  // namespace analysis

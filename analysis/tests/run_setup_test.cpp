@@ -1,8 +1,11 @@
 #include "analysis/run_setup.h"
 
+#include "analysis/amp_passes.h"
+
 #include "analyst_fixture.h"
 #include "catalog_fixture.h"
 #include "common/fault_services.h"
+#include "common/table_hop.h"
 #include "kessrin/api.h"
 #include "od_fixture.h"
 #include "platesetup/ps_buffer_mngr.h"
@@ -152,7 +155,7 @@ public:
                         (resetWindow ? " T" : " F"));
     }
     void InitUserDataAnalysisRec() override { calls.push_back("InitUserDataAnalysisRec"); }
-    std::int32_t InitDeconvolutionDatabase(const opticaldata::ODDocRec&) override {
+    std::int32_t InitDeconvolutionDatabase(opticaldata::ODDocRec&) override {
         calls.push_back("InitDeconvolutionDatabase");
         return deconStatus;
     }
@@ -529,6 +532,62 @@ TEST_F(RunSetupTest, DyeLayerToMasterFluorophorRecStatuses) {
     analyst.Record().PSDoc.SelFluors[1].FluorId = 999;
     MasterFluorophoreRec missing;
     EXPECT_EQ(DyeLayerToMasterFluorophorRec(analyst.Record(), missing, 2), modTableHop::kNotFound);
+}
+
+}  // namespace
+}  // namespace analysis
+
+namespace analysis {
+namespace {
+
+// RME.ini for FAM/SYBR and VIC: each dye reads 1 through its own filters, 0.2
+// through the other's.
+class TwoDyeResponseMatrix : public modTableHop::ResponseMatrixCalls {
+public:
+    TwoDyeResponseMatrix() : previous_(modTableHop::SetResponseMatrixCalls(this)) {}
+    ~TwoDyeResponseMatrix() override { modTableHop::SetResponseMatrixCalls(previous_); }
+    std::int32_t TcbReadResponseMatrixElement(ResponseMatrixElementRecB& rec, double& value) override {
+        const bool famFilters = BoundaryText(rec.EmissionName) == "535RDF45";
+        value = famFilters == (BoundaryText(rec.DyeName) == "FAM/SYBR") ? 1.0 : 0.2;
+        return 0;
+    }
+    std::int32_t TcbWriteResponseMatrixElementRecB(const ResponseMatrixElementRecB&, double,
+                                                   std::int16_t) override {
+        return 1047;
+    }
+
+private:
+    modTableHop::ResponseMatrixCalls* previous_;
+};
+
+// The program's services: the run set-up's analysis steps reach the real
+// amplification analysis and deconvolution database of the same data.
+class RunSetupWithPasses : public RunSetupTest {
+protected:
+    TwoDyeResponseMatrix rme;
+    AnalysisPasses passes{analyst};
+    PassesAmpServices ampServices{analyst, passes};
+    AmpAnalysisWindows windows;
+    AmpAnalysis amp{analyst, passes.services, ampServices, windows};
+    PassesRunSetupServices passesServices{passes, amp};
+    RunSetup passesSetup{analyst, passes.filter, passesServices};
+};
+
+TEST_F(RunSetupWithPasses, TheAnalysisStepsReachTheRealAnalysis) {
+    const opticaldata::PSDocRec plate = RunPlate();
+    passesSetup.UpdateProtocolDA(0, RunProtocol());
+    ASSERT_EQ(passesSetup.UpdatePlateSetupDA(0, plate), 0);
+    EXPECT_TRUE(BoxTexts().empty());
+
+    // The user analysis record has one entry per dye layer, over the run's wells.
+    const auto& udar = analyst.Record().UserDataAnalysis;
+    ASSERT_EQ(udar.DyeLayerParams.size(), 2u);
+    EXPECT_EQ(udar.DyeLayerParams[0].PCRDA.ActiveWellListAnalysis, (std::vector<std::int16_t>{0, 5, 12}));
+
+    // The database was built afresh: both dyes, and the elements it read stored in the data.
+    EXPECT_EQ(passes.decon.DyeLayerCount(), 2);
+    EXPECT_EQ(analyst.Record().RMEListCount, 2);
+    EXPECT_EQ(passes.decon.RMEStatus().UpdatedCount, 4);
 }
 
 }  // namespace

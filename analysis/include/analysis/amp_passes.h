@@ -5,6 +5,7 @@
 
 #include "analysis/amp_analysis.h"
 #include "analysis/analysis_services.h"
+#include "analysis/run_setup.h"
 
 namespace analysis {
 
@@ -19,10 +20,30 @@ public:
     std::int16_t DyeLayerToDeconDbDLIndex(std::int32_t dyeLayer) override;
     // Over the closed sets of a pure-dye calibration plate.
     std::int32_t ComputeResponseMatrixElements() override;
+    // The analysis windows' settings into the data's user analysis record.
+    void UpdateUserDataAnalysisRec() override;
+    void CallUpdateUserDataAnalysisRec() override;
 
 private:
     DataAnalyst* analyst_;
     AnalysisPasses* passes_;
+};
+
+// The run set-up's analysis steps answered by the amplification analysis and the
+// deconvolution database of the same data. The program derives its own services
+// from this one for the run code and the windows.
+class PassesRunSetupServices : public RunSetupServices {
+public:
+    PassesRunSetupServices(AnalysisPasses& passes, AmpAnalysis& amp) : passes_(&passes), amp_(&amp) {}
+
+    void InitPCRDataAnalysisRec(std::int16_t plateSetupUse, bool newAnalysis, bool resetWindow) override;
+    void InitUserDataAnalysisRec() override;
+    // A new run builds the database afresh and shows what stops it.
+    std::int32_t InitDeconvolutionDatabase(opticaldata::ODDocRec& rec) override;
+
+private:
+    AnalysisPasses* passes_;
+    AmpAnalysis* amp_;
 };
 
 }  // namespace analysis

@@ -53,7 +53,7 @@ public:
     virtual void InitPCRDataAnalysisRec(std::int16_t /*plateSetupUse*/, bool /*newAnalysis*/,
                                         bool /*resetWindow*/) {}
     virtual void InitUserDataAnalysisRec() {}
-    virtual std::int32_t InitDeconvolutionDatabase(const opticaldata::ODDocRec& /*rec*/) { return 0; }
+    virtual std::int32_t InitDeconvolutionDatabase(opticaldata::ODDocRec& /*rec*/) { return 0; }
 };
 
 class RunSetup {
