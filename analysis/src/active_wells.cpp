@@ -5,6 +5,7 @@
 #include "common/math_utils.h"
 #include "common/wells.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace analysis {
@@ -85,6 +86,25 @@ bool InSorted(const std::vector<std::int16_t>& sorted, std::int16_t well) {
     std::size_t i = 0;
     while (i < sorted.size() && sorted[i] < well) ++i;
     return i < sorted.size() && sorted[i] == well;
+}
+
+// Positions into `infos` ordered by well index, equal keys in position order.
+std::vector<std::size_t> PositionsByWellIndex(const std::vector<opticaldata::WellInfoRec>& infos) {
+    std::vector<std::size_t> order(infos.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return infos[a].WellIndex < infos[b].WellIndex; });
+    return order;
+}
+
+// The first position holding `well`, as FindRecordIndexByKey finds it.
+bool FirstPositionOf(std::int16_t& position, const std::vector<std::size_t>& byWell,
+                     const std::vector<opticaldata::WellInfoRec>& infos, std::int16_t well) {
+    const auto it = std::lower_bound(byWell.begin(), byWell.end(), well,
+                                     [&](std::size_t p, std::int16_t w) { return infos[p].WellIndex < w; });
+    if (it == byWell.end() || infos[*it].WellIndex != well) return false;
+    position = static_cast<std::int16_t>(*it);
+    return true;
 }
 
 void CopyOut(const std::vector<std::int16_t>& from, std::int16_t& count, std::vector<std::int16_t>& list) {
@@ -178,11 +198,20 @@ std::int32_t DataAnalyst::GetSDLActiveWellInfoListAnalysis(std::int16_t& count,
             modDAUtils::DetermineDyeLayerWellIndexList(odmr_.PSDoc, layerCount, layer, layerNumber);
         if (status == 0) {
             layer.resize(static_cast<std::size_t>(layerCount));
+            // Called for every layer of every closing set: look wells up by binary search
+            // where the lists allow it, with the same answers as the walks.
+            const bool layerSorted = std::is_sorted(layer.begin(), layer.end());
+            const std::vector<std::size_t> byWell = PositionsByWellIndex(odmr_.PSDoc.WellInfos);
+            out.reserve(state_.ActiveWells.ActiveWellListAnalysis.size());
             for (std::int16_t well : state_.ActiveWells.ActiveWellListAnalysis) {
-                if (!InSorted(layer, well)) continue;
+                if (!(layerSorted ? std::binary_search(layer.begin(), layer.end(), well)
+                                  : InSorted(layer, well)))
+                    continue;
                 std::int16_t position = 0;
-                status = common::modTCUtilities::FindRecordIndexByKey(position, well, odmr_.PSDoc.WellInfos);
-                if (status != 0) break;
+                if (!FirstPositionOf(position, byWell, odmr_.PSDoc.WellInfos, well)) {
+                    status = 1168;
+                    break;
+                }
                 out.push_back(position);
             }
         }

@@ -167,6 +167,30 @@ TEST_F(ActiveWellsTest, WellInfoPositionsOfTheActiveWells) {
     EXPECT_EQ(l, List{3});
 }
 
+// A well table from a file need not be in well order nor free of repeats: the
+// positions are the first rows holding each well, and a layer list out of order
+// is walked, never bisected.
+TEST_F(ActiveWellsTest, WellInfoPositionsOfAnUnorderedTable) {
+    struct Case {
+        opticaldata::PSDocRec plate;
+        List active;
+        List positions;
+    };
+    const Case cases[] = {
+        {Plate({Well(1, {2}), Well(0, {1}), Well(1, {1}), Well(3, {1})}, 2), {0, 1, 3}, {1, 0, 3}},
+        {Plate({Well(4, {1}), Well(0, {1}), Well(2, {1})}, 1), {0, 2, 4}, {0}},
+    };
+    for (const Case& c : cases) {
+        analyst.Record().PSDoc = c.plate;
+        analyst.State().ActiveWells.ActiveWellListAnalysis = c.active;
+        std::int16_t n = -1;
+        List l;
+        EXPECT_EQ(analyst.GetSDLActiveWellInfoListAnalysis(n, l, 1), 0);
+        l.resize(static_cast<std::size_t>(n));
+        EXPECT_EQ(l, c.positions);
+    }
+}
+
 TEST_F(ActiveWellsTest, AllWellsInDyeCountsSamples) {
     analyst.Record().PSDoc.WellInfos[0] = Well(0, {1, 1});
     EXPECT_EQ(analyst.GetAllWellsInDye(), 5);

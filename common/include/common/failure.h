@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace common {
@@ -66,18 +67,23 @@ namespace detail {
 using Handler = void (*)(const std::string& procedure, std::int32_t number);
 
 template <class Body>
-std::int32_t TrapInto(Handler handler, const std::string& procedure, Body&& body) {
+std::int32_t TrapInto(Handler handler, std::string_view procedure, Body&& body) {
+    // The name becomes a string only on a failure: traps sit inside per-well loops.
+    std::string name;
     try {
         return static_cast<std::int32_t>(body());
     } catch (const Failure& f) {
-        CurrentFailure() = {f.number(), f.source().empty() ? procedure : f.source(), f.what()};
+        name = procedure;
+        CurrentFailure() = {f.number(), f.source().empty() ? name : f.source(), f.what()};
     } catch (const std::exception& e) {
-        SetCurrentFailureFrom(e, procedure);
+        name = procedure;
+        SetCurrentFailureFrom(e, name);
     } catch (...) {
-        CurrentFailure() = {5, procedure, "Invalid procedure call or argument"};
+        name = procedure;
+        CurrentFailure() = {5, name, "Invalid procedure call or argument"};
     }
     std::int32_t number = CurrentFailure().number;
-    handler(procedure, 0);
+    handler(name, 0);
     return number;
 }
 }  // namespace detail
@@ -85,14 +91,14 @@ std::int32_t TrapInto(Handler handler, const std::string& procedure, Body&& body
 // Runs `body` under the trap. `body` answers a status (int32); a failure answers the
 // current failure's number after ErrorHandler has reported it.
 template <class Body>
-std::int32_t Trapped(const std::string& procedure, Body&& body) {
+std::int32_t Trapped(std::string_view procedure, Body&& body) {
     return detail::TrapInto(&ErrorHandler, procedure, std::forward<Body>(body));
 }
 
 // The same for procedures without a status: the failure is reported and swallowed;
 // answers false when the body failed.
 template <class Body>
-bool TrappedVoid(const std::string& procedure, Body&& body) {
+bool TrappedVoid(std::string_view procedure, Body&& body) {
     return Trapped(procedure, [&]() -> std::int32_t {
                body();
                return 0;
@@ -101,7 +107,7 @@ bool TrappedVoid(const std::string& procedure, Body&& body) {
 
 // The trap of the optical-data file code: reports through FileBufferErrorHandler.
 template <class Body>
-std::int32_t TrappedFileBuffer(const std::string& procedure, Body&& body) {
+std::int32_t TrappedFileBuffer(std::string_view procedure, Body&& body) {
     return detail::TrapInto(&FileBufferErrorHandler, procedure, std::forward<Body>(body));
 }
 
