@@ -2,14 +2,14 @@
 // automatic-baseline input and the chart x value list.
 #include "analysis/amp_analysis.h"
 
-#include "checked_at.h"
+#include "common/checked_index.h"
 #include "common/failure.h"
 
 #include <limits>
 
 namespace analysis {
 
-using detail::At;
+using common::detail::At;
 
 void AmpAnalysis::StartDisplayData(std::int16_t seriesCount, std::int32_t points) {
     PCRAmpCycleData& data = analyst_->State().DisplayData;

@@ -4,7 +4,7 @@
 
 #include "analysis/curve_shape.h"
 #include "analysis/line_fit.h"
-#include "checked_at.h"
+#include "common/checked_index.h"
 #include "common/diagnostics.h"
 #include "common/failure.h"
 #include "common/progress_window.h"
@@ -16,7 +16,7 @@
 
 namespace analysis {
 
-using detail::At;
+using common::detail::At;
 
 namespace {
 

@@ -3,7 +3,7 @@
 // baselines once enough cycles are closed and builds the chart's new points.
 #include "analysis/amp_analysis.h"
 
-#include "checked_at.h"
+#include "common/checked_index.h"
 #include "common/diagnostics_log.h"
 #include "common/failure.h"
 #include "common/fault_services.h"
@@ -19,7 +19,7 @@
 
 namespace analysis {
 
-using detail::At;
+using common::detail::At;
 
 bool AmpAnalysisServices::IsProtocolRunning(std::int16_t head) {
     return common::RunServices().IsProtocolRunning(head);

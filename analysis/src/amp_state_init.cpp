@@ -4,14 +4,14 @@
 #include "analysis/amp_analysis.h"
 
 #include "analysis/exposure_codes.h"
-#include "checked_at.h"
+#include "common/checked_index.h"
 #include "common/failure.h"
 #include "common/wells.h"
 #include "opticaldata/reading_select.h"
 
 namespace analysis {
 
-using detail::At;
+using common::detail::At;
 
 namespace modDataAnalyst {
 

@@ -1,7 +1,7 @@
 #include "analysis/data_candidate_sets.h"
 #include "platesetup/plate_edit.h"
 
-#include "checked_at.h"
+#include "common/checked_index.h"
 #include "common/diagnostics.h"
 #include "common/failure.h"
 #include "common/frmDiagnosticsMngr.h"
@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::int32_t kIndexListStep = 50;
 
-using detail::At;
+using common::detail::At;
 
 void CheckHead(std::int16_t head) {
     if (head < 0 || head > 1) throw std::out_of_range("Subscript out of range");

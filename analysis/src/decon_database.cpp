@@ -1,7 +1,7 @@
 // The deconvolution database: dye layers, per-well indexes and the matrix stores.
 #include "analysis/decon_database.h"
 
-#include "checked_at.h"
+#include "common/checked_index.h"
 #include "common/diagnostics.h"
 #include "common/failure.h"
 #include "common/fault_services.h"
@@ -18,7 +18,7 @@ namespace analysis {
 
 namespace {
 
-using detail::At;
+using common::detail::At;
 
 const std::string kCrLf = "\r\n";
 

@@ -3,7 +3,7 @@
 #include "analysis/decon_database.h"
 
 #include "analysis/exposure_codes.h"
-#include "checked_at.h"
+#include "common/checked_index.h"
 #include "common/failure.h"
 #include "common/math_utils.h"
 #include "common/raisers.h"
@@ -18,7 +18,7 @@ namespace analysis {
 
 namespace {
 
-using detail::At;
+using common::detail::At;
 
 // Composite record of dye-layer position p of a well.
 const CompositeWellDataRec& WellComposite(const DCSRec& dcs, const DeconMatrixIndexRec& dmir,

@@ -1,7 +1,7 @@
 #include "analysis/data_candidate_sets.h"
 #include "analysis/exposure_codes.h"
 #include "analysis/raw_data_filter.h"
-#include "checked_at.h"
+#include "common/checked_index.h"
 #include "common/failure.h"
 #include "common/fault_services.h"
 #include "common/raisers.h"
@@ -17,7 +17,7 @@ namespace {
 
 const std::string kCrLf = "\r\n";
 
-using detail::At;
+using common::detail::At;
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 #include "analysis/data_analyst.h"
 #include "analysis/exposure_codes.h"
 #include "analysis/raw_data_filter.h"
-#include "checked_at.h"
+#include "common/checked_index.h"
 #include "common/failure.h"
 #include "common/raisers.h"
 #include "common/wells.h"
@@ -26,7 +26,7 @@ namespace {
 
 const std::string kCrLf = "\r\n";
 
-using detail::At;
+using common::detail::At;
 
 // A single as it is shown elsewhere (seven significant digits), then the pattern:
 // 25.05 stored as a single prints as "25.1" with "0.0", not as its binary "25.0".

@@ -1,6 +1,6 @@
 #include "analysis/raw_data_filter.h"
 
-#include "checked_at.h"
+#include "common/checked_index.h"
 #include "common/diagnostics.h"
 #include "common/failure.h"
 #include "common/math_utils.h"
@@ -13,7 +13,7 @@ namespace analysis {
 
 namespace {
 
-using detail::At;
+using common::detail::At;
 
 const opticaldata::ODLWellValueRec& WellEntry(const opticaldata::ODDocRec& rec, std::int32_t reading,
                                               std::int16_t wellInfoPosition) {

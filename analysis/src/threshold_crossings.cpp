@@ -2,7 +2,7 @@
 // rises through the threshold.
 #include "analysis/amp_analysis.h"
 
-#include "checked_at.h"
+#include "common/checked_index.h"
 #include "common/diagnostics.h"
 #include "common/failure.h"
 
@@ -11,7 +11,7 @@
 
 namespace analysis {
 
-using detail::At;
+using common::detail::At;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "common/math_utils.h"
 
-#include "checked_index.h"
+#include "common/checked_index.h"
 #include "common/failure.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "common/raisers.h"
 
-#include "checked_index.h"
+#include "common/checked_index.h"
 #include "common/diagnostics.h"
 #include "common/failure.h"
 #include "common/fault_services.h"

@@ -1,6 +1,6 @@
 #include "common/wells.h"
 
-#include "checked_index.h"
+#include "common/checked_index.h"
 #include "common/library_clock.h"
 #include "platform/files.h"
 

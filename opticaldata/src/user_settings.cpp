@@ -1,6 +1,6 @@
 #include "opticaldata/user_settings.h"
 
-#include "checked_at.h"
+#include "common/checked_index.h"
 
 #include "common/diagnostics.h"
 #include "common/failure.h"
@@ -17,7 +17,7 @@ namespace {
 using common::Trapped;
 using common::TrappedVoid;
 
-using detail::At;
+using common::detail::At;
 
 // The first `count` entries of a counted list; a count beyond the list is a
 // subscript fault.

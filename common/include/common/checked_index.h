@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <span>
 #include <stdexcept>
@@ -11,15 +12,10 @@
 
 namespace common::detail {
 
-template <class T>
-const T& At(std::span<const T> list, std::int64_t i) {
-    if (i < 0 || static_cast<std::uint64_t>(i) >= list.size()) throw std::out_of_range("subscript");
-    return list[static_cast<std::size_t>(i)];
-}
-
-template <class T>
-T& At(std::vector<T>& list, std::int64_t i) {
-    if (i < 0 || static_cast<std::uint64_t>(i) >= list.size()) throw std::out_of_range("subscript");
+// Any list with size() and operator[]: vectors, arrays, spans.
+template <class List>
+decltype(auto) At(List&& list, std::int64_t i) {
+    if (i < 0 || static_cast<std::uint64_t>(i) >= std::size(list)) throw std::out_of_range("subscript");
     return list[static_cast<std::size_t>(i)];
 }
 
