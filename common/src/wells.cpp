@@ -3,12 +3,10 @@
 #include "common/checked_index.h"
 #include "common/library_clock.h"
 #include "platform/files.h"
+#include "platform/vbnum.h"
 
-#include <locale.h>
 #include <cctype>
 #include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace common {
@@ -45,12 +43,8 @@ bool parseNumber(const std::string& text, double& value) {
     std::size_t end = i;
     blanks();
     if (i != n) return false;
-    // Always "." as decimal separator, whatever the user's locale.
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    std::string number(text.substr(begin, end - begin));
-    errno = 0;
-    value = strtod_l(number.c_str(), nullptr, cLocale);
-    return !(errno == ERANGE && std::isinf(value));  // beyond a double: not a number
+    // The text is a plain decimal number by now; beyond a double is not a number.
+    return platform::vb::TryVal(std::string_view(text).substr(begin, end - begin), value) == 0;
 }
 
 // The classic run-time numbers of a failed file operation.
