@@ -15,6 +15,7 @@ public:
         lines_.push_back(line);
     }
     void Flush() override {}
+    bool Holds() const { return !lines_.empty(); }
     void HandTo(DiagnosticsSink& sink) {
         std::deque<std::string> lines;
         lines.swap(lines_);
@@ -50,6 +51,10 @@ DiagnosticsSink* SetDiagnostics(DiagnosticsSink* sink) {
 
 void HandEarlyDiagnosticsTo(DiagnosticsSink& sink) {
     early().HandTo(sink);
+}
+
+bool HoldsEarlyDiagnostics() {
+    return early().Holds();
 }
 
 }  // namespace common
