@@ -96,8 +96,10 @@ std::optional<Times> StartOnce(Line line, std::string& error) {
         com1 = path;
     }
 
-    std::vector<std::string> env = {"PARVEX_HOME=" + home.path() + "/Parvex", "QT_QPA_PLATFORM=offscreen",
-                                    "ASAN_OPTIONS=detect_leaks=0", "PARVEX_COM1=" + com1,
+    std::vector<std::string> env = {"PARVEX_HOME=" + home.path() + "/Parvex",
+                                    "QT_QPA_PLATFORM=offscreen",
+                                    "ASAN_OPTIONS=detect_leaks=0",
+                                    "PARVEX_COM1=" + com1,
                                     "PARVEX_COM2=/nonexistent/parvex-com2",
                                     "PARVEX_COM3=/nonexistent/parvex-com3",
                                     "PARVEX_COM4=/nonexistent/parvex-com4"};
@@ -130,7 +132,8 @@ std::optional<Times> StartOnce(Line line, std::string& error) {
     Times times;
     char c = 0;
     while (pid > 0 && ::read(fds[0], &c, 1) == 1) {
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (c == 'L') times.logOnSeconds = seconds;
         if (c == 'M') times.mainSeconds = seconds;
     }

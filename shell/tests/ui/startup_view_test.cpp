@@ -10,10 +10,10 @@
 #include <QDir>
 #include <QLabel>
 
-#include <cstdio>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
