@@ -1,4 +1,5 @@
 #include "common/diagnostics.h"
+#include "common/diagnostics_held.h"
 
 #include <deque>
 

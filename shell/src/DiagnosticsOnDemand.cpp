@@ -1,5 +1,7 @@
 #include "DiagnosticsOnDemand.h"
 
+#include "common/diagnostics_held.h"
+
 namespace shell {
 
 void DiagnosticsOnDemand::AddString(const std::string& line) {

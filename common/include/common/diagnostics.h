@@ -20,8 +20,6 @@ DiagnosticsSink& Diagnostics();
 DiagnosticsSink* SetDiagnostics(DiagnosticsSink* sink);
 // Gives the lines held before the log was installed (start-up) to `sink`, once.
 void HandEarlyDiagnosticsTo(DiagnosticsSink& sink);
-// Whether lines are held that no log has received yet.
-bool HoldsEarlyDiagnostics();
 
 // Shorthand for Diagnostics().AddString(line).
 inline void AddDiagnosticLine(const std::string& line) {
