@@ -48,8 +48,8 @@ frmLibrary::frmLibrary(Links links) : links_(std::move(links)) {
     ps.drives.change = [this] { drvlstbxPSDrives_Change(); };
     vprd.drives.change = [this] { drvlstbxVPRD_Change(); };
     // A selection made in code raises Click like the user's: the skip flag swallows it.
-    pcol.files.list.click = [this] { m_bSkipFileListClick = false; };
-    ps.files.list.click = [this] { m_bSkipFileListClick = false; };
+    pcol.files.list.click = [this] { fillstbxPcolFiles_Click(); };
+    ps.files.list.click = [this] { fillstbxPSFiles_Click(); };
     vprd.files.list.click = [this] { fillstbxVPRD_Click(); };
     vprd.files.list.dblClick = [this] { fillstbxVPRD_DblClick(); };
 }

@@ -81,6 +81,13 @@ public:
     void drvlstbxPSDrives_Change() { driveChanged(ps); }
     void drvlstbxVPRD_Change() { driveChanged(vprd); }
 
+    // ---- View Protocol and View Plate Setup ----
+    void fillstbxPcolFiles_Click();
+    void fillstbxPSFiles_Click();
+    // Shows `protocolName` selected in the protocol list (ignoring case) without
+    // loading it when `suppressLoad`; the name takes the list's spelling.
+    void SelectProtocolInListbox(std::string& protocolName, bool suppressLoad);
+
     // ---- View Post-Run Data ----
     void fillstbxVPRD_Click();
     void fillstbxVPRD_DblClick();
@@ -154,8 +161,11 @@ private:
     void loadDefaultProtocol();
     void loadDefaultPlateSetup();
     void loadDefaultDataFile();
+    void plateSetupFallBack();
 
     Links links_;
+    // A template that fails too does not fall back again.
+    bool inPlateFallBack_ = false;
 };
 
 }  // namespace library
