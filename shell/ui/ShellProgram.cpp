@@ -92,7 +92,7 @@ QWidget* moduleContent(const ModuleWindow& window) {
 
 }  // namespace
 
-ShellProgram::ShellProgram(platform::Clock& clock) {
+ShellProgram::ShellProgram(platform::Clock& clock) : program_(std::make_unique<app::Program>(clock)) {
     previousUi_ = platform::SetUi(&ui_);
     // The real log takes the lines kept since the program began.
     diagnosticsForm_ = std::make_unique<common::frmDiagnosticsMngr>(common::DiagnosticsLog::ProgramOptions());
