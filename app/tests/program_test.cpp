@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <set>
 #include <string>
@@ -55,6 +56,33 @@ TEST(ProgramTest, OnlyTheRolesWithoutARealImplementationAreBoundToNullObjects) {
     }
 }
 
+// PARVEX_HOME pointed at a temporary folder for the life of the object.
+class ScopedProgramHome {
+public:
+    ScopedProgramHome() {
+        if (const char* old = std::getenv("PARVEX_HOME")) {
+            hadHome_ = true;
+            oldHome_ = old;
+        }
+        ::setenv("PARVEX_HOME", folder_.path().c_str(), 1);
+    }
+    ~ScopedProgramHome() {
+        if (hadHome_)
+            ::setenv("PARVEX_HOME", oldHome_.c_str(), 1);
+        else
+            ::unsetenv("PARVEX_HOME");
+    }
+    ScopedProgramHome(const ScopedProgramHome&) = delete;
+    ScopedProgramHome& operator=(const ScopedProgramHome&) = delete;
+
+    const platform::testing::TempFolder& folder() const { return folder_; }
+
+private:
+    platform::testing::TempFolder folder_;
+    bool hadHome_ = false;
+    std::string oldHome_;
+};
+
 // A program folder seeded with the shipped defaults and the instrument library
 // pointed at it, as the start-up leaves them.
 class AssembledProgram : public ::testing::Test {
@@ -65,7 +93,7 @@ protected:
         ASSERT_EQ(protocol::modTOPcolUtils::LoadRunIniValues(false), 0);
     }
 
-    platform::testing::ScopedProgramHome home;
+    ScopedProgramHome home;
     platform::registry::ScopedRegistry registry{home.folder().file("registry.ini")};
     kessrin::ScopedKessrinApi api{analysis::testing::CameraModelZero()};
     common::testing::Capture capture;

@@ -27,31 +27,4 @@ private:
     std::string path_;
 };
 
-// PARVEX_HOME pointed at a temporary folder for the life of the object.
-class ScopedProgramHome {
-public:
-    ScopedProgramHome() {
-        if (const char* old = std::getenv("PARVEX_HOME")) {
-            hadHome_ = true;
-            oldHome_ = old;
-        }
-        ::setenv("PARVEX_HOME", folder_.path().c_str(), 1);
-    }
-    ~ScopedProgramHome() {
-        if (hadHome_)
-            ::setenv("PARVEX_HOME", oldHome_.c_str(), 1);
-        else
-            ::unsetenv("PARVEX_HOME");
-    }
-    ScopedProgramHome(const ScopedProgramHome&) = delete;
-    ScopedProgramHome& operator=(const ScopedProgramHome&) = delete;
-
-    const TempFolder& folder() const { return folder_; }
-
-private:
-    TempFolder folder_;
-    bool hadHome_ = false;
-    std::string oldHome_;
-};
-
 }  // namespace platform::testing
