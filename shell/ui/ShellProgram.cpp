@@ -99,7 +99,8 @@ QWidget* moduleContent(const ModuleWindow& window) {
 
 }  // namespace
 
-ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search) {
+ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
+    : program_(std::make_unique<app::Program>(clock)) {
     previousUi_ = platform::SetUi(&ui_);
     diagnosticsForm_ = std::make_unique<common::frmDiagnosticsMngr>(common::DiagnosticsLog::ProgramOptions());
     diagnosticsOnDemand_ = std::make_unique<DiagnosticsOnDemand>([this] { diagnostics_->Load(); });

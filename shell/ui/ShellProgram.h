@@ -12,6 +12,7 @@
 #include "PreferencesModel.h"
 #include "ShellPlaceholders.h"
 #include "StartUpSteps.h"
+#include "app/program.h"
 #include "common/frmDiagnosticsMngr.h"
 #include "frmAboutHost.h"
 #include "frmButtons.h"
@@ -64,6 +65,8 @@ public:
     // version gate); the program's main loop quits by default.
     void SetOnEndProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
 
+    // The engine and the form states, with their role bindings.
+    app::Program& App() { return *program_; }
     mdifrmMainScreen& MainScreen() { return *main_; }
     mdifrmMainScreenView& MainView() { return *view_; }
     FormsCollection& Forms() { return forms_; }
@@ -84,6 +87,7 @@ private:
     void endProgram();
 
     ScopedKessrinBindings kessrin_;
+    std::unique_ptr<app::Program> program_;
     platform::qt::QtUiService ui_;
     platform::UiService* previousUi_ = nullptr;
     std::unique_ptr<common::frmDiagnosticsMngr> diagnosticsForm_;
