@@ -39,16 +39,35 @@ bool store(const std::string& file, const IniText& ini) {
 
 IniText::IniText(const std::string& text) {
     if (text.find("\r\n") == std::string::npos && text.find('\n') != std::string::npos) eol_ = "\n";
-    finalEol_ = text.empty() || text.back() == '\n';
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t nl = text.find('\n', start);
         std::string raw = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        std::string end;
+        // Only a CR before the newline belongs to the ending; a last line without a
+        // newline keeps all its bytes, so a rewrite gives them back unchanged.
+        if (nl != std::string::npos) {
+            end = "\n";
+            if (!raw.empty() && raw.back() == '\r') {
+                raw.pop_back();
+                end = "\r\n";
+            }
+        }
         lines_.push_back(parse(raw));
+        lines_.back().end = end;
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
+}
+
+IniText::Line IniText::added(const std::string& raw) {
+    Line line = parse(raw);
+    line.end = eol_;
+    return line;
+}
+
+void IniText::terminateLast() {
+    if (!lines_.empty() && lines_.back().end.empty()) lines_.back().end = eol_;
 }
 
 IniText::Line IniText::parse(const std::string& raw) {
@@ -100,23 +119,25 @@ bool IniText::find(const std::string& section, const std::string& key, std::stri
 void IniText::set(const std::string& section, const std::string& key, const std::string& value) {
     long h = findSection(section);
     if (h < 0) {
-        if (!lines_.empty() && !trim(lines_.back().raw).empty()) lines_.push_back(parse(""));
-        lines_.push_back(parse("[" + section + "]"));
-        lines_.push_back(parse(key + "=" + value));
-        finalEol_ = true;
+        terminateLast();
+        if (!lines_.empty() && !trim(lines_.back().raw).empty()) lines_.push_back(added(""));
+        lines_.push_back(added("[" + section + "]"));
+        lines_.push_back(added(key + "=" + value));
         return;
     }
     std::size_t end = sectionEnd(static_cast<std::size_t>(h));
     std::size_t lastKey = static_cast<std::size_t>(h);
     for (std::size_t i = static_cast<std::size_t>(h) + 1; i < end; ++i) {
         if (lines_[i].isKey && same(lines_[i].key, key)) {
+            std::string ending = lines_[i].end;
             lines_[i] = parse(lines_[i].key + "=" + value);
+            lines_[i].end = ending;
             return;
         }
         if (!trim(lines_[i].raw).empty()) lastKey = i;
     }
-    lines_.insert(lines_.begin() + static_cast<long>(lastKey) + 1, parse(key + "=" + value));
-    if (lastKey + 1 == lines_.size() - 1) finalEol_ = true;
+    if (lastKey + 1 == lines_.size()) terminateLast();
+    lines_.insert(lines_.begin() + static_cast<long>(lastKey) + 1, added(key + "=" + value));
 }
 
 void IniText::removeKey(const std::string& section, const std::string& key) {
@@ -158,10 +179,7 @@ std::vector<std::pair<std::string, std::string>> IniText::entries(const std::str
 
 std::string IniText::text() const {
     std::string out;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        out += lines_[i].raw;
-        if (i + 1 < lines_.size() || finalEol_) out += eol_;
-    }
+    for (const auto& line : lines_) out += line.raw + line.end;
     return out;
 }
 
