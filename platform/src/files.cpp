@@ -170,6 +170,9 @@ int CreateDirectories(const std::string& path) {
     return IsDirectory(path) ? 0 : ENOTDIR;
 }
 
+// A path through symbolic links saves into the file they lead to; the links stay.
+// After the rename the folder is synced, and temporary files that a killed save left
+// in the folder before this program started are removed.
 int WriteFileAtomic(const std::string& given, const void* data, std::size_t size) {
     std::string path;
     if (int e = followLinks(given, path)) return e;

@@ -169,7 +169,9 @@ TEST(IniWrite, RewriteKeepsTheBytesOfEveryUnchangedLine) {
     const Case cases[] = {
         {"last line ends in CR CR without newline", "[A]\r\nx=1\r\ny=2\r\r", "A", "x", "5",
          "[A]\r\nx=5\r\ny=2\r\r"},
-        {"last line ends in one CR", "[A]\r\ny=2\r", "A", "x", "1", "[A]\r\ny=2\r\r\nx=1\r\n"},
+        {"last line ends in one CR", "[A]\r\ny=2\r", "A", "x", "1", "[A]\r\ny=2\r\nx=1\r\n"},
+        {"key added after a CR LF file's unterminated line", "[A]\r\ny=2", "A", "x", "1",
+         "[A]\r\ny=2\r\nx=1\r\n"},
         {"mixed endings keep their own", "[A]\nx=1\r\ny=2\n", "A", "y", "3", "[A]\nx=1\r\ny=3\n"},
         {"changed last line without newline", "[A]\r\nx=1", "A", "x", "2", "[A]\r\nx=2"},
         {"new section after unterminated line", "[A]\nx=1", "B", "k", "v", "[A]\nx=1\n\n[B]\nk=v\n"},

@@ -18,9 +18,6 @@ int ReadWholeFile(const std::string& path, std::string& out);
 // the target, so a failed save leaves the old file byte-identical. The target's
 // permission bits are kept. A read-only target (no write bit set, the stand-in for
 // the read-only attribute, which holds even for root) answers EACCES and is not touched.
-// A path through symbolic links saves into the file they lead to; the links stay.
-// After the rename the folder is synced, and temporary files that a killed save left
-// in the folder before this program started are removed.
 int WriteFileAtomic(const std::string& path, const void* data, std::size_t size);
 int WriteFileAtomic(const std::string& path, const std::string& data);
 int WriteFileAtomic(const std::string& path, const std::vector<std::uint8_t>& data);

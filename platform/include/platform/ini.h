@@ -66,7 +66,6 @@ public:
 private:
     struct Line {
         std::string raw;
-        std::string end;      // the line's own ending as read ("" on an unterminated last line)
         std::string section;  // set on a section header line
         std::string key;      // set on a key line
         std::string value;
@@ -74,10 +73,6 @@ private:
         bool isKey = false;
     };
     static Line parse(const std::string& raw);
-    // A line the program adds ends as the file's lines do; an unterminated last line
-    // gets an ending before anything is added after it.
-    Line added(const std::string& raw);
-    void terminateLast();
     // Index of the header line of the first section of that name, or -1.
     long findSection(const std::string& section) const;
     // One past the last line that belongs to the section starting at `header`.
@@ -85,6 +80,7 @@ private:
 
     std::vector<Line> lines_;
     std::string eol_ = "\r\n";
+    bool finalEol_ = true;
 };
 
 }  // namespace platform::ini
