@@ -35,6 +35,16 @@ std::string Lines(std::initializer_list<const char*> lines) {
     return text;
 }
 
+// Message 101: the box's answer.
+std::int16_t AdviseHiddenPeakIntrusion() {
+    return static_cast<std::int16_t>(
+        platform::Ui().MsgBox(Lines({"Override will intrude on an adjacent peak which is not ",
+                                     "currently visible in the peak id grid control.  Lower ",
+                                     "the peak bar and recalculate to make the hidden peak ",
+                                     "appear in the grid control.  Then reapply the override."}),
+                              platform::mb::Information | platform::mb::OKOnly));
+}
+
 }  // namespace
 
 void CopyAutoPeakFindCriteria2ToOrig(AutoPeakFindCriteriaRec& window, const AutoPeakFindCriteriaRec& stored) {
@@ -187,6 +197,7 @@ std::int32_t TestForHiddenMeltPeakOverride(const MeltPeakListRec& list, bool& hi
                 }
             }
         }
+        if (hidden) AdviseHiddenPeakIntrusion();
         return 0;
     });
 }
@@ -201,12 +212,7 @@ std::int16_t AdviseUserMC(std::int16_t code, common::frmDataAnalyst& analyst) {
                                     5);
                 return 0;
             case kAdviseHiddenPeakIntrusion:
-                return static_cast<std::int16_t>(
-                    platform::Ui().MsgBox(Lines({"Override will intrude on an adjacent peak which is not ",
-                                                 "currently visible in the peak id grid control.  Lower ",
-                                                 "the peak bar and recalculate to make the hidden peak ",
-                                                 "appear in the grid control.  Then reapply the override."}),
-                                          platform::mb::Information | platform::mb::OKOnly));
+                return AdviseHiddenPeakIntrusion();
             case kAdviseFilterLosesOverrides:
                 return static_cast<std::int16_t>(
                     platform::Ui().MsgBox(Lines({"All melt peak overrides and peak names ",

@@ -193,7 +193,8 @@ public:
     std::int16_t m_iPeakRowCount = 0;
 
     analysis::PlotScaleRec m_PlotScaleMC, m_PlotScaleMP;
-    TickSpacingPair m_TickSpacingMC, m_TickSpacingMP, m_AutoTickSpacingMC, m_AutoTickSpacingMP;
+    TickSpacingPair m_TickSpacingMC = TickSpacingPair(2), m_TickSpacingMP = TickSpacingPair(2);
+    TickSpacingPair m_AutoTickSpacingMC = TickSpacingPair(2), m_AutoTickSpacingMP = TickSpacingPair(2);
     MeltChartStateRec m_ChartStateMC, m_ChartStateMP;
     std::vector<std::int16_t> m_WellIndexList;
     std::vector<std::int16_t> m_VisibleSeriesList;
