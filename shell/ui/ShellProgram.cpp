@@ -6,6 +6,8 @@
 #include "common/table_hop.h"
 #include "common/version_checks.h"
 #include "frmDiagnosticsMngrView.h"
+#include "frmLibraryView.h"
+#include "platesetup/plate_edit.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "protocol/gradient_tables.h"
@@ -116,6 +118,16 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search) {
             main_->Item("mnuInitializeInstrument").enabled = enabled;
         });
     // The real log takes the lines held until now after its first header.
+    libraryRunState_ = std::make_unique<LibraryRunState>(*instrument_);
+    postRunPreview_ = std::make_unique<library::PostRunPreview>(*libraryRunState_, noDataAnalysis_);
+    library::frmLibrary::Links libraryLinks;
+    libraryLinks.protocols = &protocols_;
+    libraryLinks.plates = &platesetup::PSEditor();
+    libraryLinks.postRun = postRunPreview_.get();
+    libraryLinks.instrument = libraryRunState_.get();
+    libraryLinks.programFolder = platform::paths::ProgramFolder();
+    library_ = std::make_unique<library::frmLibrary>(libraryLinks);
+
     diagnostics_ = std::make_unique<DiagnosticsWindow>(*diagnosticsForm_, forms_, [this] {
         common::SetDiagnostics(&diagnosticsForm_->log());
         diagnosticsOnDemand_->HandTo(diagnosticsForm_->log());
@@ -169,7 +181,11 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search) {
     about_->SetOwner(view_.get());
     for (auto& module : modules_) {
         ModuleWindowPlaceholder* window = module.get();
-        view_->AddModuleWindow(*window, moduleContent(*window));
+        QWidget* content =
+            window->Name() == "frmLibrary"
+                ? new library::ui::frmLibraryView(*library_, &protocols_, &platesetup::PSEditor())
+                : moduleContent(*window);
+        view_->AddModuleWindow(*window, content);
         window->SetOnChanged([this, window] { view_->SyncModuleWindow(*window); });
     }
     buttonsView_ = new frmButtonsView(*buttons_);
@@ -242,7 +258,22 @@ StartUpSteps ShellProgram::Steps() {
     s.LoadInstrument = [this] { Module("frmInstrument")->Load(); };
     s.LoadButtons = [this] { buttons_->Load(); };
     s.LoadEdit = [this] { Module("frmEdit")->Load(); };
-    s.LoadLibrary = [this] { Module("frmLibrary")->Load(); };
+    s.LoadLibrary = [this] {
+        ModuleWindowPlaceholder* window = Module("frmLibrary");
+        window->Load();
+        const std::string user = CurrentUserName().empty() ? "User1" : CurrentUserName();
+        protocols_.currentUserName = user;
+        library_->SetCurrentUserName(user);
+        library_->Form_Load();
+        // The Library's Testing menu and Save Bitmaps are never shown.
+        for (const char* name : {"mnuTesting", "mnuTestingLoadUnitTestMngr", "mnuSaveBitmaps"}) {
+            if (MenuItem* item = FindMenuItem(*window->Menus(), name)) {
+                item->enabled = std::string(name) == "mnuSaveBitmaps" && item->enabled;
+                item->visible = false;
+            }
+        }
+        window->Refresh();
+    };
     s.HideLogOn = [this] {
         if (logOnView_) logOnView_->hide();
     };

@@ -8,6 +8,7 @@
 #include "ErrorBarInputFilter.h"
 #include "InstrumentCommunications.h"
 #include "KessrinBindings.h"
+#include "LibraryRunState.h"
 #include "PreferencesModel.h"
 #include "ShellPlaceholders.h"
 #include "StartUpSteps.h"
@@ -18,9 +19,12 @@
 #include "frmPreferencesView.h"
 #include "frmSplashLogOn.h"
 #include "frmSplashLogOnView.h"
+#include "library/frmLibrary.h"
+#include "library/post_run_preview.h"
 #include "mdifrmMainScreen.h"
 #include "mdifrmMainScreenView.h"
 #include "platform/clock.h"
+#include "protocol/pcol_session.h"
 #include "qt_ui_service.h"
 
 #include <QPointer>
@@ -74,6 +78,7 @@ public:
     prefs::frmPreferences& Preferences() { return preferences_; }
     // The module windows by name ("frmLibrary", "frmEdit", "frmInstrument", "frmData").
     ModuleWindowPlaceholder* Module(const std::string& name);
+    library::frmLibrary& Library() { return *library_; }
 
 private:
     void endProgram();
@@ -89,6 +94,13 @@ private:
     FormsCollection forms_;
     ExitQuestionsPlaceholder exitQuestions_;
     std::unique_ptr<InstrumentCommunications> instrument_;
+    // The protocol documents of the Workshop and the Library.
+    protocol::ProtocolSession protocols_;
+    std::unique_ptr<LibraryRunState> libraryRunState_;
+    // Data Analysis cannot take files yet: the Library says that a load failed.
+    library::NoDataAnalysisModule noDataAnalysis_;
+    std::unique_ptr<library::PostRunPreview> postRunPreview_;
+    std::unique_ptr<library::frmLibrary> library_;
     ChartCleanUpPlaceholder charts_;
     std::unique_ptr<DiagnosticsWindow> diagnostics_;
     AboutBoxServicesQt aboutServices_;
