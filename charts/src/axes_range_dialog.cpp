@@ -285,30 +285,26 @@ bool frmAxesRangeDefinition::Box_Validate(Box box) {
 }
 
 void frmAxesRangeDefinition::UpDown_UpClick(Box box) {
-    UpDownModel& ud = upDown(box);
-    common::TextBoxModel& t = text(box);
-    if (IsY(box) && LogAxis()) {
-        double v = 0.0;
-        // A box without a number keeps the value noted before.
-        if (platform::vb::ParseNumber(t.Text(), v) == 0) notedY_ = v;
-        const double w = 10.0 * notedY_;
-        WriteBox(box, w > 1000000.0 ? 1000000.0 : DecadeOf(w));
-        return;
-    }
-    if (ud.Increment == 0.0) return;
-    double v = 0.0;
-    platform::vb::ParseNumber(t.Text(), v);
-    WriteBox(box, std::clamp(v + ud.Increment, ud.Min, ud.Max));
+    StepBox(box, true);
 }
 
 void frmAxesRangeDefinition::UpDown_DownClick(Box box) {
-    UpDownModel& ud = upDown(box);
-    common::TextBoxModel& t = text(box);
+    StepBox(box, false);
+}
+
+void frmAxesRangeDefinition::StepBox(Box box, bool up) {
+    const UpDownModel& ud = upDown(box);
+    const common::TextBoxModel& t = text(box);
+    double v = 0.0;
+    const bool numeric = platform::vb::ParseNumber(t.Text(), v) == 0;
     if (IsY(box) && LogAxis()) {
-        double v = 0.0;
-        if (platform::vb::ParseNumber(t.Text(), v) == 0) notedY_ = v;
+        // Decades on a log axis; a box without a number keeps the value noted before.
+        if (numeric) notedY_ = v;
         const double d = DecadeOf(notedY_);
-        if (notedY_ < 10.0) {
+        if (up) {
+            const double w = 10.0 * notedY_;
+            WriteBox(box, w > 1000000.0 ? 1000000.0 : DecadeOf(w));
+        } else if (notedY_ < 10.0) {
             WriteBox(box, 1.0);
         } else if (notedY_ > d) {
             WriteBox(box, d);
@@ -318,9 +314,7 @@ void frmAxesRangeDefinition::UpDown_DownClick(Box box) {
         return;
     }
     if (ud.Increment == 0.0) return;
-    double v = 0.0;
-    platform::vb::ParseNumber(t.Text(), v);
-    WriteBox(box, std::clamp(v - ud.Increment, ud.Min, ud.Max));
+    WriteBox(box, std::clamp(up ? v + ud.Increment : v - ud.Increment, ud.Min, ud.Max));
 }
 
 void frmAxesRangeDefinition::chkRFUAxisLog_Click(bool ticked) {

@@ -99,6 +99,7 @@ private:
     void RestoreAxes_Click();
     void Cancel_Click();
     void WriteBox(Box box, double value);
+    void StepBox(Box box, bool up);
     void SetCheck(CheckModel& box, bool value);
     void UpdateOkEnabled();
     bool LogAxis() const { return chkRFUAxisLog.Visible && chkRFUAxisLog.Value; }
