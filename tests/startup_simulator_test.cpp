@@ -27,6 +27,12 @@ std::vector<std::string> BoxTexts(const platform::RecordingUi& ui) {
     return texts;
 }
 
+// What the Library's load says in a program folder without its default files.
+const std::vector<std::string> kMissingDefaults = {
+    "There was an error in opening the default plate setup, Template.psm.  It has either been moved or "
+    "deleted.",
+    "There was an error in opening the default data file.  It has either been moved or deleted."};
+
 class ProgramStartUp : public testing::Test {
 protected:
     void SetUp() override {
@@ -52,6 +58,9 @@ TEST_F(ProgramStartUp, WithTheSimulatorAttachedReachesTheLibraryAndShowsTheInstr
     ASSERT_TRUE(sim.ok());
     ::setenv("PARVEX_COM1", sim.DevicePath().c_str(), 1);
     ASSERT_EQ(RemoteTestRescan(), 1);
+    // The search asked the instrument one thing: its firmware version.
+    ASSERT_EQ(sim.Frames().size(), 1u);
+    EXPECT_EQ(sim.Frames()[0], (std::vector<std::uint8_t>{0x02, 0x00, 0x00}));
     sim.ClearFrames();
 
     shell::ui::ShellProgram program(clock);
@@ -66,7 +75,8 @@ TEST_F(ProgramStartUp, WithTheSimulatorAttachedReachesTheLibraryAndShowsTheInstr
     }
     // The link is open, the instrument came under remote control; the camera is emulated.
     EXPECT_EQ(program.MainScreen().StatusBar1()[2].text, "Running: EMULATION MODE ONLY");
-    EXPECT_TRUE(boxes.empty());
+    // A new program folder has none of the Library's default files.
+    EXPECT_EQ(boxes, kMissingDefaults);
     EXPECT_FALSE(sim.Frames().empty());
     EXPECT_FALSE(program.MainScreen().IsClosed());
     EXPECT_TRUE(program.Module("frmLibrary")->IsVisible());
@@ -84,10 +94,11 @@ TEST_F(ProgramStartUp, WithNoInstrumentStillStarts) {
     platform::SetUi(&ui.ui);
     ASSERT_TRUE(program.RunStartUp());
     const std::string panel = program.MainScreen().StatusBar1()[2].text;
-    // The link itself stays open without an instrument; the instrument does not answer.
-    EXPECT_EQ(panel, "Running: Instrument not in Remote");
-    EXPECT_EQ(BoxTexts(ui.ui),
-              (std::vector<std::string>{" Unable to put Instrument in Remote.  Running in Edit Mode only."}));
+    // No port was found: the user is told so and works in edit mode.
+    EXPECT_EQ(panel, "Running: Com Port Error");
+    std::vector<std::string> expected = kMissingDefaults;
+    expected.push_back(" Com Port failure.  Running in Edit Mode only.");
+    EXPECT_EQ(BoxTexts(ui.ui), expected);
     EXPECT_TRUE(program.Module("frmLibrary")->IsVisible());
     EXPECT_TRUE(program.NavigationBar().IsVisible());
     platform::SetUi(nullptr);

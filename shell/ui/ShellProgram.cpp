@@ -1,10 +1,13 @@
 #include "ShellProgram.h"
 
+#include "RemoteInstrumentSearch.h"
 #include "common/diagnostics.h"
 #include "common/platform_info.h"
 #include "common/table_hop.h"
 #include "common/version_checks.h"
 #include "frmDiagnosticsMngrView.h"
+#include "frmLibraryView.h"
+#include "platesetup/plate_edit.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "protocol/gradient_tables.h"
@@ -30,8 +33,10 @@ using platform::qt::FromCp1252;
 // remaining lines to the log file.
 class DiagnosticsWindow final : public DiagnosticsWindowControl, public LoadedForm {
 public:
-    DiagnosticsWindow(common::frmDiagnosticsMngr& form, FormsCollection& forms)
-        : form_(form), forms_(forms) {}
+    // `afterLoad` runs once the window has loaded and written its first header.
+    DiagnosticsWindow(common::frmDiagnosticsMngr& form, FormsCollection& forms,
+                      std::function<void()> afterLoad)
+        : form_(form), forms_(forms), afterLoad_(std::move(afterLoad)) {}
     ~DiagnosticsWindow() override { forms_.Remove(this); }
     DiagnosticsWindow(const DiagnosticsWindow&) = delete;
     DiagnosticsWindow& operator=(const DiagnosticsWindow&) = delete;
@@ -40,6 +45,7 @@ public:
         if (forms_.Contains(this)) return;
         forms_.Add(this);
         form_.Form_Load();
+        if (afterLoad_) afterLoad_();
     }
     void SetView(frmDiagnosticsMngrView* view) { view_ = view; }
 
@@ -66,6 +72,7 @@ private:
     std::string name_ = "frmDiagnosticsMngr";
     common::frmDiagnosticsMngr& form_;
     FormsCollection& forms_;
+    std::function<void()> afterLoad_;
     QPointer<frmDiagnosticsMngrView> view_;
 };
 
@@ -92,12 +99,15 @@ QWidget* moduleContent(const ModuleWindow& window) {
 
 }  // namespace
 
-ShellProgram::ShellProgram(platform::Clock& clock) {
+ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search) {
     previousUi_ = platform::SetUi(&ui_);
-    // The real log takes the lines kept since the program began.
     diagnosticsForm_ = std::make_unique<common::frmDiagnosticsMngr>(common::DiagnosticsLog::ProgramOptions());
-    previousDiagnostics_ = common::SetDiagnostics(&diagnosticsForm_->log());
-    common::HandEarlyDiagnosticsTo(diagnosticsForm_->log());
+    diagnosticsOnDemand_ = std::make_unique<DiagnosticsOnDemand>([this] { diagnostics_->Load(); });
+    previousDiagnostics_ = common::SetDiagnostics(diagnosticsOnDemand_.get());
+    if (!search) {
+        ownSearch_ = std::make_unique<RemoteInstrumentSearch>();
+        search = ownSearch_.get();
+    }
 
     instrument_ = std::make_unique<InstrumentCommunications>(
         [this](int panel, const std::string& text) {
@@ -107,7 +117,21 @@ ShellProgram::ShellProgram(platform::Clock& clock) {
             if (!main_) return;
             main_->Item("mnuInitializeInstrument").enabled = enabled;
         });
-    diagnostics_ = std::make_unique<DiagnosticsWindow>(*diagnosticsForm_, forms_);
+    // The real log takes the lines held until now after its first header.
+    libraryRunState_ = std::make_unique<LibraryRunState>(*instrument_);
+    postRunPreview_ = std::make_unique<library::PostRunPreview>(*libraryRunState_, noDataAnalysis_);
+    library::frmLibrary::Links libraryLinks;
+    libraryLinks.protocols = &protocols_;
+    libraryLinks.plates = &platesetup::PSEditor();
+    libraryLinks.postRun = postRunPreview_.get();
+    libraryLinks.instrument = libraryRunState_.get();
+    libraryLinks.programFolder = platform::paths::ProgramFolder();
+    library_ = std::make_unique<library::frmLibrary>(libraryLinks);
+
+    diagnostics_ = std::make_unique<DiagnosticsWindow>(*diagnosticsForm_, forms_, [this] {
+        common::SetDiagnostics(&diagnosticsForm_->log());
+        diagnosticsOnDemand_->HandTo(diagnosticsForm_->log());
+    });
     about_ = std::make_unique<frmAboutHost>(forms_, aboutServices_);
 
     MainScreenLinks links;
@@ -149,6 +173,7 @@ ShellProgram::ShellProgram(platform::Clock& clock) {
     logOnLinks.endProgram = [this] { endProgram(); };
     logOnLinks.programFolder = platform::paths::ProgramFolder();
     logOnLinks.revision = std::to_string(PARVEX_VERSION_PATCH);
+    logOnLinks.search = search;
     logOn_ = std::make_unique<frmSplashLogOn>(logOnLinks);
 
     view_ = std::make_unique<mdifrmMainScreenView>(*main_, forms_);
@@ -156,7 +181,11 @@ ShellProgram::ShellProgram(platform::Clock& clock) {
     about_->SetOwner(view_.get());
     for (auto& module : modules_) {
         ModuleWindowPlaceholder* window = module.get();
-        view_->AddModuleWindow(*window, moduleContent(*window));
+        QWidget* content =
+            window->Name() == "frmLibrary"
+                ? new library::ui::frmLibraryView(*library_, &protocols_, &platesetup::PSEditor())
+                : moduleContent(*window);
+        view_->AddModuleWindow(*window, content);
         window->SetOnChanged([this, window] { view_->SyncModuleWindow(*window); });
     }
     buttonsView_ = new frmButtonsView(*buttons_);
@@ -203,6 +232,8 @@ bool ShellProgram::Start() {
     logOnView_ = std::make_unique<frmSplashLogOnView>(*logOn_);
     logOn_->Form_Load();
     if (!logOn_->IsLoaded()) return false;
+    // This copy owns the program's files now: lines load the diagnostics window.
+    diagnosticsOnDemand_->Arm();
     logOnView_->Refresh();
     logOnView_->show();
     logOnView_->setFocus();
@@ -227,7 +258,22 @@ StartUpSteps ShellProgram::Steps() {
     s.LoadInstrument = [this] { Module("frmInstrument")->Load(); };
     s.LoadButtons = [this] { buttons_->Load(); };
     s.LoadEdit = [this] { Module("frmEdit")->Load(); };
-    s.LoadLibrary = [this] { Module("frmLibrary")->Load(); };
+    s.LoadLibrary = [this] {
+        ModuleWindowPlaceholder* window = Module("frmLibrary");
+        window->Load();
+        const std::string user = CurrentUserName().empty() ? "User1" : CurrentUserName();
+        protocols_.currentUserName = user;
+        library_->SetCurrentUserName(user);
+        library_->Form_Load();
+        // The Library's Testing menu and Save Bitmaps are never shown.
+        for (const char* name : {"mnuTesting", "mnuTestingLoadUnitTestMngr", "mnuSaveBitmaps"}) {
+            if (MenuItem* item = FindMenuItem(*window->Menus(), name)) {
+                item->enabled = std::string(name) == "mnuSaveBitmaps" && item->enabled;
+                item->visible = false;
+            }
+        }
+        window->Refresh();
+    };
     s.HideLogOn = [this] {
         if (logOnView_) logOnView_->hide();
     };

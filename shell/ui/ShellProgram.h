@@ -4,9 +4,11 @@
 // services the core code reaches (user interface, diagnostics log, instrument library).
 #pragma once
 
+#include "DiagnosticsOnDemand.h"
 #include "ErrorBarInputFilter.h"
 #include "InstrumentCommunications.h"
 #include "KessrinBindings.h"
+#include "LibraryRunState.h"
 #include "PreferencesModel.h"
 #include "ShellPlaceholders.h"
 #include "StartUpSteps.h"
@@ -17,9 +19,12 @@
 #include "frmPreferencesView.h"
 #include "frmSplashLogOn.h"
 #include "frmSplashLogOnView.h"
+#include "library/frmLibrary.h"
+#include "library/post_run_preview.h"
 #include "mdifrmMainScreen.h"
 #include "mdifrmMainScreenView.h"
 #include "platform/clock.h"
+#include "protocol/pcol_session.h"
 #include "qt_ui_service.h"
 
 #include <QPointer>
@@ -38,7 +43,10 @@ class ProgramSwitchServices;
 
 class ShellProgram {
 public:
-    explicit ShellProgram(platform::Clock& clock = platform::SystemClock::Instance());
+    // `search` is the instrument search the log-on form waits for (nullptr: the
+    // serial-link library's own).
+    explicit ShellProgram(platform::Clock& clock = platform::SystemClock::Instance(),
+                          InstrumentSearch* search = nullptr);
     ~ShellProgram();
     ShellProgram(const ShellProgram&) = delete;
     ShellProgram& operator=(const ShellProgram&) = delete;
@@ -70,6 +78,7 @@ public:
     prefs::frmPreferences& Preferences() { return preferences_; }
     // The module windows by name ("frmLibrary", "frmEdit", "frmInstrument", "frmData").
     ModuleWindowPlaceholder* Module(const std::string& name);
+    library::frmLibrary& Library() { return *library_; }
 
 private:
     void endProgram();
@@ -78,11 +87,20 @@ private:
     platform::qt::QtUiService ui_;
     platform::UiService* previousUi_ = nullptr;
     std::unique_ptr<common::frmDiagnosticsMngr> diagnosticsForm_;
+    std::unique_ptr<DiagnosticsOnDemand> diagnosticsOnDemand_;
     common::DiagnosticsSink* previousDiagnostics_ = nullptr;
+    std::unique_ptr<InstrumentSearch> ownSearch_;
     ErrorBarInputFilter hooks_;
     FormsCollection forms_;
     ExitQuestionsPlaceholder exitQuestions_;
     std::unique_ptr<InstrumentCommunications> instrument_;
+    // The protocol documents of the Workshop and the Library.
+    protocol::ProtocolSession protocols_;
+    std::unique_ptr<LibraryRunState> libraryRunState_;
+    // Data Analysis cannot take files yet: the Library says that a load failed.
+    library::NoDataAnalysisModule noDataAnalysis_;
+    std::unique_ptr<library::PostRunPreview> postRunPreview_;
+    std::unique_ptr<library::frmLibrary> library_;
     ChartCleanUpPlaceholder charts_;
     std::unique_ptr<DiagnosticsWindow> diagnostics_;
     AboutBoxServicesQt aboutServices_;

@@ -1,0 +1,171 @@
+// The Library window: four tabs (View Protocol, View Plate Setup, View
+// Quantities/Identifiers, View Post-Run Data), a drive, folder and file list per
+// kind of file, the name banners mirrored from hidden boxes, the post-run data
+// preview with its hand-over to Data Analysis, and the start-up set-up that shows
+// the user's default files and hands them to the Workshop.
+#pragma once
+
+#include "library/library_roles.h"
+#include "platform/file_lists.h"
+#include "platform/tabstrip_model.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace protocol {
+struct ProtocolSession;
+}
+namespace platesetup {
+class PlateEditor;
+}
+
+namespace library {
+
+// A name shown on a banner: the rest of the program writes the hidden box, and
+// every change is copied into the label at once. The label keeps its design
+// caption until the first change.
+struct MirroredName {
+    MirroredName(std::string text_, std::string caption_)
+        : text(std::move(text_)), caption(std::move(caption_)) {}
+    void SetText(const std::string& value) {
+        text = value;
+        caption = value;
+    }
+    std::string text;
+    std::string caption;
+};
+
+// One tab's drive, folder and file lists, chained as the controls were: a new
+// drive moves the folder list to that drive's current folder, a new folder moves
+// the file list.
+struct FileBrowser {
+    explicit FileBrowser(const char* pattern);
+    platform::DriveListModel drives;
+    platform::DirListModel dirs;
+    platform::FileListModel files;
+};
+
+// A picture button of the window, by its enabled state.
+struct LibraryButton {
+    bool enabled = true;
+};
+
+class frmLibrary {
+public:
+    static constexpr int kTabProtocol = 1;
+    static constexpr int kTabPlateSetup = 2;
+    static constexpr int kTabQuantities = 3;
+    static constexpr int kTabPostRun = 4;
+
+    struct Links {
+        protocol::ProtocolSession* protocols = nullptr;
+        platesetup::PlateEditor* plates = nullptr;
+        PostRunData* postRun = nullptr;
+        InstrumentState* instrument = nullptr;
+        std::string programFolder;
+        std::string currentUserName = "User1";
+    };
+
+    explicit frmLibrary(Links links);
+    frmLibrary(const frmLibrary&) = delete;
+    // The user logged on; the start folders follow it at the load.
+    void SetCurrentUserName(std::string name) { links_.currentUserName = std::move(name); }
+    frmLibrary& operator=(const frmLibrary&) = delete;
+
+    // ---- window events ----
+    // The start-up set-up: start folders, default files and their previews.
+    void Form_Load();
+    void tabstripLibrary_Click();
+    void drvlstbxPcolDrives_Change() { driveChanged(pcol); }
+    void drvlstbxPSDrives_Change() { driveChanged(ps); }
+    void drvlstbxVPRD_Change() { driveChanged(vprd); }
+
+    // ---- View Protocol and View Plate Setup ----
+    void fillstbxPcolFiles_Click();
+    void fillstbxPSFiles_Click();
+    // Shows `protocolName` selected in the protocol list (ignoring case) without
+    // loading it when `suppressLoad`; the name takes the list's spelling.
+    void SelectProtocolInListbox(std::string& protocolName, bool suppressLoad);
+
+    // ---- View Post-Run Data ----
+    void fillstbxVPRD_Click();
+    void fillstbxVPRD_DblClick();
+    void VPRDQuantification_Click();
+    void m_picAnalyzeData_Click();
+    // Hands the previewed data file to Data Analysis: 0, 1129 when the user
+    // declines the external-calibration question, else the load's status.
+    std::int32_t LoadOPD();
+    std::int32_t SetFileNameAndLoadOPD(const std::string& fileName);
+    static bool PathHasFolder(const std::string& path);
+    // Moves the folder list to the path's folder; `fileName` gets the rest. The
+    // 1-based position of the last "/" (0: none), or a failure number.
+    std::int32_t SplitPathToVPRDDir(const std::string& path, std::string& fileName);
+
+    // ---- controls ----
+    platform::TabStripModel tabstripLibrary;
+    bool fraViewThermal = true;
+    bool fraViewOptical = false;
+    bool fraViewQuantitiesIds = false;
+    bool fraViewDataFiles = false;
+
+    FileBrowser pcol{"*.tmo"};
+    FileBrowser ps{"*.psm"};
+    FileBrowser vprd{"*.odm"};
+
+    MirroredName txtViewTOPcolName{"Protocol.tmo", ""};
+    MirroredName txtViewTOPColPSFileName{"PlateSetup.tmo", ""};
+    MirroredName txtViewPSFileName{"Plate Setup.pts", "PlateSetup.pts"};
+    MirroredName txtFluorName{"FAM", "FAM"};
+    MirroredName txtViewPSTOPFileName{"Protocol.tmo", "Protocol.tmo"};
+    MirroredName txtVPSFluorName{"User-Defined Fluor Name", "User-Defined Fluor Name"};
+    MirroredName txtVPRDODFileName{" Data.opd", "Data.opm"};
+    MirroredName txtVPRDPcolFilename{" Protocol.tmo", "Protocol.tmo"};
+    MirroredName txtVPRDPSFilename{" PlateSetup.pts", "PlateSetup.psm"};
+
+    PostRunPanel postRun;
+    bool gbViewProtocolVisible = true;
+    bool flxgrdDyePlateViewVisible = true;
+
+    LibraryButton m_picEditProtocol, m_picCreateProtocol, m_picRunProtocol, m_picPrintProtocol;
+    LibraryButton m_picEditPlate, m_picCreatePlate, m_picRunPlate, m_picVPSRunEndPoint;
+    LibraryButton m_picCopyToClipboard, m_picPrintSpread;
+
+    // ---- window state ----
+    bool g_bCleanAllVariables = false;
+    bool g_bCalledFromCalibration = false;
+    bool g_bSkipVPRDClick = false;
+    bool m_bSkipFileListClick = false;
+    bool m_bSkipVPRDDblClick = false;
+    std::string m_strLastPSFileName, m_strLastPSFolder;
+    std::string m_strLastODFileName, m_strLastODFolder;
+    // The file list that has the focus ("fillstbxVPRD"), empty for none.
+    std::string focus;
+
+    // Mirrors the plate view's texts that the plate procedures write.
+    void SyncPlateNames();
+
+    // Called after the window's state changed (the view redraws).
+    std::function<void()> onChanged;
+
+private:
+    void changed() {
+        if (onChanged) onChanged();
+    }
+    void wire(FileBrowser& browser);
+    void driveChanged(FileBrowser& browser);
+    void selectFrames(int tab);
+    // Selects the first entry equal to `name` (case-sensitive, or ignoring case).
+    static int findEntry(const platform::FileListModel& files, const std::string& name, bool ignoreCase);
+    std::string startFolder(FileBrowser& browser, const std::string& defaultName);
+    void loadDefaultProtocol();
+    void loadDefaultPlateSetup();
+    void loadDefaultDataFile();
+    void plateSetupFallBack();
+
+    Links links_;
+    // A template that fails too does not fall back again.
+    bool inPlateFallBack_ = false;
+};
+
+}  // namespace library

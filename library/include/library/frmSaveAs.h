@@ -1,0 +1,44 @@
+// The Save As dialog of the Workshop: a folder list, the folder's files of one
+// kind and a name box. The caller prepares it, waits while it is shown and reads
+// the name back (empty: cancelled). Save also moves the Library's list of that
+// kind to the chosen folder.
+#pragma once
+
+#include "library/frmLibrary.h"
+#include "platform/file_lists.h"
+
+#include <functional>
+#include <string>
+
+namespace library {
+
+class frmSaveAs {
+public:
+    // `library` receives the chosen folder on Save (nullptr: no Library).
+    frmSaveAs(std::string programFolder, frmLibrary* library);
+
+    void Form_Load();
+    void dirlstbxSavePcolDir_Change();
+    void fillstbxSavePcolFiles_Click();
+    void m_picSave_Click() { AcceptFileName(); }
+    void m_picCancel_Click() { CancelSaveAs(); }
+    void AcceptFileName();
+    void CancelSaveAs();
+
+    std::string Caption = "Save Protocol As";
+    std::string txtSaveAsFileName;
+    platform::DirListModel dirlstbxSavePcolDir;
+    platform::FileListModel fillstbxSavePcolFiles;
+    bool visible = false;
+    // Called when the dialog hides itself (the caller's modal wait ends).
+    std::function<void()> onHidden;
+
+private:
+    void hide();
+
+    std::string programFolder_;
+    frmLibrary* library_;
+    bool m_bLoading = false;
+};
+
+}  // namespace library

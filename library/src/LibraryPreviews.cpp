@@ -1,0 +1,138 @@
+// The View Protocol and View Plate Setup tabs: a click on a file previews it in
+// the Library and puts it into the Workshop; a file that cannot be shown leaves
+// the last good one in place.
+#include "common/failure.h"
+#include "library/frmLibrary.h"
+#include "platesetup/plate_edit.h"
+#include "platform/ui_service.h"
+#include "protocol/pcol_session.h"
+#include "protocol/pcol_validation.h"
+#include "protocol/pcol_workshop.h"
+
+#include <cctype>
+
+namespace library {
+
+namespace {
+
+std::string upperCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The plate-setup loader's refusals that the tab words; others say nothing.
+std::string plateRefusal(std::int32_t status, const std::string& name) {
+    switch (status) {
+        case 1002:
+            return name + " uses a filter wheel setup or fluors that do not match the system's registry.";
+        case 1008:
+            return " Unable to open selected platesetup: It is missing fluors and/or samples.";
+        case kStatusNotParvexFile:
+            return "Unable to open selected data file, " + name + ", because it is not a Parvex file.";
+        case 1286:
+            return name + " has multiple fluors loaded.  This is not a valid one color plate setup.";
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+void frmLibrary::SelectProtocolInListbox(std::string& protocolName, bool suppressLoad) {
+    platform::FileListModel& files = pcol.files;
+    files.Refresh();
+    const std::string wanted = upperCase(protocolName);
+    for (int i = 0; i < files.ListCount(); ++i) {
+        if (upperCase(files.FileName(i)) != wanted) continue;
+        protocolName = files.FileName(i);
+        if (files.ListIndex() != i) {
+            m_bSkipFileListClick = suppressLoad;
+            files.SetListIndex(i);
+        }
+        break;
+    }
+    focus = "fillstbxPcolFiles";
+}
+
+void frmLibrary::fillstbxPcolFiles_Click() {
+    common::TrappedVoid("FillstbxPcolFiles_Click", [&] {
+        if (m_bSkipFileListClick) {
+            m_bSkipFileListClick = false;
+            return;
+        }
+        platform::FileListModel& files = pcol.files;
+        if (files.ListIndex() < 0 || !links_.protocols) return;
+        protocol::ProtocolSession& session = *links_.protocols;
+        const std::string entry = files.FileName(files.ListIndex());
+        const std::int32_t status =
+            protocol::modTOPcolUtils::LoadLibraryVP(session, files.Path() + "/" + entry, entry, false, "");
+        if (status == 0) {
+            std::string message;
+            protocol::modTOPcolUtils::ValidateProtocol(session, session.library.vaSpreadView.grid, message, 2,
+                                                       false);
+            protocol::modTOPcolUtils::OpenVPInWorkshop(session);
+            txtViewTOPcolName.SetText(session.library.txtViewTOPcolName);
+        } else if (status == protocol::kStatusLibraryOpenFailed) {
+            platform::Ui().ErrorBarMessage(
+                "There was an error in opening the selected protocol. It has either been moved or deleted.",
+                1, true);
+        }
+    });
+    changed();
+}
+
+void frmLibrary::fillstbxPSFiles_Click() {
+    common::TrappedVoid("fillstbxPSFiles_Click", [&] {
+        if (m_bSkipFileListClick) {
+            m_bSkipFileListClick = false;
+            return;
+        }
+        platform::FileListModel& files = ps.files;
+        if (files.ListIndex() < 0 || !links_.plates) return;
+        platesetup::PlateEditor& plates = *links_.plates;
+        const std::string entry = files.FileName(files.ListIndex());
+        flxgrdDyePlateViewVisible = false;
+        const std::int32_t status = plates.LoadLibraryVPS(files.Path() + "/" + entry);
+        if (status == 0) {
+            txtViewPSFileName.SetText(entry);
+            txtViewTOPColPSFileName.SetText(entry);
+            m_strLastPSFileName = entry;
+            m_strLastPSFolder = files.Path();
+            plates.LoadVPSIntoEPS();
+            SyncPlateNames();
+        } else {
+            flxgrdDyePlateViewVisible = true;
+            const std::string text = plateRefusal(status, entry);
+            if (!text.empty()) platform::Ui().ErrorBarMessage(text, 1, true);
+            if (!inPlateFallBack_) {
+                inPlateFallBack_ = true;
+                plateSetupFallBack();
+                inPlateFallBack_ = false;
+            }
+        }
+        flxgrdDyePlateViewVisible = true;
+    });
+    changed();
+}
+
+void frmLibrary::plateSetupFallBack() {
+    platform::FileListModel& files = ps.files;
+    if (files.Path() != m_strLastPSFolder) {
+        files.SetPath(m_strLastPSFolder);
+        ps.dirs.SetPath(files.Path());
+    }
+    const int last = findEntry(files, m_strLastPSFileName, false);
+    if (last >= 0) {
+        m_bSkipFileListClick = true;
+        files.SetListIndex(last);
+        return;
+    }
+    // The last good plate setup is gone: the user's folder and its template.
+    files.SetPath(links_.programFolder);
+    ps.drives.SetDrive(files.Path());
+    files.SetPath(files.Path() + "/User1");
+    const int sample = findEntry(files, "Template.psm", false);
+    if (sample >= 0) files.SetListIndex(sample);
+}
+
+}  // namespace library

@@ -1,0 +1,266 @@
+#include "library/frmLibrary.h"
+
+#include "common/failure.h"
+#include "platform/ui_service.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace library {
+
+namespace {
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The drive messages of the file-system numbers; other numbers say nothing.
+const char* driveMessage(std::int32_t number) {
+    switch (number) {
+        case platform::fileerr::DeviceUnavailable:
+            return "The device selected is not available.";
+        case platform::fileerr::PermissionDenied:
+            return "You do not have permission to access this drive.";
+        case platform::fileerr::DiskNotReady:
+            return "The drive you selected is not ready.";
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+FileBrowser::FileBrowser(const char* pattern) {
+    files.SetPattern(pattern);
+}
+
+frmLibrary::frmLibrary(Links links) : links_(std::move(links)) {
+    tabstripLibrary.Add("View Protocol");
+    tabstripLibrary.Add("View Plate Setup");
+    tabstripLibrary.Add("View Quantities/Identifiers");
+    tabstripLibrary.Add("View Post-Run Data");
+    tabstripLibrary.click = [this] { tabstripLibrary_Click(); };
+    wire(pcol);
+    wire(ps);
+    wire(vprd);
+    pcol.drives.change = [this] { drvlstbxPcolDrives_Change(); };
+    ps.drives.change = [this] { drvlstbxPSDrives_Change(); };
+    vprd.drives.change = [this] { drvlstbxVPRD_Change(); };
+    // A selection made in code raises Click like the user's: the skip flag swallows it.
+    pcol.files.list.click = [this] { fillstbxPcolFiles_Click(); };
+    ps.files.list.click = [this] { fillstbxPSFiles_Click(); };
+    vprd.files.list.click = [this] { fillstbxVPRD_Click(); };
+    vprd.files.list.dblClick = [this] { fillstbxVPRD_DblClick(); };
+}
+
+void frmLibrary::wire(FileBrowser& browser) {
+    browser.dirs.change = [this, &browser] {
+        browser.files.SetPath(browser.dirs.Path());
+        browser.drives.SetCurrentFolder(browser.dirs.Path());
+        changed();
+    };
+}
+
+void frmLibrary::driveChanged(FileBrowser& browser) {
+    const std::int32_t number = browser.dirs.SetPath(browser.drives.CurrentFolder(browser.drives.Drive()));
+    if (number == 0) return;
+    if (const char* message = driveMessage(number)) platform::Ui().ErrorBarMessage(message, 1, true);
+    // Back to the program folder's drive, whose own change moves the lists there.
+    browser.drives.SetCurrentFolder(links_.programFolder);
+    browser.files.SetPath(links_.programFolder);
+    browser.drives.SetDrive(browser.files.Path());
+}
+
+void frmLibrary::selectFrames(int tab) {
+    fraViewThermal = tab == kTabProtocol;
+    fraViewOptical = tab == kTabPlateSetup;
+    fraViewQuantitiesIds = tab == kTabQuantities;
+    fraViewDataFiles = tab == kTabPostRun;
+}
+
+void frmLibrary::tabstripLibrary_Click() {
+    const int tab = tabstripLibrary.SelectedIndex();
+    if (tab == kTabPostRun) {
+        // The folder may have changed on disk: read it again and keep the data file
+        // chosen without previewing it a second time.
+        platform::FileListModel& files = vprd.files;
+        const int current = files.ListIndex();
+        const std::string chosen = current >= 0 ? upper(files.FileName(current)) : std::string();
+        files.Refresh();
+        const int again = chosen.empty() ? -1 : findEntry(files, chosen, true);
+        if (again >= 0) {
+            g_bSkipVPRDClick = true;
+            files.SetListIndex(again);
+        }
+        selectFrames(tab);
+        if (links_.postRun) links_.postRun->ManageVPRDControlsAccess(postRun);
+        changed();
+        return;
+    }
+    if (tab == kTabPlateSetup) {
+        m_picEditPlate.enabled = true;
+        // The run buttons are only ever enabled here, never disabled.
+        if (links_.instrument && !links_.instrument->IsProtocolRunning() && links_.instrument->IsInRemote()) {
+            m_picRunProtocol.enabled = m_picRunPlate.enabled = m_picVPSRunEndPoint.enabled = true;
+        }
+    }
+    selectFrames(tab);
+    changed();
+}
+
+int frmLibrary::findEntry(const platform::FileListModel& files, const std::string& name, bool ignoreCase) {
+    const std::string wanted = ignoreCase ? upper(name) : name;
+    for (int i = 0; i < files.ListCount(); ++i) {
+        const std::string& entry = files.FileName(i);
+        if ((ignoreCase ? upper(entry) : entry) == wanted) return i;
+    }
+    return -1;
+}
+
+// ---- View Post-Run Data ----
+
+void frmLibrary::fillstbxVPRD_Click() {
+    common::TrappedVoid("fillstbxVPRD_Click", [&] {
+        if (g_bSkipVPRDClick) {
+            g_bSkipVPRDClick = false;
+            m_bSkipVPRDDblClick = true;
+            return;
+        }
+        platform::FileListModel& files = vprd.files;
+        if (files.ListIndex() < 0) return;
+        const std::string fileName = files.FileName(files.ListIndex());
+        const std::string fullPath = files.Path() + "/" + fileName;
+        const std::int32_t status =
+            links_.postRun ? links_.postRun->LoadLibraryVPRD(fullPath, postRun) : kStatusCannotOpen;
+        if (status == 0) {
+            m_strLastODFolder = files.Path();
+            m_strLastODFileName = fileName;
+            focus = "fillstbxVPRD";
+            txtVPRDODFileName.SetText(fileName);
+            txtVPRDPcolFilename.SetText(postRun.protocolFileName);
+            txtVPRDPSFilename.SetText(postRun.plateSetupFileName);
+            m_bSkipVPRDDblClick = false;
+            changed();
+            return;
+        }
+        std::string text;
+        switch (status) {
+            case kStatusCannotOpen:
+                text =
+                    "There was an error in opening the default data file.  It has either been moved or "
+                    "deleted.";
+                break;
+            case kStatusMultipleFluors:
+                text = fileName + " has multiple fluors loaded.  This is not a valid data file.";
+                break;
+            case kStatusNotParvexFile:
+                text =
+                    "Unable to open selected data file, " + fileName + ", because it is not a Parvex file.";
+                break;
+            default:
+                text = "Unable to open selected data file, " + fileName;
+                break;
+        }
+        // Back to the last file that could be shown, without showing it again.
+        if (files.Path() != m_strLastODFolder) {
+            files.SetPath(m_strLastODFolder);
+            vprd.dirs.SetPath(files.Path());
+        }
+        const int last = findEntry(files, m_strLastODFileName, false);
+        if (last >= 0) {
+            g_bSkipVPRDClick = true;
+            files.SetListIndex(last);
+        } else {
+            // The last file is gone: the user's folder and its sample data file.
+            vprd.dirs.SetPath(links_.programFolder + "/User1");
+            const int sample = findEntry(files, "Sample Linearity File.odm", true);
+            if (sample >= 0) files.SetListIndex(sample);
+        }
+        platform::Ui().ErrorBarMessage(text, 1, true);
+    });
+    changed();
+}
+
+void frmLibrary::fillstbxVPRD_DblClick() {
+    if (links_.instrument && links_.instrument->IsProtocolRunning()) return;
+    if (m_bSkipVPRDDblClick) {
+        m_bSkipVPRDDblClick = false;
+        return;
+    }
+    VPRDQuantification_Click();
+}
+
+void frmLibrary::m_picAnalyzeData_Click() {
+    common::TrappedVoid("m_picAnalyzeData_Click", [&] { VPRDQuantification_Click(); });
+}
+
+void frmLibrary::VPRDQuantification_Click() {
+    common::TrappedVoid("VPRDQuantification_Click", [&] {
+        const std::int32_t status = LoadOPD();
+        if (status != 0 && status != kStatusCancelled)
+            platform::Ui().MsgBox("Optical Data File load failed", platform::mb::OKOnly);
+    });
+}
+
+std::int32_t frmLibrary::LoadOPD() {
+    return common::Trapped("LoadOPD", [&]() -> std::int32_t {
+        if (postRun.chkbxExternalRME &&
+            platform::Ui().MsgBox("Using an external Calibration file will modify this data file.  Continue?",
+                                  platform::mb::YesNo) != platform::mb::IdYes) {
+            return kStatusCancelled;
+        }
+        if (!links_.postRun) return kStatusCannotOpen;
+        return links_.postRun->OpenPreviewedFileForAnalysis();
+    });
+}
+
+bool frmLibrary::PathHasFolder(const std::string& path) {
+    return path.find('/') != std::string::npos;
+}
+
+std::int32_t frmLibrary::SplitPathToVPRDDir(const std::string& path, std::string& fileName) {
+    const std::size_t cut = path.find_last_of('/');
+    if (cut == std::string::npos) {
+        fileName = path;
+        return 0;
+    }
+    if (std::int32_t number = vprd.dirs.SetPath(path.substr(0, cut + 1))) return number;
+    fileName = path.substr(cut + 1);
+    return static_cast<std::int32_t>(cut + 1);
+}
+
+std::int32_t frmLibrary::SetFileNameAndLoadOPD(const std::string& fileName) {
+    std::int32_t status = 0;
+    common::TrappedVoid("SetFileNameandLoadToLibrary", [&] {
+        std::string name = fileName;
+        std::string fullPath = vprd.files.Path() + "/" + fileName;
+        if (PathHasFolder(fileName)) {
+            fullPath = fileName;
+            const std::int32_t split = SplitPathToVPRDDir(fileName, name);
+            // A folder that cannot be shown is a failure like any other.
+            if (split <= 0) {
+                status = split < 0 ? split : platform::fileerr::PathNotFound;
+                return;
+            }
+        }
+        status = links_.postRun ? links_.postRun->LoadLibraryVPRD(fullPath, postRun) : kStatusCannotOpen;
+        if (status != 0) {
+            platform::Ui().ErrorBarMessage("Unable to open selected data file.", 1, true);
+            return;
+        }
+        const int entry = findEntry(vprd.files, name, false);
+        if (entry >= 0) {
+            g_bSkipVPRDClick = true;
+            vprd.files.SetListIndex(entry);
+        }
+        focus = "fillstbxVPRD";
+        txtVPRDODFileName.SetText(name);
+        txtVPRDPcolFilename.SetText(postRun.protocolFileName);
+        txtVPRDPSFilename.SetText(postRun.plateSetupFileName);
+    });
+    if (status != 0) return status;
+    return LoadOPD();
+}
+
+}  // namespace library

@@ -1,0 +1,60 @@
+#include "library/frmSaveAs.h"
+
+#include "platform/ui_service.h"
+#include "protocol/pcol_workshop.h"
+
+namespace library {
+
+frmSaveAs::frmSaveAs(std::string programFolder, frmLibrary* library)
+    : programFolder_(std::move(programFolder)), library_(library) {
+    dirlstbxSavePcolDir.change = [this] { dirlstbxSavePcolDir_Change(); };
+    fillstbxSavePcolFiles.list.click = [this] { fillstbxSavePcolFiles_Click(); };
+}
+
+void frmSaveAs::Form_Load() {
+    m_bLoading = true;
+    fillstbxSavePcolFiles.SetPath(programFolder_);
+    fillstbxSavePcolFiles.SetPattern("*.tmo");
+    dirlstbxSavePcolDir.SetPath(fillstbxSavePcolFiles.Path());
+    m_bLoading = false;
+}
+
+void frmSaveAs::dirlstbxSavePcolDir_Change() {
+    if (m_bLoading) return;
+    fillstbxSavePcolFiles.SetPath(dirlstbxSavePcolDir.Path());
+}
+
+void frmSaveAs::fillstbxSavePcolFiles_Click() {
+    const int index = fillstbxSavePcolFiles.ListIndex();
+    if (index >= 0) txtSaveAsFileName = fillstbxSavePcolFiles.FileName(index);
+}
+
+void frmSaveAs::AcceptFileName() {
+    if (!protocol::modTOPcolUtils::IsFileNameValid(txtSaveAsFileName)) {
+        platform::Ui().ErrorBarMessage("Empty or invalid filename.", 1, true);
+        return;
+    }
+    // The Library shows the new file's folder afterwards.
+    const std::string& pattern = fillstbxSavePcolFiles.Pattern();
+    FileBrowser* browser = !library_            ? nullptr
+                           : pattern == "*.tmo" ? &library_->pcol
+                           : pattern == "*.psm" ? &library_->ps
+                                                : nullptr;
+    if (browser) {
+        browser->dirs.SetPath(dirlstbxSavePcolDir.Path());
+        browser->files.SetPath(fillstbxSavePcolFiles.Path());
+    }
+    hide();
+}
+
+void frmSaveAs::CancelSaveAs() {
+    txtSaveAsFileName.clear();
+    hide();
+}
+
+void frmSaveAs::hide() {
+    visible = false;
+    if (onHidden) onHidden();
+}
+
+}  // namespace library

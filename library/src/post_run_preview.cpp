@@ -1,0 +1,59 @@
+#include "library/post_run_preview.h"
+
+#include "common/failure.h"
+#include "opticaldata/odf_file.h"
+#include "platform/files.h"
+
+namespace library {
+
+namespace {
+
+constexpr std::int16_t kRegularPCR = 1;
+constexpr std::int16_t kPureDyeCalibration = 5;
+
+std::string withoutFolder(const std::string& path) {
+    const std::size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+}  // namespace
+
+std::int32_t PostRunPreview::LoadLibraryVPRD(const std::string& path, PostRunPanel& panel) {
+    return common::Trapped("LoadLibraryVPRD", [&]() -> std::int32_t {
+        // A file that is not there is the Library's to word ("moved or deleted"),
+        // not a reading fault.
+        if (!platform::files::Exists(path)) return kStatusCannotOpen;
+        opticaldata::ODFHeader header;
+        std::int32_t status = opticaldata::modODFBufferMngr::ReadODDocRecHeader(path, header);
+        // A header that could not be read keeps its own status: it says nothing about fluors.
+        if (status != 0) return status;
+        previewPath_ = path;
+        if (header.PlateSetup.SelFluorCount != 1) return kStatusMultipleFluors;
+        plateSetupUse_ = header.PlateSetup.PlateSetupUse;
+        panel.txtVPRDODDescription = header.Description;
+        panel.protocolFileName = withoutFolder(header.ProtocolFileName);
+        panel.plateSetupFileName = withoutFolder(header.PlateSetupFileName);
+        ManageVPRDControlsAccess(panel);
+        return 0;
+    });
+}
+
+void PostRunPreview::ManageVPRDControlsAccess(PostRunPanel& panel) {
+    if (instrument_.IsProtocolRunning()) {
+        panel.analyzeDataEnabled = panel.calibrationEnabled = false;
+        return;
+    }
+    if (plateSetupUse_ == kRegularPCR) {
+        panel.analyzeDataEnabled = true;
+        panel.calibrationEnabled = false;
+    } else if (plateSetupUse_ == kPureDyeCalibration) {
+        panel.analyzeDataEnabled = false;
+        panel.calibrationEnabled = true;
+    }
+}
+
+std::int32_t PostRunPreview::OpenPreviewedFileForAnalysis() {
+    return opener_.OpenForAnalysis(previewPath_);
+}
+
+}  // namespace library

@@ -1,0 +1,312 @@
+// The View Post-Run Data tab and the Library's lists, with the analysis
+// coordinator and the run state played by the test.
+#include "library/frmLibrary.h"
+#include "library/post_run_preview.h"
+
+#include "platform/files.h"
+#include "platform/ui_service.h"
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace library {
+namespace {
+
+// Answers a status per file name; records what was asked.
+class ScriptedPostRun final : public PostRunData {
+public:
+    std::int32_t LoadLibraryVPRD(const std::string& path, PostRunPanel& panel) override {
+        previews.push_back(path.substr(path.find_last_of('/') + 1));
+        const auto it = statuses.find(previews.back());
+        const std::int32_t status = it == statuses.end() ? 0 : it->second;
+        if (status == 0) {
+            panel.txtVPRDODDescription = "about " + previews.back();
+            panel.protocolFileName = "run.tmo";
+            panel.plateSetupFileName = "run.psm";
+        }
+        return status;
+    }
+    void ManageVPRDControlsAccess(PostRunPanel&) override { ++managed; }
+    std::int32_t OpenPreviewedFileForAnalysis() override {
+        ++opened;
+        return openStatus;
+    }
+    std::map<std::string, std::int32_t> statuses;
+    std::vector<std::string> previews;
+    int managed = 0;
+    int opened = 0;
+    std::int32_t openStatus = 0;
+};
+
+class Instrument final : public InstrumentState {
+public:
+    bool IsProtocolRunning() override { return running; }
+    bool IsInRemote() override { return remote; }
+    bool running = false;
+    bool remote = true;
+};
+
+class PostRunTab : public ::testing::Test {
+protected:
+    PostRunTab() {
+        platform::files::CreateDirectories(folder.file("User1"));
+        platform::files::CreateDirectories(folder.file("elsewhere"));
+        for (const char* name : {"Sample Linearity File.odm", "good.odm", "two fluors.odm", "other.odm"})
+            platform::files::WriteFileAtomic(folder.file(std::string("User1/") + name), "x");
+        platform::files::WriteFileAtomic(folder.file("elsewhere/far.odm"), "x");
+        links.postRun = &postRun;
+        links.instrument = &instrument;
+        links.programFolder = folder.path();
+    }
+    frmLibrary& Loaded() {
+        library = std::make_unique<frmLibrary>(links);
+        library->Form_Load();
+        postRun.previews.clear();
+        return *library;
+    }
+    int Entry(const std::string& name) const {
+        const auto& files = library->vprd.files;
+        for (int i = 0; i < files.ListCount(); ++i)
+            if (files.FileName(i) == name) return i;
+        return -1;
+    }
+    std::string Selected() const {
+        const auto& files = library->vprd.files;
+        return files.ListIndex() < 0 ? std::string() : files.FileName(files.ListIndex());
+    }
+
+    platform::testing::TempFolder folder;
+    platform::ScopedRecordingUi ui;
+    ScriptedPostRun postRun;
+    Instrument instrument;
+    frmLibrary::Links links;
+    std::unique_ptr<frmLibrary> library;
+};
+
+TEST_F(PostRunTab, TheLoadShowsTheDefaultDataFileOfUser1WithoutPreviewingItTwice) {
+    library = std::make_unique<frmLibrary>(links);
+    library->Form_Load();
+    EXPECT_EQ(library->vprd.files.Path(), folder.file("User1"));
+    EXPECT_EQ(library->vprd.dirs.Path(), folder.file("User1"));
+    EXPECT_EQ(library->vprd.files.Pattern(), "*.odm");
+    EXPECT_EQ(postRun.previews, (std::vector<std::string>{"Sample Linearity File.odm"}));
+    EXPECT_EQ(Selected(), "Sample Linearity File.odm");
+    EXPECT_EQ(library->txtVPRDODFileName.caption, "Sample Linearity File.odm");
+    EXPECT_EQ(library->txtVPRDPcolFilename.caption, "run.tmo");
+    EXPECT_EQ(library->m_strLastODFolder, folder.file("User1"));
+    EXPECT_EQ(library->m_strLastODFileName, "Sample Linearity File.odm");
+    // The selection's own click was swallowed, and so is the next double-click.
+    EXPECT_FALSE(library->g_bSkipVPRDClick);
+    EXPECT_TRUE(library->m_bSkipVPRDDblClick);
+    library->vprd.files.list.UserDblClick();
+    EXPECT_EQ(postRun.opened, 0);
+    library->vprd.files.list.UserDblClick();
+    EXPECT_EQ(postRun.opened, 1);
+    // Only the View Protocol frame shows; the other lists start in User1 too.
+    EXPECT_TRUE(library->fraViewThermal);
+    EXPECT_FALSE(library->fraViewOptical || library->fraViewQuantitiesIds || library->fraViewDataFiles);
+    EXPECT_EQ(library->tabstripLibrary.SelectedIndex(), frmLibrary::kTabProtocol);
+    EXPECT_EQ(library->pcol.files.Path(), folder.file("User1"));
+    EXPECT_EQ(library->ps.files.Path(), folder.file("User1"));
+    EXPECT_EQ(library->m_strLastPSFileName, "Template.psm");
+}
+
+TEST_F(PostRunTab, AMissingDefaultDataFileIsSaidInABox) {
+    postRun.statuses["Sample Linearity File.odm"] = kStatusCannotOpen;
+    Loaded();
+    std::vector<std::string> boxes;
+    for (const auto& box : ui.ui.boxes) boxes.push_back(box.text);
+    EXPECT_EQ(
+        boxes,
+        (std::vector<std::string>{
+            "There was an error in opening the default data file.  It has either been moved or deleted."}));
+    EXPECT_EQ(Selected(), "");
+}
+
+TEST_F(PostRunTab, AGoodSelectionPreviewsAndBecomesTheLastGoodFile) {
+    Loaded();
+    library->vprd.files.list.UserSelect(Entry("good.odm"));
+    EXPECT_EQ(postRun.previews, (std::vector<std::string>{"good.odm"}));
+    EXPECT_EQ(library->m_strLastODFileName, "good.odm");
+    EXPECT_EQ(library->txtVPRDODFileName.caption, "good.odm");
+    EXPECT_EQ(library->postRun.txtVPRDODDescription, "about good.odm");
+    EXPECT_FALSE(library->m_bSkipVPRDDblClick);
+    EXPECT_EQ(library->focus, "fillstbxVPRD");
+    library->vprd.files.list.UserDblClick();
+    EXPECT_EQ(postRun.opened, 1);
+    EXPECT_TRUE(ui.ui.barLines.empty());
+}
+
+TEST_F(PostRunTab, ARefusedSelectionSaysWhyAndReturnsToTheLastGoodFile) {
+    struct Case {
+        std::int32_t status;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{kStatusMultipleFluors,
+               "two fluors.odm has multiple fluors loaded.  This is not a valid data file."},
+          Case{kStatusNotParvexFile,
+               "Unable to open selected data file, two fluors.odm, because it is not a Parvex file."},
+          Case{kStatusCannotOpen,
+               "There was an error in opening the default data file.  It has either been moved or deleted."},
+          Case{1061, "Unable to open selected data file, two fluors.odm"}}) {
+        SCOPED_TRACE(c.text);
+        ui.ui.barLines.clear();
+        postRun.statuses["two fluors.odm"] = c.status;
+        Loaded();
+        library->vprd.files.list.UserSelect(Entry("two fluors.odm"));
+        // The last good file is selected again without a second preview.
+        EXPECT_EQ(postRun.previews, (std::vector<std::string>{"two fluors.odm"}));
+        EXPECT_EQ(Selected(), "Sample Linearity File.odm");
+        EXPECT_EQ(library->txtVPRDODFileName.caption, "Sample Linearity File.odm");
+        ASSERT_EQ(ui.ui.barLines.size(), 1u);
+        EXPECT_EQ(ui.ui.barLines[0].text, c.text);
+        EXPECT_EQ(ui.ui.barLines[0].type, 1);
+        EXPECT_TRUE(ui.ui.barLines[0].beep);
+        // The double-click that may follow does nothing.
+        library->vprd.files.list.UserDblClick();
+        EXPECT_EQ(postRun.opened, 0);
+    }
+}
+
+TEST_F(PostRunTab, ARefusalInAnotherFolderMovesBothListsBack) {
+    Loaded();
+    postRun.statuses["far.odm"] = kStatusMultipleFluors;
+    ASSERT_EQ(library->vprd.dirs.SetPath(folder.file("elsewhere")), 0);
+    EXPECT_EQ(library->vprd.files.Path(), folder.file("elsewhere"));
+    library->vprd.files.list.UserSelect(Entry("far.odm"));
+    EXPECT_EQ(library->vprd.files.Path(), folder.file("User1"));
+    EXPECT_EQ(library->vprd.dirs.Path(), folder.file("User1"));
+    EXPECT_EQ(Selected(), "Sample Linearity File.odm");
+}
+
+TEST_F(PostRunTab, WhenTheLastGoodFileIsGoneTheSampleFileIsPreviewed) {
+    Loaded();
+    library->vprd.files.list.UserSelect(Entry("good.odm"));
+    ASSERT_EQ(::unlink(folder.file("User1/good.odm").c_str()), 0);
+    library->vprd.files.Refresh();
+    postRun.previews.clear();
+    postRun.statuses["other.odm"] = kStatusMultipleFluors;
+    library->vprd.files.list.UserSelect(Entry("other.odm"));
+    // Selected without the skip flag: its own click previews it.
+    EXPECT_EQ(postRun.previews, (std::vector<std::string>{"other.odm", "Sample Linearity File.odm"}));
+    EXPECT_EQ(Selected(), "Sample Linearity File.odm");
+    EXPECT_EQ(library->m_strLastODFileName, "Sample Linearity File.odm");
+}
+
+TEST_F(PostRunTab, AnalyzeHandsThePreviewedFileOverAndSaysWhenThatFailed) {
+    Loaded();
+    library->m_picAnalyzeData_Click();
+    EXPECT_EQ(postRun.opened, 1);
+    EXPECT_TRUE(ui.ui.boxes.empty());
+
+    postRun.openStatus = 1061;
+    library->m_picAnalyzeData_Click();
+    ASSERT_EQ(ui.ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.ui.boxes[0].text, "Optical Data File load failed");
+
+    // Declining the external-calibration question is no failure.
+    library->postRun.chkbxExternalRME = true;
+    ui.ui.boxAnswers.push_back(platform::mb::IdNo);
+    EXPECT_EQ(library->LoadOPD(), kStatusCancelled);
+    EXPECT_EQ(postRun.opened, 2);
+    library->m_picAnalyzeData_Click();  // the default answer of the question goes on
+    EXPECT_EQ(ui.ui.boxes.back().text, "Optical Data File load failed");
+}
+
+TEST_F(PostRunTab, ADoubleClickWhileAProtocolRunsDoesNothing) {
+    Loaded();
+    library->vprd.files.list.UserDblClick();  // swallows the start-up selection's
+    instrument.running = true;
+    library->vprd.files.list.UserDblClick();
+    library->vprd.files.list.UserDblClick();
+    EXPECT_EQ(postRun.opened, 0);
+}
+
+TEST_F(PostRunTab, TheTabRereadsTheFolderKeepsTheChoiceAndSetsTheButtons) {
+    Loaded();
+    library->vprd.files.list.UserSelect(Entry("good.odm"));
+    postRun.previews.clear();
+    platform::files::WriteFileAtomic(folder.file("User1/new.odm"), "x");
+    library->tabstripLibrary.UserSelect(frmLibrary::kTabPostRun);
+    EXPECT_TRUE(library->fraViewDataFiles);
+    EXPECT_FALSE(library->fraViewThermal);
+    EXPECT_GE(Entry("new.odm"), 0);
+    EXPECT_EQ(Selected(), "good.odm");
+    EXPECT_TRUE(postRun.previews.empty());
+    EXPECT_EQ(postRun.managed, 1);
+}
+
+TEST_F(PostRunTab, ThePlateTabEnablesTheRunButtonsOnlyWhenTheInstrumentCanRun) {
+    struct Case {
+        bool running, remote, enabled;
+    };
+    for (const Case& c : {Case{false, true, true}, Case{true, true, false}, Case{false, false, false}}) {
+        Loaded();
+        instrument.running = c.running;
+        instrument.remote = c.remote;
+        library->m_picEditPlate.enabled = library->m_picRunPlate.enabled = false;
+        library->m_picRunProtocol.enabled = library->m_picVPSRunEndPoint.enabled = false;
+        library->tabstripLibrary.UserSelect(frmLibrary::kTabPlateSetup);
+        EXPECT_TRUE(library->m_picEditPlate.enabled);
+        EXPECT_EQ(library->m_picRunPlate.enabled, c.enabled);
+        EXPECT_EQ(library->m_picRunProtocol.enabled, c.enabled);
+        EXPECT_EQ(library->m_picVPSRunEndPoint.enabled, c.enabled);
+        EXPECT_TRUE(library->fraViewOptical);
+    }
+}
+
+TEST_F(PostRunTab, ANamedFileIsPreviewedAndHandedOver) {
+    Loaded();
+    EXPECT_EQ(library->SetFileNameAndLoadOPD(folder.file("elsewhere/far.odm")), 0);
+    EXPECT_EQ(library->vprd.dirs.Path(), folder.file("elsewhere"));
+    EXPECT_EQ(Selected(), "far.odm");
+    EXPECT_EQ(library->txtVPRDODFileName.caption, "far.odm");
+    EXPECT_EQ(postRun.opened, 1);
+
+    postRun.statuses["good.odm"] = 1061;
+    library->vprd.dirs.SetPath(folder.file("User1"));
+    EXPECT_EQ(library->SetFileNameAndLoadOPD("good.odm"), 1061);
+    ASSERT_FALSE(ui.ui.barLines.empty());
+    EXPECT_EQ(ui.ui.barLines.back().text, "Unable to open selected data file.");
+    EXPECT_EQ(postRun.opened, 1);
+    EXPECT_EQ(frmLibrary::PathHasFolder("a/b.odm"), true);
+    EXPECT_EQ(frmLibrary::PathHasFolder("b.odm"), false);
+}
+
+TEST_F(PostRunTab, AFolderThatCannotBeReadReturnsTheListsToTheProgramFolder) {
+    Loaded();
+    // A drive whose current folder has gone: the lists go back to the program folder.
+    library->vprd.drives.SetCurrentFolder(folder.file("gone"));
+    library->drvlstbxVPRD_Change();
+    EXPECT_EQ(library->vprd.files.Path(), folder.path());
+    EXPECT_TRUE(ui.ui.barLines.empty());  // not one of the three numbers with a message
+}
+
+// The preview of a real file: a file that is not a data file keeps the panel.
+TEST(PostRunPreviewTest, AFileThatCannotBeReadLeavesThePanelAndThePreviewAlone) {
+    platform::testing::TempFolder folder;
+    platform::ScopedRecordingUi ui;
+    platform::files::WriteFileAtomic(folder.file("junk.odm"), "not a data file at all");
+    Instrument instrument;
+    NoDataAnalysisModule noAnalysis;
+    PostRunPreview preview(instrument, noAnalysis);
+    PostRunPanel panel;
+    panel.txtVPRDODDescription = "kept";
+    EXPECT_EQ(preview.LoadLibraryVPRD(folder.file("missing.odm"), panel), kStatusCannotOpen);
+    EXPECT_TRUE(ui.ui.boxes.empty());  // the Library words a missing file itself
+    for (const std::string name : {"junk.odm", "missing.odm"}) {
+        EXPECT_NE(preview.LoadLibraryVPRD(folder.file(name), panel), 0) << name;
+        EXPECT_NE(preview.LoadLibraryVPRD(folder.file(name), panel), kStatusMultipleFluors) << name;
+        EXPECT_EQ(panel.txtVPRDODDescription, "kept");
+        EXPECT_EQ(preview.PreviewPath(), "");
+    }
+    EXPECT_EQ(preview.OpenPreviewedFileForAnalysis(), kStatusCannotOpen);
+}
+
+}  // namespace
+}  // namespace library

@@ -1,0 +1,91 @@
+// The protocol and plate-setup lists: clicks preview, files that cannot be shown
+// leave the last good one selected, and code selections load nothing.
+#include "library/frmLibrary.h"
+
+#include "platesetup/plate_edit.h"
+#include "platform/files.h"
+#include "platform/ui_service.h"
+#include "protocol/pcol_session.h"
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace library {
+namespace {
+
+class Previews : public ::testing::Test {
+protected:
+    Previews() {
+        platform::files::CreateDirectories(folder.file("User1"));
+        for (const char* name : {"2Step.tmo", "bad.tmo", "Template.psm", "bad.psm"})
+            platform::files::WriteFileAtomic(folder.file(std::string("User1/") + name), "not a document");
+        links.protocols = &session;
+        links.plates = &platesetup::PSEditor();
+        links.programFolder = folder.path();
+        library = std::make_unique<frmLibrary>(links);
+        library->Form_Load();
+        ui.ui.barLines.clear();
+        ui.ui.boxes.clear();
+    }
+    static std::string Selected(const platform::FileListModel& files) {
+        return files.ListIndex() < 0 ? std::string() : files.FileName(files.ListIndex());
+    }
+    static int Entry(const platform::FileListModel& files, const std::string& name) {
+        for (int i = 0; i < files.ListCount(); ++i)
+            if (files.FileName(i) == name) return i;
+        return -1;
+    }
+
+    platform::testing::TempFolder folder;
+    platform::ScopedRecordingUi ui;
+    protocol::ProtocolSession session;
+    frmLibrary::Links links;
+    std::unique_ptr<frmLibrary> library;
+};
+
+TEST_F(Previews, AProtocolThatCannotBeOpenedIsSaidOnTheErrorBar) {
+    library->pcol.files.list.UserSelect(Entry(library->pcol.files, "bad.tmo"));
+    ASSERT_EQ(ui.ui.barLines.size(), 1u);
+    EXPECT_EQ(ui.ui.barLines[0].text,
+              "There was an error in opening the selected protocol. It has either been moved or deleted.");
+    EXPECT_EQ(ui.ui.barLines[0].type, 1);
+}
+
+TEST_F(Previews, SelectProtocolInListboxTakesTheListsSpellingAndLoadsNothing) {
+    std::string name = "2STEP.TMO";
+    library->pcol.files.SetListIndex(-1);
+    library->SelectProtocolInListbox(name, true);
+    EXPECT_EQ(name, "2Step.tmo");
+    EXPECT_EQ(Selected(library->pcol.files), "2Step.tmo");
+    EXPECT_FALSE(library->m_bSkipFileListClick);  // the selection's own click took it
+    EXPECT_TRUE(ui.ui.barLines.empty());          // nothing was loaded
+    // Already selected: the flag is left alone, so the user's next click previews.
+    library->SelectProtocolInListbox(name, true);
+    EXPECT_FALSE(library->m_bSkipFileListClick);
+    std::string missing = "none.tmo";
+    library->SelectProtocolInListbox(missing, true);
+    EXPECT_EQ(missing, "none.tmo");
+    EXPECT_EQ(library->focus, "fillstbxPcolFiles");
+}
+
+TEST_F(Previews, APlateSetupThatCannotBeShownLeavesTheLastGoodOneSelected) {
+    platform::FileListModel& files = library->ps.files;
+    library->m_strLastPSFileName = "Template.psm";
+    files.list.UserSelect(Entry(files, "bad.psm"));
+    EXPECT_EQ(Selected(files), "Template.psm");
+    EXPECT_FALSE(library->m_bSkipFileListClick);
+    EXPECT_TRUE(library->flxgrdDyePlateViewVisible);
+    EXPECT_EQ(library->m_strLastPSFileName, "Template.psm");
+}
+
+TEST_F(Previews, WithTheLastGoodPlateSetupGoneTheTemplateIsTriedOnce) {
+    platform::FileListModel& files = library->ps.files;
+    library->m_strLastPSFileName = "gone.psm";
+    files.list.UserSelect(Entry(files, "bad.psm"));
+    // The template failed as well: it stays selected and nothing loops.
+    EXPECT_EQ(files.Path(), folder.file("User1"));
+    EXPECT_EQ(Selected(files), "Template.psm");
+}
+
+}  // namespace
+}  // namespace library

@@ -1,0 +1,107 @@
+// The Save As dialog: picking a folder and a name, refusing a bad name, and
+// moving the Library's list of the kind saved.
+#include "library/frmSaveAs.h"
+
+#include "platform/files.h"
+#include "platform/ui_service.h"
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace library {
+namespace {
+
+class SaveAs : public ::testing::Test {
+protected:
+    SaveAs() {
+        for (const char* sub : {"User1", "Runs"}) platform::files::CreateDirectories(folder.file(sub));
+        for (const char* name :
+             {"User1/a.tmo", "User1/b.psm", "Runs/old.tmo", "Runs/old.psm", "Runs/old.odm"})
+            platform::files::WriteFileAtomic(folder.file(name), "x");
+        links.programFolder = folder.path();
+        links.currentUserName = "nobody";  // the Library's lists stay in the program folder
+        library = std::make_unique<frmLibrary>(links);
+        library->Form_Load();
+        dialog.Form_Load();
+        dialog.onHidden = [this] { ++hidden; };
+    }
+    // What the Workshop does before it shows the dialog.
+    void Prepare(const char* pattern, const char* name) {
+        dialog.txtSaveAsFileName = name;
+        dialog.fillstbxSavePcolFiles.SetPath(folder.path());
+        dialog.fillstbxSavePcolFiles.SetPattern(pattern);
+        dialog.fillstbxSavePcolFiles.SetPath(folder.file("User1"));
+        dialog.dirlstbxSavePcolDir.SetPath(dialog.fillstbxSavePcolFiles.Path());
+        dialog.visible = true;
+    }
+
+    platform::testing::TempFolder folder;
+    platform::ScopedRecordingUi ui;
+    frmLibrary::Links links;
+    std::unique_ptr<frmLibrary> library;
+    frmSaveAs dialog{folder.path(), nullptr};
+    int hidden = 0;
+};
+
+TEST_F(SaveAs, TheLoadListsTheProgramFoldersProtocols) {
+    EXPECT_EQ(dialog.fillstbxSavePcolFiles.Path(), folder.path());
+    EXPECT_EQ(dialog.fillstbxSavePcolFiles.Pattern(), "*.tmo");
+    EXPECT_EQ(dialog.dirlstbxSavePcolDir.Path(), folder.path());
+}
+
+TEST_F(SaveAs, SaveMovesTheLibrarysListOfThatKindToTheChosenFolder) {
+    struct Case {
+        const char* pattern;
+        bool protocolMoves, plateMoves;
+    };
+    for (const Case& c :
+         {Case{"*.tmo", true, false}, Case{"*.psm", false, true}, Case{"*.odm", false, false}}) {
+        SCOPED_TRACE(c.pattern);
+        library = std::make_unique<frmLibrary>(links);
+        library->Form_Load();
+        frmSaveAs withLibrary(folder.path(), library.get());
+        withLibrary.Form_Load();
+        withLibrary.txtSaveAsFileName = "new";
+        withLibrary.fillstbxSavePcolFiles.SetPattern(c.pattern);
+        // The user opens the folder "Runs" and picks a file there.
+        ASSERT_EQ(withLibrary.dirlstbxSavePcolDir.SetPath(folder.file("Runs")), 0);
+        EXPECT_EQ(withLibrary.fillstbxSavePcolFiles.Path(), folder.file("Runs"));
+        withLibrary.fillstbxSavePcolFiles.list.UserSelect(0);
+        EXPECT_EQ(withLibrary.txtSaveAsFileName, std::string("old.") + (c.pattern + 2));
+        withLibrary.m_picSave_Click();
+        EXPECT_EQ(library->pcol.files.Path() == folder.file("Runs"), c.protocolMoves);
+        EXPECT_EQ(library->pcol.dirs.Path() == folder.file("Runs"), c.protocolMoves);
+        EXPECT_EQ(library->ps.files.Path() == folder.file("Runs"), c.plateMoves);
+        EXPECT_EQ(library->vprd.files.Path(), folder.path());
+    }
+}
+
+TEST_F(SaveAs, ABadNameIsRefusedAndTheDialogStaysOpen) {
+    for (const char* name : {"", "   ", "a*b", "dir/name", ".hidden"}) {
+        SCOPED_TRACE(name);
+        Prepare("*.psm", name);
+        ui.ui.barLines.clear();
+        dialog.m_picSave_Click();
+        ASSERT_EQ(ui.ui.barLines.size(), 1u);
+        EXPECT_EQ(ui.ui.barLines[0].text, "Empty or invalid filename.");
+        EXPECT_TRUE(ui.ui.barLines[0].beep);
+        EXPECT_TRUE(dialog.visible);
+        EXPECT_EQ(hidden, 0);
+    }
+    Prepare("*.psm", "plate 7");
+    dialog.m_picSave_Click();
+    EXPECT_FALSE(dialog.visible);
+    EXPECT_EQ(dialog.txtSaveAsFileName, "plate 7");
+    EXPECT_EQ(hidden, 1);
+}
+
+TEST_F(SaveAs, CancelEmptiesTheNameAndHides) {
+    Prepare("*.tmo", "Custom.tmo");
+    dialog.m_picCancel_Click();
+    EXPECT_EQ(dialog.txtSaveAsFileName, "");
+    EXPECT_FALSE(dialog.visible);
+    EXPECT_EQ(hidden, 1);
+}
+
+}  // namespace
+}  // namespace library

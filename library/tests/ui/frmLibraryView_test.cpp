@@ -1,0 +1,101 @@
+// The Library window on screen, offscreen: its tabs show their frames, the lists
+// show the folder's files, a click previews, and a screenshot is kept.
+#include "frmLibraryView.h"
+
+#include "library/frmLibrary.h"
+#include "platform/files.h"
+#include "platform/ui_service.h"
+#include "test_folder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace library {
+namespace {
+
+class OneFilePostRun final : public PostRunData {
+public:
+    std::int32_t LoadLibraryVPRD(const std::string& path, PostRunPanel& panel) override {
+        panel.txtVPRDODDescription =
+            "Ten-fold dilutions of the reference template, run " + path.substr(path.size() - 5);
+        panel.protocolFileName = "2Step.tmo";
+        panel.plateSetupFileName = "Template.psm";
+        return 0;
+    }
+    void ManageVPRDControlsAccess(PostRunPanel& panel) override { panel.analyzeDataEnabled = true; }
+    std::int32_t OpenPreviewedFileForAnalysis() override {
+        ++opened;
+        return 0;
+    }
+    int opened = 0;
+};
+
+class Idle final : public InstrumentState {
+public:
+    bool IsProtocolRunning() override { return false; }
+    bool IsInRemote() override { return true; }
+};
+
+TEST(LibraryView, TabsShowTheirFramesAndTheDataListPreviewsAndAnalyses) {
+    platform::testing::TempFolder folder;
+    platform::ScopedRecordingUi ui;
+    platform::files::CreateDirectories(folder.file("User1/Runs"));
+    for (const char* name : {"Sample Linearity File.odm", "Data 2026-12-01.odm", "Data 2026-12-02.odm"})
+        platform::files::WriteFileAtomic(folder.file(std::string("User1/") + name), "x");
+    OneFilePostRun postRun;
+    Idle instrument;
+    frmLibrary::Links links;
+    links.postRun = &postRun;
+    links.instrument = &instrument;
+    links.programFolder = folder.path();
+    frmLibrary form(links);
+    form.Form_Load();
+
+    ui::frmLibraryView view(form, nullptr, nullptr);
+    view.resize(1000, 640);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(view.TabBar()->count(), 4);
+    EXPECT_EQ(view.TabBar()->tabText(3), "View Post-Run Data");
+    EXPECT_TRUE(view.Frame(frmLibrary::kTabProtocol)->isVisible());
+    EXPECT_FALSE(view.Frame(frmLibrary::kTabPostRun)->isVisible());
+
+    view.TabBar()->setCurrentIndex(3);
+    EXPECT_EQ(form.tabstripLibrary.SelectedIndex(), frmLibrary::kTabPostRun);
+    EXPECT_TRUE(view.Frame(frmLibrary::kTabPostRun)->isVisible());
+    EXPECT_FALSE(view.Frame(frmLibrary::kTabProtocol)->isVisible());
+    QListView* files = view.FileList(frmLibrary::kTabPostRun);
+    ASSERT_EQ(files->model()->rowCount(), 3);
+    EXPECT_EQ(view.Banner("lblVPRDODFileName")->text(), "Sample Linearity File.odm");
+
+    // A click on another file previews it.
+    const QModelIndex second = files->model()->index(1, 0);
+    EXPECT_EQ(second.data().toString(), "Data 2026-12-02.odm");
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(second).center());
+    EXPECT_EQ(view.Banner("lblVPRDODFileName")->text(), "Data 2026-12-02.odm");
+    EXPECT_EQ(view.Banner("lblVPRDPcolFilename")->text(), "2Step.tmo");
+    QTest::mouseClick(view.AnalyzeButton(), Qt::LeftButton);
+    EXPECT_EQ(postRun.opened, 1);
+
+    QImage shot = view.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QString artifacts = QString(PARVEX_BINARY_DIR) + "/artifacts";
+    ASSERT_TRUE(QDir().mkpath(artifacts));
+    EXPECT_TRUE(shot.save(artifacts + "/frmLibrary.png"));
+}
+
+}  // namespace
+}  // namespace library
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
