@@ -760,6 +760,7 @@ void ReportDialog::LoadSelectedTemplate() {
     if (ok && !loaded) rtbReport.SetDocument(RichDoc::FromText("NO TEMPLATE FILE SELECTED"));
     mousePointer_ = ok ? pointer : 0;
     childRef("cboSelectReport").enabled = true;
+    Refresh();
 }
 
 void ReportDialog::CreateReport() {

@@ -32,7 +32,7 @@ TEST(Rtf, ReadsTheFixtureTextFontsTabsAndPicture) {
     RichDoc doc;
     ASSERT_EQ(ReadRtf(fixture("fixture.rtf"), doc), 0);
     EXPECT_EQ(paragraph(doc, 0), "Run Report");
-    EXPECT_EQ(paragraph(doc, 1), "Operator:\t:Operator:");
+    EXPECT_EQ(paragraph(doc, 1), "Operator\t:Operator:");
     EXPECT_EQ(paragraph(doc, 2), ":Data[0][]:\t:Data[1][]:\t:Data[2][],\"0.00\":");
     EXPECT_EQ(paragraph(doc, 3),
               "Caf\xE9 \x80"

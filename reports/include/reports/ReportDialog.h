@@ -230,6 +230,8 @@ public:
     common::ControlEvent<std::int16_t, std::int16_t, float, float> MouseDown, MouseMove, MouseUp;
     common::ControlEvent<const std::string&, std::int32_t> SelectedColumnChanged;
     common::ControlEvent<const std::string&, const std::string&, const std::string&> SelectedTemplateChanged;
+    // The control repainted: the report box may hold a new document.
+    common::ControlEvent<> Refreshed;
     // The host's change notification, with the property's name.
     common::ControlEvent<const std::string&> PropertyChanged;
 
