@@ -1,8 +1,10 @@
 #include "ReportDialogView.h"
+#include "frmReportView.h"
 #include "rich_text_qt.h"
 
 #include "../../../platform/tests/qt/qt_app.h"
 #include "../../../platform/tests/test_folder.h"
+#include "platform/paths.h"
 #include "reports/rtf.h"
 
 #include <gtest/gtest.h>
@@ -181,4 +183,41 @@ TEST(ReportDialogViewQt, ShowsTheMergedReportAndLeavesAScreenshot) {
                    QString::fromStdString(dir.file("Report.rtf"))});
     ASSERT_TRUE(convert.waitForFinished(120000));
     EXPECT_GE(pdfPages(QString::fromStdString(dir.file("Report.pdf"))), 1);
+}
+
+TEST(ReportViewerQt, TheViewerShowsTheReportOfAKind) {
+    platform::testing::TempFolder dir;
+    ::setenv("PARVEX_HOME", dir.path().c_str(), 1);
+    ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
+    struct Sources : ReportSources {
+        bool IsThresholdReady() override { return true; }
+        bool HasPCRReadings() override { return true; }
+        std::int16_t SelectedView() override { return 1; }
+        std::int32_t DataGridWidth() override { return 0; }
+        void ShowDataSheetAgain() override {}
+        void SetMousePointer(std::int16_t) override {}
+        std::string NavigationFontName() override { return "DejaVu Sans"; }
+        void Collect(ReportBuilder builder, ReportDataCollection& data) override {
+            if (builder != ReportBuilder::RunHeader) return;
+            data.AddData("ThisUser", ReportValue::Text("Ann Smith"));
+            data.AddData("OPDFileName", ReportValue::Text("Dilution series.odm"));
+            data.AddData("Protocol", ReportValue::TextArray({"", "Cycle  1:\t(  1X)",
+                                                             "\tStep  1:\t\t 95.0\xBA"
+                                                             "C"}));
+        }
+    } sources;
+    QString shownText;
+    ui::ModalReportViewer host(nullptr, [&](ui::frmReportView& view) {
+        view.resize(1000, 700);
+        QApplication::processEvents();
+        auto* box = view.findChild<QTextEdit*>();
+        if (box) shownText = box->toPlainText();
+        EXPECT_TRUE(view.grab().save(artifacts() + "/report_viewer.png"));
+        view.reject();
+    });
+    modReport::ShowReportViewer(kPCRQuantification, sources, host);
+    ::unsetenv("PARVEX_HOME");
+    EXPECT_TRUE(shownText.contains(QStringLiteral("Printed by:\tAnn Smith"))) << shownText.toStdString();
+    EXPECT_TRUE(shownText.contains(QStringLiteral("Dilution series.odm"))) << shownText.toStdString();
+    EXPECT_TRUE(shownText.contains(QStringLiteral("\tStep  1:\t\t 95.0\u00baC"))) << shownText.toStdString();
 }
