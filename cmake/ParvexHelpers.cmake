@@ -7,6 +7,16 @@ function(parvex_warnings target)
   endif()
 endfunction()
 
+# Code that goes into a shared library the program or a test unloads. Without this
+# GCC marks some symbols STB_GNU_UNIQUE (more of them in unoptimised builds), and
+# dlclose never unloads a library holding one: its unload entry would not run
+# until the process ends.
+function(parvex_unloadable target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fno-gnu-unique)
+  endif()
+endfunction()
+
 # parvex_library(<name> [SHARED] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [PROGRAM])
 # PROGRAM adds the library to what the Parvex program links.
 function(parvex_library name)
@@ -50,6 +60,8 @@ function(parvex_test name)
     list(APPEND env "PARVEX_COM${port}=/nonexistent/parvex-com${port}")
   endforeach()
   list(APPEND env "PARVEX_SCAN_PAUSE_MS=0")
+  # Files the program keeps (the link log among them) stay in the build tree.
+  list(APPEND env "PARVEX_HOME=${PROJECT_BINARY_DIR}/test-home/${name}")
   if(ARG_QT)
     # Qt's own start-up allocations are not ours to chase.
     list(APPEND env "QT_QPA_PLATFORM=offscreen" "ASAN_OPTIONS=detect_leaks=0")

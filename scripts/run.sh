@@ -23,6 +23,4 @@ if [ -x "$build/simulator/tcsim" ] && [ -z "${PARVEX_COM1:-}" ]; then
   trap 'kill "$sim_pid" 2>/dev/null || true' EXIT
 fi
 
-# The serial link writes its log (REMOTERR.LOG) in the current folder: keep it in the build folder.
-cd "$build"
-./shell/Parvex
+"$build/shell/Parvex"

@@ -1,8 +1,21 @@
 # Shared by run.sh and test.sh: installs what is missing, only when it is missing.
 # Sourced, not run.
 
+# What configure, build and tests need, each for a reason:
+#   g++ cmake ninja-build ccache   the tool chain (ccache is optional but speeds every rebuild)
+#   qt6-base-dev        Qt6, Qt6Widgets, Qt6PrintSupport, Qt6Test configs (find_package(Qt6 ...))
+#   qt6-charts-dev      Qt6Charts config; it asks for Qt6OpenGL and Qt6OpenGLWidgets
+#   libqt6opengl6-dev   Qt6OpenGL config (only recommended by qt6-base-dev, so not installed by itself)
+#   qt6-svg-dev         Qt6Svg config
+#   libgl-dev           WrapOpenGL, which the Qt6Gui config looks for
+#   libeigen3-dev       Eigen3 config
+#   googletest libgtest-dev libgmock-dev   GTest config and the GTest::gtest/gmock libraries
+#   libbenchmark-dev    benchmark config (bench/)
+#   python3             the comma-delimited export test reads the export back with Python's csv
+#   clang-format        the format check of scripts/test.sh
+#   fonts-dejavu-core   a font for the offscreen views and their screenshots
 PARVEX_PACKAGES=(
-  g++ cmake ninja-build ccache pkg-config python3
+  g++ cmake ninja-build ccache pkg-config python3 clang-format
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
   libeigen3-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
@@ -38,4 +51,17 @@ parvex_configure() {
   export CCACHE_BASEDIR=$PWD
   export CCACHE_NOHASHDIR=true
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+}
+
+# Every C++ file of the repository, formatted as .clang-format says; clang-format
+# names each file and line that is not, and the check fails.
+parvex_check_format() {
+  if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    echo "Not a git checkout: the format check is skipped." >&2
+    return 0
+  fi
+  if ! git ls-files -z -- '*.cpp' '*.h' | xargs -0 -r -n 50 -P "$(nproc)" clang-format --dry-run --Werror; then
+    echo "Some files are not formatted: run clang-format -i on them." >&2
+    return 1
+  fi
 }

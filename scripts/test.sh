@@ -5,6 +5,12 @@ cd "$(dirname "$0")/.."
 source scripts/setup.sh
 
 parvex_install_packages
+parvex_check_format
+# In CI a missing real-data folder fails its tests instead of skipping them, so a
+# moved folder cannot switch them off unnoticed.
+if [ "${CI:-}" = "true" ]; then
+  export PARVEX_REQUIRE_REAL_DATA=1
+fi
 build=build/asan
 parvex_configure "$build" Asan -DPARVEX_WERROR=ON
 jobs=$(nproc)

@@ -52,6 +52,9 @@ TEST_F(ProgramStartUp, WithTheSimulatorAttachedReachesTheLibraryAndShowsTheInstr
     ASSERT_TRUE(sim.ok());
     ::setenv("PARVEX_COM1", sim.DevicePath().c_str(), 1);
     ASSERT_EQ(RemoteTestRescan(), 1);
+    // The search asked the instrument one thing: its firmware version.
+    ASSERT_EQ(sim.Frames().size(), 1u);
+    EXPECT_EQ(sim.Frames()[0], (std::vector<std::uint8_t>{0x02, 0x00, 0x00}));
     sim.ClearFrames();
 
     shell::ui::ShellProgram program(clock);
@@ -84,10 +87,9 @@ TEST_F(ProgramStartUp, WithNoInstrumentStillStarts) {
     platform::SetUi(&ui.ui);
     ASSERT_TRUE(program.RunStartUp());
     const std::string panel = program.MainScreen().StatusBar1()[2].text;
-    // The link itself stays open without an instrument; the instrument does not answer.
-    EXPECT_EQ(panel, "Running: Instrument not in Remote");
-    EXPECT_EQ(BoxTexts(ui.ui),
-              (std::vector<std::string>{" Unable to put Instrument in Remote.  Running in Edit Mode only."}));
+    // No port was found: the user is told so and works in edit mode.
+    EXPECT_EQ(panel, "Running: Com Port Error");
+    EXPECT_EQ(BoxTexts(ui.ui), (std::vector<std::string>{" Com Port failure.  Running in Edit Mode only."}));
     EXPECT_TRUE(program.Module("frmLibrary")->IsVisible());
     EXPECT_TRUE(program.NavigationBar().IsVisible());
     platform::SetUi(nullptr);

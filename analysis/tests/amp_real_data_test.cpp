@@ -19,7 +19,10 @@ using analysis::testing::AmpFixture;
 // a straight-line baseline over cycles 2 to 10 and one threshold.
 TEST(AmpRealData, ThresholdCyclesStepByTheTenFoldDilutions) {
     analysis::testing::Table t;
-    if (!analysis::testing::ReadCsv("dil4reps94_amp.csv", t)) GTEST_SKIP() << "real data not present";
+    if (!analysis::testing::ReadCsv("dil4reps94_amp.csv", t)) {
+        analysis::testing::RealDataMissing("real amplification data");
+        return;
+    }
     const std::vector<std::string> labels{"F15", "F150", "F1500", "F15000"};  // most copies first
     constexpr int kReplicates = 12;
     std::vector<std::size_t> columns;

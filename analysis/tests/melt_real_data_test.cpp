@@ -61,7 +61,8 @@ TEST(MeltRealData, ProductPeaksOfTheCreAssayMatchTheReferenceMeltingTemperatures
     Table curves, reference;
     if (!ReadCsv("cre_melt_50wells.csv", curves) ||
         !ReadCsv("cre_melt_50wells.reference_results.csv", reference)) {
-        GTEST_SKIP() << "real melt data not present";
+        analysis::testing::RealDataMissing("real melt data");
+        return;
     }
     std::map<std::string, double> referenceTm;
     for (const auto& row : reference.rows) {

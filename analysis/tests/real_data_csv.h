@@ -1,7 +1,11 @@
 // The real qPCR data sets as plain tables of text cells; tests skip when the
-// data folder is absent.
+// data folder is absent, and fail instead when PARVEX_REQUIRE_REAL_DATA is set
+// (CI sets it, so a moved folder cannot switch them off unnoticed).
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -35,6 +39,17 @@ inline bool ReadCsv(const std::string& name, Table& table) {
         if (!line.empty()) table.rows.push_back(SplitCsv(line));
     }
     return true;
+}
+
+// Call when a data file could not be read, then return from the test.
+inline void RealDataMissing(const std::string& what) {
+    const char* required = std::getenv("PARVEX_REQUIRE_REAL_DATA");
+    if (required != nullptr && *required != '\0' && std::string(required) != "0") {
+        ADD_FAILURE() << what << " not found in " << PARVEX_REAL_DATA_DIR
+                      << " (PARVEX_REQUIRE_REAL_DATA is set)";
+        return;
+    }
+    GTEST_SKIP() << what << " not present";
 }
 
 }  // namespace analysis::testing

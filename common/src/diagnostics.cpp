@@ -1,4 +1,5 @@
 #include "common/diagnostics.h"
+#include "common/diagnostics_held.h"
 
 #include <deque>
 
@@ -15,6 +16,7 @@ public:
         lines_.push_back(line);
     }
     void Flush() override {}
+    bool Holds() const { return !lines_.empty(); }
     void HandTo(DiagnosticsSink& sink) {
         std::deque<std::string> lines;
         lines.swap(lines_);
@@ -50,6 +52,10 @@ DiagnosticsSink* SetDiagnostics(DiagnosticsSink* sink) {
 
 void HandEarlyDiagnosticsTo(DiagnosticsSink& sink) {
     early().HandTo(sink);
+}
+
+bool HoldsEarlyDiagnostics() {
+    return early().Holds();
 }
 
 }  // namespace common

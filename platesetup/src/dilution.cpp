@@ -193,9 +193,12 @@ void PlateEditor::CalculateDilutionSeries(bool setIds, const std::string& id) {
                 LoadQuantitiesIDsWells(1, kWorkshopSide);
             }
         } else if (rec.StartQuantity != 0 && rec.DilutionFactor == 0) {
+            // The focus goes to the box that is missing.
             workshop.ManageAccessControlDilutionSeries();
+            if (workshop.txtDilutionFactorEnabled) workshop.focus = "txtDilutionFactor";
         } else if (rec.StartQuantity == 0) {
             workshop.ManageAccessControlDilutionSeries();
+            if (workshop.txtSeriesStartQuantityEnabled) workshop.focus = "txtSeriesStartQuantity";
         }
     });
 }

@@ -321,12 +321,15 @@ void PlateEditor::DisplayCustomPlateSetup() {
         modPSBufferMngr::SetPSDocRec(doc);
         eps.PerDyeLayerEnabled = eps.WholePlateEnabled = true;
         eps.EditMode = kWholePlateMode;
+        SetEPSDisplayControls();
         workshop.txtUserDefinedFluorName.clear();
         // The "SYBR-490" option's click: the user name box off, fluor 24 loaded.
         workshop.fluorOption = WorkshopPlateControls::kSYBR;
         workshop.userFluorNameEnabled = false;
         LoadEPSSelFluor(24, "");
         ResetDilutionSeries();
+        DisplayHighlightFirstSampleWell(true);
+        workshop.flxgrdSamplePlate.SetVisible(true);
     });
 }
 

@@ -349,6 +349,35 @@ TEST_F(Editing, ApplyingASeriesAndChangingUnits) {
     EXPECT_FALSE(ed.GetPTSCFlag(1));
 }
 
+TEST_F(Editing, AnIncompleteSeriesCalculatesNothingAndFocusesTheMissingBox) {
+    struct Case {
+        const char* name;
+        double start;
+        std::int32_t factor;
+        std::int16_t last;
+        bool boxesEnabled;
+        const char* focus;
+    };
+    for (const Case& c : {Case{"no factor", 0.001, 0, 4, true, "txtDilutionFactor"},
+                          Case{"no start", 0.0, 10, 4, true, "txtSeriesStartQuantity"},
+                          Case{"no start, no factor", 0.0, 0, 4, true, "txtSeriesStartQuantity"},
+                          Case{"no factor, box disabled", 0.001, 0, 4, false, ""},
+                          Case{"no start, box disabled", 0.0, 10, 4, false, ""},
+                          Case{"no last replicate", 0.001, 10, 0, true, ""}}) {
+        SCOPED_TRACE(c.name);
+        Put(p.eps(0), {S(kSampleTypeStandard, 1, 1, 7, "", 8)});
+        ed.DilutionSeriesList[0].StartQuantity = c.start;
+        ed.DilutionSeriesList[0].DilutionFactor = c.factor;
+        ed.DilutionSeriesList[0].LastReplicate = c.last;
+        w.txtDilutionFactorEnabled = w.txtSeriesStartQuantityEnabled = c.boxesEnabled;
+        w.focus.clear();
+        ed.CalculateDilutionSeries(true, "dil");
+        EXPECT_EQ(w.focus, c.focus);
+        EXPECT_EQ(rec(0)->Quantity, 7.0);
+        EXPECT_EQ(rec(0)->SampleId, "");
+    }
+}
+
 TEST_F(Editing, LoadingTheSeriesBoxes) {
     w.txtSeriesStartQuantity = "0.000123456";
     w.txtDilutionFactor = "5";

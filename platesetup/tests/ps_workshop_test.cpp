@@ -69,6 +69,28 @@ TEST_F(Documents, ANewCustomPlate) {
     EXPECT_EQ(w.txtEditPSOwnerID, "User1");
     ASSERT_EQ(ed.DilutionSeriesCount, 1);
     EXPECT_EQ(ed.DilutionSeriesList[0].DilutionFactor, 10);
+    EXPECT_TRUE(w.flxgrdSamplePlate.Visible());
+}
+
+TEST_F(Documents, ANewCustomPlateResetsTheEditorAndHighlightsA1) {
+    // Left over from editing the plate before.
+    famPlate();
+    w.lstvwSampleSetupTag = "Standard";
+    w.chkDilutionSeries = true;
+    w.optIncreaseConc = false;
+    w.txtFirstRepRowCol.clear();
+    ed.DisplayCustomPlateSetup();
+    EXPECT_EQ(w.lstvwSampleSetupTag, "Cursor");
+    EXPECT_FALSE(w.chkDilutionSeries);
+    EXPECT_TRUE(w.optIncreaseConc);
+    EXPECT_EQ(w.m_intOpticalOpMode, 0);
+    // The empty plate's first well is shown and highlighted.
+    EXPECT_EQ(w.txtFirstRepRowCol, "A1");
+    EXPECT_EQ(w.flxgrdSamplePlate.Cell(1, 1).back, kDyeBlue);
+    EXPECT_EQ(w.flxgrdSamplePlate.Cell(1, 2).back, platform::vbcolor::ApplicationWorkspace);
+    EXPECT_EQ(w.flxgrdSamplePlate.Cell(2, 1).back, platform::vbcolor::ApplicationWorkspace);
+    EXPECT_TRUE(w.flxgrdSamplePlate.Visible());
+    EXPECT_TRUE(ui.ui.boxes.empty());
 }
 
 TEST_F(Documents, CollectSaveAsAndLoadIntoTheLibraryGiveEqualWells) {

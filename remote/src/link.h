@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -60,6 +61,12 @@ public:
     std::int32_t SelectedPort() const { return selectedPort_; }
     bool PortOpen() const { return portOpen_ != 0; }
     bool Scanning() const { return scanning_ != 0; }
+    // The port index the search tries, or last tried; -1 before any search. Safe
+    // to read from another thread while the search runs.
+    int SearchPort() const { return searchPort_; }
+    // Ends a running search early: no further port is tried and reads return at
+    // once (the library is being unloaded).
+    void Abandon() { abandoned_ = true; }
     // Back to the state of a freshly loaded library (the port closed, no choice,
     // no link error, no transfer address), so that a search can run again.
     void Reset();
@@ -102,6 +109,8 @@ private:
     std::int32_t portOpen_ = 0;
     std::int32_t scanning_ = 0;
     std::int32_t selectedPort_ = -1;
+    std::atomic<int> searchPort_{-1};
+    std::atomic<bool> abandoned_{false};
 
     std::array<std::uint8_t, 256> request_{};
     std::size_t requestCount_ = 0;

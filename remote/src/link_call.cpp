@@ -70,7 +70,7 @@ bool Link::ReadResponse(std::uint8_t code, std::size_t count) {
     if (!ReadEcho(code, budget, 0)) return false;
     std::size_t got = 0;
     while (got < count) {
-        if (budget >= kReadBudget) return false;
+        if (budget >= kReadBudget || abandoned_) return false;
         ++budget;
         long n = driver_->Read(handle_, request_.data() + 1 + got, count - got);
         if (n < 0) return false;

@@ -1,4 +1,4 @@
-// The link's own text log, "REMOTERR.LOG" in the current directory.
+// The link's own text log, "REMOTERR.LOG" in the program folder.
 #pragma once
 
 #include <cstdint>

@@ -32,8 +32,10 @@ std::string Link::Now() const {
 std::int32_t Link::ScanCommPorts() {
     scanning_ = 1;
     AppendLog("----------------");
-    for (int index = 0; index < kPortCount; ++index) {
+    for (int index = 0; index < kPortCount && !abandoned_; ++index) {
+        searchPort_ = index;
         clock_->SleepMs(1000);
+        if (abandoned_) break;
         if (InitRemoteComm(static_cast<std::int32_t>(kScanBaud), index) == 0) continue;
         ClearLinkError();
         clock_->SleepMs(1000);
@@ -51,7 +53,9 @@ std::int32_t Link::ScanCommPorts() {
 }
 
 std::int32_t Link::InitRemoteComm(std::int32_t baud, std::int32_t portIndex) {
-    if (scanning_ == 0) return 1;
+    // Outside the search the port can be neither reopened nor moved; the answer
+    // says whether there is one, so a caller without an instrument learns it here.
+    if (scanning_ == 0) return portOpen_;
     AppendLog("InitRemoteComm called\n");
     return OpenCommPort(static_cast<std::uint32_t>(baud), portIndex) ? 1 : 0;
 }
@@ -99,7 +103,7 @@ bool Link::OpenCommPort(std::uint32_t baud, std::int32_t portIndex) {
 
 bool Link::CloseCommPort() {
     if (handle_ < 0) return false;
-    AppendLog("Comm port closed @" + Now());
+    AppendLog("Comm port closed @" + Now() + "\n");
     bool closed = driver_->Close(handle_);
     handle_ = -1;
     portOpen_ = 0;
@@ -114,7 +118,7 @@ void Link::Reset() {
 }
 
 int Link::ReadPortByte(std::uint8_t& byte) {
-    if (handle_ < 0) return 0;
+    if (handle_ < 0 || abandoned_) return 0;
     return driver_->Read(handle_, &byte, 1) == 1 ? 1 : 0;
 }
 

@@ -1,8 +1,16 @@
 #include "process_link.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "remote/remote.h"
 #include "remote/remote_testing.h"
 
 namespace remote {
@@ -20,26 +28,66 @@ std::int64_t PauseAtLoad(std::int64_t ms) {
     return std::min<std::int64_t>(value, ms);
 }
 
-// Sleeps through a test's pause function when one is set.
+// Sleeps through a test's pause function when one is set. A pause ends early
+// when the library is unloaded during the search. The search may still run while
+// the process ends and its static objects go: this clock uses none.
 class PausableClock final : public platform::Clock {
 public:
-    std::int64_t TickMs() override { return platform::SystemClock::Instance().TickMs(); }
-    std::int64_t WallSeconds() override { return platform::SystemClock::Instance().WallSeconds(); }
-    void SleepMs(std::int64_t ms) override {
-        if (pause_ != nullptr) {
-            pause_(static_cast<std::int32_t>(ms));
-        } else {
-            platform::SystemClock::Instance().SleepMs(PauseAtLoad(ms));
-        }
+    std::int64_t TickMs() override {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     }
-    void (*pause_)(std::int32_t) = nullptr;
+    std::int64_t WallSeconds() override {
+        using namespace std::chrono;
+        return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    }
+    void SleepMs(std::int64_t ms) override {
+        if (auto* pause = pause_.load()) {
+            pause(static_cast<std::int32_t>(ms));
+            return;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait_for(lock, std::chrono::milliseconds(PauseAtLoad(ms)), [this] { return abandoned_; });
+    }
+    void Abandon() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        abandoned_ = true;
+        wake_.notify_all();
+    }
+    std::atomic<void (*)(std::int32_t)> pause_{nullptr};
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool abandoned_ = false;
 };
+
+// The link log sits in the program folder beside the diagnostics file. The
+// library loads before the program has made its folder, so the folder itself is
+// made here (its subfolders and their default files are the program's business).
+std::string DefaultLogFile() {
+    const std::string folder = platform::paths::ProgramFolder();
+    if (!platform::files::IsDirectory(folder)) platform::files::CreateDirectories(folder);
+    return platform::paths::Join(folder, kLogFileName);
+}
 
 // Made on first use and destroyed only by the unload entry, after it has closed
 // the port: static destructors would run before it.
 PausableClock* g_clock = nullptr;
 PosixPortDriver* g_driver = nullptr;
 Link* g_link = nullptr;
+
+// The search that the load entry starts runs on a thread of its own, so that the
+// loading program can show a window while it pauses and waits for answers. Every
+// export waits for it to end before it touches the link: nothing else reaches the
+// port while the search runs, and the traffic on the line is that of a search
+// made inside the load.
+std::thread* g_search = nullptr;
+std::mutex g_searchMutex;
+// Set before the search thread starts and cleared when its search has ended.
+std::atomic<bool> g_searching{false};
+
+Link& TheLink();
 
 PausableClock& DefaultClock() {
     if (g_clock == nullptr) g_clock = new PausableClock;
@@ -53,9 +101,59 @@ PosixPortDriver& ProcessPortDriver() {
     return *g_driver;
 }
 
-Link& ProcessLink() {
-    if (g_link == nullptr) g_link = new Link(ProcessPortDriver(), DefaultClock());
+namespace {
+
+Link& TheLink() {
+    if (g_link == nullptr) g_link = new Link(ProcessPortDriver(), DefaultClock(), DefaultLogFile());
     return *g_link;
+}
+
+void WaitForSearch() {
+    std::lock_guard<std::mutex> lock(g_searchMutex);
+    if (g_search == nullptr || g_search->get_id() == std::this_thread::get_id()) return;
+    if (g_search->joinable()) g_search->join();
+    delete g_search;
+    g_search = nullptr;
+}
+
+}  // namespace
+
+Link& ProcessLink() {
+    WaitForSearch();
+    return TheLink();
+}
+
+void StartSearchAtLoad() {
+    Link& link = TheLink();
+    if (link.SelectedPort() != -1) return;
+    std::lock_guard<std::mutex> lock(g_searchMutex);
+    if (g_search != nullptr) return;
+    g_searching = true;
+    try {
+        g_search = new std::thread([&link] {
+            Guarded<int>(0, [&link] {
+                link.ScanCommPorts();
+                return 0;
+            });
+            g_searching = false;
+        });
+    } catch (...) {
+        // No thread to be had: search here, as the load always did.
+        g_search = nullptr;
+        link.ScanCommPorts();
+        g_searching = false;
+    }
+}
+
+void StopSearch() {
+    if (g_link != nullptr) g_link->Abandon();
+    if (g_clock != nullptr) g_clock->Abandon();
+    WaitForSearch();
+}
+
+std::int32_t SearchPort() {
+    if (!g_searching || g_link == nullptr) return -1;
+    return std::max(0, g_link->SearchPort());
 }
 
 void DestroyProcessLink() {
@@ -95,9 +193,13 @@ REMOTE_API void RemoteTestSetPause(void (*pause)(std::int32_t ms)) {
 
 REMOTE_API void RemoteTestSetLogFile(const char* path) {
     Guarded<int>(0, [path] {
-        ProcessLink().SetLogFile(path != nullptr ? path : remote::kLogFileName);
+        ProcessLink().SetLogFile(path != nullptr ? path : remote::DefaultLogFile());
         return 0;
     });
+}
+
+REMOTE_API std::int32_t RemoteSearchPort(void) {
+    return remote::SearchPort();
 }
 
 REMOTE_API void RemoteTestSetReadWait(std::int32_t ms) {

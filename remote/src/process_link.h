@@ -9,7 +9,14 @@
 
 namespace remote {
 
+// The link of the exports; waits for a search started at load to end.
 Link& ProcessLink();
+// The load entry's search, started on a thread of its own unless a port is chosen.
+void StartSearchAtLoad();
+// Ends a running search early and waits for it (the unload entry).
+void StopSearch();
+// The port index that a running search tries, -1 when none runs. Never waits.
+std::int32_t SearchPort();
 PosixPortDriver& ProcessPortDriver();
 // Frees the link (the unload entry, after closing the port).
 void DestroyProcessLink();

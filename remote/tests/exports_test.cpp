@@ -59,7 +59,9 @@ TEST_F(ProcessLinkTest, WithoutAnInstrumentThePausesAreTheTestsAndEveryCallFails
     RemoteTestSetPause(&CountPause);
     EXPECT_EQ(RemoteTestRescan(), 0);
     EXPECT_EQ(g_paused, 4000);
-    EXPECT_EQ(InitRemoteComm(57600, 0), 1);
+    // No port is open: the program learns it here and runs in edit mode.
+    EXPECT_EQ(InitRemoteComm(57600, 0), 0);
+    EXPECT_EQ(RemoteSearchPort(), -1);
     EXPECT_EQ(GetSlaveParameter(0, 0), 0);
     EXPECT_EQ(GetRemoteError(), LINK_ERROR_WRITE);
 }

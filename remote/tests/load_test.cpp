@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "link_fixture.h"
+#include "platform/files.h"
 
 namespace remote::testing {
 namespace {
@@ -27,28 +28,43 @@ private:
     bool ok_ = false;
 };
 
-TEST(LoadedLibrary, SearchesAtLoadAndClosesTheLineAtUnload) {
-    ScopedEnv shortPauses("PARVEX_SCAN_PAUSE_MS", "5");
+TEST(LoadedLibrary, SearchesBehindTheLoadAndClosesTheLineAtUnload) {
+    // Pauses long enough that the search is still running when the load returns.
+    ScopedEnv pauses("PARVEX_SCAN_PAUSE_MS", "150");
     platform::testing::TempFolder folder;
+    platform::testing::TempFolder elsewhere;
+    ScopedEnv home("PARVEX_HOME", (folder.path() + "/Parvex").c_str());
     simulator::Simulator sim;
     ASSERT_TRUE(sim.ok());
     ScopedPorts ports({"", "", sim.DevicePath(), ""});
-    ScopedDirectory here(folder.path());  // the log goes to the current directory
+    ScopedDirectory here(elsewhere.path());
     ASSERT_TRUE(here.ok());
 
-    // The search pauses as PARVEX_SCAN_PAUSE_MS says (the test environment shortens them).
     void* library = ::dlopen(REMOTE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << ::dlerror();
     EXPECT_EQ(::dlsym(library, "ScanCommPorts"), nullptr);  // only the C interface is visible
     EXPECT_EQ(::dlsym(library, "_ZN6remote11ProcessLinkEv"), nullptr);
+    auto searchPort = reinterpret_cast<std::int32_t (*)()>(::dlsym(library, "RemoteSearchPort"));
     auto getSlaveParameter =
         reinterpret_cast<std::int32_t (*)(std::int32_t, std::int32_t)>(::dlsym(library, "GetSlaveParameter"));
     auto initRemoteComm =
         reinterpret_cast<std::int32_t (*)(std::int32_t, std::int32_t)>(::dlsym(library, "InitRemoteComm"));
     auto getRemoteError = reinterpret_cast<std::int32_t (*)()>(::dlsym(library, "GetRemoteError"));
+    ASSERT_NE(searchPort, nullptr);
     ASSERT_NE(getSlaveParameter, nullptr);
     ASSERT_NE(initRemoteComm, nullptr);
     ASSERT_NE(getRemoteError, nullptr);
+
+    // The load has returned within the first pause: the search still runs.
+    const std::int32_t tried = searchPort();
+    EXPECT_GE(tried, 0);
+    EXPECT_LE(tried, 2);
+
+    // A call waits for the search; the line saw only the search's one query.
+    EXPECT_EQ(getRemoteError(), 0);
+    EXPECT_EQ(searchPort(), -1);
+    ASSERT_EQ(sim.Frames().size(), 1u);
+    EXPECT_EQ(sim.Frames()[0], (std::vector<std::uint8_t>{0x02, 0x00, 0x00}));
 
     sim.ClearFrames();
     EXPECT_EQ(getSlaveParameter(0, 0), 2032);
@@ -57,13 +73,35 @@ TEST(LoadedLibrary, SearchesAtLoadAndClosesTheLineAtUnload) {
     EXPECT_EQ(getSlaveParameter(0, 0), 2032);
     EXPECT_EQ(sim.Frames().size(), 2u);
 
-    std::string log = ReadText(folder.file("REMOTERR.LOG"));
+    // The log is in the program folder, not in the current directory.
+    const std::string logFile = folder.path() + "/Parvex/REMOTERR.LOG";
+    EXPECT_FALSE(platform::files::Exists(elsewhere.file("REMOTERR.LOG")));
+    std::string log = ReadText(logFile);
     EXPECT_EQ(CountOf(log, "\nOpen comm port failed.\n"), 2);
     EXPECT_NE(log.find("COM3 opened at baudrate 57600"), std::string::npos);
     EXPECT_EQ(log.find("parvex-com4"), std::string::npos);
 
     ASSERT_EQ(::dlclose(library), 0);
-    EXPECT_EQ(CountOf(ReadText(folder.file("REMOTERR.LOG")), "Comm port closed @"), 1);
+    EXPECT_EQ(CountOf(ReadText(logFile), "Comm port closed @"), 1);
+}
+
+TEST(LoadedLibrary, AnUnloadDuringTheSearchEndsItWithoutWaitingForIt) {
+    // Pauses that would take a minute if the unload waited for them.
+    ScopedEnv pauses("PARVEX_SCAN_PAUSE_MS", "15000");
+    platform::testing::TempFolder folder;
+    ScopedEnv home("PARVEX_HOME", folder.path().c_str());
+    ScopedPorts ports({});
+
+    void* library = ::dlopen(REMOTE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << ::dlerror();
+    auto searchPort = reinterpret_cast<std::int32_t (*)()>(::dlsym(library, "RemoteSearchPort"));
+    ASSERT_NE(searchPort, nullptr);
+    EXPECT_EQ(searchPort(), 0);
+    ASSERT_EQ(::dlclose(library), 0);
+    // The unload came during the first pause: no port was tried.
+    const std::string log = ReadText(folder.file("REMOTERR.LOG"));
+    EXPECT_EQ(log.rfind("----------------", 0), 0u);
+    EXPECT_EQ(CountOf(log, "OpenCommPort called"), 0);
 }
 
 }  // namespace

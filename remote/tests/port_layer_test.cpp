@@ -49,6 +49,13 @@ TEST(PortLayer, SearchSkipsAbsentPortsAndStopsAtTheInstrument) {
     // Afterwards InitRemoteComm neither reopens nor moves the port.
     EXPECT_EQ(link.InitRemoteComm(57600, 0), 1);
     EXPECT_EQ(driver.opened.size(), 3u);
+
+    // The close line ends with its own line feed, then the entry's.
+    EXPECT_TRUE(link.CloseCommPort());
+    const std::string log = ReadText(folder.file("REMOTERR.LOG"));
+    const std::string closed = "\nComm port closed @" + At(4) + "\n\n";
+    ASSERT_GE(log.size(), closed.size());
+    EXPECT_EQ(log.substr(log.size() - closed.size()), closed);
 }
 
 TEST(PortLayer, NoDeviceAtAllLeavesEveryRequestFailingWithLinkError1) {
@@ -65,7 +72,8 @@ TEST(PortLayer, NoDeviceAtAllLeavesEveryRequestFailingWithLinkError1) {
     EXPECT_EQ(CountOf(log, "\nOpen comm port failed.\n"), 4);
     EXPECT_EQ(CountOf(log, "Link error"), 0);
 
-    EXPECT_EQ(link.InitRemoteComm(57600, 1), 1);
+    // Nothing was opened and nothing is opened now.
+    EXPECT_EQ(link.InitRemoteComm(57600, 1), 0);
     EXPECT_EQ(driver.opened.size(), 4u);
     for (int code : {2, 72, 73}) {
         EXPECT_EQ(link.RemoteCall(code, 1, 1), 0u);

@@ -47,6 +47,7 @@ bool SingleInstanceLock::Claim() {
 
 frmSplashLogOn::frmSplashLogOn(Links links) : links_(std::move(links)) {
     Timer1.Timer.Connect([this] { Timer1_Timer(); });
+    tmrSearch.Timer.Connect([this] { tmrSearch_Timer(); });
 }
 
 void frmSplashLogOn::ResetTimerStartedForTesting() {
@@ -82,7 +83,33 @@ void frmSplashLogOn::Form_Load() {
             timerStarted() = true;
         }
     });
+    ResumeNext(procedure, [&] {
+        if (followSearch()) {
+            tmrSearch.SetInterval(kSearchPollMs);
+            tmrSearch.SetEnabled(true);
+        }
+    });
     changed();
+}
+
+bool frmSplashLogOn::followSearch() {
+    const int port = links_.search ? links_.search->PortBeingSearched() : -1;
+    lblSearchCaption =
+        port < 0 ? std::string() : "Looking for the instrument on COM" + std::to_string(port + 1) + "...";
+    return port >= 0;
+}
+
+void frmSplashLogOn::tmrSearch_Timer() {
+    if (followSearch()) {
+        changed();
+        return;
+    }
+    tmrSearch.SetEnabled(false);
+    changed();
+    if (logOnWaiting_) {
+        logOnWaiting_ = false;
+        cmdOK_Click();
+    }
 }
 
 void frmSplashLogOn::AutoLogOn() {
@@ -99,6 +126,12 @@ void frmSplashLogOn::cmdOK_Click() {
     Timer1.SetEnabled(false);
     Timer1.SetInterval(0);
     hourglass = true;
+    if (tmrSearch.Enabled() && followSearch()) {
+        // The start-up would wait for the search without a word; the form shows it instead.
+        logOnWaiting_ = true;
+        changed();
+        return;
+    }
     changed();
     const std::string user =
         cbxUserNameIndex >= 0 && cbxUserNameIndex < static_cast<int>(cbxUserNameItems.size())
@@ -132,6 +165,8 @@ void frmSplashLogOn::Picture1_KeyPress(int keyAscii) {
 
 void frmSplashLogOn::Unload() {
     Timer1.SetEnabled(false);
+    tmrSearch.SetEnabled(false);
+    logOnWaiting_ = false;
     visible_ = false;
     loaded_ = false;
     changed();

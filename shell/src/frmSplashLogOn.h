@@ -36,10 +36,26 @@ private:
     int fd_ = -1;
 };
 
+// The search for the instrument that the serial-link library starts as it loads
+// and that goes on behind the log-on form.
+class InstrumentSearch {
+public:
+    virtual ~InstrumentSearch() = default;
+    // The port index (0 = COM1) being tried, or -1 once the search has ended.
+    virtual int PortBeingSearched() = 0;
+};
+
+// A program whose link searched nothing: there is never a search to wait for.
+class NoInstrumentSearch final : public InstrumentSearch {
+public:
+    int PortBeingSearched() override { return -1; }
+};
+
 class frmSplashLogOn {
 public:
     static constexpr int kEscape = 27;
     static constexpr std::int32_t kLogOnDelayMs = 2000;
+    static constexpr std::int32_t kSearchPollMs = 100;
 
     struct Links {
         SingleInstance* instance = nullptr;
@@ -54,6 +70,8 @@ public:
         std::function<void()> endProgram;
         std::string programFolder;
         std::string revision;
+        // The log-on waits for it: the start-up talks to the instrument.
+        InstrumentSearch* search = nullptr;
     };
 
     explicit frmSplashLogOn(Links links);
@@ -66,6 +84,8 @@ public:
     void Picture1_Click() { AutoLogOn(); }
     void Picture1_KeyPress(int keyAscii);
     void Timer1_Timer() { AutoLogOn(); }
+    // Follows the search on the form; logs on when it ends and a log-on waits.
+    void tmrSearch_Timer();
     // Hides and unloads the form.
     void Unload();
 
@@ -82,6 +102,10 @@ public:
     bool chkbxNewUser = false;
     bool hourglass = false;
     common::TimerModel Timer1;
+    // The search's progress ("Looking for the instrument on COM1..."); empty
+    // when no search runs.
+    std::string lblSearchCaption;
+    common::TimerModel tmrSearch;
 
     bool LoginSucceeded = false;
     bool IsLoaded() const { return loaded_; }
@@ -94,10 +118,14 @@ public:
 
 private:
     void changed();
+    // Shows the port being searched; false once the search has ended.
+    bool followSearch();
 
     Links links_;
     bool loaded_ = false;
     bool visible_ = false;
+    // OK was pressed while the search ran: it completes when the search ends.
+    bool logOnWaiting_ = false;
     std::function<void()> onChanged_;
 };
 

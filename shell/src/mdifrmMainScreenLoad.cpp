@@ -61,6 +61,16 @@ bool mdifrmMainScreen::MDIForm_Load(const StartUpSteps& steps) {
     run(procedure, steps.MaximiseWindow);
     run(procedure, steps.ApplyGeometryRule);
     run(procedure, steps.LayOutChildren);
+    // With the layout every child's own About item takes the main window's caption.
+    for (LoadedForm* child : links_.forms->MdiChildren()) {
+        ResumeNext(procedure, [&] {
+            if (!child->Menus()) return;
+            MenuItem* about = FindMenuItem(*child->Menus(), "mnuAbout");
+            if (!about) return;
+            about->caption = Item("mnuAbout").caption;
+            child->Refresh();
+        });
+    }
     run(procedure, steps.ShowMainWindow);
     run(procedure, steps.SelectWellsState, 3);
     run(procedure, steps.SelectWellsState, 1);

@@ -516,6 +516,21 @@ TEST_F(MainScreenTest, StartUpRunsEveryStepInOrder) {
     EXPECT_FALSE(main->IsClosed());
 }
 
+TEST_F(MainScreenTest, StartUpGivesEveryChildsAboutItemTheProgramsAboutCaption) {
+    auto forward = [this](const std::string& item) { return main->MenuClick(item); };
+    shell::ModuleWindowPlaceholder library("frmLibrary", "Library", true, forms, forward);
+    shell::ModuleWindowPlaceholder workshop("frmEdit", "Workshop", false, forms, forward);
+    library.Load();
+    workshop.Load();
+    ASSERT_EQ(shell::FindMenuItem(*library.Menus(), "mnuAbout")->caption, "&About");
+    Calls steps;
+    EXPECT_TRUE(main->MDIForm_Load(RecordingSteps(steps, "")));
+    for (shell::ModuleWindowPlaceholder* child : {&library, &workshop}) {
+        EXPECT_EQ(shell::FindMenuItem(*child->Menus(), "mnuAbout")->caption, "About Ambrel Parvex")
+            << child->Name();
+    }
+}
+
 TEST_F(MainScreenTest, AFailingStartUpStepIsSkippedAndTheRestRun) {
     for (const char* failing : kStartUpSteps) {
         SCOPED_TRACE(failing);

@@ -1,5 +1,6 @@
 #include "ShellProgram.h"
 
+#include "RemoteInstrumentSearch.h"
 #include "common/diagnostics.h"
 #include "common/platform_info.h"
 #include "common/table_hop.h"
@@ -30,8 +31,10 @@ using platform::qt::FromCp1252;
 // remaining lines to the log file.
 class DiagnosticsWindow final : public DiagnosticsWindowControl, public LoadedForm {
 public:
-    DiagnosticsWindow(common::frmDiagnosticsMngr& form, FormsCollection& forms)
-        : form_(form), forms_(forms) {}
+    // `afterLoad` runs once the window has loaded and written its first header.
+    DiagnosticsWindow(common::frmDiagnosticsMngr& form, FormsCollection& forms,
+                      std::function<void()> afterLoad)
+        : form_(form), forms_(forms), afterLoad_(std::move(afterLoad)) {}
     ~DiagnosticsWindow() override { forms_.Remove(this); }
     DiagnosticsWindow(const DiagnosticsWindow&) = delete;
     DiagnosticsWindow& operator=(const DiagnosticsWindow&) = delete;
@@ -40,6 +43,7 @@ public:
         if (forms_.Contains(this)) return;
         forms_.Add(this);
         form_.Form_Load();
+        if (afterLoad_) afterLoad_();
     }
     void SetView(frmDiagnosticsMngrView* view) { view_ = view; }
 
@@ -66,6 +70,7 @@ private:
     std::string name_ = "frmDiagnosticsMngr";
     common::frmDiagnosticsMngr& form_;
     FormsCollection& forms_;
+    std::function<void()> afterLoad_;
     QPointer<frmDiagnosticsMngrView> view_;
 };
 
@@ -92,12 +97,15 @@ QWidget* moduleContent(const ModuleWindow& window) {
 
 }  // namespace
 
-ShellProgram::ShellProgram(platform::Clock& clock) {
+ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search) {
     previousUi_ = platform::SetUi(&ui_);
-    // The real log takes the lines kept since the program began.
     diagnosticsForm_ = std::make_unique<common::frmDiagnosticsMngr>(common::DiagnosticsLog::ProgramOptions());
-    previousDiagnostics_ = common::SetDiagnostics(&diagnosticsForm_->log());
-    common::HandEarlyDiagnosticsTo(diagnosticsForm_->log());
+    diagnosticsOnDemand_ = std::make_unique<DiagnosticsOnDemand>([this] { diagnostics_->Load(); });
+    previousDiagnostics_ = common::SetDiagnostics(diagnosticsOnDemand_.get());
+    if (!search) {
+        ownSearch_ = std::make_unique<RemoteInstrumentSearch>();
+        search = ownSearch_.get();
+    }
 
     instrument_ = std::make_unique<InstrumentCommunications>(
         [this](int panel, const std::string& text) {
@@ -107,7 +115,11 @@ ShellProgram::ShellProgram(platform::Clock& clock) {
             if (!main_) return;
             main_->Item("mnuInitializeInstrument").enabled = enabled;
         });
-    diagnostics_ = std::make_unique<DiagnosticsWindow>(*diagnosticsForm_, forms_);
+    // The real log takes the lines held until now after its first header.
+    diagnostics_ = std::make_unique<DiagnosticsWindow>(*diagnosticsForm_, forms_, [this] {
+        common::SetDiagnostics(&diagnosticsForm_->log());
+        diagnosticsOnDemand_->HandTo(diagnosticsForm_->log());
+    });
     about_ = std::make_unique<frmAboutHost>(forms_, aboutServices_);
 
     MainScreenLinks links;
@@ -149,6 +161,7 @@ ShellProgram::ShellProgram(platform::Clock& clock) {
     logOnLinks.endProgram = [this] { endProgram(); };
     logOnLinks.programFolder = platform::paths::ProgramFolder();
     logOnLinks.revision = std::to_string(PARVEX_VERSION_PATCH);
+    logOnLinks.search = search;
     logOn_ = std::make_unique<frmSplashLogOn>(logOnLinks);
 
     view_ = std::make_unique<mdifrmMainScreenView>(*main_, forms_);
@@ -203,6 +216,8 @@ bool ShellProgram::Start() {
     logOnView_ = std::make_unique<frmSplashLogOnView>(*logOn_);
     logOn_->Form_Load();
     if (!logOn_->IsLoaded()) return false;
+    // This copy owns the program's files now: lines load the diagnostics window.
+    diagnosticsOnDemand_->Arm();
     logOnView_->Refresh();
     logOnView_->show();
     logOnView_->setFocus();

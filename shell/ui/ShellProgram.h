@@ -4,6 +4,7 @@
 // services the core code reaches (user interface, diagnostics log, instrument library).
 #pragma once
 
+#include "DiagnosticsOnDemand.h"
 #include "ErrorBarInputFilter.h"
 #include "InstrumentCommunications.h"
 #include "KessrinBindings.h"
@@ -38,7 +39,10 @@ class ProgramSwitchServices;
 
 class ShellProgram {
 public:
-    explicit ShellProgram(platform::Clock& clock = platform::SystemClock::Instance());
+    // `search` is the instrument search the log-on form waits for (nullptr: the
+    // serial-link library's own).
+    explicit ShellProgram(platform::Clock& clock = platform::SystemClock::Instance(),
+                          InstrumentSearch* search = nullptr);
     ~ShellProgram();
     ShellProgram(const ShellProgram&) = delete;
     ShellProgram& operator=(const ShellProgram&) = delete;
@@ -78,7 +82,9 @@ private:
     platform::qt::QtUiService ui_;
     platform::UiService* previousUi_ = nullptr;
     std::unique_ptr<common::frmDiagnosticsMngr> diagnosticsForm_;
+    std::unique_ptr<DiagnosticsOnDemand> diagnosticsOnDemand_;
     common::DiagnosticsSink* previousDiagnostics_ = nullptr;
+    std::unique_ptr<InstrumentSearch> ownSearch_;
     ErrorBarInputFilter hooks_;
     FormsCollection forms_;
     ExitQuestionsPlaceholder exitQuestions_;

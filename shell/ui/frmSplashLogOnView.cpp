@@ -10,7 +10,10 @@
 namespace shell::ui {
 
 frmSplashLogOnView::frmSplashLogOnView(frmSplashLogOn& form, QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint), form_(form), timer_(form.Timer1) {
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      form_(form),
+      timer_(form.Timer1),
+      searchTimer_(form.tmrSearch) {
     setObjectName("frmSplashLogOn");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -21,6 +24,11 @@ frmSplashLogOnView::frmSplashLogOnView(frmSplashLogOn& form, QWidget* parent)
     picture_->setFocusPolicy(Qt::StrongFocus);
     picture_->installEventFilter(this);
     layout->addWidget(picture_);
+    search_ = new QLabel(this);
+    search_->setObjectName("lblSearch");
+    search_->setAlignment(Qt::AlignCenter);
+    search_->setContentsMargins(8, 4, 8, 8);
+    layout->addWidget(search_);
     form_.SetOnChanged([this] { Refresh(); });
     Refresh();
 }
@@ -37,6 +45,8 @@ void frmSplashLogOnView::Refresh() {
         QPixmap image(QString::fromStdString(form_.picture1File));
         picture_->setPixmap(image);
     }
+    search_->setText(QString::fromStdString(form_.lblSearchCaption));
+    search_->setVisible(!form_.lblSearchCaption.empty());
     setCursor(form_.hourglass ? Qt::WaitCursor : Qt::ArrowCursor);
     if (!form_.IsVisible() && isVisible()) hide();
 }

@@ -1,5 +1,6 @@
-// The log-on form on screen: the start-up picture, nothing else visible. A click or
-// a key logs on at once; Esc ends the program.
+// The log-on form on screen: the start-up picture and, while the instrument is
+// being looked for, a line saying where. A click or a key logs on at once; Esc
+// ends the program.
 #pragma once
 
 #include "frmSplashLogOn.h"
@@ -18,6 +19,7 @@ public:
     ~frmSplashLogOnView() override;
 
     QLabel* Picture() const { return picture_; }
+    QLabel* SearchLabel() const { return search_; }
     const QTimer& Timer() const { return timer_.Timer(); }
     void Refresh();
 
@@ -28,7 +30,9 @@ protected:
 private:
     frmSplashLogOn& form_;
     QLabel* picture_ = nullptr;
+    QLabel* search_ = nullptr;
     common::ui::TimerBinding timer_;
+    common::ui::TimerBinding searchTimer_;
 };
 
 }  // namespace shell::ui

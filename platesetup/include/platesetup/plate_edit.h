@@ -127,6 +127,8 @@ struct WorkshopPlateControls {
     std::string txtDilSeriesRepFirst = "1";
     std::string txtDilSeriesRepLast = "10";
     std::string txtSeriesID;
+    bool txtDilutionFactorEnabled = true;
+    bool txtSeriesStartQuantityEnabled = true;
     bool dilutionApplyEnabled = false;
     // The apply button follows the series boxes.
     void ManageAccessControlDilutionSeries();

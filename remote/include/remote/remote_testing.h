@@ -19,7 +19,7 @@ REMOTE_API int32_t RemoteTestRescan(void);
  * the environment variable PARVEX_SCAN_PAUSE_MS (milliseconds) shortens them. */
 REMOTE_API void RemoteTestSetPause(void (*pause)(int32_t ms));
 
-/* Writes the link log to `path` (NULL: "REMOTERR.LOG" in the current directory). */
+/* Writes the link log to `path` (NULL: "REMOTERR.LOG" in the program folder). */
 REMOTE_API void RemoteTestSetLogFile(const char* path);
 
 /* The wait of one read or write call of the serial port in milliseconds (10 by default). */

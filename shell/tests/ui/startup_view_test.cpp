@@ -1,13 +1,19 @@
 #include "ShellProgram.h"
 
+#include "common/diagnostics.h"
 #include "frmButtonsView.h"
 #include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/ui_service.h"
 
+#include <QDir>
 #include <QLabel>
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +24,7 @@ using shell::ui::ShellProgram;
 
 class StartUpViewTest : public testing::Test {
 protected:
-    StartUpViewTest() : program(clock) {
+    StartUpViewTest() : program(clock, &search) {
         // Boxes are recorded, not shown: the program installed its own service.
         platform::SetUi(&ui.ui);
         program.SetOnEndProgram([this] { ++ended; });
@@ -33,6 +39,7 @@ protected:
 
     platform::ScopedRecordingUi ui;
     platform::FakeClock clock{0, 1'700'000'000};
+    shell::NoInstrumentSearch search;
     ShellProgram program;
     int ended = 0;
 };
@@ -95,6 +102,83 @@ TEST_F(StartUpViewTest, EscapeOnTheLogOnFormEndsTheProgram) {
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(program.MainView().isVisible());
     EXPECT_FALSE(program.LogOn().LoginSucceeded);
+}
+
+// The serial link's search, as the log-on form follows it.
+class SteppedSearch final : public shell::InstrumentSearch {
+public:
+    int PortBeingSearched() override { return port; }
+    int port = 0;
+};
+
+TEST(StartUpSearchTest, TheLogOnWindowShowsTheSearchAndLogsOnWhenItEnds) {
+    shell::frmSplashLogOn::ResetTimerStartedForTesting();
+    platform::FakeClock clock{0, 1'700'000'000};
+    SteppedSearch search;
+    ShellProgram program(clock, &search);
+    platform::ScopedRecordingUi ui;
+    program.SetOnEndProgram([] {});
+
+    ASSERT_TRUE(program.Start());
+    auto* view = program.LogOnView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(view->SearchLabel()->isVisible());
+    EXPECT_EQ(view->SearchLabel()->text(), "Looking for the instrument on COM1...");
+
+    // A key logs on, but the start-up waits for the search.
+    QTest::keyClick(view, Qt::Key_A);
+    EXPECT_TRUE(program.LogOn().IsLoaded());
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_FALSE(program.MainView().isVisible());
+
+    search.port = 2;
+    program.LogOn().tmrSearch.Tick();
+    EXPECT_EQ(view->SearchLabel()->text(), "Looking for the instrument on COM3...");
+    QImage shot = view->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QString folder = QString(PARVEX_BINARY_DIR) + "/artifacts";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(shot.save(folder + "/frmSplashLogOn.png"));
+    EXPECT_FALSE(program.MainView().isVisible());
+
+    search.port = -1;
+    program.LogOn().tmrSearch.Tick();
+    EXPECT_FALSE(program.LogOn().IsLoaded());
+    EXPECT_FALSE(program.LogOn().tmrSearch.Enabled());
+    EXPECT_TRUE(program.MainView().isVisible());
+    EXPECT_EQ(program.MainScreen().StatusBar1()[0].text, "User: User1");
+    EXPECT_TRUE(program.Module("frmLibrary")->IsVisible());
+    shell::frmSplashLogOn::ResetTimerStartedForTesting();
+}
+
+// The first list of the log: its header, then the lines held from before.
+TEST(StartUpDiagnosticsTest, LinesHeldBeforeTheLogOnFollowTheHeaderAndSurviveEscape) {
+    shell::frmSplashLogOn::ResetTimerStartedForTesting();
+    const std::string file = platform::paths::DiagnosticsFile();
+    std::remove(file.c_str());
+    common::AddDiagnosticLine("held before the program began");
+    {
+        platform::FakeClock clock{0, 1'700'000'000};
+        shell::NoInstrumentSearch search;
+        ShellProgram program(clock, &search);
+        platform::ScopedRecordingUi ui;
+        program.SetOnEndProgram([] {});
+        common::AddDiagnosticLine("held before the log-on");
+        ASSERT_TRUE(program.Start());
+        QTest::keyClick(program.LogOnView(), Qt::Key_Escape);
+    }
+    std::string text;
+    ASSERT_EQ(platform::files::ReadWholeFile(file, text), 0);
+    const std::size_t header = text.find("Parvex Diagnostics for ");
+    const std::size_t first = text.find("held before the program began");
+    const std::size_t second = text.find("held before the log-on");
+    EXPECT_EQ(header, 0u);
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_LT(header, first);
+    EXPECT_LT(first, second);
+    shell::frmSplashLogOn::ResetTimerStartedForTesting();
 }
 
 }  // namespace
