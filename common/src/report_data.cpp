@@ -21,46 +21,33 @@ std::string FoldCase(const std::string& text) {
 
 // ---- ReportValue ----
 
-ReportValue ReportValue::Null() {
+ReportValue ReportValue::OfNumber(VarType type, double number) {
     ReportValue r;
-    r.type_ = VarType::Null;
+    r.type_ = type;
+    r.number_ = number;
     return r;
+}
+
+ReportValue ReportValue::Null() {
+    return OfNumber(VarType::Null, 0.0);
 }
 ReportValue ReportValue::Integer(std::int16_t v) {
-    ReportValue r;
-    r.type_ = VarType::Integer;
-    r.number_ = v;
-    return r;
+    return OfNumber(VarType::Integer, v);
 }
 ReportValue ReportValue::Long(std::int32_t v) {
-    ReportValue r;
-    r.type_ = VarType::Long;
-    r.number_ = v;
-    return r;
+    return OfNumber(VarType::Long, v);
 }
 ReportValue ReportValue::Single(float v) {
-    ReportValue r;
-    r.type_ = VarType::Single;
-    r.number_ = v;
-    return r;
+    return OfNumber(VarType::Single, v);
 }
 ReportValue ReportValue::Double(double v) {
-    ReportValue r;
-    r.type_ = VarType::Double;
-    r.number_ = v;
-    return r;
+    return OfNumber(VarType::Double, v);
 }
 ReportValue ReportValue::Currency(double v) {
-    ReportValue r;
-    r.type_ = VarType::Currency;
-    r.number_ = v;
-    return r;
+    return OfNumber(VarType::Currency, v);
 }
 ReportValue ReportValue::Date(double serial) {
-    ReportValue r;
-    r.type_ = VarType::Date;
-    r.number_ = serial;
-    return r;
+    return OfNumber(VarType::Date, serial);
 }
 ReportValue ReportValue::Text(std::string v) {
     ReportValue r;
@@ -69,28 +56,16 @@ ReportValue ReportValue::Text(std::string v) {
     return r;
 }
 ReportValue ReportValue::Boolean(bool v) {
-    ReportValue r;
-    r.type_ = VarType::Boolean;
-    r.number_ = v ? -1.0 : 0.0;
-    return r;
+    return OfNumber(VarType::Boolean, v ? -1.0 : 0.0);
 }
 ReportValue ReportValue::Byte(std::uint8_t v) {
-    ReportValue r;
-    r.type_ = VarType::Byte;
-    r.number_ = v;
-    return r;
+    return OfNumber(VarType::Byte, v);
 }
 ReportValue ReportValue::Decimal(double v) {
-    ReportValue r;
-    r.type_ = VarType::Decimal;
-    r.number_ = v;
-    return r;
+    return OfNumber(VarType::Decimal, v);
 }
 ReportValue ReportValue::Error(std::int32_t code) {
-    ReportValue r;
-    r.type_ = VarType::Error;
-    r.number_ = code;
-    return r;
+    return OfNumber(VarType::Error, code);
 }
 ReportValue ReportValue::Picture(std::shared_ptr<const ReportPicture> picture) {
     ReportValue r;

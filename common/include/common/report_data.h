@@ -92,6 +92,7 @@ public:
     ReportValue& At(std::int32_t column, std::int32_t row);
 
 private:
+    static ReportValue OfNumber(VarType type, double number);
     std::size_t offset(std::initializer_list<std::int32_t> index) const;
 
     VarType type_ = VarType::Empty;
