@@ -53,6 +53,9 @@ TEST_F(ProgramStartUp, WithTheSimulatorAttachedReachesTheLibraryAndShowsTheInstr
     ::setenv("PARVEX_COM1", sim.DevicePath().c_str(), 1);
     ASSERT_EQ(RemoteTestRescan(), 1);
     sim.ClearFrames();
+    // The instrument starts under local control.
+    ASSERT_FALSE(sim.With(
+        [](simulator::Instrument& i) { return static_cast<simulator::ThermalCycler&>(i).RemoteControl(); }));
 
     shell::ui::ShellProgram program(clock);
     platform::SetUi(&ui.ui);
@@ -74,6 +77,16 @@ TEST_F(ProgramStartUp, WithTheSimulatorAttachedReachesTheLibraryAndShowsTheInstr
     EXPECT_EQ(program.NavigationBar().button(NavModule::Library).image, "library_selected");
     EXPECT_TRUE(program.NavigationBar().DataAnalysisDisabled());
     EXPECT_TRUE(program.MainView().isVisible());
+    // The program took the instrument into remote control and read its slots.
+    EXPECT_TRUE(sim.With(
+        [](simulator::Instrument& i) { return static_cast<simulator::ThermalCycler&>(i).RemoteControl(); }));
+    EXPECT_EQ(program.Run().InstStatus() & run::inststatus::Remote, run::inststatus::Remote);
+    for (int slot = 0; slot < 5; ++slot)
+        EXPECT_EQ(program.Run().SlotRec(slot).State, common::SlotIdle) << slot;
+    EXPECT_FALSE(program.Run().IsProtocolRunning(0));
+    EXPECT_TRUE(program.RunWindows().runButtons.at("m_picRunProtocol"));
+    EXPECT_FALSE(program.RunWindows().runButtons.at("m_picBeginRun"));
+    EXPECT_TRUE(program.MainScreen().Item("mnuInitializeInstrument").enabled);
     platform::SetUi(nullptr);
 }
 
@@ -88,6 +101,9 @@ TEST_F(ProgramStartUp, WithNoInstrumentStillStarts) {
     EXPECT_EQ(panel, "Running: Instrument not in Remote");
     EXPECT_EQ(BoxTexts(ui.ui),
               (std::vector<std::string>{" Unable to put Instrument in Remote.  Running in Edit Mode only."}));
+    // Edit mode only: no run can be started, re-initialising is offered.
+    EXPECT_FALSE(program.RunWindows().runButtons.at("m_picRunProtocol"));
+    EXPECT_TRUE(program.MainScreen().Item("mnuInitializeInstrument").enabled);
     EXPECT_TRUE(program.Module("frmLibrary")->IsVisible());
     EXPECT_TRUE(program.NavigationBar().IsVisible());
     platform::SetUi(nullptr);

@@ -1,6 +1,7 @@
 #include "ShellProgram.h"
 
 #include "common/diagnostics.h"
+#include "common/library_clock.h"
 #include "common/platform_info.h"
 #include "common/table_hop.h"
 #include "common/version_checks.h"
@@ -79,6 +80,36 @@ public:
     }
 };
 
+// What the run code shows: the main window's status bar and Initialize
+// Instrument item; the run buttons' states, which the Workshop and the Library
+// read once they are built.
+class ProgramRunView final : public run::RunView {
+public:
+    explicit ProgramRunView(std::function<mdifrmMainScreen*()> main) : main_(std::move(main)) {}
+    void SetStatusPanelText(int panel, const std::string& text) override {
+        if (mdifrmMainScreen* m = main_()) m->SetStatusPanelText(panel, text);
+    }
+    void EnableInitializeInstrumentMenu(bool enabled) override {
+        if (mdifrmMainScreen* m = main_()) m->Item("mnuInitializeInstrument").enabled = enabled;
+    }
+    void SetRunButtonEnabled(const std::string& button, bool enabled) override {
+        runButtons[button] = enabled;
+    }
+    // Run-Time Central is not built yet: it has no Thermal Cycler tab to show on.
+    void HideRunOptions() override {}
+    void ShowRunPlate(const platesetup::PSDocRec&) override {}
+    void ShowReturnCode(std::int32_t) override {}
+    void ShowSelectedFluor(const std::string&) override {}
+    void ShowStartStopTime(std::int32_t) override {}
+    void StartRunGraph(const protocol::TODocRec&, std::int16_t) override {}
+    void EnableHeadStatusTimer(bool) override {}
+
+    std::map<std::string, bool> runButtons;
+
+private:
+    std::function<mdifrmMainScreen*()> main_;
+};
+
 namespace {
 
 QWidget* moduleContent(const ModuleWindow& window) {
@@ -99,14 +130,17 @@ ShellProgram::ShellProgram(platform::Clock& clock) {
     previousDiagnostics_ = common::SetDiagnostics(&diagnosticsForm_->log());
     common::HandEarlyDiagnosticsTo(diagnosticsForm_->log());
 
-    instrument_ = std::make_unique<InstrumentCommunications>(
-        [this](int panel, const std::string& text) {
-            if (main_) main_->SetStatusPanelText(panel, text);
-        },
-        [this](bool enabled) {
-            if (!main_) return;
-            main_->Item("mnuInitializeInstrument").enabled = enabled;
-        });
+    run::BindLibraryClock();
+    runView_ = std::make_unique<ProgramRunView>([this] { return main_.get(); });
+    // No run data are held before the data analyst joins the program.
+    camera_ = std::make_unique<run::CameraControl>([] { return 0; });
+    run_ = std::make_unique<run::RunState>(*runView_, run::RunParts{*camera_, runPrep_, runData_});
+    diagnosticsForm_->DisplayFilterWheelDiags = [this] { camera_->DisplayFilterWheelDiags(); };
+    diagnosticsForm_->DisplayFluorophorFilterRecDiags = [this] {
+        camera_->DisplayFluorophorFilterRecDiags();
+    };
+    previousRun_ = common::SetRunServices(run_.get());
+    instrument_ = std::make_unique<RunInstrumentLink>(*run_);
     diagnostics_ = std::make_unique<DiagnosticsWindow>(*diagnosticsForm_, forms_);
     about_ = std::make_unique<frmAboutHost>(forms_, aboutServices_);
 
@@ -195,6 +229,8 @@ ShellProgram::~ShellProgram() {
     diagnostics_->Unload();
     diagnostics_->SetView(nullptr);
     view_.reset();
+    common::SetRunServices(previousRun_);
+    common::SetLibrarySystemTimeSource(nullptr);
     common::SetDiagnostics(previousDiagnostics_);
     platform::SetUi(previousUi_);
 }
@@ -240,9 +276,9 @@ StartUpSteps ShellProgram::Steps() {
     s.VerifyVersionNumbers = [](const common::PlatformInfoBlock& block) {
         return common::modTCUtilities::VerifyVersionNumbers(block);
     };
-    s.SetCameraPort = [] {
+    s.SetCameraPort = [this] {
         std::string folder;
-        return modDataAnalyst::SetCameraPort(0, folder, true);
+        return camera_->SetCameraPort(0, folder, true);
     };
     s.MaximiseWindow = [this] {
         view_->hide();
@@ -259,7 +295,7 @@ StartUpSteps ShellProgram::Steps() {
         buttons_->SetFrameColor(NavModule::Library, kColorHighlight);
         buttons_->SetImage(NavModule::Library, "selected");
     };
-    s.ManageInstrumentControls = [this] { instrument_->rtuManageInstrumentControls(); };
+    s.ManageInstrumentControls = [this] { run_->rtuManageInstrumentControls(); };
     // The Workshop's changed flags: no Workshop documents exist yet.
     s.InitializeEditBool = [] {};
     s.ShowNavigationBar = [this] {

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "ErrorBarInputFilter.h"
-#include "InstrumentCommunications.h"
 #include "KessrinBindings.h"
 #include "PreferencesModel.h"
+#include "RunInstrumentLink.h"
 #include "ShellPlaceholders.h"
 #include "StartUpSteps.h"
 #include "common/frmDiagnosticsMngr.h"
@@ -21,6 +21,7 @@
 #include "mdifrmMainScreenView.h"
 #include "platform/clock.h"
 #include "qt_ui_service.h"
+#include "run/camera_control.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -35,6 +36,7 @@ namespace shell::ui {
 
 class DiagnosticsWindow;
 class ProgramSwitchServices;
+class ProgramRunView;
 
 class ShellProgram {
 public:
@@ -66,7 +68,10 @@ public:
     frmButtonsView& NavigationBarView() { return *buttonsView_; }
     frmSplashLogOn& LogOn() { return *logOn_; }
     frmSplashLogOnView* LogOnView() { return logOnView_.get(); }
-    InstrumentCommunications& Instrument() { return *instrument_; }
+    InstrumentLink& Instrument() { return *instrument_; }
+    run::RunState& Run() { return *run_; }
+    run::CameraControl& Camera() { return *camera_; }
+    ProgramRunView& RunWindows() { return *runView_; }
     prefs::frmPreferences& Preferences() { return preferences_; }
     // The module windows by name ("frmLibrary", "frmEdit", "frmInstrument", "frmData").
     ModuleWindowPlaceholder* Module(const std::string& name);
@@ -82,7 +87,13 @@ private:
     ErrorBarInputFilter hooks_;
     FormsCollection forms_;
     ExitQuestionsPlaceholder exitQuestions_;
-    std::unique_ptr<InstrumentCommunications> instrument_;
+    std::unique_ptr<ProgramRunView> runView_;
+    std::unique_ptr<run::CameraControl> camera_;
+    run::NullRunPrepPanel runPrep_;
+    run::NullRunDataSetup runData_;
+    std::unique_ptr<run::RunState> run_;
+    common::RunFaultServices* previousRun_ = nullptr;
+    std::unique_ptr<RunInstrumentLink> instrument_;
     ChartCleanUpPlaceholder charts_;
     std::unique_ptr<DiagnosticsWindow> diagnostics_;
     AboutBoxServicesQt aboutServices_;
