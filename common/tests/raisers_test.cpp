@@ -181,6 +181,12 @@ TEST(Raisers, TerminateFlagGoesToTheFaultRecord) {
     Raise_ERROR_NO_CLOSED_CYCLES("P", F, true);
     EXPECT_TRUE(DAFault().fault);
     EXPECT_EQ(DAFault().errorNumber, 1259);
+    // A later raiser that does not end the run leaves the terminating fault set.
+    Raise_ERROR_PIB_TAG("P", F, false);
+    EXPECT_TRUE(DAFault().fault);
+    EXPECT_EQ(DAFault().errorNumber, 1259);
+    // Only clearing the record clears it.
+    DAFault() = {};
     Raise_ERROR_PIB_TAG("P", F, false);
     EXPECT_FALSE(DAFault().fault);
     EXPECT_EQ(DAFault().errorNumber, 1277);

@@ -267,9 +267,11 @@ std::int32_t RunState::rtuProtocolExecSend(std::int16_t command) {
         }
         if (command == exec::Start) {
             if (rc == 0) {
+                ++runNumber_;
                 InitRunTimer(currentRunIndex_);
                 view_->EnableHeadStatusTimer(true);
                 view_->StartRunGraph(slots_[static_cast<std::size_t>(index)].Protocol, currentRunIndex_);
+                runGraph_ = true;
             } else if (rc == kStatusNotStored) {
                 entry.RunState = 0;
             }

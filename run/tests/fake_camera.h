@@ -20,6 +20,7 @@ struct FakeCamera {
     static inline std::int32_t supported = 1;
     static inline std::array<std::int32_t, 8> biasLevels{10, 20, 30, 40, 50, 60, 70, 80};
     static inline ::CameraPreferencesRec preferences{};
+    static inline std::int32_t aux = 0;
 
     static void Reset() {
         calls.clear();
@@ -28,6 +29,7 @@ struct FakeCamera {
         supported = 1;
         biasLevels = {10, 20, 30, 40, 50, 60, 70, 80};
         alsoLog = nullptr;
+        aux = 0;
         preferences = {};
         preferences.BiasInit = 81;
         preferences.ExposureInit = 6;
@@ -69,6 +71,8 @@ struct FakeCamera {
         return answer("TcbLoadCameraPreferencesRec");
     }
 
+    static std::int32_t Aux() { return aux; }
+
     // The camera entries of `api` replaced.
     static kessrin::KessrinApi Api(kessrin::KessrinApi api = kessrin::RealKessrinApi()) {
         api.TcdPeloCameraDInit = &DInit;
@@ -84,6 +88,7 @@ struct FakeCamera {
         api.TcbReadCameraBiasLevels = &ReadLevels;
         api.TcbLoadCameraBiasLevels = &LoadLevels;
         api.TcbLoadCameraPreferencesRec = &LoadPreferences;
+        api.TcdGetAuxiliaryStatus = &Aux;
         return api;
     }
 };

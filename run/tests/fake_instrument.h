@@ -3,12 +3,14 @@
 #pragma once
 
 #include "kessrin/api.h"
+#include "run/run_time_exec.h"
 #include "run/run_view.h"
 
 #include <array>
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace run::testing {
@@ -30,6 +32,12 @@ struct FakeInstrument {
     static inline int execAnswer = 0;
     static inline int resetAnswer = 0;
     static inline int hotStartAnswer = 0;
+    // Head-status reads in order: the status answered and the record; when the
+    // script is used up, the last record is answered again with 0.
+    static inline std::deque<std::pair<int, PCRHeadStatusB>> headReads;
+    static inline PCRHeadStatusB lastHead{};
+    static inline int headReadCount = 0;
+    static inline int estimateAnswer = 0;
 
     static void Reset() {
         calls.clear();
@@ -48,6 +56,28 @@ struct FakeInstrument {
         execAnswer = 0;
         resetAnswer = 0;
         hotStartAnswer = 0;
+        headReads.clear();
+        lastHead = {};
+        headReadCount = 0;
+        estimateAnswer = 0;
+    }
+    static std::int32_t GetHeadStatusGradient(std::int32_t, PCRHeadStatusB* rec) {
+        ++headReadCount;
+        if (headReads.empty()) {
+            *rec = lastHead;
+            return 0;
+        }
+        auto [status, head] = headReads.front();
+        headReads.pop_front();
+        if (status == 0) {
+            lastHead = head;
+            *rec = head;
+        }
+        return status;
+    }
+    static std::int32_t GetEstimatedTimeToComplete(std::int32_t, float* time) {
+        *time = 12.5f;
+        return estimateAnswer;
     }
     static std::int32_t InitRemoteComm(std::int32_t baud, std::int32_t) {
         ++openCalls;
@@ -120,6 +150,8 @@ struct FakeInstrument {
         api.TcrExecProtocol = &ExecProtocol;
         api.TcrResetHead = &ResetHead;
         api.TcrRequestHotStartMode = &RequestHotStartMode;
+        api.TcrGetHeadStatusGradient = &GetHeadStatusGradient;
+        api.TcrGetEstimatedTimeToComplete = &GetEstimatedTimeToComplete;
         return api;
     }
 };

@@ -1,4 +1,5 @@
 #include "run/well_factors.h"
+#include "kessrin/api.h"
 #include "platesetup/ps_utils2.h"
 #include "platform/ui_service.h"
 #include "run_parts.h"
@@ -163,6 +164,39 @@ TEST_F(WellFactorModeTest, WellFactorRecordFollowsTheMode) {
         wf.SetWellFactorMode(c.mode);
         wf.InitWellFactorRec();
         EXPECT_EQ(wf.QueryWellFactorRec(), c.rec) << c.mode << "/" << c.runType;
+    }
+}
+
+struct IniSelection {
+    static inline std::int16_t selection = 0;
+    static inline std::int32_t status = 0;
+    static std::int32_t Read(std::int16_t* s, float*, float*, std::int16_t*) {
+        *s = selection;
+        return status;
+    }
+};
+
+TEST_F(WellFactorModeTest, InitialModeFromRunTypeOrTheSettingsDefault) {
+    kessrin::KessrinApi api = kessrin::RealKessrinApi();
+    api.TcbReadWellFactorControlValues2 = &IniSelection::Read;
+    kessrin::ScopedKessrinApi scoped(api);
+    wf.FindWFCollectionStep(Protocol({{1, 1, 95}}), 90.0f);
+    prep.choices.algorithmMethod = true;
+    wf.CheckWFPlateFluors(TwoWells(1, 1));
+    struct Case {
+        std::int16_t runType;
+        std::int16_t selection;
+        std::int32_t status;
+        std::int16_t mode;
+    } cases[] = {
+        {5, 1, 0, 3}, {2, 1, 0, 4},    {0, 1, 0, 1}, {0, 2, 0, 2},
+        {0, 0, 0, 4}, {0, 2, 1146, 4}, {0, 7, 0, 7},  // kept as read: the download then refuses it
+    };
+    for (const auto& c : cases) {
+        runType = c.runType;
+        IniSelection::selection = c.selection;
+        IniSelection::status = c.status;
+        EXPECT_EQ(wf.InitWellFactorMode(), c.mode) << c.runType << "/" << c.selection << "/" << c.status;
     }
 }
 

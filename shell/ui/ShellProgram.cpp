@@ -80,36 +80,6 @@ public:
     }
 };
 
-// What the run code shows: the main window's status bar and Initialize
-// Instrument item; the run buttons' states, which the Workshop and the Library
-// read once they are built.
-class ProgramRunView final : public run::RunView {
-public:
-    explicit ProgramRunView(std::function<mdifrmMainScreen*()> main) : main_(std::move(main)) {}
-    void SetStatusPanelText(int panel, const std::string& text) override {
-        if (mdifrmMainScreen* m = main_()) m->SetStatusPanelText(panel, text);
-    }
-    void EnableInitializeInstrumentMenu(bool enabled) override {
-        if (mdifrmMainScreen* m = main_()) m->Item("mnuInitializeInstrument").enabled = enabled;
-    }
-    void SetRunButtonEnabled(const std::string& button, bool enabled) override {
-        runButtons[button] = enabled;
-    }
-    // Run-Time Central is not built yet: it has no Thermal Cycler tab to show on.
-    void HideRunOptions() override {}
-    void ShowRunPlate(const platesetup::PSDocRec&) override {}
-    void ShowReturnCode(std::int32_t) override {}
-    void ShowSelectedFluor(const std::string&) override {}
-    void ShowStartStopTime(std::int32_t) override {}
-    void StartRunGraph(const protocol::TODocRec&, std::int16_t) override {}
-    void EnableHeadStatusTimer(bool) override {}
-
-    std::map<std::string, bool> runButtons;
-
-private:
-    std::function<mdifrmMainScreen*()> main_;
-};
-
 namespace {
 
 QWidget* moduleContent(const ModuleWindow& window) {
@@ -139,7 +109,11 @@ ShellProgram::ShellProgram(platform::Clock& clock) {
     diagnosticsForm_->DisplayFluorophorFilterRecDiags = [this] {
         camera_->DisplayFluorophorFilterRecDiags();
     };
-    previousRun_ = common::SetRunServices(run_.get());
+    runPoller_ = std::make_unique<run::RunPoller>(
+        *run_, run::RunRoles{runOpticalData_, runAnalysisWindows_, runCentral_, runAcquisition_}, clock);
+    runView_->SetPoller(runPoller_.get());
+    runServices_ = std::make_unique<run::RunServices>(*run_, *runPoller_, runOpticalData_, runCentral_);
+    previousRun_ = common::SetRunServices(runServices_.get());
     instrument_ = std::make_unique<RunInstrumentLink>(*run_);
     diagnostics_ = std::make_unique<DiagnosticsWindow>(*diagnosticsForm_, forms_);
     about_ = std::make_unique<frmAboutHost>(forms_, aboutServices_);
@@ -229,6 +203,8 @@ ShellProgram::~ShellProgram() {
     diagnostics_->Unload();
     diagnostics_->SetView(nullptr);
     view_.reset();
+    runView_->EnableHeadStatusTimer(false);
+    runView_->SetPoller(nullptr);
     common::SetRunServices(previousRun_);
     common::SetLibrarySystemTimeSource(nullptr);
     common::SetDiagnostics(previousDiagnostics_);

@@ -7,6 +7,7 @@
 #include "ErrorBarInputFilter.h"
 #include "KessrinBindings.h"
 #include "PreferencesModel.h"
+#include "ProgramRunView.h"
 #include "RunInstrumentLink.h"
 #include "ShellPlaceholders.h"
 #include "StartUpSteps.h"
@@ -22,6 +23,7 @@
 #include "platform/clock.h"
 #include "qt_ui_service.h"
 #include "run/camera_control.h"
+#include "run/run_services.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -36,7 +38,6 @@ namespace shell::ui {
 
 class DiagnosticsWindow;
 class ProgramSwitchServices;
-class ProgramRunView;
 
 class ShellProgram {
 public:
@@ -71,6 +72,7 @@ public:
     InstrumentLink& Instrument() { return *instrument_; }
     run::RunState& Run() { return *run_; }
     run::CameraControl& Camera() { return *camera_; }
+    run::RunPoller& RunPoll() { return *runPoller_; }
     ProgramRunView& RunWindows() { return *runView_; }
     prefs::frmPreferences& Preferences() { return preferences_; }
     // The module windows by name ("frmLibrary", "frmEdit", "frmInstrument", "frmData").
@@ -92,6 +94,12 @@ private:
     run::NullRunPrepPanel runPrep_;
     run::NullRunDataSetup runData_;
     std::unique_ptr<run::RunState> run_;
+    run::NullRunData runOpticalData_;
+    run::NullRunAnalysisWindows runAnalysisWindows_;
+    run::NullRunCentral runCentral_;
+    run::NullRunAcquisition runAcquisition_;
+    std::unique_ptr<run::RunPoller> runPoller_;
+    std::unique_ptr<run::RunServices> runServices_;
     common::RunFaultServices* previousRun_ = nullptr;
     std::unique_ptr<RunInstrumentLink> instrument_;
     ChartCleanUpPlaceholder charts_;

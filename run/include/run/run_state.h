@@ -78,7 +78,7 @@ struct RunParts {
     RunDataSetup& data;
 };
 
-class RunState final : public common::RunFaultServices {
+class RunState final {
 public:
     RunState(RunView& view, RunParts parts);
     void SetView(RunView& view) { view_ = &view; }
@@ -102,13 +102,13 @@ public:
     std::int16_t InstStatus() const { return instStatus_; }
 
     // ---- Slots and the run list ----
-    void rtuInitializeSlots() override;
+    void rtuInitializeSlots();
     // 0, 1202 (a slot runs that the program holds idle) or 1203 (the wanted slot runs).
     std::int32_t rtuGetSlotsReadyForRun(std::int16_t wanted, std::int16_t& found);
     // 1206 while the current head runs or pauses.
     std::int32_t rtuSetRunListEntry(std::int16_t bufferHandle, const std::string& protocolPath);
-    void rtuEnableRunButtons(bool enable) override;
-    void rtuEnableInitializeInstrumentMenu(bool enable) override;
+    void rtuEnableRunButtons(bool enable);
+    void rtuEnableInitializeInstrumentMenu(bool enable);
     static std::int32_t rtuExecCmdToRunState(std::int16_t command);
 
     std::int16_t rtuQueryCurrentRunIndex() const { return currentRunIndex_; }
@@ -131,11 +131,11 @@ public:
     // Copies the protocol into slot 0 with its own buffer; its ProtocolUsage
     // becomes the run type. 1222 or 1116 (after a box) when the slot is not free.
     std::int32_t rtuLoadRunListPcol(const protocol::TODocRec& doc, const std::string& displayName,
-                                    std::int32_t durationSeconds, std::int16_t runType) override;
+                                    std::int32_t durationSeconds, std::int16_t runType);
     // 0, 1207 (link error or remote refused) or 1208 (fault).
-    std::int32_t rtuGetInstReadyForRun() override;
+    std::int32_t rtuGetInstReadyForRun();
     // The run plate: a copy in its own buffer, validated with the user.
-    std::int32_t rtuLoadPSDocRec(const platesetup::PSDocRec& doc) override;
+    std::int32_t rtuLoadPSDocRec(const platesetup::PSDocRec& doc);
     const platesetup::PSDocRec& RunPSDocRec() const { return runPlate_; }
     platesetup::PSDocRec rtuQuerySavedRunPSDocRec() const { return savedRunPlate_; }
 
@@ -158,11 +158,15 @@ public:
     // Start, pause, continue or stop of the current run.
     std::int32_t rtuProtocolExecSend(std::int16_t command);
     const opticaldata::RunParamsRec& RunParams() const { return runParams_; }
+    // Counts the accepted start commands: each run has its own number.
+    std::int32_t RunNumber() const { return runNumber_; }
+    // The real-time temperature graph of the run was started.
+    bool RunGraphStarted() const { return runGraph_; }
 
     // ---- The run flag ----
-    bool IsProtocolRunning(std::int16_t head) override;
+    bool IsProtocolRunning(std::int16_t head);
     void SetProtocolRunningFlag(bool running) { protocolRunning_ = running; }
-    std::int32_t HeadRunState() override { return runList_[0].HeadStatus.RunState; }
+    std::int32_t HeadRunState() { return runList_[0].HeadStatus.RunState; }
 
 private:
     void panel(const std::string& text) { view_->SetStatusPanelText(3, text); }
@@ -179,6 +183,8 @@ private:
     std::int16_t wfFirstCycle_ = 0;
     std::int16_t wfLastCycle_ = 0;
     opticaldata::RunParamsRec runParams_;
+    std::int32_t runNumber_ = 0;
+    bool runGraph_ = false;
     std::array<RunSlotRec, 6> slots_{};
     std::array<RunListRec, 2> runList_{};
     std::int16_t currentRunIndex_ = 0;
