@@ -25,19 +25,26 @@ constexpr std::int16_t kFlagsMeltCurve = 8;
 
 std::int32_t GetThermalTableRec(const protocol::TODocRec& protocol, std::int16_t stage, std::int16_t step,
                                 protocol::ThermalTableRec& row) {
-    const std::size_t rows =
-        std::min(protocol.ThermalRows.size(),
-                 static_cast<std::size_t>(std::max<std::int16_t>(protocol.Header.ThermalRowCount, 0)));
-    std::int16_t cycle = 0;
-    for (std::size_t i = 0; i < rows; ++i) {
-        const protocol::ThermalTableRec& r = protocol.ThermalRows[i];
-        if (r.Cycle != kCycleLaterStep) cycle = r.Cycle;
-        if (cycle == stage && r.Step == step) {
-            row = r;
-            return 0;
+    return common::Trapped("GetThermalTableRec", [&]() -> std::int32_t {
+        const std::size_t rows =
+            std::min(protocol.ThermalRows.size(),
+                     static_cast<std::size_t>(std::max<std::int16_t>(protocol.Header.ThermalRowCount, 0)));
+        if (rows == 0 || stage <= 0 || step <= 0) return kStatusNoThermalRow;
+        bool inStage = false;
+        for (std::size_t i = 0; i < rows; ++i) {
+            const protocol::ThermalTableRec& r = protocol.ThermalRows[i];
+            if (r.Cycle == stage) {
+                inStage = true;
+            } else if (r.Cycle != kCycleLaterStep && r.Cycle > stage) {
+                return kStatusNoThermalRow;
+            }
+            if (inStage && r.Step == step) {
+                row = r;
+                return 0;
+            }
         }
-    }
-    return 1;
+        return kStatusNoThermalRow;
+    });
 }
 
 std::int32_t RunPoller::row(std::int16_t head, std::int16_t stage, std::int16_t step, std::int16_t& flags) {
@@ -121,7 +128,7 @@ void RunPoller::AlertProtocolEvent(std::int16_t head) {
             roles_.acquisition.AlertProtocolEventEC(w);
         if ((w & psw::RunStateChanged) != 0) roles_.windows.AlertProtocolEventDDPCRAC(w);
         if ((w & (psw::DataCollectWellFactorEnd | psw::DataCollectWellFactorBegin)) != 0)
-            roles_.acquisition.AlertProtocolEventWF(head, w);
+            roles_.calibration.AlertProtocolEventWF(head, w);
         if (run_.IsProtocolRunning(head) && (w & psw::StageChanged) != 0) AlertProtocolEventStage(head);
         if ((w & psw::MeltDwellOffsetClear) != 0 &&
             modRunTimeExec::RequestMeltPointMode(false, head, 0.0f) != 0) {
@@ -206,11 +213,11 @@ std::int32_t RunPoller::UpdatePCRHeadStatusDA(std::int16_t head, const PCRHeadSt
         const bool collecting = run_.WellFactorModes().QueryWellFactorRec().Collecting;
         switch (use) {
             case kUseRegularPCR:
-                return collecting ? roles_.acquisition.ManageWellFactorData(head)
+                return collecting ? roles_.calibration.ManageWellFactorData(head)
                                   : roles_.acquisition.ManagePCRData(head);
             case kUsePureDyeCalibration: {
-                if (collecting) return roles_.acquisition.ManageWellFactorData(head);
-                const std::int32_t result = roles_.acquisition.ManageCalibrationData(head);
+                if (collecting) return roles_.calibration.ManageWellFactorData(head);
+                const std::int32_t result = roles_.calibration.ManageCalibrationData(head);
                 if (roles_.data.QueryODMasterRecPlateSetupUse() != kUsePureDyeCalibration)
                     roles_.windows.CapturePCRChartXValues();
                 return result;

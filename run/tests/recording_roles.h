@@ -75,14 +75,24 @@ class RecordingAcquisition : public RunAcquisition {
 public:
     explicit RecordingAcquisition(std::vector<std::string>& log) : log_(log) {}
     void AlertProtocolEventEC(std::int32_t) override { log_.push_back("EC"); }
-    void AlertProtocolEventWF(std::int16_t, std::int32_t psw) override {
-        log_.push_back("WF " + std::to_string(psw));
-    }
     bool IsDataCollectionEnabledForStep(std::int16_t) override { return collectingStep; }
     bool IsDataCollectionCompleteForCycle(std::int16_t) override { return cycleComplete; }
     std::int32_t ManagePCRData(std::int16_t) override {
         log_.push_back("ManagePCRData");
         return 0;
+    }
+    bool collectingStep = false;
+    bool cycleComplete = false;
+
+private:
+    std::vector<std::string>& log_;
+};
+
+class RecordingCalibration : public RunCalibration {
+public:
+    explicit RecordingCalibration(std::vector<std::string>& log) : log_(log) {}
+    void AlertProtocolEventWF(std::int16_t, std::int32_t psw) override {
+        log_.push_back("WF " + std::to_string(psw));
     }
     std::int32_t ManageWellFactorData(std::int16_t) override {
         log_.push_back("ManageWellFactorData");
@@ -92,8 +102,6 @@ public:
         log_.push_back("ManageCalibrationData");
         return 0;
     }
-    bool collectingStep = false;
-    bool cycleComplete = false;
 
 private:
     std::vector<std::string>& log_;

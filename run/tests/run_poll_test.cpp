@@ -155,7 +155,8 @@ protected:
     run::testing::RecordingWindows windows{calls};
     run::testing::RecordingCentral central{calls};
     Acquisition acquisition{calls, analyst};
-    RunPoller poller{state, run::RunRoles{data, windows, central, acquisition}, clock};
+    run::testing::RecordingCalibration calibration{calls};
+    RunPoller poller{state, run::RunRoles{data, windows, central, acquisition, calibration}, clock};
     std::vector<std::int32_t> words;
     std::vector<std::int32_t> slots;
 };

@@ -110,7 +110,9 @@ ShellProgram::ShellProgram(platform::Clock& clock) {
         camera_->DisplayFluorophorFilterRecDiags();
     };
     runPoller_ = std::make_unique<run::RunPoller>(
-        *run_, run::RunRoles{runOpticalData_, runAnalysisWindows_, runCentral_, runAcquisition_}, clock);
+        *run_,
+        run::RunRoles{runOpticalData_, runAnalysisWindows_, runCentral_, runAcquisition_, runCalibration_},
+        clock);
     runView_->SetPoller(runPoller_.get());
     runServices_ = std::make_unique<run::RunServices>(*run_, *runPoller_, runOpticalData_, runCentral_);
     previousRun_ = common::SetRunServices(runServices_.get());

@@ -98,6 +98,7 @@ private:
     run::NullRunAnalysisWindows runAnalysisWindows_;
     run::NullRunCentral runCentral_;
     run::NullRunAcquisition runAcquisition_;
+    run::NullRunCalibration runCalibration_;
     std::unique_ptr<run::RunPoller> runPoller_;
     std::unique_ptr<run::RunServices> runServices_;
     common::RunFaultServices* previousRun_ = nullptr;

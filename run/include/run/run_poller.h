@@ -62,6 +62,7 @@ struct RunRoles {
     RunAnalysisWindows& windows;
     RunCentral& central;
     RunAcquisition& acquisition;
+    RunCalibration& calibration;
 };
 
 class RunPoller {
@@ -95,7 +96,7 @@ public:
     std::int32_t TestAuxiliaryStatus(std::int16_t head, bool& ready);
     std::int32_t ProcessPauseRequest(std::int16_t head, bool pausing);
     // The exposure-limit message (1228), once per run.
-    void AdviseUserDAConditional(const std::string& text, std::int32_t number, std::int32_t buttons);
+    static void AdviseUserDAConditional(const std::string& text, std::int32_t number, std::int32_t buttons);
     // Kind 1 and 2: calibration results; kind 3: persistent well factors generated.
     void AdviseUserDAInfo(const std::string& text, std::int16_t kind, std::int32_t buttons);
 
@@ -112,7 +113,9 @@ private:
     bool terminatedResult_ = false;
 };
 
-// The row of the run protocol for a head status's stage and step: 0, or 1 when none.
+inline constexpr std::int32_t kStatusNoThermalRow = 1057;
+
+// The row of the run protocol for a head status's stage and step: 0, or 1057 when none.
 std::int32_t GetThermalTableRec(const protocol::TODocRec& protocol, std::int16_t stage, std::int16_t step,
                                 protocol::ThermalTableRec& row);
 

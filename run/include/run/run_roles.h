@@ -86,17 +86,36 @@ public:
     virtual void HideProgressBar() = 0;
 };
 
-// The acquisition of readings, the exposure calculator and the well-factor collection.
+// The acquisition of readings with the exposure calculator.
 class RunAcquisition {
 public:
     virtual ~RunAcquisition() = default;
     virtual void AlertProtocolEventEC(std::int32_t psw) = 0;
-    virtual void AlertProtocolEventWF(std::int16_t head, std::int32_t psw) = 0;
     virtual bool IsDataCollectionEnabledForStep(std::int16_t head) = 0;
     virtual bool IsDataCollectionCompleteForCycle(std::int16_t head) = 0;
     virtual std::int32_t ManagePCRData(std::int16_t head) = 0;
+};
+
+// The well-factor and pure-dye calibration collection.
+class RunCalibration {
+public:
+    virtual ~RunCalibration() = default;
+    virtual void AlertProtocolEventWF(std::int16_t head, std::int32_t psw) = 0;
     virtual std::int32_t ManageWellFactorData(std::int16_t head) = 0;
     virtual std::int32_t ManageCalibrationData(std::int16_t head) = 0;
+};
+
+// The real-time analysis of new readings.
+class RunAnalysisUpdate {
+public:
+    virtual ~RunAnalysisUpdate() = default;
+    // Stores the newest reading in the optical data list and its data candidate set.
+    virtual std::int32_t TransferData(std::int16_t head) = 0;
+    // kind 1 PCR, 2 melt curve.
+    virtual std::int32_t UpdatePCRChart(std::int16_t head, std::int32_t kind) = 0;
+    virtual void RedrawDACharts() = 0;
+    // The well-selection window's "analyze selected wells" button.
+    virtual void SetAnalyzeSelectedWellsEnabled(bool enabled) = 0;
 };
 
 class NullRunData final : public RunData {
@@ -153,12 +172,24 @@ public:
 class NullRunAcquisition final : public RunAcquisition {
 public:
     void AlertProtocolEventEC(std::int32_t) override {}
-    void AlertProtocolEventWF(std::int16_t, std::int32_t) override {}
     bool IsDataCollectionEnabledForStep(std::int16_t) override { return false; }
     bool IsDataCollectionCompleteForCycle(std::int16_t) override { return false; }
     std::int32_t ManagePCRData(std::int16_t) override { return 0; }
+};
+
+class NullRunCalibration final : public RunCalibration {
+public:
+    void AlertProtocolEventWF(std::int16_t, std::int32_t) override {}
     std::int32_t ManageWellFactorData(std::int16_t) override { return 0; }
     std::int32_t ManageCalibrationData(std::int16_t) override { return 0; }
+};
+
+class NullRunAnalysisUpdate final : public RunAnalysisUpdate {
+public:
+    std::int32_t TransferData(std::int16_t) override { return 0; }
+    std::int32_t UpdatePCRChart(std::int16_t, std::int32_t) override { return 0; }
+    void RedrawDACharts() override {}
+    void SetAnalyzeSelectedWellsEnabled(bool) override {}
 };
 
 }  // namespace run
