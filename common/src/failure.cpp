@@ -146,6 +146,13 @@ void ErrorHandler(const std::string& procedure, std::int32_t number) {
     handleSystemFault(procedure, n, description);
 }
 
+void LogFailureOnly(const std::string& procedure, std::int32_t number) {
+    std::int32_t n = 0;
+    std::string description;
+    resolve(number, n, description);
+    logFault(procedure, n, description);
+}
+
 void HandleVBSystemFaultODF(bool& handled, const std::string& procedure, std::int32_t number) {
     handled = false;
     std::int32_t n = 0;

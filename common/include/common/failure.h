@@ -62,6 +62,9 @@ void FileBufferErrorHandler(const std::string& procedure, std::int32_t number = 
 // The data-file fault handler behind FileBufferErrorHandler; `handled` is true when
 // a run was in progress and the user has been told.
 void HandleVBSystemFaultODF(bool& handled, const std::string& procedure, std::int32_t number = 0);
+// For procedures that stop quietly on a failure but leave a trace: the current failure
+// (or `number`) goes to the diagnostics log only; the user is not told.
+void LogFailureOnly(const std::string& procedure, std::int32_t number = 0);
 
 namespace detail {
 using Handler = void (*)(const std::string& procedure, std::int32_t number);
@@ -109,6 +112,12 @@ bool TrappedVoid(std::string_view procedure, Body&& body) {
 template <class Body>
 std::int32_t TrappedFileBuffer(std::string_view procedure, Body&& body) {
     return detail::TrapInto(&FileBufferErrorHandler, procedure, std::forward<Body>(body));
+}
+
+// The trap of a procedure that stops quietly: logged by LogFailureOnly.
+template <class Body>
+std::int32_t TrappedQuietly(std::string_view procedure, Body&& body) {
+    return detail::TrapInto(&LogFailureOnly, procedure, std::forward<Body>(body));
 }
 
 // For procedures that end silently on a failure (no box, no line): answers false
