@@ -201,6 +201,8 @@ TEST(Raisers, ARaiserDuringARunEndsItWhenAskedAndKeepsTheData) {
     EXPECT_EQ(run.calls, (std::vector<std::string>{"pause", "save", "terminate+save"}));
     EXPECT_NE(capture.boxes().at(0).text.find("This run has been terminated."), std::string::npos);
 
+    // The next run starts with a cleared fault record.
+    DAFault() = {};
     run.calls.clear();
     run.unsaved = true;
     Raise_ERROR_WIR_TAG("ReadWIR", F, false);  // a file fault pauses, saves, and does not end the run
