@@ -2,6 +2,7 @@
 
 #include "RemoteInstrumentSearch.h"
 #include "common/diagnostics.h"
+#include "common/library_clock.h"
 #include "common/platform_info.h"
 #include "common/table_hop.h"
 #include "common/version_checks.h"
@@ -110,16 +111,25 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
         search = ownSearch_.get();
     }
 
-    instrument_ = std::make_unique<InstrumentCommunications>(
-        [this](int panel, const std::string& text) {
-            if (main_) main_->SetStatusPanelText(panel, text);
-        },
-        [this](bool enabled) {
-            if (!main_) return;
-            main_->Item("mnuInitializeInstrument").enabled = enabled;
-        });
-    // The real log takes the lines held until now after its first header.
-    libraryRunState_ = std::make_unique<LibraryRunState>(*instrument_);
+    run::BindLibraryClock();
+    runView_ = std::make_unique<ProgramRunView>([this] { return main_.get(); });
+    // No run data are held before the data analyst joins the program.
+    camera_ = std::make_unique<run::CameraControl>([] { return 0; });
+    run_ = std::make_unique<run::RunState>(*runView_, run::RunParts{*camera_, runPrep_, runData_});
+    diagnosticsForm_->DisplayFilterWheelDiags = [this] { camera_->DisplayFilterWheelDiags(); };
+    diagnosticsForm_->DisplayFluorophorFilterRecDiags = [this] {
+        camera_->DisplayFluorophorFilterRecDiags();
+    };
+    runPoller_ = std::make_unique<run::RunPoller>(
+        *run_,
+        run::RunRoles{runOpticalData_, runAnalysisWindows_, runCentral_, runAcquisition_, runCalibration_},
+        clock);
+    runView_->SetPoller(runPoller_.get());
+    runServices_ = std::make_unique<run::RunServices>(*run_, *runPoller_, runOpticalData_, runCentral_);
+    previousRun_ = common::SetRunServices(runServices_.get());
+    instrument_ = std::make_unique<RunInstrumentLink>(*run_);
+
+    libraryRunState_ = std::make_unique<LibraryRunState>(*run_);
     postRunPreview_ = std::make_unique<library::PostRunPreview>(*libraryRunState_, noDataAnalysis_);
     library::frmLibrary::Links libraryLinks;
     libraryLinks.protocols = &protocols_;
@@ -129,6 +139,7 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     libraryLinks.programFolder = platform::paths::ProgramFolder();
     library_ = std::make_unique<library::frmLibrary>(libraryLinks);
 
+    // The real log takes the lines held until now after its first header.
     diagnostics_ = std::make_unique<DiagnosticsWindow>(*diagnosticsForm_, forms_, [this] {
         common::SetDiagnostics(&diagnosticsForm_->log());
         diagnosticsOnDemand_->HandTo(diagnosticsForm_->log());
@@ -225,6 +236,10 @@ ShellProgram::~ShellProgram() {
     diagnostics_->Unload();
     diagnostics_->SetView(nullptr);
     view_.reset();
+    runView_->EnableHeadStatusTimer(false);
+    runView_->SetPoller(nullptr);
+    common::SetRunServices(previousRun_);
+    common::SetLibrarySystemTimeSource(nullptr);
     common::SetDiagnostics(previousDiagnostics_);
     platform::SetUi(previousUi_);
 }
@@ -287,9 +302,9 @@ StartUpSteps ShellProgram::Steps() {
     s.VerifyVersionNumbers = [](const common::PlatformInfoBlock& block) {
         return common::modTCUtilities::VerifyVersionNumbers(block);
     };
-    s.SetCameraPort = [] {
+    s.SetCameraPort = [this] {
         std::string folder;
-        return modDataAnalyst::SetCameraPort(0, folder, true);
+        return camera_->SetCameraPort(0, folder, true);
     };
     s.MaximiseWindow = [this] {
         view_->hide();
@@ -306,7 +321,7 @@ StartUpSteps ShellProgram::Steps() {
         buttons_->SetFrameColor(NavModule::Library, kColorHighlight);
         buttons_->SetImage(NavModule::Library, "selected");
     };
-    s.ManageInstrumentControls = [this] { instrument_->rtuManageInstrumentControls(); };
+    s.ManageInstrumentControls = [this] { run_->rtuManageInstrumentControls(); };
     // The Workshop's changed flags: no Workshop documents exist yet.
     s.InitializeEditBool = [] {};
     s.ShowNavigationBar = [this] {

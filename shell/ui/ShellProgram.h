@@ -6,10 +6,11 @@
 
 #include "DiagnosticsOnDemand.h"
 #include "ErrorBarInputFilter.h"
-#include "InstrumentCommunications.h"
 #include "KessrinBindings.h"
 #include "LibraryRunState.h"
 #include "PreferencesModel.h"
+#include "ProgramRunView.h"
+#include "RunInstrumentLink.h"
 #include "ShellPlaceholders.h"
 #include "StartUpSteps.h"
 #include "app/program.h"
@@ -27,6 +28,8 @@
 #include "platform/clock.h"
 #include "protocol/pcol_session.h"
 #include "qt_ui_service.h"
+#include "run/camera_control.h"
+#include "run/run_services.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -77,7 +80,11 @@ public:
     frmButtonsView& NavigationBarView() { return *buttonsView_; }
     frmSplashLogOn& LogOn() { return *logOn_; }
     frmSplashLogOnView* LogOnView() { return logOnView_.get(); }
-    InstrumentCommunications& Instrument() { return *instrument_; }
+    InstrumentLink& Instrument() { return *instrument_; }
+    run::RunState& Run() { return *run_; }
+    run::CameraControl& Camera() { return *camera_; }
+    run::RunPoller& RunPoll() { return *runPoller_; }
+    ProgramRunView& RunWindows() { return *runView_; }
     prefs::frmPreferences& Preferences() { return preferences_; }
     // The module windows by name ("frmLibrary", "frmEdit", "frmInstrument", "frmData").
     ModuleWindowPlaceholder* Module(const std::string& name);
@@ -97,7 +104,20 @@ private:
     ErrorBarInputFilter hooks_;
     FormsCollection forms_;
     ExitQuestionsPlaceholder exitQuestions_;
-    std::unique_ptr<InstrumentCommunications> instrument_;
+    std::unique_ptr<ProgramRunView> runView_;
+    std::unique_ptr<run::CameraControl> camera_;
+    run::NullRunPrepPanel runPrep_;
+    run::NullRunDataSetup runData_;
+    std::unique_ptr<run::RunState> run_;
+    run::NullRunData runOpticalData_;
+    run::NullRunAnalysisWindows runAnalysisWindows_;
+    run::NullRunCentral runCentral_;
+    run::NullRunAcquisition runAcquisition_;
+    run::NullRunCalibration runCalibration_;
+    std::unique_ptr<run::RunPoller> runPoller_;
+    std::unique_ptr<run::RunServices> runServices_;
+    common::RunFaultServices* previousRun_ = nullptr;
+    std::unique_ptr<RunInstrumentLink> instrument_;
     // The protocol documents of the Workshop and the Library.
     protocol::ProtocolSession protocols_;
     std::unique_ptr<LibraryRunState> libraryRunState_;
