@@ -439,7 +439,7 @@ TEST(AmpPipelineTest, AutomaticBaselineCyclesReportPhaseSevenPerSeries) {
         bar.Show();
         std::vector<float> shown;
         bar.StateChanged.Connect([&] { shown.push_back(bar.Value()); });
-        AmpAnalysis amp(f.analyst, f.dcs, f.services, f.windows, &bar);
+        AmpAnalysis amp(f.analyst, f.dcs, f.services.Roles(), f.windows.Roles(), &bar);
         f.DA().AnalysisActive = active ? -1 : 0;
         amp.AutoBaselineCycleMinMaxFunction();
         // 100 x (0.525 + 0.125 x series / 10 closed sets), only while an analysis runs.
