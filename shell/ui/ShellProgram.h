@@ -26,6 +26,7 @@
 #include "platform/clock.h"
 #include "protocol/pcol_session.h"
 #include "qt_ui_service.h"
+#include "workshop/frmEdit.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -37,6 +38,16 @@
 class frmDiagnosticsMngrView;
 
 namespace shell::ui {
+
+// The questions about unsaved Workshop documents and optical data when the program ends.
+class WorkshopExitQuestions final : public ExitQuestions {
+public:
+    explicit WorkshopExitQuestions(workshop::frmEdit& workshop) : workshop_(workshop) {}
+    bool QuerySaveOnExit() override { return workshop_.QuerySaveOnExit(); }
+
+private:
+    workshop::frmEdit& workshop_;
+};
 
 class DiagnosticsWindow;
 class ProgramSwitchServices;
@@ -92,10 +103,12 @@ private:
     std::unique_ptr<InstrumentSearch> ownSearch_;
     ErrorBarInputFilter hooks_;
     FormsCollection forms_;
-    ExitQuestionsPlaceholder exitQuestions_;
+    std::unique_ptr<ExitQuestions> exitQuestions_;
     std::unique_ptr<InstrumentCommunications> instrument_;
     // The protocol documents of the Workshop and the Library.
     protocol::ProtocolSession protocols_;
+    // The Workshop window's state, over the protocol session and the plate editor.
+    std::unique_ptr<workshop::frmEdit> workshop_;
     std::unique_ptr<LibraryRunState> libraryRunState_;
     // Data Analysis cannot take files yet: the Library says that a load failed.
     library::NoDataAnalysisModule noDataAnalysis_;

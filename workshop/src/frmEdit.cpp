@@ -13,7 +13,9 @@ namespace {
 constexpr const char* kInvalidName = "Empty or invalid filename.";
 
 // A name the Save button may save under: not empty and not the bare pattern.
-bool IsSaveableName(const std::string& name, const char* pattern) { return !name.empty() && name != pattern; }
+bool IsSaveableName(const std::string& name, const char* pattern) {
+    return !name.empty() && name != pattern;
+}
 
 }  // namespace
 
@@ -21,11 +23,21 @@ WorkshopWindowServices::WorkshopWindowServices(frmEdit& form, platesetup::PlateE
                                                protocol::RunPrepForm& runPrep)
     : PlateRunServices(plates, runPrep), form_(form), plates_(plates) {}
 
-bool WorkshopWindowServices::IsPSFormChanged() { return form_.IsPSFormChanged(); }
-bool WorkshopWindowServices::IsPSFluorListEmpty() { return plates_.IsPSFluorListEmpty(platesetup::kWorkshopSide); }
-bool WorkshopWindowServices::GetPTSNameDirtyFlag() { return form_.GetPTSNameDirtyFlag(); }
-bool WorkshopWindowServices::SavePSToFile(bool loadInLibrary) { return form_.SavePSToFile(loadInLibrary); }
-void WorkshopWindowServices::ShowWorkshopTab(std::int16_t tab) { form_.tabstripWorkshop.Select(tab); }
+bool WorkshopWindowServices::IsPSFormChanged() {
+    return form_.IsPSFormChanged();
+}
+bool WorkshopWindowServices::IsPSFluorListEmpty() {
+    return plates_.IsPSFluorListEmpty(platesetup::kWorkshopSide);
+}
+bool WorkshopWindowServices::GetPTSNameDirtyFlag() {
+    return form_.GetPTSNameDirtyFlag();
+}
+bool WorkshopWindowServices::SavePSToFile(bool loadInLibrary) {
+    return form_.SavePSToFile(loadInLibrary);
+}
+void WorkshopWindowServices::ShowWorkshopTab(std::int16_t tab) {
+    form_.tabstripWorkshop.Select(tab);
+}
 
 frmEdit::frmEdit(protocol::ProtocolSession& session, platesetup::PlateEditor& plates)
     : session_(session), plates_(plates), services_(*this, plates, session.runPrep) {
@@ -60,36 +72,37 @@ void frmEdit::tabstripWorkshop_Click() {
     common::TrappedVoid("tabstripWorkshop_Click", [&] {
         platesetup::WorkshopPlateControls& w = plates_.workshop;
         switch (tabstripWorkshop.SelectedIndex()) {
-        case kTabProtocol:
-            showOnly(kTabProtocol);
-            break;
-        case kTabPlate:
-            showOnly(kTabPlate);
-            w.m_intOpticalOpMode = 0;
-            w.lstvwSampleSetupTag = "Cursor";
-            txtNewNumberEnabled = false;
-            break;
-        case kTabQuantities:
-            if (plates_.GetEPSFluorCount() < 1) {
-                platform::Ui().ErrorBarMessage(
-                    " No fluors loaded in this plate setup.  Quantities/Identifiers tab not available.", 1, true);
-                tabstripWorkshop.Select(kTabPlate);
-                return;
-            }
-            plates_.LoadQuantitiesIDsWells(1, 1);
-            if (w.fluorOption == platesetup::WorkshopPlateControls::kFAM)
-                w.txtEPSQIDsFluorName = "FAM-490";
-            else if (w.fluorOption == platesetup::WorkshopPlateControls::kSYBR)
-                w.txtEPSQIDsFluorName = "SYBR-490";
-            else if (w.fluorOption == platesetup::WorkshopPlateControls::kOtherFluor)
-                w.txtEPSQIDsFluorName = w.txtUserDefinedFluorName;
-            showOnly(kTabQuantities);
-            break;
-        case kTabRunPrep:
-            showOnly(kTabRunPrep);
-            break;
-        default:
-            break;
+            case kTabProtocol:
+                showOnly(kTabProtocol);
+                break;
+            case kTabPlate:
+                showOnly(kTabPlate);
+                w.m_intOpticalOpMode = 0;
+                w.lstvwSampleSetupTag = "Cursor";
+                txtNewNumberEnabled = false;
+                break;
+            case kTabQuantities:
+                if (plates_.GetEPSFluorCount() < 1) {
+                    platform::Ui().ErrorBarMessage(
+                        " No fluors loaded in this plate setup.  Quantities/Identifiers tab not available.",
+                        1, true);
+                    tabstripWorkshop.Select(kTabPlate);
+                    return;
+                }
+                plates_.LoadQuantitiesIDsWells(1, 1);
+                if (w.fluorOption == platesetup::WorkshopPlateControls::kFAM)
+                    w.txtEPSQIDsFluorName = "FAM-490";
+                else if (w.fluorOption == platesetup::WorkshopPlateControls::kSYBR)
+                    w.txtEPSQIDsFluorName = "SYBR-490";
+                else if (w.fluorOption == platesetup::WorkshopPlateControls::kOtherFluor)
+                    w.txtEPSQIDsFluorName = w.txtUserDefinedFluorName;
+                showOnly(kTabQuantities);
+                break;
+            case kTabRunPrep:
+                showOnly(kTabRunPrep);
+                break;
+            default:
+                break;
         }
     });
     changed();
@@ -109,10 +122,18 @@ void frmEdit::SetPTSDirtyFlag(bool dirty) {
     ManageWorkshopRunButtons(!dirty);
 }
 
-void frmEdit::SetTMONameChangedFlag(bool changed) { session_.workshop.tmoNameDirty = changed; }
-bool frmEdit::GetTMONameDirtyFlag() const { return session_.workshop.tmoNameDirty; }
-bool frmEdit::IsEPFormChanged() const { return session_.workshop.tmoDirty; }
-bool frmEdit::IsPSFormChanged() const { return plates_.workshop.psChanged; }
+void frmEdit::SetTMONameChangedFlag(bool changed) {
+    session_.workshop.tmoNameDirty = changed;
+}
+bool frmEdit::GetTMONameDirtyFlag() const {
+    return session_.workshop.tmoNameDirty;
+}
+bool frmEdit::IsEPFormChanged() const {
+    return session_.workshop.tmoDirty;
+}
+bool frmEdit::IsPSFormChanged() const {
+    return plates_.workshop.psChanged;
+}
 
 void frmEdit::InitializeEditBool(std::int16_t part) {
     common::TrappedVoid("InitializeEditBool", [&] {
@@ -213,7 +234,8 @@ bool frmEdit::QuerySaveOnExit() {
 }
 
 void frmEdit::refreshButtons() {
-    m_picSaveProtocolEnabled = IsEPFormChanged() && IsSaveableName(session_.workshop.txtEditTOPcolName, "*.tmo");
+    m_picSaveProtocolEnabled =
+        IsEPFormChanged() && IsSaveableName(session_.workshop.txtEditTOPcolName, "*.tmo");
     m_picSavePlateEnabled = IsPSFormChanged() && IsSaveableName(plates_.workshop.txtEditPSFileName, "*.psm");
     ManageWorkshopRunButtons(!IsEPFormChanged() && !IsPSFormChanged());
 }

@@ -51,8 +51,9 @@ protected:
         p.ed.DisplayCustomPlateSetup();
         w.fluorOption = WorkshopPlateControls::kFAM;
         p.ed.LoadEPSSelFluor(9, "");
-        for (auto [tool, r1, c1, r2, c2] : {std::tuple{"Standard", 1, 1, 1, 3}, std::tuple{"Unknown", 2, 1, 2, 2},
-                                            std::tuple{"Blank", 8, 12, 8, 12}}) {
+        for (auto [tool, r1, c1, r2, c2] :
+             {std::tuple{"Standard", 1, 1, 1, 3}, std::tuple{"Unknown", 2, 1, 2, 2},
+              std::tuple{"Blank", 8, 12, 8, 12}}) {
             w.lstvwSampleSetupTag = tool;
             p.ed.EditPerDyeLayerAddFluor(1, static_cast<std::int16_t>(r1), static_cast<std::int16_t>(c1),
                                          static_cast<std::int16_t>(r2), static_cast<std::int16_t>(c2));
@@ -67,7 +68,8 @@ protected:
         ASSERT_EQ(protocol::modTOBufferMngr::OpenBuffer(doc.BufferHandle, protocol::kProtocolBufferType), 0);
         protocol::modTOBufferMngr::InitializeTODocRec(doc);
         protocol::ProtocolGridForm grid(protocol::kLibraryGrid);
-        FillGrid(grid.grid, {Step("1", "1", "1", "95.0"), Step("2", "40", "1", "95.0"), Step("", "", "2", "60.0")});
+        FillGrid(grid.grid,
+                 {Step("1", "1", "1", "95.0"), Step("2", "40", "1", "95.0"), Step("", "", "2", "60.0")});
         tu::RebuildTODocRecFromGrid(doc, grid.grid);
         doc.Header.OwnerID = owner;
         doc.FilePath = dir.file(name);
@@ -81,7 +83,8 @@ protected:
         bool operator==(const Flags&) const = default;
     };
     Flags flags() const {
-        return {form.IsEPFormChanged(), form.GetTMONameDirtyFlag(), form.IsPSFormChanged(), form.GetPTSNameDirtyFlag()};
+        return {form.IsEPFormChanged(), form.GetTMONameDirtyFlag(), form.IsPSFormChanged(),
+                form.GetPTSNameDirtyFlag()};
     }
 };
 
@@ -148,28 +151,39 @@ TEST_F(Workshop, DocumentStateTable) {
     } cases[] = {
         {"edit protocol", {}, [](frmEdit& f) { f.SetTMODirtyFlag(true); }, {true, false, false, false}},
         {"edit plate", {}, [](frmEdit& f) { f.SetPTSDirtyFlag(true); }, {false, false, true, false}},
-        {"type protocol name", {false, false, true, true},
+        {"type protocol name",
+         {false, false, true, true},
          [](frmEdit& f) {
              f.SetTMODirtyFlag(true);
              f.SetTMONameChangedFlag(true);
          },
          {true, true, true, true}},
-        {"Library protocol loaded", {true, true, true, true}, [](frmEdit& f) { f.InitializeEditBool(1); },
+        {"Library protocol loaded",
+         {true, true, true, true},
+         [](frmEdit& f) { f.InitializeEditBool(1); },
          {false, false, true, true}},
-        {"Library plate moved in", {true, true, true, true}, [](frmEdit& f) { f.InitializeEditBool(2); },
+        {"Library plate moved in",
+         {true, true, true, true},
+         [](frmEdit& f) { f.InitializeEditBool(2); },
          {true, true, false, false}},
         {"start-up", {true, true, true, true}, [](frmEdit& f) { f.InitializeEditBool(3); }, {}},
-        {"unknown part 0", {true, true, true, true}, [](frmEdit& f) { f.InitializeEditBool(0); },
+        {"unknown part 0",
+         {true, true, true, true},
+         [](frmEdit& f) { f.InitializeEditBool(0); },
          {true, true, true, true}},
-        {"unknown part 4", {true, false, true, false}, [](frmEdit& f) { f.InitializeEditBool(4); },
+        {"unknown part 4",
+         {true, false, true, false},
+         [](frmEdit& f) { f.InitializeEditBool(4); },
          {true, false, true, false}},
-        {"protocol save with an empty name", {true, true, true, false},
+        {"protocol save with an empty name",
+         {true, true, true, false},
          [](frmEdit& f) {
              f.Session().workshop.txtEditTOPcolName = "";
              EXPECT_FALSE(f.SaveTOPcolToFile());
          },
          {true, true, true, false}},
-        {"plate save with a bad name", {false, false, true, true},
+        {"plate save with a bad name",
+         {false, false, true, true},
          [](frmEdit& f) {
              f.Plates().workshop.txtEditPSFileName = "a*b.psm";
              EXPECT_FALSE(f.SavePSToFile(false));
@@ -193,8 +207,12 @@ TEST_F(Workshop, SaveButtonsFollowTheFlagAndTheName) {
         const char* name;
         bool dirty;
         bool enabled;
-    } protocolCases[] = {{"Two.tmo", true, true}, {"Two.tmo", false, false}, {"", true, false}, {"*.tmo", true, false}},
-      plateCases[] = {{"Plate.psm", true, true}, {"Plate.psm", false, false}, {"", true, false}, {"*.psm", true, false}};
+    } protocolCases[] = {{"Two.tmo", true, true},
+                         {"Two.tmo", false, false},
+                         {"", true, false},
+                         {"*.tmo", true, false}},
+      plateCases[] = {
+          {"Plate.psm", true, true}, {"Plate.psm", false, false}, {"", true, false}, {"*.psm", true, false}};
     for (const Case& c : protocolCases) {
         SCOPED_TRACE(std::string("protocol ") + c.name);
         session.workshop.txtEditTOPcolName = c.name;
@@ -252,7 +270,8 @@ TEST_F(Workshop, PlateEditedSavedAsAndReopened) {
     const platesetup::WellInfoArray saved = p.docs->EPSWellInfo;
     p.ed.DisplayCustomPlateSetup();
     ASSERT_EQ(p.ed.LoadLibraryVPS(dir.file("Mine.psm")), 0);
-    for (int i = 0; i < platesetup::kWellCount; ++i) EXPECT_EQ(p.vps(i), saved[static_cast<std::size_t>(i)]) << i;
+    for (int i = 0; i < platesetup::kWellCount; ++i)
+        EXPECT_EQ(p.vps(i), saved[static_cast<std::size_t>(i)]) << i;
     EXPECT_EQ(p.docs->VPSDocRec.Header.OwnerID, "User1");
 }
 
@@ -300,9 +319,11 @@ TEST_F(Workshop, ExitQuestionsWithScriptedAnswers) {
         ui.ui.boxAnswers.assign(c.answers.begin(), c.answers.end());
         EXPECT_EQ(form.QuerySaveOnExit(), c.goOn);
         ASSERT_EQ(ui.ui.boxes.size(), c.questions);
-        EXPECT_EQ(ui.ui.boxes[0].text, "Changes have been made to the Protocol in the Workshop.  Save changes?");
+        EXPECT_EQ(ui.ui.boxes[0].text,
+                  "Changes have been made to the Protocol in the Workshop.  Save changes?");
         if (c.questions > 1) {
-            EXPECT_EQ(ui.ui.boxes[1].text, "Changes have been made to the Plate Setup in the Workshop.  Save changes?");
+            EXPECT_EQ(ui.ui.boxes[1].text,
+                      "Changes have been made to the Plate Setup in the Workshop.  Save changes?");
         }
         EXPECT_EQ(form.IsEPFormChanged(), c.protocolStillChanged);
         EXPECT_TRUE(form.IsPSFormChanged());
