@@ -146,13 +146,19 @@ void LoadPlate(DataAnalyst& analyst, int wells) {
     analyst.InitActiveWellRec();
 }
 
-// One analysis of the selected dye layer, or of all four in turn.
-void Analyse(benchmark::State& state, bool allLayers) {
+// One analysis of the selected dye layer, or of all four in turn. The post-run
+// re-analysis leaves every layer in curve-fit mode with automatic baseline cycles.
+void Analyse(benchmark::State& state, bool allLayers, bool postRun = false) {
     const int wells = static_cast<int>(state.range(0));
     Instrument instrument;
     NoFiles files;
     DataAnalyst analyst(files);
     LoadPlate(analyst, wells);
+    if (postRun) {
+        analyst.SetPCRDataAnalysisRec(mode::kBaselineSubtractedCurveFit, 4, 4, 5, 3, 4, 3);
+        analyst.SetAutoBaselineState(-1);
+        analyst.SetAutoThresholdState(-1);
+    }
     AnalysisPasses passes(analyst);
     Services services(analyst, passes);
     AmpAnalysisWindows windows;
@@ -170,6 +176,7 @@ void Analyse(benchmark::State& state, bool allLayers) {
         benchmark::DoNotOptimize(analyst.State().BaseLine.SeriesList.data());
     }
     const int layers = allLayers ? kLayers : 1;
+    state.counters["curves"] = wells * layers;
     state.counters["wells"] = wells;
     state.counters["cycles"] = kCycles;
     state.counters["crossed/well"] = benchmark::Counter(static_cast<double>(crossed) / (wells * layers),
@@ -183,7 +190,12 @@ void BM_AmpAnalysisSelectedDyeLayer(benchmark::State& state) {
 void BM_AmpAnalysisAllDyeLayers(benchmark::State& state) {
     Analyse(state, true);
 }
+// The 384 curves of a full plate after the run: 96 wells x 4 dye layers.
+void BM_AmpPostRunReanalysis(benchmark::State& state) {
+    Analyse(state, true, true);
+}
 BENCHMARK(BM_AmpAnalysisSelectedDyeLayer)->Arg(24)->Arg(48)->Arg(96)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AmpAnalysisAllDyeLayers)->Arg(24)->Arg(48)->Arg(96)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AmpPostRunReanalysis)->Arg(96)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -92,8 +92,12 @@ bool InSorted(const std::vector<std::int16_t>& sorted, std::int16_t well) {
 std::vector<std::size_t> PositionsByWellIndex(const std::vector<opticaldata::WellInfoRec>& infos) {
     std::vector<std::size_t> order(infos.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return infos[a].WellIndex < infos[b].WellIndex; });
+    const auto byIndex = [&](std::size_t a, std::size_t b) {
+        return infos[a].WellIndex < infos[b].WellIndex;
+    };
+    // A well table in well order (the usual one) is its own order: no sort per call.
+    if (!std::is_sorted(order.begin(), order.end(), byIndex))
+        std::stable_sort(order.begin(), order.end(), byIndex);
     return order;
 }
 

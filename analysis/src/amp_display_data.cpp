@@ -11,9 +11,20 @@ namespace analysis {
 
 using common::detail::At;
 
+void ResetSeries(std::vector<PCRAmpSeriesRec>& series, std::int16_t count) {
+    series.resize(static_cast<std::size_t>(std::max<std::int16_t>(0, count)));
+    for (PCRAmpSeriesRec& s : series) {
+        // New records that keep their point storage for the points that follow.
+        std::vector<PCRPointDataRec> points = std::move(s.Points);
+        points.clear();
+        s = PCRAmpSeriesRec{};
+        s.Points = std::move(points);
+    }
+}
+
 void AmpAnalysis::StartDisplayData(std::int16_t seriesCount, std::int32_t points) {
     PCRAmpCycleData& data = analyst_->State().DisplayData;
-    data.Series.assign(static_cast<std::size_t>(std::max<std::int16_t>(0, seriesCount)), {});
+    ResetSeries(data.Series, seriesCount);
     data.NmSer = seriesCount;
     data.TmBs.assign(static_cast<std::size_t>(points), 0.0);
     PopulatePCRAmpSeriesRecs(seriesCount, points, data.Series);

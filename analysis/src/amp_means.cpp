@@ -223,7 +223,7 @@ std::int32_t AmpAnalysis::ExtractSDLCountSubsetForMean(std::vector<double>& valu
 std::int32_t AmpAnalysis::ComputeFluorescenceMean(std::int32_t d, std::int16_t dl, std::int16_t s,
                                                   std::int16_t /*wellInfo*/) {
     return common::Trapped("ComputeFluorescenceMean", [&]() -> std::int32_t {
-        std::vector<double> values;
+        std::vector<double>& values = meanSubset_;
         const std::int32_t status = ExtractSDLCountSubsetForMean(values, d, dl, s);
         if (status != 0) return status;
         SDLWellDataRec& well = Well(d, dl, s);
@@ -432,7 +432,10 @@ bool AmpAnalysis::IsPCRThresholdComputable() {
 void AmpAnalysis::AutoBaselineCycleMinMaxFunction() {
     AnalysisState& state = analyst_->State();
     modDataAnalPresentation::getSeriesBaselineCycles(state.AutoBaselineInput, 1, 4, 2.0, 25,
-                                                     state.SeriesBaselineCycles);
+                                                     state.SeriesBaselineCycles, [&](std::int32_t series) {
+                                                         if (state.DataAnalysis.AnalysisActive != 0)
+                                                             ComputePCRACRecalcProgressPercentage(7, series);
+                                                     });
 }
 
 }  // namespace analysis

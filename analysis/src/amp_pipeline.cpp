@@ -212,7 +212,7 @@ std::int32_t AmpAnalysis::PreparePCRAmpCycleDataPostDecon(std::int16_t wellCount
         auto buildAutoBaselineInput = [&] {
             BuildPCRChartXValues();
             PCRAmpCycleData& input = state.AutoBaselineInput;
-            input.Series.assign(static_cast<std::size_t>(wellCount), {});
+            ResetSeries(input.Series, wellCount);
             input.NmSer = wellCount;
             input.TmBs.assign(state.ChartXValues.size(), 0.0);
             input.PPSer = static_cast<std::int32_t>(state.ChartXValues.size());

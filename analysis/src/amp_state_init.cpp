@@ -44,7 +44,7 @@ namespace {
 // One empty set and nothing closed, scanned or analysed.
 void EmptyDataCandidateSets(AnalysisState& state) {
     PCRDataAnalysisRec& da = state.DataAnalysis;
-    state.DCSList.assign(1, DCSRec{});
+    RecycleDCSList(state.DCSList, state.SpareDCS, 1);
     da.ClosedDCSCount = 0;
     da.ClosedMCDCSCount = 0;
     da.ClosedQCDCSCount = 0;

@@ -161,8 +161,8 @@ bool getInflectionPoint(const PCRAmpCycleData& data, std::int16_t mode, std::int
 }
 
 bool getSeriesBaselineCycles(const PCRAmpCycleData& data, std::int16_t mode, std::int16_t window,
-                             double threshold, std::int16_t limit,
-                             std::vector<SeriesBaselineCycleRec>& table) {
+                             double threshold, std::int16_t limit, std::vector<SeriesBaselineCycleRec>& table,
+                             const std::function<void(std::int32_t)>& seriesDone) {
     return BooleanProcedure("getSeriesBaselineCycles", [&] {
         table.assign(static_cast<std::size_t>(std::max<std::int16_t>(0, data.NmSer)),
                      SeriesBaselineCycleRec{});
@@ -200,6 +200,7 @@ bool getSeriesBaselineCycles(const PCRAmpCycleData& data, std::int16_t mode, std
             const double e = (x2 - x1) * yL;
             if (e < d) end = RoundToInt16(0.8 * static_cast<double>(last));
             table[k] = {series.WlIdx, begin, end};
+            if (seriesDone) seriesDone(static_cast<std::int32_t>(k + 1));
         }
         return true;
     });

@@ -142,8 +142,11 @@ void FormatCameraSettingsDiagnostic(std::string& text, const CameraSettingsRec& 
 }
 
 void FormatCurrentPCRRunStateDiagnostic(std::string& text, std::int32_t runState) {
-    common::TrappedVoid("FormatCurrentPCRRunStateDiagnostic",
-                        [&] { text = "PCRRS: Run state = " + RunStateName(runState); });
+    common::TrappedVoid("FormatCurrentPCRRunStateDiagnostic", [&] {
+        // The status-name lookup names a state it does not know; the APE line leaves it empty.
+        const std::string name = RunStateName(runState);
+        text = "PCRRS: Run state = " + (name.empty() ? std::string("Unknown") : name);
+    });
 }
 
 void FormatDyeLayerSaturationSummaryRec(std::string& text, std::int32_t reading,

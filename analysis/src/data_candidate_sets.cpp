@@ -73,7 +73,7 @@ std::int32_t UpdatePCRDataCandidateSet(DataAnalyst& analyst, DCSServices& servic
         const std::int32_t n = analyst.Record().DataCount;
         if (da.DCSCount == 0) {
             if (n <= 0) return 0;
-            list.assign(1, DCSRec{});
+            RecycleDCSList(list, analyst.State().SpareDCS, 1);
             da.DCSCount = 1;
             return TestPCRDataCandidateSet(analyst, services);
         }
@@ -82,7 +82,7 @@ std::int32_t UpdatePCRDataCandidateSet(DataAnalyst& analyst, DCSServices& servic
         const DCSRec& last = list.back();
         if (n - 1 <= last.ODBEnd) return 0;
         if (last.Complete != 0) {
-            DCSRec next;
+            DCSRec next = TakeDCS(analyst.State().SpareDCS);
             next.ODBBeg = last.ODBEnd + 1;
             list.push_back(std::move(next));
             da.DCSCount += 1;

@@ -39,7 +39,7 @@ std::int32_t DeconvolutionLayer::DeconvolveCompositeMasterRecList(DCSRec& dcs, s
 
 std::int32_t DeconvolutionLayer::AllocSDLMasterRecList(DCSRec& dcs) const {
     return common::Trapped("AllocSDLMasterRecList", [&]() -> std::int32_t {
-        dcs.SDLMasterRecList.assign(dyeLayers_.size(), SDLMasterRec{});
+        SizeSDLMasterRecList(dcs, dyeLayers_.size());
         for (std::size_t d = 0; d < dyeLayers_.size(); ++d) {
             dcs.SDLMasterRecList[d].DyeLayer = dyeLayers_[d].DyeLayer;
             dcs.SDLMasterRecList[d].FluorKind = dyeLayers_[d].FluorKind;
@@ -59,8 +59,7 @@ std::int32_t DeconvolutionLayer::UpdateSDLMasterRecList(DCSRec& dcs, std::int16_
             const std::int32_t s = analyst_->GetSDLActiveWellInfoListAnalysis(count, wells, master.DyeLayer);
             if (s != 0) return s;
             master.WellCount = count;
-            master.SDLWellDataRecList.assign(static_cast<std::size_t>(std::max<std::int16_t>(1, count)),
-                                             SDLWellDataRec{});
+            SizeWellList(master, static_cast<std::size_t>(std::max<std::int16_t>(1, count)));
             if (plateSetupUse != opticaldata::kUsePureDyeCalibration) continue;
             for (std::int16_t i = 0; i < count; ++i) {
                 std::int16_t c = 0;
@@ -117,7 +116,9 @@ std::int32_t DeconvolutionLayer::UpdateSDLWellDataRecsForPCR(DCSRec& dcs,
             target.XList.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0f);
             target.Capacity = n;
         }
-        std::vector<double> composite, temperatures, pure;
+        std::vector<double>& composite = composite_;
+        std::vector<double>& temperatures = temperatures_;
+        std::vector<double>& pure = pure_;
         for (std::int32_t r = 0; r < n && status == 0; ++r) {
             status = LoadCompositeVectors(composite, temperatures, dcs, r, dmir);
             if (status != 0) break;

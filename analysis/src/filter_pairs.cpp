@@ -315,7 +315,7 @@ std::int32_t RawDataFilter::GetMultipletRecord(MultipletRecord& out, const DCSRe
 
 std::int32_t RawDataFilter::AllocCompositeMasterRecList(DCSRec& dcs) const {
     return common::Trapped("AllocCompositeMasterRecList", [&]() -> std::int32_t {
-        dcs.CompositeMasterRecList.assign(filterPairs_.size(), CompositeMasterRec{});
+        SizeCompositeMasterRecList(dcs, filterPairs_.size());
         for (std::size_t f = 0; f < filterPairs_.size(); ++f) {
             dcs.CompositeMasterRecList[f].DyeLayer = filterPairs_[f].DyeLayer;
             dcs.CompositeMasterRecList[f].FilterPairCode = filterPairs_[f].FilterPairCode;

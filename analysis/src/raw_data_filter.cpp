@@ -74,7 +74,8 @@ std::int32_t RawDataFilter::InitRawDataFilter(const opticaldata::ODDocRec& rec, 
         const std::int32_t status = LoadFilterPairRecList(rec, show);
         if (status == 0 && send) SendFilterPairInfoRecList();
         calibrationMode_ = rec.PSDoc.Header.PlateSetupUse == opticaldata::kUsePureDyeCalibration;
-        intracycleFilterWidth_ = static_cast<std::int16_t>(analyst_->State().DataAnalysis.SmoothFilterWidth);
+        // The boxcar width is the camera's sub-population preference, not the melt smoothing switch.
+        intracycleFilterWidth_ = analyst_->State().DataAnalysis.SubsetPopRDBaseLine;
         return status;
     });
 }
@@ -103,8 +104,8 @@ std::int32_t RawDataFilter::UpdateCompositeMasterRecList(const opticaldata::ODDo
                     rec.PSDoc, count, wells, At(filterPairs_, static_cast<std::int64_t>(f)).DyeLayer);
                 if (s != 0) return s;
             }
-            dcs.CompositeMasterRecList[f].CompositeWellDataRecList.assign(static_cast<std::size_t>(count),
-                                                                          CompositeWellDataRec{});
+            SizeWellList(dcs.CompositeMasterRecList[f],
+                         static_cast<std::size_t>(std::max<std::int16_t>(count, 0)));
             for (std::int16_t w = 0; w < count; ++w) {
                 const std::int32_t s =
                     UpdateCompositeWellDataRec(rec, dcs, static_cast<std::int16_t>(f), w, At(wells, w));
@@ -237,7 +238,10 @@ std::int32_t RawDataFilter::FilterRawDataIntracycle(CompositeWellDataRec& cwd, s
         const std::int16_t width =
             static_cast<std::int16_t>(std::min<std::int32_t>(intracycleFilterWidth_, cwd.Population));
         if (width < 2) return 0;
-        std::vector<double> inner, outer;
+        std::vector<double>& inner = inner_;
+        std::vector<double>& outer = outer_;
+        inner.clear();
+        outer.clear();
         for (std::int32_t i = 0; i < cwd.Population; ++i) {
             inner.push_back(At(cwd.InnerList, i).Value);
             outer.push_back(At(cwd.OuterList, i).Value);
@@ -250,7 +254,8 @@ std::int32_t RawDataFilter::FilterRawDataIntracycle(CompositeWellDataRec& cwd, s
         } else {
             return 1013;
         }
-        std::vector<double> fi, fo;
+        std::vector<double>& fi = filteredInner_;
+        std::vector<double>& fo = filteredOuter_;
         std::int32_t status = common::modMathUtil::FdlFilterDataList(fi, inner, mode, width);
         if (status == 0) status = common::modMathUtil::FdlFilterDataList(fo, outer, mode, width);
         if (status != 0) return status;

@@ -420,6 +420,37 @@ TEST(AmpPipelineTest, ProgressPercentagesOfThePhases) {
     EXPECT_EQ(amp.QueryTypicalPointsPerCycle(), 1);
 }
 
+TEST(AmpPipelineTest, AutomaticBaselineCyclesReportPhaseSevenPerSeries) {
+    AmpFixture f(3);
+    for (std::int16_t c = 1; c <= 10; ++c) f.AddSet(c, {{1}, {1}, {1}});
+    PCRAmpCycleData& input = f.analyst.State().AutoBaselineInput;
+    input.PPSer = 12;
+    input.NmSer = 3;
+    for (int p = 0; p < 12; ++p) input.TmBs.push_back(p + 0.5);
+    for (std::int16_t w = 0; w < 3; ++w) {
+        PCRAmpSeriesRec series;
+        series.WlIdx = w;
+        for (int p = 0; p < 12; ++p) series.Points.push_back({5.0 + w, 0, 0.0});
+        input.Series.push_back(series);
+    }
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active);
+        common::frmProgressBar bar;
+        bar.Show();
+        std::vector<float> shown;
+        bar.StateChanged.Connect([&] { shown.push_back(bar.Value()); });
+        AmpAnalysis amp(f.analyst, f.dcs, f.services, f.windows, &bar);
+        f.DA().AnalysisActive = active ? -1 : 0;
+        amp.AutoBaselineCycleMinMaxFunction();
+        // 100 x (0.525 + 0.125 x series / 10 closed sets), only while an analysis runs.
+        const std::vector<float> expected =
+            active ? std::vector<float>{54.0f, 55.0f, 56.0f} : std::vector<float>{};
+        EXPECT_EQ(shown, expected);
+        ASSERT_EQ(f.analyst.State().SeriesBaselineCycles.size(), 3u);
+        EXPECT_EQ(f.analyst.State().SeriesBaselineCycles[2].WellIndex, 2);
+    }
+}
+
 }  // namespace
 }  // namespace analysis
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace analysis {
 namespace {
 
@@ -126,6 +128,49 @@ TEST_F(AnalysisStateTest, BaselineAndThresholdSetters) {
     analyst.SetThresholdOverRideValue(kNoThreshold);
     analyst.QueryPCRBaseLineRec(b);
     EXPECT_EQ(b.ThresholdOverride, kNoThreshold);
+}
+
+TEST_F(AnalysisStateTest, ThresholdAccessorsReadTheirOwnFields) {
+    // Every field a different value, so an accessor reading a neighbour shows.
+    PCRBaseLineRec& b = analyst.State().BaseLine;
+    b.BaseLineThreshold = 65.0;
+    b.CurrentThreshold = 70.0;
+    b.ThresholdOverride = 300.0;
+    b.BaseLineBegin = 2;
+    b.BaseLineEnd = 14;
+    EXPECT_EQ(analyst.GetThresholdValue(), 65.0);
+    EXPECT_EQ(analyst.GetThresholdOverRideValue(), 300.0);
+    EXPECT_EQ(analyst.GetBaselineDCSIndexEnd(), 14);
+    analyst.SetThresholdOverRideValue(kNoThreshold);
+    EXPECT_EQ(analyst.GetThresholdOverRideValue(), kNoThreshold);
+    const std::int16_t autoThreshold = b.AutoThreshold;
+    for (const std::int16_t flag : {std::int16_t{-1}, std::int16_t{0}}) {
+        analyst.SetUserDefinedThresholdState(flag);
+        EXPECT_EQ(b.UserDefinedThreshold, flag);
+        // Nothing else of the record moves.
+        EXPECT_EQ(b.ThresholdOverride, kNoThreshold);
+        EXPECT_EQ(b.CurrentThreshold, 70.0);
+        EXPECT_EQ(b.AutoThreshold, autoThreshold);
+    }
+}
+
+TEST_F(AnalysisStateTest, AnalystWellFactorRecIsItsOwnCopy) {
+    opticaldata::WellFactorRec out{};
+    analyst.QueryDAWellFactorRec(out);
+    EXPECT_EQ(out.WellFactorMode, 0);
+    opticaldata::WellFactorRec run{};
+    run.WellFactorMode = 4;
+    run.StepNumber = 2;
+    run.StageNumber = 3;
+    run.Rest[4] = 0xFF;  // the collecting flag
+    run.Rest[5] = 0xFF;
+    analyst.SetDAWellFactorRec(run);
+    analyst.QueryDAWellFactorRec(out);
+    EXPECT_EQ(std::memcmp(&out, &run, sizeof run), 0);
+    // The data file's record is another one.
+    opticaldata::WellFactorRec stored{};
+    analyst.QueryODWellFactorRec(stored);
+    EXPECT_EQ(stored.WellFactorMode, 0);
 }
 
 TEST_F(AnalysisStateTest, StdCurveCopiesAndClears) {

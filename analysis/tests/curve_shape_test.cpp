@@ -159,8 +159,18 @@ TEST_F(CurveShapeTest, BaselineCyclesByTheNumberOfPoints) {
     for (const CycleCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<SeriesBaselineCycleRec> table;
-        EXPECT_EQ(pres::getSeriesBaselineCycles(Data(c.curves, c.points), 1, 4, 2.0, 25, table), c.result);
+        std::vector<std::int32_t> done;
+        EXPECT_EQ(pres::getSeriesBaselineCycles(Data(c.curves, c.points), 1, 4, 2.0, 25, table,
+                                                [&](std::int32_t n) { done.push_back(n); }),
+                  c.result);
         EXPECT_EQ(table, c.table);
+        // Each series found from ten points on is reported once, in order.
+        std::vector<std::int32_t> expected;
+        if (c.points >= 10) {
+            for (std::size_t k = 0; k < c.curves.size(); ++k)
+                expected.push_back(static_cast<std::int32_t>(k + 1));
+        }
+        EXPECT_EQ(done, expected);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <utility>
 
 namespace analysis {
 namespace {
@@ -77,8 +78,12 @@ TEST_F(FormatterTest, RecordLines) {
     modDAUtils::FormatPCRHeadStatusBDiagnostic(t, s);
     EXPECT_EQ(t, "PCRHS: Stg=2 Stp=1 Rep=40 HdTmp=60.0 DwlTmRm=12");
 
-    modDAUtils::FormatCurrentPCRRunStateDiagnostic(t, 2);
-    EXPECT_EQ(t, "PCRRS: Run state = Paused");
+    const std::pair<std::int32_t, const char*> states[] = {{0, "Idle"},     {1, "Running"}, {2, "Paused"},
+                                                           {3, "Complete"}, {4, "Unknown"}, {-1, "Unknown"}};
+    for (const auto& [state, name] : states) {
+        modDAUtils::FormatCurrentPCRRunStateDiagnostic(t, state);
+        EXPECT_EQ(t, std::string("PCRRS: Run state = ") + name) << state;
+    }
 
     opticaldata::SaturationControlRec sat;
     sat.SatPixelCountThreshold = 25;

@@ -383,7 +383,7 @@ TEST_F(ReadingGroupTest, IntracycleFilters) {
         {3, 7, 1013, v},
     };
     for (const Case& c : cases) {
-        analyst.State().DataAnalysis.SmoothFilterWidth = c.width;
+        analyst.State().DataAnalysis.SubsetPopRDBaseLine = static_cast<std::int16_t>(c.width);
         RawDataFilter f{analyst};
         ASSERT_EQ(f.InitRawDataFilter(analyst.Record(), false, false, false), 0);
         CompositeWellDataRec cwd = Values(v);
@@ -396,6 +396,65 @@ TEST_F(ReadingGroupTest, IntracycleFilters) {
     CompositeWellDataRec single = Values({5});
     EXPECT_EQ(filter.FilterRawDataIntracycle(single, 2), 0);
     EXPECT_EQ(single.InnerList[0].Value, 5);
+}
+
+TEST_F(ReadingGroupTest, IntracycleWidthOfAClosedSetIsTheSubPopulationPreference) {
+    // Seven reading groups of one FAM and one HEX reading each: seven composite
+    // values per well. The melt smoothing switch is set to the other width each
+    // time, so a filter that took it would give other result RFUs.
+    const std::vector<double> fam{10, 40, 20, 80, 30, 60, 50};
+    const double mean = 290.0 / 7.0;
+    std::vector<double> weighted;
+    for (double v : fam) weighted.push_back((2 * mean + v) / 3);
+    struct Case {
+        std::int16_t subPop;
+        std::int32_t smooth, code;
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        {5, 6, 2, MovingMean(fam, 5)},
+        {6, 5, 2, MovingMean(fam, 6)},
+        {5, 6, 1, fam},
+        {5, 6, 3, weighted},
+        {1, 6, 2, fam},  // below 2 nothing is filtered, whatever the smoothing switch says
+        {0, 5, 3, fam},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "width " << c.subPop << " code " << c.code);
+        analyst.Record().OpticalDataList.clear();
+        analyst.State().DataAnalysis.SubsetPopRDBaseLine = c.subPop;
+        analyst.State().DataAnalysis.SmoothFilterWidth = c.smooth;
+        analyst.SetPCRDataAnalysisRec(1, c.code, 1, 5, 3, 3, 3);  // raw values: result RFU = inner
+        RawDataFilter f{analyst};
+        ASSERT_EQ(f.InitRawDataFilter(analyst.Record(), false, false, false), 0);
+        EXPECT_EQ(f.IntracycleFilterWidth(), c.subPop);
+        DCSRec dcs = AddSet({{1, 2, 2, 1, true},
+                             {2, 3, 2, 1, true},
+                             {1, 2, 2, 2, true},
+                             {2, 3, 2, 2, true},
+                             {1, 2, 2, 3, true},
+                             {2, 3, 2, 3, true},
+                             {1, 2, 2, 4, true},
+                             {2, 3, 2, 4, true},
+                             {1, 2, 2, 5, true},
+                             {2, 3, 2, 5, true},
+                             {1, 2, 2, 6, true},
+                             {2, 3, 2, 6, true},
+                             {1, 2, 2, 7, true},
+                             {2, 3, 2, 7, true}});
+        std::vector<float> inner;
+        for (double v : fam) {
+            inner.push_back(static_cast<float>(v));
+            inner.push_back(500.0f);
+        }
+        SetWells(analyst.Record(), dcs, inner, std::vector<std::int16_t>(inner.size(), 0));
+        ASSERT_EQ(f.UpdateRawDataFilter(analyst.Record(), dcs), 0);
+        const CompositeWellDataRec& well = dcs.CompositeMasterRecList.at(0).CompositeWellDataRecList.at(0);
+        ASSERT_EQ(well.Population, 7);
+        for (std::size_t i = 0; i < fam.size(); ++i) {
+            EXPECT_DOUBLE_EQ(well.ResultRFUList.at(i).Value, c.expected[i]) << i;
+        }
+    }
 }
 
 TEST_F(ReadingGroupTest, GlobalFilterAcrossSets) {

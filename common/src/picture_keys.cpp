@@ -70,6 +70,8 @@ const std::vector<PictureCommand>& PictureCommands() {
         {"applywellchange", "Apply Change"},
         {"editunits", "Edit Units"},
         {"editingunits", "Editing Units"},
+        {"tolerancerfus", "Tolerance: RFUs"},
+        {"tolerancerper", "Tolerance: % of Range"},
         {"import", "Import"},
         {"applydilution", "Apply Dilution"},
         {"saveplate", "Save Plate"},

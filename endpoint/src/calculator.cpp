@@ -137,30 +137,25 @@ double CEndPointCalculator::GetControlRange() {
     }
 }
 
-double CEndPointCalculator::GetPositiveTolerance() {
+double CEndPointCalculator::ToleranceFor(double deviation) {
     switch (toleranceMethod_) {
         case kToleranceRFUs:
             return tolerance_;
         case kTolerancePercentOfRange:
             return GetControlRange() * tolerance_ / 100.0;
         case kToleranceStdDeviations:
-            return GetPositiveControlStandardDeviation() * tolerance_;
+            return deviation * tolerance_;
         default:
             return 0.0;
     }
 }
 
+double CEndPointCalculator::GetPositiveTolerance() {
+    return ToleranceFor(GetPositiveControlStandardDeviation());
+}
+
 double CEndPointCalculator::GetNegativeTolerance() {
-    switch (toleranceMethod_) {
-        case kToleranceRFUs:
-            return tolerance_;
-        case kTolerancePercentOfRange:
-            return GetControlRange() * tolerance_ / 100.0;
-        case kToleranceStdDeviations:
-            return GetNegativeControlStandardDeviation() * tolerance_;
-        default:
-            return 0.0;
-    }
+    return ToleranceFor(GetNegativeControlStandardDeviation());
 }
 
 double CEndPointCalculator::GetPositiveLimit() {

@@ -226,6 +226,9 @@ void GenPCRBaseLineRegressionSeriesFaultRec(std::int32_t index, const PCRBaseLin
 
 }  // namespace modDAUtils
 
+// `count` series records as new ones, each keeping its point list's storage.
+void ResetSeries(std::vector<PCRAmpSeriesRec>& series, std::int16_t count);
+
 namespace modDataAnalyst {
 // The curve-fit exchange lists emptied (the automatic-baseline input).
 void ClearCurveFitBaselineData(AnalysisState& state);
@@ -367,6 +370,8 @@ private:
     std::int32_t currentDataType_ = 1;
     // The active well count of the progress report; -1 until fetched.
     std::int16_t progressWells_ = -1;
+    // The subset of the well whose mean is being computed, kept between wells.
+    std::vector<double> meanSubset_;
 };
 
 }  // namespace analysis

@@ -5,6 +5,7 @@
 #include "analysis/amp_cycle_data.h"
 #include "analysis/composite_records.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -157,7 +158,18 @@ struct DCSRec {
     std::int32_t Pop = 0;
     std::vector<CompositeMasterRec> CompositeMasterRecList;  // one per filter pair
     std::vector<SDLMasterRec> SDLMasterRecList;              // one per dye layer
+    // Storage of the lists of an emptied set, for the set that takes its place.
+    std::vector<CompositeMasterRec> SpareCompositeMasterRecList;
+    std::vector<SDLMasterRec> SpareSDLMasterRecList;
 };
+
+// A new set (every field 0, no lists) that keeps the storage of a spare one.
+DCSRec TakeDCS(std::vector<DCSRec>& spare);
+// Empties the list into `spare` and leaves `sets` new sets in it.
+void RecycleDCSList(std::vector<DCSRec>& list, std::vector<DCSRec>& spare, std::size_t sets);
+// `n` masters of empty well lists, from the set's own or its spare storage.
+void SizeCompositeMasterRecList(DCSRec& dcs, std::size_t n);
+void SizeSDLMasterRecList(DCSRec& dcs, std::size_t n);
 
 // A point index of the amplification chart and its x (cycles).
 struct PCRChartXValueRec {
@@ -195,6 +207,8 @@ struct AnalysisState {
     PCRAmpCycleData CurveFitData;
     std::vector<PCRChartXValueRec> ChartXValues = ResetChartXValues();
     std::vector<SeriesBaselineCycleRec> SeriesBaselineCycles;
+    // Sets emptied by a new analysis, kept for their storage; no analysis value.
+    std::vector<DCSRec> SpareDCS;
 };
 
 }  // namespace analysis

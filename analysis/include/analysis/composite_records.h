@@ -3,6 +3,7 @@
 // data. Each set keeps both lists.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct CompositeMasterRec {
     std::int32_t DyeLayer = 0;
     std::int16_t FilterPairCode = 0;
     std::vector<CompositeWellDataRec> CompositeWellDataRecList;  // ascending well-info position
+    std::vector<CompositeWellDataRec> SpareWells;                // storage of an emptied list; no content
 };
 
 // One well, one dye layer, one set.
@@ -64,7 +66,14 @@ struct SDLMasterRec {
     std::int16_t WellCount = 0;
     std::int16_t FluorAux = 0;
     std::vector<SDLWellDataRec> SDLWellDataRecList;  // in the dye layer's active-well order
+    std::vector<SDLWellDataRec> SpareWells;          // storage of an emptied list; no content
 };
+
+// Sizes a master's well list to `n` records as new ones (empty lists, every field
+// 0), reusing the records' list storage of an earlier pass: a plate analysed
+// again fills its sets without allocating per well.
+void SizeWellList(CompositeMasterRec& master, std::size_t n);
+void SizeWellList(SDLMasterRec& master, std::size_t n);
 
 // A deconvolved value above this is no value.
 inline constexpr float kNoRFUValue = 0.9e38f;

@@ -8,6 +8,7 @@
 #include "analysis/threshold_search.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,10 +36,11 @@ bool getInflectionPoint(const PCRAmpCycleData& data, std::int16_t mode, std::int
                         std::vector<double>& values);
 
 // The baseline cycles of every series; `defaultBaselineEnd` is read from the
-// instrument settings for ten points or more.
+// instrument settings for ten points or more. With ten points or more `seriesDone`
+// hears the number of series finished after each one (the re-analysis progress).
 bool getSeriesBaselineCycles(const PCRAmpCycleData& data, std::int16_t mode, std::int16_t window,
-                             double threshold, std::int16_t limit,
-                             std::vector<SeriesBaselineCycleRec>& table);
+                             double threshold, std::int16_t limit, std::vector<SeriesBaselineCycleRec>& table,
+                             const std::function<void(std::int32_t)>& seriesDone);
 
 // A full copy; degree and kind have no effect.
 std::int32_t FitPCRACTracesToPolynomial(const PCRAmpCycleData& source, std::int16_t degree, std::int16_t kind,

@@ -98,6 +98,10 @@ public:
         rec = odmr_.SaturationControl;
     }
     void QueryODWellFactorRec(opticaldata::WellFactorRec& rec) const { rec = odmr_.WellFactorData; }
+    // The analyst's own copy of the run's well-factor record; the run code keeps
+    // its collecting flag up to date while inserted well-factor cycles run.
+    void QueryDAWellFactorRec(opticaldata::WellFactorRec& rec) const { rec = wellFactors_; }
+    void SetDAWellFactorRec(const opticaldata::WellFactorRec& rec) { wellFactors_ = rec; }
     void QueryODWellIndexList(std::int16_t& count, std::vector<std::int16_t>& list) const;
     void QueryODWellInfoIndexList(std::int16_t& count, std::vector<std::int16_t>& list) const;
     void QueryODClosedQCDCSCount(std::int32_t& count) const;
@@ -134,6 +138,12 @@ public:
     std::int16_t QueryAutoThresholdState() const { return state_.BaseLine.AutoThreshold; }
     std::int16_t QueryPCRThresholdValidState() const { return state_.BaseLine.ThresholdValid; }
     std::int32_t QueryPCRBaseLineBegin() const { return state_.BaseLine.BaseLineBegin; }
+    // The baseline threshold (mean residual SD x multiplier), the user's threshold
+    // (kNoThreshold when none) and the last baseline set (0-based).
+    double GetThresholdValue() const { return state_.BaseLine.BaseLineThreshold; }
+    double GetThresholdOverRideValue() const { return state_.BaseLine.ThresholdOverride; }
+    std::int32_t GetBaselineDCSIndexEnd() const { return state_.BaseLine.BaseLineEnd; }
+    void SetUserDefinedThresholdState(std::int16_t flag) { state_.BaseLine.UserDefinedThreshold = flag; }
     void SetThresholdMethod(std::int32_t method) { state_.ThresholdMethod = method; }
     std::int32_t QueryThresholdMethod() const { return state_.ThresholdMethod; }
     void SetCollectAfterRunDataPending(std::int16_t flag) { state_.CollectAfterRunDataPending = flag; }
@@ -177,6 +187,7 @@ private:
     opticaldata::ODDocRec odmr_;
     AnalysisState state_;
     std::array<HeadRunState, 2> heads_{};
+    opticaldata::WellFactorRec wellFactors_{};
 };
 
 namespace modDAUtils {

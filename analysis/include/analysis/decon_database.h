@@ -159,6 +159,8 @@ private:
     std::vector<CMRCalibrationRec> calibration_;
     double referenceExposure_ = 0.0;
     double dataExposure_ = 0.0;
+    // Per-reading vectors of the well being deconvolved, kept between wells.
+    mutable std::vector<double> composite_, temperatures_, pure_;
 };
 
 namespace modDeconvolutionLayer {

@@ -138,6 +138,8 @@ private:
     bool calibrationMode_ = false;
     std::int16_t intracycleFilterWidth_ = 0;
     std::function<bool()> collecting_;
+    // The intracycle filter's lists of the well being filtered, kept between wells.
+    mutable std::vector<double> inner_, outer_, filteredInner_, filteredOuter_;
 };
 
 namespace modRawDataFilter {

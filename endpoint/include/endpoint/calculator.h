@@ -131,6 +131,8 @@ private:
         double deviation = 0.0;
     };
     ControlStats CalcControlStats(std::int32_t type) const;
+    // The tolerance by the tolerance method; `deviation` is the controls' standard deviation.
+    double ToleranceFor(double deviation);
     void RecomputeWhenStale();
     void RemoveControlDefinition(const std::string& wellPosition);
     void ReconcileControlDefinitions(bool reset);
