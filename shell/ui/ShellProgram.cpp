@@ -7,6 +7,7 @@
 #include "common/table_hop.h"
 #include "common/version_checks.h"
 #include "frmDiagnosticsMngrView.h"
+#include "frmEditView.h"
 #include "frmLibraryView.h"
 #include "platesetup/plate_edit.h"
 #include "platform/files.h"
@@ -148,7 +149,9 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
 
     MainScreenLinks links;
     links.forms = &forms_;
-    links.exitQuestions = &exitQuestions_;
+    workshop_ = std::make_unique<workshop::frmEdit>(protocols_, platesetup::PSEditor());
+    exitQuestions_ = std::make_unique<WorkshopExitQuestions>(*workshop_);
+    links.exitQuestions = exitQuestions_.get();
     links.instrument = instrument_.get();
     links.charts = &charts_;
     links.diagnostics = diagnostics_.get();
@@ -193,10 +196,13 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     about_->SetOwner(view_.get());
     for (auto& module : modules_) {
         ModuleWindowPlaceholder* window = module.get();
-        QWidget* content =
-            window->Name() == "frmLibrary"
-                ? new library::ui::frmLibraryView(*library_, &protocols_, &platesetup::PSEditor())
-                : moduleContent(*window);
+        QWidget* content = nullptr;
+        if (window->Name() == "frmLibrary")
+            content = new library::ui::frmLibraryView(*library_, &protocols_, &platesetup::PSEditor());
+        else if (window->Name() == "frmEdit")
+            content = new workshop::ui::frmEditView(*workshop_);
+        else
+            content = moduleContent(*window);
         view_->AddModuleWindow(*window, content);
         window->SetOnChanged([this, window] { view_->SyncModuleWindow(*window); });
     }
@@ -273,7 +279,10 @@ StartUpSteps ShellProgram::Steps() {
     s.LoadData = [this] { Module("frmData")->Load(); };
     s.LoadInstrument = [this] { Module("frmInstrument")->Load(); };
     s.LoadButtons = [this] { buttons_->Load(); };
-    s.LoadEdit = [this] { Module("frmEdit")->Load(); };
+    s.LoadEdit = [this] {
+        workshop_->Form_Load();
+        Module("frmEdit")->Load();
+    };
     s.LoadLibrary = [this] {
         ModuleWindowPlaceholder* window = Module("frmLibrary");
         window->Load();
@@ -323,7 +332,7 @@ StartUpSteps ShellProgram::Steps() {
     };
     s.ManageInstrumentControls = [this] { run_->rtuManageInstrumentControls(); };
     // The Workshop's changed flags: no Workshop documents exist yet.
-    s.InitializeEditBool = [] {};
+    s.InitializeEditBool = [this] { workshop_->InitializeEditBool(3); };
     s.ShowNavigationBar = [this] {
         buttons_->Show();
         switchServices_->SetFocus(*Module("frmLibrary"));

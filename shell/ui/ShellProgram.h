@@ -30,6 +30,7 @@
 #include "qt_ui_service.h"
 #include "run/camera_control.h"
 #include "run/run_services.h"
+#include "workshop/frmEdit.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -41,6 +42,16 @@
 class frmDiagnosticsMngrView;
 
 namespace shell::ui {
+
+// The questions about unsaved Workshop documents and optical data when the program ends.
+class WorkshopExitQuestions final : public ExitQuestions {
+public:
+    explicit WorkshopExitQuestions(workshop::frmEdit& workshop) : workshop_(workshop) {}
+    bool QuerySaveOnExit() override { return workshop_.QuerySaveOnExit(); }
+
+private:
+    workshop::frmEdit& workshop_;
+};
 
 class DiagnosticsWindow;
 class ProgramSwitchServices;
@@ -103,7 +114,7 @@ private:
     std::unique_ptr<InstrumentSearch> ownSearch_;
     ErrorBarInputFilter hooks_;
     FormsCollection forms_;
-    ExitQuestionsPlaceholder exitQuestions_;
+    std::unique_ptr<ExitQuestions> exitQuestions_;
     std::unique_ptr<ProgramRunView> runView_;
     std::unique_ptr<run::CameraControl> camera_;
     run::NullRunPrepPanel runPrep_;
@@ -120,6 +131,8 @@ private:
     std::unique_ptr<RunInstrumentLink> instrument_;
     // The protocol documents of the Workshop and the Library.
     protocol::ProtocolSession protocols_;
+    // The Workshop window's state, over the protocol session and the plate editor.
+    std::unique_ptr<workshop::frmEdit> workshop_;
     std::unique_ptr<LibraryRunState> libraryRunState_;
     // Data Analysis cannot take files yet: the Library says that a load failed.
     library::NoDataAnalysisModule noDataAnalysis_;
