@@ -38,11 +38,29 @@ public:
     void rtuInitializeSlots() override { run_.rtuInitializeSlots(); }
     std::int32_t HeadRunState() override { return run_.HeadRunState(); }
 
+    // Not served by the run yet: the raisers' data queries, the Run Prep displays
+    // and Run-Time Central's start display answer as with no run side.
+    bool IsFailingDCSTruncatable(std::int32_t dcsIndex) override {
+        return unserved_.IsFailingDCSTruncatable(dcsIndex);
+    }
+    std::int16_t CollectEnabledPCRStepCount() override { return unserved_.CollectEnabledPCRStepCount(); }
+    void SetODMasterRecDirtyState(bool dirty) override { unserved_.SetODMasterRecDirtyState(dirty); }
+    std::vector<std::int16_t> QueryODWellIndexList() override { return unserved_.QueryODWellIndexList(); }
+    std::string GetFluorNameFromDyeLayer(std::int32_t dyeLayer) override {
+        return unserved_.GetFluorNameFromDyeLayer(dyeLayer);
+    }
+    void rtuDisplayProtocolRPGraph() override { unserved_.rtuDisplayProtocolRPGraph(); }
+    void rtuDisplaySamplesRPPlate() override { unserved_.rtuDisplaySamplesRPPlate(); }
+    void rtuDisplayRunStart(const std::string& protocolName, const std::string& plateSetupName) override {
+        unserved_.rtuDisplayRunStart(protocolName, plateSetupName);
+    }
+
 private:
     RunState& run_;
     RunPoller& poller_;
     RunData& data_;
     RunCentral& central_;
+    common::NoRunServices unserved_;
 };
 
 }  // namespace run
