@@ -48,6 +48,8 @@ const std::vector<PictureCommand>& PictureCommands() {
         {"pausestop", "Pause"},
         {"endprotocol", "End Run"},
         {"continueprotocolrun", "Continue"},
+        {"showprotocolgraph", "Protocol Graph"},
+        {"showplategrid", "Plate Grid"},
         {"makeexposure", "Exposure"},
         {"optimizemaskpos", "Optimize Masks"},
         {"saveoptimizedmask", "Save Masks"},

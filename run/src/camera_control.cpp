@@ -239,6 +239,14 @@ std::int32_t CameraControl::OdpPositionFilterWheelsForBiasOptimization(bool repo
     return common::Trapped("OdpPositionFilterWheelsForBiasOptimization", [&] { return toBlank(report); });
 }
 
+std::int32_t CameraControl::ReloadAfterImagingServices() {
+    settings_.ExFilterIndex = -1;
+    settings_.EmFilterIndex = -1;
+    std::int32_t status = SetCameraBias(settings_.Bias, false);
+    const std::int32_t exposure = SetCameraExposure(settings_.ExposureCode, false);
+    return status != 0 ? status : exposure;
+}
+
 std::int32_t CameraControl::PositionFilterWheelsForPCR(bool report) {
     return common::Trapped("PositionFilterWheelsForPCR", [&]() -> std::int32_t {
         const opticaldata::FluorFilterRec& pair = common::detail::At(sequence_, sequenceIndex_);

@@ -8,6 +8,7 @@
 #include "platform/ui_service.h"
 #include "platform/vbnum.h"
 #include "protocol/to_buffer_mngr.h"
+#include "run/run_display.h"
 #include "run/run_state.h"
 
 namespace run {
@@ -117,6 +118,8 @@ std::int32_t RunState::rtuLoadPSDocRec(const platesetup::PSDocRec& doc) {
             protocol::modTOBufferMngr::CloseBuffer(runPlate_.BufferHandle);
             return status;
         }
+        platesetup::modPSUtils::InitializeWellInfoArray(runWellInfo_);
+        rtuDisplayPSWellInfo(runPlate_.Header.WellInfoCount, runWellInfo_, runPlate_);
         view_->ShowRunPlate(runPlate_);
         return 0;
     });

@@ -126,8 +126,9 @@ const RunListRec& RunState::RunList(int index) const {
     return common::detail::At(runList_, index);
 }
 
-bool RunState::IsProtocolRunning(std::int16_t) {
-    return protocolRunning_;
+bool RunState::IsProtocolRunning(std::int16_t head) {
+    // Only block 1 is steered: the second head never runs a protocol of ours.
+    return head == 0 && protocolRunning_;
 }
 
 }  // namespace run

@@ -38,6 +38,8 @@ struct FakeInstrument {
     static inline PCRHeadStatusB lastHead{};
     static inline int headReadCount = 0;
     static inline int estimateAnswer = 0;
+    // Run-time editing: skip step, set repeats, add repeats.
+    static inline int editAnswer = 0;
 
     static void Reset() {
         calls.clear();
@@ -60,6 +62,19 @@ struct FakeInstrument {
         lastHead = {};
         headReadCount = 0;
         estimateAnswer = 0;
+        editAnswer = 0;
+    }
+    static std::int32_t TerminateDwell(std::int32_t head) {
+        calls.push_back("TerminateDwell " + std::to_string(head));
+        return editAnswer;
+    }
+    static std::int32_t SetCycles(std::int32_t head, std::int32_t repeats) {
+        calls.push_back("SetCycles " + std::to_string(head) + "," + std::to_string(repeats));
+        return editAnswer;
+    }
+    static std::int32_t AddCycles(std::int32_t head, std::int32_t repeats) {
+        calls.push_back("AddCycles " + std::to_string(head) + "," + std::to_string(repeats));
+        return editAnswer;
     }
     static std::int32_t GetHeadStatusGradient(std::int32_t, PCRHeadStatusB* rec) {
         ++headReadCount;
@@ -152,6 +167,9 @@ struct FakeInstrument {
         api.TcrRequestHotStartMode = &RequestHotStartMode;
         api.TcrGetHeadStatusGradient = &GetHeadStatusGradient;
         api.TcrGetEstimatedTimeToComplete = &GetEstimatedTimeToComplete;
+        api.TcrTerminateDwell = &TerminateDwell;
+        api.TcrSetCycles = &SetCycles;
+        api.TcrAddCycles = &AddCycles;
         return api;
     }
 };

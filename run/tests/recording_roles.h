@@ -59,6 +59,9 @@ public:
     void SetRunListLine(const std::string& text) override { runListLine = text; }
     void SetStopTime(const std::string& text) override { stopTime = text; }
     void RunPcolStopB1_Click() override { log_.push_back("pause"); }
+    void DisplayRunStart(const std::string& protocol, const std::string&) override {
+        log_.push_back("run start " + protocol);
+    }
     void HideProgressBar() override {}
 
     bool pauseStop = true;
@@ -81,11 +84,45 @@ public:
         log_.push_back("ManagePCRData");
         return 0;
     }
+    bool IsExposureEnabled(std::int16_t, std::int16_t& flags) override {
+        flags = 0;
+        return collectingStep;
+    }
+    bool IsCancelCurrentCycleAllowed(std::int16_t) override { return cancelCycleAllowed; }
+    bool cancelCycleAllowed = true;
     bool collectingStep = false;
     bool cycleComplete = false;
 
 private:
     std::vector<std::string>& log_;
+};
+
+// The optical data of a run as the test sets them.
+class ScriptedRunData : public RunData {
+public:
+    std::int16_t QueryODMasterRecHead() override { return 0; }
+    bool QueryODMasterRecDirtyState() override { return dirty; }
+    std::string QueryODMasterRecFileName() override { return fileName; }
+    std::int32_t SaveOPDFile() override {
+        ++saves;
+        dirty = false;
+        return 0;
+    }
+    std::int32_t QueryODMasterRecDataCount() override { return 0; }
+    std::int32_t QueryODMasterRecMCDataCount() override { return 0; }
+    std::int16_t QueryODMasterRecPlateSetupUse() override { return plateSetupUse; }
+    bool IsODMRAutoSaveEnabled(std::int16_t) override { return false; }
+    void StoreHeadState(std::int16_t, const opticaldata::PCRHeadStatusB&, std::int16_t,
+                        std::int16_t) override {}
+    std::int16_t RunPlateSetupUse(std::int16_t) override { return plateSetupUse; }
+    std::vector<std::int16_t> SelectedDyeLayerWells(std::int16_t) override { return {}; }
+    bool IsWellFactorCollectionEnabled(std::int16_t) override { return wellFactors; }
+
+    bool dirty = false;
+    std::string fileName;
+    std::int16_t plateSetupUse = 1;
+    bool wellFactors = false;
+    int saves = 0;
 };
 
 class RecordingCalibration : public RunCalibration {

@@ -33,9 +33,9 @@ public:
     std::int32_t ManagePCRData(std::int16_t head) override;
 
     // ---- Tests of the head's step, cycle and dwell ----
-    bool IsExposureEnabled(std::int16_t head, std::int16_t& flags);
+    bool IsExposureEnabled(std::int16_t head, std::int16_t& flags) override;
     bool IsDataCollectionEnabledForCycle(std::int16_t head);
-    bool IsCancelCurrentCycleAllowed(std::int16_t head);
+    bool IsCancelCurrentCycleAllowed(std::int16_t head) override;
     std::int32_t GetCurrentThermalTableRec(std::int16_t head, protocol::ThermalTableRec& row);
 
     // ---- One reading ----

@@ -24,6 +24,9 @@ public:
                         std::int16_t stepCollectFlags, std::int16_t autoSaveTenths) override;
     std::int16_t RunPlateSetupUse(std::int16_t head) override;
     std::vector<std::int16_t> SelectedDyeLayerWells(std::int16_t head) override;
+    bool IsWellFactorCollectionEnabled(std::int16_t head) override {
+        return analyst_.IsWellFactorCollectionEnabled(head);
+    }
 
 private:
     analysis::DataAnalyst& analyst_;

@@ -93,6 +93,10 @@ public:
     std::int32_t HomeLampWheel(bool report);
     std::int32_t PositionFilterWheelsToBlank(bool report);
     std::int32_t PositionFilterWheelsForPCR(bool report);
+    // Imaging Services drove the camera and the wheels on its own road: both
+    // wheel positions become unknown (the next positioning moves them) and the
+    // run's bias and exposure are sent again. 0 or the first failing call's status.
+    std::int32_t ReloadAfterImagingServices();
 
     // ---- The run's optics and the settings INI ----
     std::int32_t UpdateFilterWheelSetup(std::int32_t id, bool report);

@@ -35,6 +35,8 @@ public:
     virtual std::int16_t RunPlateSetupUse(std::int16_t head) = 0;
     // The wells of the run plate that carry the selected dye layer.
     virtual std::vector<std::int16_t> SelectedDyeLayerWells(std::int16_t head) = 0;
+    // The head's current step collects well factors.
+    virtual bool IsWellFactorCollectionEnabled(std::int16_t head) = 0;
 };
 
 // The amplification and melt-curve windows and the Data Analysis controls.
@@ -82,6 +84,9 @@ public:
     virtual void SetStopTime(const std::string& text) = 0;
     // The tab's pause command (the fault path and the exposure limit use it too).
     virtual void RunPcolStopB1_Click() = 0;
+    // Begin Run has started the run: the run flag, the names, the run list entry,
+    // the pause/stop button and the Thermal Cycler tab.
+    virtual void DisplayRunStart(const std::string& protocolName, const std::string& plateSetupName) = 0;
     // The progress-bar window: when shown, its indicator is reset and it is hidden.
     virtual void HideProgressBar() = 0;
 };
@@ -94,6 +99,10 @@ public:
     virtual bool IsDataCollectionEnabledForStep(std::int16_t head) = 0;
     virtual bool IsDataCollectionCompleteForCycle(std::int16_t head) = 0;
     virtual std::int32_t ManagePCRData(std::int16_t head) = 0;
+    // The head's current step takes readings; `flags` gets its collect flags.
+    virtual bool IsExposureEnabled(std::int16_t head, std::int16_t& flags) = 0;
+    // False in the first repeat of a cycle with a collecting step.
+    virtual bool IsCancelCurrentCycleAllowed(std::int16_t head) = 0;
 };
 
 // The well-factor and pure-dye calibration collection.
@@ -132,6 +141,7 @@ public:
                         std::int16_t) override {}
     std::int16_t RunPlateSetupUse(std::int16_t) override { return 0; }
     std::vector<std::int16_t> SelectedDyeLayerWells(std::int16_t) override { return {}; }
+    bool IsWellFactorCollectionEnabled(std::int16_t) override { return false; }
 };
 
 class NullRunAnalysisWindows final : public RunAnalysisWindows {
@@ -166,6 +176,7 @@ public:
     void SetRunListLine(const std::string&) override {}
     void SetStopTime(const std::string&) override {}
     void RunPcolStopB1_Click() override {}
+    void DisplayRunStart(const std::string&, const std::string&) override {}
     void HideProgressBar() override {}
 };
 
@@ -175,6 +186,12 @@ public:
     bool IsDataCollectionEnabledForStep(std::int16_t) override { return false; }
     bool IsDataCollectionCompleteForCycle(std::int16_t) override { return false; }
     std::int32_t ManagePCRData(std::int16_t) override { return 0; }
+    bool IsExposureEnabled(std::int16_t, std::int16_t& flags) override {
+        flags = 0;
+        return false;
+    }
+    // Without acquisition no cycle collects, so none is protected.
+    bool IsCancelCurrentCycleAllowed(std::int16_t) override { return true; }
 };
 
 class NullRunCalibration final : public RunCalibration {

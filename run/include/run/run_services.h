@@ -39,7 +39,7 @@ public:
     std::int32_t HeadRunState() override { return run_.HeadRunState(); }
 
     // Not served by the run yet: the raisers' data queries, the Run Prep displays
-    // and Run-Time Central's start display answer as with no run side.
+    // answer as with no run side.
     bool IsFailingDCSTruncatable(std::int32_t dcsIndex) override {
         return unserved_.IsFailingDCSTruncatable(dcsIndex);
     }
@@ -52,7 +52,7 @@ public:
     void rtuDisplayProtocolRPGraph() override { unserved_.rtuDisplayProtocolRPGraph(); }
     void rtuDisplaySamplesRPPlate() override { unserved_.rtuDisplaySamplesRPPlate(); }
     void rtuDisplayRunStart(const std::string& protocolName, const std::string& plateSetupName) override {
-        unserved_.rtuDisplayRunStart(protocolName, plateSetupName);
+        central_.DisplayRunStart(protocolName, plateSetupName);
     }
 
 private:

@@ -6,6 +6,7 @@
 
 #include "common/fault_services.h"
 #include "platesetup/ps_doc.h"
+#include "platesetup/ps_utils.h"
 #include "protocol/to_doc.h"
 #include "run/camera_control.h"
 #include "run/run_data_setup.h"
@@ -138,6 +139,8 @@ public:
     std::int32_t rtuLoadPSDocRec(const platesetup::PSDocRec& doc);
     const platesetup::PSDocRec& RunPSDocRec() const { return runPlate_; }
     platesetup::PSDocRec rtuQuerySavedRunPSDocRec() const { return savedRunPlate_; }
+    // The run plate's 96 wells, built when the plate is loaded for a run.
+    const platesetup::WellInfoArray& RunWellInfo() const { return runWellInfo_; }
 
     // The well-factor mode of a run being set up.
     void rtuWellFactorLoadForRun();
@@ -180,6 +183,7 @@ private:
     WellFactors wellFactors_;
     platesetup::PSDocRec runPlate_;
     platesetup::PSDocRec savedRunPlate_;
+    platesetup::WellInfoArray runWellInfo_{};
     std::int16_t wfFirstCycle_ = 0;
     std::int16_t wfLastCycle_ = 0;
     opticaldata::RunParamsRec runParams_;
