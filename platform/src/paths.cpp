@@ -57,6 +57,10 @@ std::string RegistryFile() {
     return Join(ProgramFolder(), "registry.ini");
 }
 
+std::string TempFolder() {
+    return Join(ProgramFolder(), "Temp");
+}
+
 int EnsureProgramFolder() {
     const std::string root = ProgramFolder();
     const std::vector<std::string> folders = {"", "Ini", "User1", "Diags", "Report Templates"};

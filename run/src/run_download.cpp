@@ -288,4 +288,15 @@ std::int32_t RunState::rtuProtocolExecSend(std::int16_t command) {
     return rc;
 }
 
+void RunState::rtuClearFailedStart() {
+    common::TrappedVoid(" rtuClearFailedStart", [&] {
+        if (slots_[0].State != common::SlotDownloaded) return;
+        ClearRemoteError();
+        ClearRunProtocol(currentRunIndex_, slots_[0].Slot);
+        CheckRemoteError();
+        slots_[0].State = common::SlotIdle;
+        CurrentRun().RunState = 0;
+    });
+}
+
 }  // namespace run

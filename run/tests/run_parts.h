@@ -19,6 +19,10 @@ public:
     void SetRPWellFactorEnable(bool enable, std::int16_t mode) override {
         enables.push_back(std::string(enable ? "on " : "off ") + std::to_string(mode));
     }
+    void DisplayProtocolRPGraph(const protocol::TODocRec&) override { ++graphs; }
+    void DisplaySamplesRPPlate(const platesetup::WellInfoArray&) override { ++plates; }
+    int graphs = 0;
+    int plates = 0;
     RunPrepChoices choices;
     std::vector<std::int16_t> shown;
     std::vector<std::string> enables;

@@ -17,6 +17,7 @@ std::string DiagsFolder();            // <program>/Diags
 std::string ReportTemplatesFolder();  // <program>/Report Templates
 std::string DiagnosticsFile();        // <program>/ParvexDiags.txt
 std::string RegistryFile();           // <program>/registry.ini
+std::string TempFolder();             // <program>/Temp, for files kept aside
 
 // Joins with one '/' between the parts.
 std::string Join(const std::string& folder, const std::string& name);

@@ -97,9 +97,31 @@ struct RunPrepForm {
     std::string txtRPPSFilename;    // the run plate setup's display name
     std::string txtDataRunNotes;
     bool runNotesEnabled = false;
-    Option optPCRQuantification;  // "PCR Quantification Melt Curve"
-    Option optRPCalibration;      // "Pure Dye Calibration"
+    Option optPCRQuantification;         // "PCR Quantification Melt Curve"
+    Option optRPCalibration;             // "Pure Dye Calibration"
+    Option optRPEndPoint{false, false};  // "End Point Analysis "
     std::string lblCalibRunPurpose;
+    // Temperature method; the first selected wins at the download.
+    Option optRPAlgorithm{true, true};  // "  Algorithm Method"
+    Option optRPTempMonBlock;           // "Block Method"
+    Option optRPSample;                 // "Sample Probe Method"
+    bool chkRPHotStart = false;         // "Hot Start"
+    std::string txtRPHotStartTemp = "92.5";
+    bool hotStartTempVisible = false;
+    std::string txtRPSampleVol = "50";  // microlitres, 15..100
+    // Well-factor source: (0) persistent, (1) from the experimental plate.
+    Option optRPWellFactors[2];
+    struct MenuItem {
+        bool checked = false;
+        bool enabled = true;
+        bool visible = true;
+    };
+    MenuItem mnuRPExternal{false, true, false};  // "Collect well factors from &well factor plate"
+    MenuItem mnuRPPersistent;                    // "Use &persistent well factors"
+    MenuItem mnuRPDynamic;                       // "Collect well factors from &experimental plate"
+    std::string lblSelectedWellFactor;
+    std::string lblBeginRun;  // progress of Begin Run
+    bool beginRunEnabled = false;
 };
 
 // The Workshop's Edit Protocol tab.

@@ -108,6 +108,11 @@ public:
     void SetFilterPairIndex(std::int16_t index) { sequenceIndex_ = index; }
     std::int32_t LoadCameraBiasLevels();
     const std::array<std::int32_t, 8>& BiasLevels() const { return biasLevels_; }
+    // The optimised level of one exposure code (0..7; others change nothing).
+    void SetBiasLevel(std::int16_t code, std::int32_t level) {
+        if (code >= 0 && code < static_cast<std::int16_t>(biasLevels_.size()))
+            biasLevels_[static_cast<std::size_t>(code)] = level;
+    }
     // 1128 (the fault set, the user told) for a settings file of revision 1 to 11.
     std::int32_t LoadCameraPreferencesRec();
     const ::CameraPreferencesRec& QueryCameraPreferencesRec() const { return preferences_; }

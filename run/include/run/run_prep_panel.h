@@ -3,6 +3,9 @@
 // implements it; NullRunPrepPanel stands where no tab is (nothing selected).
 #pragma once
 
+#include "platesetup/ps_utils.h"
+#include "protocol/to_doc.h"
+
 #include <cstdint>
 #include <string>
 
@@ -27,6 +30,9 @@ public:
     virtual void ShowRPWellFactorCollectionMode(std::int16_t mode) = 0;
     // Enables the well-factor choices (all of them for mode 3, only persistent for 4).
     virtual void SetRPWellFactorEnable(bool enable, std::int16_t mode) = 0;
+    // The run protocol's profile and the run plate's wells on the tab.
+    virtual void DisplayProtocolRPGraph(const protocol::TODocRec& protocol) = 0;
+    virtual void DisplaySamplesRPPlate(const platesetup::WellInfoArray& wells) = 0;
 };
 
 class NullRunPrepPanel final : public RunPrepPanel {
@@ -34,6 +40,8 @@ public:
     RunPrepChoices Choices() override { return {}; }
     void ShowRPWellFactorCollectionMode(std::int16_t) override {}
     void SetRPWellFactorEnable(bool, std::int16_t) override {}
+    void DisplayProtocolRPGraph(const protocol::TODocRec&) override {}
+    void DisplaySamplesRPPlate(const platesetup::WellInfoArray&) override {}
 };
 
 }  // namespace run

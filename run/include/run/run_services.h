@@ -38,8 +38,7 @@ public:
     void rtuInitializeSlots() override { run_.rtuInitializeSlots(); }
     std::int32_t HeadRunState() override { return run_.HeadRunState(); }
 
-    // Not served by the run yet: the raisers' data queries, the Run Prep displays
-    // answer as with no run side.
+    // Not served by the run yet: the raisers' data queries answer as with no run side.
     bool IsFailingDCSTruncatable(std::int32_t dcsIndex) override {
         return unserved_.IsFailingDCSTruncatable(dcsIndex);
     }
@@ -49,8 +48,10 @@ public:
     std::string GetFluorNameFromDyeLayer(std::int32_t dyeLayer) override {
         return unserved_.GetFluorNameFromDyeLayer(dyeLayer);
     }
-    void rtuDisplayProtocolRPGraph() override { unserved_.rtuDisplayProtocolRPGraph(); }
-    void rtuDisplaySamplesRPPlate() override { unserved_.rtuDisplaySamplesRPPlate(); }
+    void rtuDisplayProtocolRPGraph() override {
+        run_.Prep().DisplayProtocolRPGraph(run_.SlotRec(0).Protocol);
+    }
+    void rtuDisplaySamplesRPPlate() override { run_.Prep().DisplaySamplesRPPlate(run_.RunWellInfo()); }
     void rtuDisplayRunStart(const std::string& protocolName, const std::string& plateSetupName) override {
         central_.DisplayRunStart(protocolName, plateSetupName);
     }

@@ -85,6 +85,7 @@ public:
     void SetView(RunView& view) { view_ = &view; }
     RunView& View() { return *view_; }
     void SetPrepPanel(RunPrepPanel& prep);
+    RunPrepPanel& Prep() { return *prep_; }
     CameraControl& Camera() { return *camera_; }
     WellFactors& WellFactorModes() { return wellFactors_; }
 
@@ -160,6 +161,9 @@ public:
     std::int32_t rtuStartRun();
     // Start, pause, continue or stop of the current run.
     std::int32_t rtuProtocolExecSend(std::int16_t command);
+    // A run stored on the instrument that did not start: its protocol is cleared
+    // from the instrument and slot 0 is idle again.
+    void rtuClearFailedStart();
     const opticaldata::RunParamsRec& RunParams() const { return runParams_; }
     // Counts the accepted start commands: each run has its own number.
     std::int32_t RunNumber() const { return runNumber_; }

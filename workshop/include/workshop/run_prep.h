@@ -1,0 +1,122 @@
+// The run set-up of the Workshop's Run Prep tab: initiating a run from the
+// Workshop, the well-factor source, the checks before a run and Begin Run, which
+// downloads the run, optimises the camera bias, starts the protocol and moves the
+// user to Run-Time Central. Its controls live in the protocol session's RunPrepForm.
+#pragma once
+
+#include "protocol/pcol_session.h"
+#include "run/begin_run.h"
+#include "run/run_prep_panel.h"
+#include "run/run_state.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace workshop {
+
+// What Begin Run asks of the windows around the Workshop and of the data analyst.
+class BeginRunWindows {
+public:
+    virtual ~BeginRunWindows() = default;
+    // The save dialog for the run's data file ("" default folder); false: cancelled.
+    virtual bool AskDataFileName(std::string& chosen, const std::string& folder,
+                                 std::string& defaultName) = 0;
+    // The amplification and melt windows and the analysis state made ready for new data.
+    virtual void ClearAnalysisForNewData() = 0;
+    // The Data Analysis window's file name.
+    virtual void UpdateDataFileName(const std::string& fileName) = 0;
+    // A visible diagnostics window is unloaded (its lines go to the file) and shown again.
+    virtual void ReloadDiagnosticsWindow() = 0;
+    // The run notes become the data file's description.
+    virtual void SetRunDescription(const std::string& notes) = 0;
+    // The navigation bar on Run-Time Central, the other windows hidden, the
+    // Thermal Cycler tab's status cleared, Run-Time Central shown.
+    virtual void ShowRunTimeCentral() = 0;
+    // The analysis of the new run: well names, fresh charts with symbols, x values.
+    virtual void PrepareAnalysisForRun(bool calibration) = 0;
+    // The navigation bar on the Workshop with its Run Prep tab (the end-point run).
+    virtual void ShowWorkshopRunPrep() = 0;
+};
+
+// Nothing around the Workshop: no dialog (cancelled), nothing cleared or shown.
+class NullBeginRunWindows final : public BeginRunWindows {
+public:
+    bool AskDataFileName(std::string&, const std::string&, std::string&) override { return false; }
+    void ClearAnalysisForNewData() override {}
+    void UpdateDataFileName(const std::string&) override {}
+    void ReloadDiagnosticsWindow() override {}
+    void SetRunDescription(const std::string&) override {}
+    void ShowRunTimeCentral() override {}
+    void PrepareAnalysisForRun(bool) override {}
+    void ShowWorkshopRunPrep() override {}
+};
+
+class RunPrepTab final : public run::RunPrepPanel {
+public:
+    RunPrepTab(protocol::ProtocolSession& session, run::RunState& run, platform::Clock& clock);
+    RunPrepTab(const RunPrepTab&) = delete;
+    RunPrepTab& operator=(const RunPrepTab&) = delete;
+
+    void SetWindows(BeginRunWindows& windows) { windows_ = &windows; }
+    void SetImagingBias(run::ImagingBias& imaging) { imaging_ = &imaging; }
+    protocol::RunPrepForm& Form() { return session_.runPrep; }
+
+    // The Workshop window's load: Begin Run off, well-factor collection mode.
+    void Form_Load();
+
+    // ---- Initiating a run ----
+    std::int32_t InitiateRunFromWorkshop();
+    std::int32_t InitiateEPRunFromWorkshop();
+    void RPEnableRun(bool enable);
+    bool IsRunEnabled() const { return m_bRPRunEnabled; }
+
+    // ---- The tab's controls ----
+    void optRPWellFactors_Click(std::int16_t index);
+    void mnuRPDynamic_Click();
+    void mnuRPExternal_Click();
+    void mnuRPPersistent_Click();
+    // Any of the purpose and temperature-method options.
+    void RunOption_Click(const char* handler);
+    void chkRPHotStart_Click();
+    // True when the tab allows a run; otherwise the reason is on the error bar.
+    bool ManageRPPlateSetupControls();
+
+    // ---- Begin Run ----
+    void m_picBeginRun_Click();
+    void BeginRun();
+
+    // ---- What the run code reads and shows here ----
+    run::RunPrepChoices Choices() override;
+    void ShowRPWellFactorCollectionMode(std::int16_t mode) override;
+    void SetRPWellFactorEnable(bool enable, std::int16_t mode) override;
+    void DisplayProtocolRPGraph(const protocol::TODocRec& protocol) override;
+    void DisplaySamplesRPPlate(const platesetup::WellInfoArray& wells) override;
+    const platesetup::WellInfoArray& RunPlateWells() const { return wells_; }
+    const protocol::TODocRec& RunProtocol() const { return protocol_; }
+
+    // Something shown changed.
+    std::function<void()> onChanged;
+
+private:
+    void changed();
+    void chooseWellFactorMode(std::int16_t mode);
+    std::int32_t dataFileName(std::string& name);
+
+    protocol::ProtocolSession& session_;
+    run::RunState& run_;
+    platform::Clock& clock_;
+    NullBeginRunWindows noWindows_;
+    BeginRunWindows* windows_ = &noWindows_;
+    run::NoImagingBias noImaging_;
+    run::ImagingBias* imaging_ = &noImaging_;
+    bool m_bRPRunEnabled = false;
+    bool m_bRPWFControlsUpdating = false;
+    platesetup::WellInfoArray wells_{};
+    protocol::TODocRec protocol_;
+};
+
+// "Data 12-Mar-03 1405": the default name of a run's data file at `wallSeconds`.
+std::string DefaultDataFileName(std::int64_t wallSeconds);
+
+}  // namespace workshop

@@ -1,0 +1,336 @@
+#include "workshop/run_prep.h"
+
+#include "common/failure.h"
+#include "common/frmDiagnosticsMngr.h"
+#include "common/str_utils.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/ui_service.h"
+#include "platform/vbdate.h"
+#include "platform/vbnum.h"
+#include "protocol/pcol_workshop.h"
+#include "protocol/run_load.h"
+
+namespace workshop {
+
+namespace {
+
+namespace tu = protocol::modTOPcolUtils;
+using run::wfmode::Dynamic;
+using run::wfmode::External;
+using run::wfmode::None;
+using run::wfmode::Persistent;
+
+constexpr int kDenied = 1;
+constexpr std::int16_t kDataRunEndPoint = 4;
+
+std::string DateAndTime(std::int64_t wallSeconds) {
+    const platform::vb::DateParts now = platform::vb::LocalDateParts(wallSeconds);
+    return platform::vb::FormatDate(now, "Medium Date") + " " + platform::vb::FormatDate(now, "hhmm");
+}
+
+std::string FilePart(const std::string& path) {
+    const std::size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// The sample volume for the algorithm method: a number that rounds (halves to
+// even) to 15..100 microlitres.
+bool SampleVolumeValid(const std::string& text) {
+    double value = 0.0;
+    if (!platform::vb::IsNumeric(text) || platform::vb::TryVal(text, value) != 0) return false;
+    const double rounded = platform::vb::RoundHalfEven(value);
+    return rounded >= 15.0 && rounded <= 100.0;
+}
+
+}  // namespace
+
+std::string DefaultDataFileName(std::int64_t wallSeconds) {
+    return "Data " + DateAndTime(wallSeconds);
+}
+
+RunPrepTab::RunPrepTab(protocol::ProtocolSession& session, run::RunState& run, platform::Clock& clock)
+    : session_(session), run_(run), clock_(clock) {}
+
+void RunPrepTab::changed() {
+    if (onChanged) onChanged();
+}
+
+void RunPrepTab::Form_Load() {
+    RPEnableRun(false);
+    run_.WellFactorModes().SetPWFCollectionMode();
+    Form().lblSelectedWellFactor.clear();
+    changed();
+}
+
+void RunPrepTab::RPEnableRun(bool enable) {
+    m_bRPRunEnabled = enable;
+    Form().beginRunEnabled = enable;
+    changed();
+}
+
+// ---- Initiating a run ----
+
+std::int32_t RunPrepTab::InitiateRunFromWorkshop() {
+    std::int32_t status = 0;
+    common::TrappedVoid("InitiateRunFromWorkshop", [&] {
+        status = tu::RunFromWorkshop(session_, "", protocol::runtype::Regular);
+        if (status != 0) return;
+        run_.rtuWellFactorLoadForRun();
+        RPEnableRun(true);
+    });
+    changed();
+    return status;
+}
+
+std::int32_t RunPrepTab::InitiateEPRunFromWorkshop() {
+    return common::Trapped("InitiateEPRunFromWorkshop", [&]() -> std::int32_t {
+        const std::string path =
+            platform::paths::Join(platform::paths::UserFolder(), protocol::kEndPointProtocolFile);
+        if (tu::RunFromWorkshop(session_, path, protocol::runtype::EndPoint) != 0) return 0;
+        windows_->ShowWorkshopRunPrep();
+        session_.Services().SetDataRunType(kDataRunEndPoint);
+        run_.WellFactorModes().ValidateWellFactorMode();
+        RPEnableRun(true);
+        return 0;
+    });
+}
+
+// ---- Well factors ----
+
+void RunPrepTab::chooseWellFactorMode(std::int16_t mode) {
+    run::WellFactors& wf = run_.WellFactorModes();
+    wf.SetWellFactorMode(mode);
+    wf.SaveWellFactorMode(mode);
+    changed();
+}
+
+void RunPrepTab::optRPWellFactors_Click(std::int16_t index) {
+    common::TrappedVoid("optRPWellFactors_Click", [&] {
+        if (!m_bRPRunEnabled || m_bRPWFControlsUpdating) return;
+        if (index == 0) chooseWellFactorMode(Persistent);
+        if (index == 1) chooseWellFactorMode(Dynamic);
+    });
+}
+
+void RunPrepTab::mnuRPDynamic_Click() {
+    common::TrappedVoid("mnuRPDynamic_Click", [&] {
+        if (m_bRPRunEnabled) chooseWellFactorMode(Dynamic);
+    });
+}
+
+void RunPrepTab::mnuRPExternal_Click() {
+    common::TrappedVoid("mnuRPExternal_Click", [&] {
+        if (m_bRPRunEnabled) chooseWellFactorMode(External);
+    });
+}
+
+void RunPrepTab::mnuRPPersistent_Click() {
+    common::TrappedVoid("mnuRPPersistent_Click", [&] {
+        if (m_bRPRunEnabled) chooseWellFactorMode(Persistent);
+    });
+}
+
+void RunPrepTab::ShowRPWellFactorCollectionMode(std::int16_t mode) {
+    protocol::RunPrepForm& f = Form();
+    m_bRPWFControlsUpdating = true;
+    f.mnuRPDynamic.checked = f.mnuRPExternal.checked = f.mnuRPPersistent.checked = false;
+    f.optRPWellFactors[1].value = false;
+    f.optRPWellFactors[0].value = false;
+    f.lblSelectedWellFactor.clear();
+    switch (mode) {
+        case Dynamic:
+            f.mnuRPDynamic.checked = true;
+            f.optRPWellFactors[1].value = true;
+            f.lblSelectedWellFactor = "Well factors from experimental plate selected.";
+            break;
+        case External:
+            f.mnuRPExternal.checked = true;
+            f.lblSelectedWellFactor = "Well factors from external plate selected.";
+            break;
+        case None:
+            if (run_.rtuQueryPcolRunType() == protocol::runtype::PersistentWellFactor)
+                f.lblSelectedWellFactor =
+                    "Collecting persistent well factors- insert well factor plate (see manual). "
+                    "Click Begin Run when ready to proceed.";
+            break;
+        case Persistent:
+            f.mnuRPPersistent.checked = true;
+            f.optRPWellFactors[0].value = true;
+            f.lblSelectedWellFactor = "Persistent well factors selected.";
+            break;
+        default:
+            break;
+    }
+    m_bRPWFControlsUpdating = false;
+    changed();
+}
+
+void RunPrepTab::SetRPWellFactorEnable(bool enable, std::int16_t mode) {
+    protocol::RunPrepForm& f = Form();
+    m_bRPWFControlsUpdating = true;
+    switch (mode) {
+        case Dynamic:
+            f.mnuRPDynamic.enabled = f.optRPWellFactors[1].enabled = enable;
+            break;
+        case External:
+            f.mnuRPExternal.enabled = enable;
+            break;
+        case None:
+            f.mnuRPDynamic.enabled = f.mnuRPExternal.enabled = f.mnuRPPersistent.enabled = enable;
+            f.optRPWellFactors[0].enabled = f.optRPWellFactors[1].enabled = enable;
+            break;
+        case Persistent:
+            f.mnuRPPersistent.enabled = f.optRPWellFactors[0].enabled = enable;
+            break;
+        default:
+            break;
+    }
+    m_bRPWFControlsUpdating = false;
+    changed();
+}
+
+void RunPrepTab::RunOption_Click(const char* handler) {
+    common::TrappedVoid(handler, [&] { run_.WellFactorModes().ValidateWellFactorMode(); });
+    changed();
+}
+
+void RunPrepTab::chkRPHotStart_Click() {
+    common::TrappedVoid("chkRPHotStart_Click", [&] { Form().hotStartTempVisible = Form().chkRPHotStart; });
+    changed();
+}
+
+// ---- The checks before a run ----
+
+bool RunPrepTab::ManageRPPlateSetupControls() {
+    bool ok = true;
+    common::TrappedVoid("ManageRPPlateSetupControls", [&] {
+        const protocol::RunPrepForm& f = Form();
+        std::string message;
+        if (run_.IsProtocolRunning(0)) {
+            ok = false;
+        } else if (f.txtRPPcolFilename.empty() || !tu::IsFileNameValid(f.txtRPPcolFilename)) {
+            ok = false;
+            message = "Missing or Invalid Protocol File Name.  Unable to run.";
+        } else if (f.txtRPPSFilename.empty()) {
+            ok = false;
+            message = "Missing or Invalid Plate Setup File Name.  Unable to run.";
+        } else if (!tu::IsFileNameValid(f.txtRPPSFilename)) {
+            ok = false;
+            message = "Missing or Invalid Plate SetupFile Name.  Unable to run.";
+        } else if (f.optRPAlgorithm.value && !SampleVolumeValid(f.txtRPSampleVol)) {
+            ok = false;
+            message = "Algorithm volume must be between 15 and 100 ul.Please correct this value.";
+        }
+        if (!ok && !message.empty()) platform::Ui().ErrorBarMessage(message, kDenied, true);
+    });
+    return ok;
+}
+
+// ---- What the download reads ----
+
+run::RunPrepChoices RunPrepTab::Choices() {
+    const protocol::RunPrepForm& f = Form();
+    run::RunPrepChoices c;
+    c.pureDyeCalibration = f.optRPCalibration.value;
+    c.pcrQuantification = f.optPCRQuantification.value;
+    c.hotStart = f.chkRPHotStart;
+    c.hotStartTemperature = f.txtRPHotStartTemp;
+    c.blockMethod = f.optRPTempMonBlock.value;
+    c.algorithmMethod = f.optRPAlgorithm.value;
+    c.sampleProbeMethod = f.optRPSample.value;
+    c.sampleVolume = f.txtRPSampleVol;
+    return c;
+}
+
+void RunPrepTab::DisplayProtocolRPGraph(const protocol::TODocRec& protocol) {
+    common::TrappedVoid("rtuDisplayProtocolRPGraph", [&] {
+        protocol_ = protocol;
+        session_.Graphs().DisplayProtocolGraphVP(protocol_);
+    });
+    changed();
+}
+
+void RunPrepTab::DisplaySamplesRPPlate(const platesetup::WellInfoArray& wells) {
+    wells_ = wells;
+    changed();
+}
+
+// ---- Begin Run ----
+
+void RunPrepTab::m_picBeginRun_Click() {
+    common::TrappedVoid("m_picBeginRun_Click", [&] { BeginRun(); });
+}
+
+std::int32_t RunPrepTab::dataFileName(std::string& name) {
+    const std::string stamp = DateAndTime(clock_.WallSeconds());
+    if (run_.rtuQueryPcolRunType() == protocol::runtype::PersistentWellFactor) {
+        // A collection run's data are kept aside without asking.
+        const std::string folder = platform::paths::TempFolder();
+        if (!platform::files::IsDirectory(folder)) platform::files::CreateDirectories(folder);
+        name = platform::paths::Join(folder, "PWF " + stamp + ".odm");
+        return 0;
+    }
+    std::string defaultName = "Data " + stamp;
+    std::string chosen;
+    if (!windows_->AskDataFileName(chosen, platform::paths::UserFolder(), defaultName))
+        return protocol::kStatusRunDeclined;
+    name = chosen;
+    return 0;
+}
+
+void RunPrepTab::BeginRun() {
+    common::TrappedVoid("BeginRun", [&] {
+        protocol::RunPrepForm& f = Form();
+        if (!ManageRPPlateSetupControls()) return;
+        std::int32_t status = 0;
+        if (run_.WellFactorModes().GetWellFactorMode() == Persistent)
+            status = run_.rtuValidatePWFForRun(true);
+        if (status == 0) {
+            std::string name;
+            // A cancelled dialog ends Begin Run without a word.
+            if (dataFileName(name) != 0) return;
+            windows_->ClearAnalysisForNewData();
+            windows_->UpdateDataFileName(FilePart(name));
+            run_.rtuSetRunDataFileName(name);
+            windows_->ReloadDiagnosticsWindow();
+            common::InitDADiagnosticsRec();
+
+            f.lblBeginRun = "Positioning Filter Wheel";
+            changed();
+            RPEnableRun(false);
+            status = run_.rtuDownLoadProtocols();
+            f.lblBeginRun.clear();
+        }
+        if (status == 0) {
+            f.lblBeginRun = "Performing Bias Optimization";
+            changed();
+            status = run::OptimizeBiasForRun(run_.Camera(), *imaging_);
+            f.lblBeginRun.clear();
+        }
+        if (status == 0) {
+            windows_->SetRunDescription(common::modStrHandling::TrimSubstring(f.txtDataRunNotes, " "));
+            f.runNotesEnabled = false;
+            status = run_.rtuStartRun();
+        }
+        if (status != 0) {
+            platform::Ui().ErrorBarMessage(
+                run::BeginRunMessage(status, run_.WellFactorModes().GetWellFactorMode()), kDenied, true);
+            // A run stored on the instrument but never started must not stay there.
+            run_.rtuClearFailedStart();
+            run_.SetProtocolRunningFlag(false);
+            run_.rtuEnableInitializeInstrumentMenu(true);
+            changed();
+            return;
+        }
+        tu::DisplayRunStart(session_);
+        run_.rtuEnableInitializeInstrumentMenu(false);
+        run_.rtuEnableRunButtons(false);
+        windows_->ShowRunTimeCentral();
+        windows_->PrepareAnalysisForRun(f.optRPCalibration.value);
+        changed();
+    });
+}
+
+}  // namespace workshop
