@@ -150,7 +150,8 @@ void frmEdit::InitializeEditBool(std::int16_t part) {
 }
 
 void frmEdit::ManageWorkshopRunButtons(bool enable) {
-    runButtonsEnabled = enable && !(isProtocolRunning && isProtocolRunning());
+    runButtonsEnabled = enable && !(isProtocolRunning && isProtocolRunning()) &&
+                        (!isInRemote || isInRemote()) && !IsEPFormChanged() && !IsPSFormChanged();
 }
 
 // ---- saving ----

@@ -220,6 +220,8 @@ TEST_F(Workshop, SaveButtonsFollowTheFlagAndTheName) {
         EXPECT_EQ(form.m_picSaveProtocolEnabled, c.enabled);
         EXPECT_EQ(form.runButtonsEnabled, !c.dirty);
     }
+    // A run needs both documents saved: the protocol is clean while the plate changes.
+    form.SetTMODirtyFlag(false);
     for (const Case& c : plateCases) {
         SCOPED_TRACE(std::string("plate ") + c.name);
         w.txtEditPSFileName = c.name;
@@ -231,6 +233,15 @@ TEST_F(Workshop, SaveButtonsFollowTheFlagAndTheName) {
     form.isProtocolRunning = [&] { return running; };
     form.SetTMODirtyFlag(false);
     EXPECT_FALSE(form.runButtonsEnabled);
+    // Not under remote control: no run either.
+    running = false;
+    form.SetPTSDirtyFlag(false);
+    form.isInRemote = [] { return false; };
+    form.SetTMODirtyFlag(false);
+    EXPECT_FALSE(form.runButtonsEnabled);
+    form.isInRemote = [] { return true; };
+    form.SetTMODirtyFlag(false);
+    EXPECT_TRUE(form.runButtonsEnabled);
 }
 
 TEST_F(Workshop, ProtocolEditedSavedAndReopened) {

@@ -2,6 +2,7 @@
 
 #include "flexgrid_view.h"
 #include "qt_text.h"
+#include "run_prep_view.h"
 #include "spread_view.h"
 #include "tabstrip_binding.h"
 #include "well_images.h"
@@ -127,10 +128,38 @@ void frmEditView::Refresh() {
     fluorName_->setText("Fluorophore: " + FromCp1252(plate.txtEPSQIDsFluorName));
     runProtocol_->setText("Protocol: " + FromCp1252(session.runPrep.txtRPPcolFilename));
     runPlate_->setText("Plate Setup: " + FromCp1252(session.runPrep.txtRPPSFilename));
+    for (QPushButton* run : {runWithSelectedPlate_, runWithSelectedProtocol_, runEndPoint_})
+        if (run) run->setEnabled(form_.runButtonsEnabled);
     saveProtocol_->setEnabled(form_.m_picSaveProtocolEnabled);
     savePlate_->setEnabled(form_.m_picSavePlateEnabled);
     if (tabs_->currentIndex() != form_.tabstripWorkshop.SelectedIndex() - 1)
         tabs_->setCurrentIndex(form_.tabstripWorkshop.SelectedIndex() - 1);
+}
+
+void frmEditView::AttachRunPrep(RunPrepTab& runPrep) {
+    auto topRow = [this](int frame) {
+        return qobject_cast<QBoxLayout*>(
+            frames_[static_cast<std::size_t>(frame)]->layout()->itemAt(0)->layout());
+    };
+    auto button = [this](QBoxLayout* row, const char* caption, const char* name) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        row->addWidget(b);
+        return b;
+    };
+    runWithSelectedPlate_ = button(topRow(0), "Run", "picEPRun");
+    connect(runWithSelectedPlate_, &QPushButton::clicked, this,
+            [&runPrep] { runPrep.InitiateRunFromWorkshop(); });
+    runWithSelectedProtocol_ = button(topRow(1), "Run", "picEPSRun");
+    connect(runWithSelectedProtocol_, &QPushButton::clicked, this,
+            [&runPrep] { runPrep.InitiateRunFromWorkshop(); });
+    runEndPoint_ = button(topRow(1), "End Point Run", "picEPSEPARun");
+    connect(runEndPoint_, &QPushButton::clicked, this, [&runPrep] { runPrep.InitiateEPRunFromWorkshop(); });
+    auto* column = qobject_cast<QBoxLayout*>(frames_[3]->layout());
+    // The set-up takes the place of the stretch below the two names.
+    column->takeAt(column->count() - 1);
+    column->addWidget(new RunPrepView(runPrep, frames_[3]), 1);
+    Refresh();
 }
 
 }  // namespace workshop::ui

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "workshop/frmEdit.h"
+#include "workshop/run_prep.h"
 
 #include <QWidget>
 
@@ -23,6 +24,8 @@ public:
     ~frmEditView() override;
 
     void Refresh();
+    // The run set-up in the Run Prep frame and the run buttons of the protocol and plate tabs.
+    void AttachRunPrep(RunPrepTab& runPrep);
 
     QTabBar* TabBar() const { return tabs_; }
     QWidget* Frame(int tab) const { return frames_[static_cast<std::size_t>(tab - 1)]; }
@@ -42,6 +45,9 @@ private:
     QLabel* runPlate_ = nullptr;
     QPushButton* saveProtocol_ = nullptr;
     QPushButton* savePlate_ = nullptr;
+    QPushButton* runWithSelectedPlate_ = nullptr;
+    QPushButton* runWithSelectedProtocol_ = nullptr;
+    QPushButton* runEndPoint_ = nullptr;
 };
 
 }  // namespace workshop::ui

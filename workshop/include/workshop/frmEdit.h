@@ -70,9 +70,11 @@ public:
     bool QuerySaveOnExit();
 
     // ---- run buttons ----
-    // Enabled only when `enable` and no protocol is running.
+    // Enabled only when `enable`, no protocol is running, the instrument is under
+    // remote control and neither document has unsaved changes.
     void ManageWorkshopRunButtons(bool enable);
     std::function<bool()> isProtocolRunning;
+    std::function<bool()> isInRemote;
 
     // ---- controls ----
     platform::TabStripModel tabstripWorkshop;

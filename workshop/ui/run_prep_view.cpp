@@ -1,0 +1,114 @@
+#include "run_prep_view.h"
+
+#include "flexgrid_view.h"
+#include "platesetup/plate_grid.h"
+#include "qt_text.h"
+#include "well_images.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace workshop::ui {
+
+using platform::qt::FromCp1252;
+using platform::qt::ToCp1252;
+
+RunPrepView::RunPrepView(RunPrepTab& tab, QWidget* parent)
+    : QWidget(parent), tab_(tab), grid_(std::make_unique<platform::FlexGridModel>()) {
+    setObjectName("RunPrep");
+    platesetup::modPSUtils::InitializePlateGrid(*grid_);
+    auto* row = new QHBoxLayout(this);
+    static platform::qt::ImageList wells;
+    if (wells.count() == 0) platesetup::ui::LoadWellPictures(wells, devicePixelRatioF());
+    auto* plate = new platform::qt::FlexGridView(*grid_, &wells, this);
+    plate->setObjectName("flxgrdSamplePlateRP");
+    row->addWidget(plate, 1);
+
+    auto* column = new QVBoxLayout;
+    row->addLayout(column);
+    column->addWidget(new QLabel("Run Notes:"));
+    notes_ = new QPlainTextEdit(this);
+    notes_->setObjectName("txtDataRunNotes");
+    connect(notes_, &QPlainTextEdit::textChanged, this, [this] {
+        if (refreshing_) return;
+        std::string text = ToCp1252(notes_->toPlainText());
+        if (text.size() > 800) text.resize(800);
+        tab_.Form().txtDataRunNotes = text;
+    });
+    column->addWidget(notes_, 1);
+
+    auto* source = new QGroupBox("Well Factor Source", this);
+    source->setObjectName("fraWellFactorSource");
+    auto* sourceColumn = new QVBoxLayout(source);
+    persistent_ = new QRadioButton("Use persistent well factors", source);
+    persistent_->setObjectName("optRPWellFactors0");
+    dynamic_ = new QRadioButton("Collect well factors from experimental plate", source);
+    dynamic_->setObjectName("optRPWellFactors1");
+    // The tab says which one is selected; both may be clear.
+    persistent_->setAutoExclusive(false);
+    dynamic_->setAutoExclusive(false);
+    connect(persistent_, &QRadioButton::clicked, this, [this] { tab_.optRPWellFactors_Click(0); });
+    connect(dynamic_, &QRadioButton::clicked, this, [this] { tab_.optRPWellFactors_Click(1); });
+    wellFactor_ = new QLabel(source);
+    wellFactor_->setObjectName("lblSelectedWellFactor");
+    wellFactor_->setWordWrap(true);
+    for (QWidget* w : {static_cast<QWidget*>(persistent_), static_cast<QWidget*>(dynamic_),
+                       static_cast<QWidget*>(wellFactor_)})
+        sourceColumn->addWidget(w);
+    column->addWidget(source);
+
+    auto* volumeRow = new QHBoxLayout;
+    volumeRow->addWidget(new QLabel("Sample Volume:"));
+    volume_ = new QLineEdit(this);
+    volume_->setObjectName("txtRPSampleVol");
+    volume_->setMaxLength(3);
+    volume_->setMaximumWidth(60);
+    connect(volume_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { tab_.Form().txtRPSampleVol = ToCp1252(text); });
+    volumeRow->addWidget(volume_);
+    volumeRow->addWidget(new QLabel("ul"));
+    volumeRow->addStretch(1);
+    beginRun_ = new QPushButton("Begin Run", this);
+    beginRun_->setObjectName("picRPBegin");
+    connect(beginRun_, &QPushButton::clicked, this, [this] { tab_.m_picBeginRun_Click(); });
+    volumeRow->addWidget(beginRun_);
+    column->addLayout(volumeRow);
+    progress_ = new QLabel(this);
+    progress_->setObjectName("lblBeginRun");
+    column->addWidget(progress_);
+
+    tab_.onChanged = [this] { Refresh(); };
+    Refresh();
+}
+
+RunPrepView::~RunPrepView() {
+    tab_.onChanged = nullptr;
+}
+
+void RunPrepView::Refresh() {
+    refreshing_ = true;
+    const protocol::RunPrepForm& f = tab_.Form();
+    platesetup::modPSUtils::DisplayWellSamplesForWholePlateMode(*grid_, tab_.RunPlateWells());
+    if (ToCp1252(notes_->toPlainText()) != f.txtDataRunNotes)
+        notes_->setPlainText(FromCp1252(f.txtDataRunNotes));
+    notes_->setEnabled(f.runNotesEnabled);
+    persistent_->setChecked(f.optRPWellFactors[0].value);
+    persistent_->setEnabled(f.optRPWellFactors[0].enabled);
+    dynamic_->setChecked(f.optRPWellFactors[1].value);
+    dynamic_->setEnabled(f.optRPWellFactors[1].enabled);
+    wellFactor_->setText(FromCp1252(f.lblSelectedWellFactor));
+    if (ToCp1252(volume_->text()) != f.txtRPSampleVol) volume_->setText(FromCp1252(f.txtRPSampleVol));
+    beginRun_->setEnabled(f.beginRunEnabled);
+    progress_->setText(FromCp1252(f.lblBeginRun));
+    progress_->repaint();
+    refreshing_ = false;
+}
+
+}  // namespace workshop::ui

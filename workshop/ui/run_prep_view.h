@@ -1,0 +1,43 @@
+// The run set-up of the Run Prep tab on screen: the run's protocol and plate
+// grid, the notes, the well-factor source, the sample volume and Begin Run.
+#pragma once
+
+#include "workshop/run_prep.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace platform {
+class FlexGridModel;
+}
+
+namespace workshop::ui {
+
+class RunPrepView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit RunPrepView(RunPrepTab& tab, QWidget* parent = nullptr);
+    ~RunPrepView() override;
+
+    void Refresh();
+    QPushButton* BeginRunButton() const { return beginRun_; }
+
+private:
+    RunPrepTab& tab_;
+    std::unique_ptr<platform::FlexGridModel> grid_;
+    QPlainTextEdit* notes_ = nullptr;
+    QLabel* wellFactor_ = nullptr;
+    QRadioButton* persistent_ = nullptr;
+    QRadioButton* dynamic_ = nullptr;
+    QLineEdit* volume_ = nullptr;
+    QPushButton* beginRun_ = nullptr;
+    QLabel* progress_ = nullptr;
+    bool refreshing_ = false;
+};
+
+}  // namespace workshop::ui
