@@ -16,6 +16,7 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     thresholdMethod_ = std::make_unique<analysis::AnalysisThresholdMethod>(*amp_);
     runAnalysisInit_ = std::make_unique<analysis::PassesRunSetupServices>(*passes_, *amp_);
     runSetup_ = std::make_unique<analysis::RunSetup>(*analyst_, passes_->filter, nulls_.RunSetup());
+    run_ = std::make_unique<RunSide>(*analyst_, *save_, protocols_, clock_);
     Bind();
 }
 
@@ -72,6 +73,8 @@ std::vector<RoleEntry> Program::Roles() {
     add("RunSetup.exposure", r.exposure.IsNull());
     add("RunSetup.thresholdBar", r.thresholdBar.IsNull());
     add("RunSetup.analysis", r.analysis.IsNull());
+
+    for (auto& [name, null] : run_->Roles()) add(name, null);
     return roles;
 }
 

@@ -22,7 +22,9 @@
 #include "analysis/odm_files.h"
 #include "analysis/run_setup.h"
 #include "analysis/save_commands.h"
+#include "app/run_side.h"
 #include "platform/clock.h"
+#include "protocol/pcol_session.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,6 +52,9 @@ public:
     analysis::AmpAnalysis& Amp() { return *amp_; }
     analysis::SaveCommands& Save() { return *save_; }
     analysis::RunSetup& RunSetup() { return *runSetup_; }
+    // The protocol documents of the Workshop and the Library.
+    protocol::ProtocolSession& Protocols() { return protocols_; }
+    RunSide& Run() { return *run_; }
 
     // Opens a data file for analysis on head 0 and analyses it: 0 or the status
     // the analysis answers (its messages are shown where they arise).
@@ -74,6 +79,8 @@ private:
     std::unique_ptr<analysis::AnalysisThresholdMethod> thresholdMethod_;
     std::unique_ptr<analysis::PassesRunSetupServices> runAnalysisInit_;
     std::unique_ptr<analysis::RunSetup> runSetup_;
+    protocol::ProtocolSession protocols_;
+    std::unique_ptr<RunSide> run_;
 };
 
 }  // namespace app

@@ -80,6 +80,8 @@ public:
     bool rtuTerminateRun(bool saveData);
     // A new run is handed to the data analyst: the head's events start from zero.
     void NewRun(std::int16_t head);
+    // The roles this poll was bound to.
+    const RunRoles& Roles() const { return roles_; }
 
     // ---- The protocol status word ----
     std::int32_t UpdatePCRHeadStatusDA(std::int16_t head, const PCRHeadStatusB& status);

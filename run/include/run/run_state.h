@@ -86,6 +86,7 @@ public:
     RunView& View() { return *view_; }
     void SetPrepPanel(RunPrepPanel& prep);
     RunPrepPanel& Prep() { return *prep_; }
+    RunDataSetup& DataSetup() { return *data_; }
     CameraControl& Camera() { return *camera_; }
     WellFactors& WellFactorModes() { return wellFactors_; }
 
