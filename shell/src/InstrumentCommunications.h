@@ -1,7 +1,7 @@
 // The start-up of the instrument link: the serial link opened through the
 // instrument library, the instrument put under remote control, and the result in
-// status panel 3. The run code takes over everything beyond opening the link
-// (slots, run buttons) through the run services when it lands.
+// status panel 3. Everything beyond opening the link (slots, run buttons) goes
+// through the run services in use (common::RunServices).
 #pragma once
 
 #include "ShellServices.h"

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "protocol/gradient_tables.h"
+#include "protocol/pcol_workshop.h"
 #include "protocol/startup_checks.h"
 #include "qt_text.h"
 
@@ -69,14 +70,42 @@ private:
     QPointer<frmDiagnosticsMngrView> view_;
 };
 
-// The module switches' reach into windows that are not built yet; the
-// preferences window only hides.
-class ProgramSwitchServices final : public ModuleSwitchServices {
+// The free-standing windows as the module switches reach them.
+class ProgramShellWindows final : public ShellWindows {
 public:
     std::function<void()> hidePreferences;
+    std::function<void(ModuleWindow&)> focus;
     void HidePreferences() override {
         if (hidePreferences) hidePreferences();
     }
+    void SetFocus(ModuleWindow& window) override {
+        if (focus) focus(window);
+    }
+};
+
+// The exit questions of the assembled program.
+class ProgramExitQuestions final : public ExitQuestions {
+public:
+    explicit ProgramExitQuestions(app::Program& program) : program_(program) {}
+    bool QuerySaveOnExit() override { return program_.QuerySaveOnExit(); }
+
+private:
+    app::Program& program_;
+};
+
+// The main window as the protocol flows reach it.
+class ProgramMainWindow final : public protocol::MainWindowControl {
+public:
+    ProgramMainWindow(mdifrmMainScreen& form, mdifrmMainScreenView& view) : form_(form), view_(view) {}
+    bool IsMainWindowMinimized() override { return view_.isMinimized(); }
+    void RestoreMainWindow() override { view_.showNormal(); }
+    void SetStatusPanelText(int panel, const std::string& text) override {
+        form_.SetStatusPanelText(panel, text);
+    }
+
+private:
+    mdifrmMainScreen& form_;
+    mdifrmMainScreenView& view_;
 };
 
 namespace {
@@ -112,7 +141,8 @@ ShellProgram::ShellProgram(platform::Clock& clock) : program_(std::make_unique<a
 
     MainScreenLinks links;
     links.forms = &forms_;
-    links.exitQuestions = &exitQuestions_;
+    exitQuestions_ = std::make_unique<ProgramExitQuestions>(*program_);
+    links.exitQuestions = exitQuestions_.get();
     links.instrument = instrument_.get();
     links.charts = &charts_;
     links.diagnostics = diagnostics_.get();
@@ -132,10 +162,13 @@ ShellProgram::ShellProgram(platform::Clock& clock) : program_(std::make_unique<a
     modules_.push_back(
         std::make_unique<ModuleWindowPlaceholder>("frmLibrary", "Library", true, forms_, forward));
 
-    switchServices_ = std::make_unique<ProgramSwitchServices>();
+    shellWindows_ = std::make_unique<ProgramShellWindows>();
+    // A module window with switches of its own binds them into buttons_->Switches().
+    const ModuleSwitches switches{noDataSwitch_, noInstrumentSwitch_, noLibrarySwitch_, noWorkshopSwitch_,
+                                  *shellWindows_};
     frmButtons::Windows windows{Module("frmLibrary"), Module("frmEdit"), Module("frmInstrument"),
                                 Module("frmData")};
-    buttons_ = std::make_unique<frmButtons>(forms_, windows, *switchServices_);
+    buttons_ = std::make_unique<frmButtons>(forms_, windows, switches);
 
     instance_ = std::make_unique<SingleInstanceLock>(
         platform::paths::Join(platform::paths::ProgramFolder(), "Parvex.lock"));
@@ -152,6 +185,8 @@ ShellProgram::ShellProgram(platform::Clock& clock) : program_(std::make_unique<a
     logOn_ = std::make_unique<frmSplashLogOn>(logOnLinks);
 
     view_ = std::make_unique<mdifrmMainScreenView>(*main_, forms_);
+    mainWindowRole_ = std::make_unique<ProgramMainWindow>(*main_, *view_);
+    program_->Protocols().windows.mainWindow = *mainWindowRole_;
     ui_.SetParent(view_.get());
     about_->SetOwner(view_.get());
     for (auto& module : modules_) {
@@ -169,7 +204,8 @@ ShellProgram::ShellProgram(platform::Clock& clock) : program_(std::make_unique<a
     preferencesView_ = new frmPreferencesView(preferences_, view_.get());
     preferencesView_->setWindowFlag(Qt::Window);
     preferencesView_->hide();
-    switchServices_->hidePreferences = [this] {
+    shellWindows_->focus = [this](ModuleWindow& window) { view_->FocusModuleWindow(window); };
+    shellWindows_->hidePreferences = [this] {
         if (preferencesView_) preferencesView_->hide();
     };
 
@@ -183,6 +219,7 @@ ShellProgram::ShellProgram(platform::Clock& clock) : program_(std::make_unique<a
 }
 
 ShellProgram::~ShellProgram() {
+    program_->Protocols().windows.mainWindow = protocol::NullProtocolWindows().mainWindow.get();
     if (logOn_) logOn_->SetOnChanged(nullptr);
     logOnView_.reset();
     buttons_->SetOnChanged(nullptr);
@@ -253,18 +290,17 @@ StartUpSteps ShellProgram::Steps() {
         view_->LayOutChildren(d.w, d.h);
     };
     s.ShowMainWindow = [this] { view_->show(); };
-    s.SelectWellsState = [this](std::int32_t state) { switchServices_->SelectWellsState(state); };
+    s.SelectWellsState = [this](std::int32_t state) { buttons_->Switches().data->SelectWellsState(state); };
     s.ShowLibrary = [this] {
         Module("frmLibrary")->Show();
         buttons_->SetFrameColor(NavModule::Library, kColorHighlight);
         buttons_->SetImage(NavModule::Library, "selected");
     };
     s.ManageInstrumentControls = [this] { instrument_->rtuManageInstrumentControls(); };
-    // The Workshop's changed flags: no Workshop documents exist yet.
-    s.InitializeEditBool = [] {};
+    s.InitializeEditBool = [this] { protocol::modTOPcolUtils::InitializeEditBool(program_->Protocols(), 3); };
     s.ShowNavigationBar = [this] {
         buttons_->Show();
-        switchServices_->SetFocus(*Module("frmLibrary"));
+        buttons_->Switches().shell->SetFocus(*Module("frmLibrary"));
     };
     s.EndProgram = [this] { endProgram(); };
     return s;

@@ -1,7 +1,8 @@
-// The program's windows wired together: the log-on form, the main window and its
-// start-up, the navigation bar, the module windows (placeholders until their
-// modules land), the preferences and diagnostics windows, the About box and the
-// services the core code reaches (user interface, diagnostics log, instrument library).
+// The program's windows wired together around the assembled engine (app::Program):
+// the log-on form, the main window and its start-up, the navigation bar, the
+// module windows (a stand-in window for a module without its own), the
+// preferences and diagnostics windows, the About box and the services the core
+// code reaches (user interface, diagnostics log, instrument library).
 #pragma once
 
 #include "ErrorBarInputFilter.h"
@@ -35,7 +36,7 @@ class frmDiagnosticsMngrView;
 namespace shell::ui {
 
 class DiagnosticsWindow;
-class ProgramSwitchServices;
+class ProgramShellWindows;
 
 class ShellProgram {
 public:
@@ -85,15 +86,20 @@ private:
     common::DiagnosticsSink* previousDiagnostics_ = nullptr;
     ErrorBarInputFilter hooks_;
     FormsCollection forms_;
-    ExitQuestionsPlaceholder exitQuestions_;
+    std::unique_ptr<ExitQuestions> exitQuestions_;
+    std::unique_ptr<protocol::MainWindowControl> mainWindowRole_;
     std::unique_ptr<InstrumentCommunications> instrument_;
-    ChartCleanUpPlaceholder charts_;
+    NoChartCleanUp charts_;
     std::unique_ptr<DiagnosticsWindow> diagnostics_;
     AboutBoxServicesQt aboutServices_;
     std::unique_ptr<frmAboutHost> about_;
     std::unique_ptr<mdifrmMainScreen> main_;
     std::vector<std::unique_ptr<ModuleWindowPlaceholder>> modules_;
-    std::unique_ptr<ProgramSwitchServices> switchServices_;
+    NoDataAnalysisSwitch noDataSwitch_;
+    NoRunTimeCentralSwitch noInstrumentSwitch_;
+    NoLibrarySwitch noLibrarySwitch_;
+    NoWorkshopSwitch noWorkshopSwitch_;
+    std::unique_ptr<ProgramShellWindows> shellWindows_;
     std::unique_ptr<frmButtons> buttons_;
     prefs::frmPreferences preferences_;
     std::unique_ptr<SingleInstanceLock> instance_;
