@@ -90,7 +90,7 @@ std::int32_t RunPrepTab::InitiateEPRunFromWorkshop() {
             platform::paths::Join(platform::paths::UserFolder(), protocol::kEndPointProtocolFile);
         if (tu::RunFromWorkshop(session_, path, protocol::runtype::EndPoint) != 0) return 0;
         windows_->ShowWorkshopRunPrep();
-        session_.Services().SetDataRunType(kDataRunEndPoint);
+        session_.windows.dataRunKind->SetDataRunType(kDataRunEndPoint);
         run_.WellFactorModes().ValidateWellFactorMode();
         RPEnableRun(true);
         return 0;
@@ -247,7 +247,7 @@ run::RunPrepChoices RunPrepTab::Choices() {
 void RunPrepTab::DisplayProtocolRPGraph(const protocol::TODocRec& protocol) {
     common::TrappedVoid("rtuDisplayProtocolRPGraph", [&] {
         protocol_ = protocol;
-        session_.Graphs().DisplayProtocolGraphVP(protocol_);
+        session_.graphs->DisplayProtocolGraphVP(protocol_);
     });
     changed();
 }

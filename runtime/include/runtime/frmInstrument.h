@@ -6,7 +6,7 @@
 #pragma once
 
 #include "charts/realtime_graph.h"
-#include "common/control_event.h"
+#include "platform/event.h"
 #include "common/picture_button.h"
 #include "common/timer_model.h"
 #include "platesetup/ps_utils.h"
@@ -176,7 +176,7 @@ public:
     bool txtRTEReturnVisible = false;
 
     // Something shown changed: the view reads the fields again.
-    common::ControlEvent<> Changed;
+    platform::Event<> Changed;
 
 private:
     void changed() { Changed.Raise(); }
