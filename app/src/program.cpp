@@ -47,6 +47,11 @@ void Program::Bind() {
     windows.workshopTabs = workshop_->Services();
     windows.runPlate = *runPlate_;
     windows.data = *dataSaving_;
+
+    // The Workshop's run buttons follow the run and the instrument.
+    run::RunState& state = run_->State();
+    workshop_->isProtocolRunning = [&state] { return state.IsProtocolRunning(0); };
+    workshop_->isInRemote = [&state] { return (state.InstStatus() & run::inststatus::Remote) != 0; };
 }
 
 bool ProgramDataSaving::QueryODMasterRecDirtyState() {

@@ -103,22 +103,12 @@ void frmInstrument::Form_QueryUnload() {
 
 void frmInstrument::Form_Unload() {
     tmrGetHeadStatus.SetEnabled(false);
-    visible = false;
     changed();
 }
 
-void frmInstrument::ShowWindow() {
-    visible = true;
-    if (tabstripInstrument.SelectedIndex() == kTabImagingServices) {
-        imaging_->ISInitialize();
-        imaging_->ISShowForm();
-    }
-    changed();
-}
-
-void frmInstrument::HideWindow() {
-    imagingServicesLeft();
-    visible = false;
+void frmInstrument::ISShow() {
+    imaging_->ISInitialize();
+    imaging_->ISShowForm();
     changed();
 }
 

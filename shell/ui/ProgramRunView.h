@@ -1,13 +1,10 @@
-// What the run code shows in the program: the main window's status bar and
-// Initialize Instrument item, the run buttons' states, and the poll's timer.
+// What the run code shows in the main window: the status bar, the Initialize
+// Instrument item and the run buttons' states. The Thermal Cycler tab's part is
+// Run-Time Central's own.
 #pragma once
 
 #include "mdifrmMainScreen.h"
-#include "run/run_poller.h"
 #include "run/run_view.h"
-
-#include <QObject>
-#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -15,12 +12,10 @@
 
 namespace shell::ui {
 
-// The run buttons' states wait here for the Workshop and the Library windows.
+// The run buttons' states wait here for the Library window.
 class ProgramRunView final : public run::RunView {
 public:
-    explicit ProgramRunView(std::function<mdifrmMainScreen*()> main) : main_(std::move(main)) {
-        timer_.setInterval(100);
-    }
+    explicit ProgramRunView(std::function<mdifrmMainScreen*()> main) : main_(std::move(main)) {}
     void SetStatusPanelText(int panel, const std::string& text) override {
         if (mdifrmMainScreen* m = main_()) m->SetStatusPanelText(panel, text);
     }
@@ -29,32 +24,23 @@ public:
     }
     void SetRunButtonEnabled(const std::string& button, bool enabled) override {
         runButtons[button] = enabled;
+        if (onRunButton) onRunButton(button, enabled);
     }
-    // Run-Time Central is not built yet: it has no Thermal Cycler tab to show on.
+    // Run-Time Central shows these.
     void HideRunOptions() override {}
     void ShowRunPlate(const platesetup::PSDocRec&) override {}
     void ShowReturnCode(std::int32_t) override {}
     void ShowSelectedFluor(const std::string&) override {}
     void ShowStartStopTime(std::int32_t) override {}
     void StartRunGraph(const protocol::TODocRec&, std::int16_t) override {}
-    // The head-status poll ticks every 100 ms while a run is active.
-    void EnableHeadStatusTimer(bool enabled) override {
-        if (enabled) {
-            timer_.start();
-        } else {
-            timer_.stop();
-        }
-    }
-    void SetPoller(run::RunPoller* poller) {
-        timer_.disconnect();
-        if (poller) QObject::connect(&timer_, &QTimer::timeout, [poller] { poller->tick(); });
-    }
+    void EnableHeadStatusTimer(bool) override {}
 
     std::map<std::string, bool> runButtons;
+    // Told each run button's new state (the Workshop's buttons follow it).
+    std::function<void(const std::string&, bool)> onRunButton;
 
 private:
     std::function<mdifrmMainScreen*()> main_;
-    QTimer timer_;
 };
 
 }  // namespace shell::ui

@@ -8,7 +8,10 @@
 #include "common/version_checks.h"
 #include "frmDiagnosticsMngrView.h"
 #include "frmEditView.h"
+#include "frmInstrumentView.h"
 #include "frmLibraryView.h"
+#include "opticaldata/run_record.h"
+#include "picture_images.h"
 #include "platesetup/plate_edit.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -107,6 +110,66 @@ private:
     mdifrmMainScreenView& view_;
 };
 
+// What Begin Run does to the windows around the Workshop and to the data analyst.
+class BeginRunWindowsQt final : public workshop::BeginRunWindows {
+public:
+    BeginRunWindowsQt(app::Program& program, frmButtons& buttons, DiagnosticsWindow& diagnostics)
+        : program_(program), buttons_(buttons), diagnostics_(diagnostics) {}
+
+    bool AskDataFileName(std::string& chosen, const std::string& folder, std::string& defaultName) override {
+        return program_.Save().OPDFileSaveDialog(chosen, folder, defaultName, false,
+                                                 "Select Optical Data File Name");
+    }
+    void ClearAnalysisForNewData() override {
+        analysis::DataAnalyst& analyst = program_.Analyst();
+        analysis::PCRBaseLineRec b;
+        analyst.QueryPCRBaseLineRec(b);
+        // No threshold override in the new run.
+        analyst.SetPCRBaseLineThresholdParams(b.BaseLineBegin, b.BaseLineEnd, analysis::kNoThreshold,
+                                              b.Multiplier, b.UserDefinedThreshold);
+        program_.Amp().CleanAllVariables();
+    }
+    // The Data Analysis window is not part of the program yet: no name to show.
+    void UpdateDataFileName(const std::string&) override {}
+    void ReloadDiagnosticsWindow() override {
+        if (!diagnostics_.IsVisible()) return;
+        diagnostics_.Unload();
+        diagnostics_.Show();
+    }
+    void SetRunDescription(const std::string& notes) override {
+        opticaldata::SetODMasterRecDescriptionRun(program_.Analyst().Record(), notes);
+    }
+    void ShowRunTimeCentral() override {
+        buttons_.cmdInstrument_Click();
+        buttons_.SetImage(NavModule::Instrument, "selected");
+        buttons_.SetImage(NavModule::Workshop, "normal");
+        buttons_.SetDataAnalysisAvailable(false);
+        buttons_.Switches().data->SelectWellsState(1);
+        runtime::frmInstrument& central = program_.Run().Central();
+        central.SetCycleStatus("");
+        central.lblPWFUpdated.visible = false;
+        if (central.chkEditEnable) {
+            central.chkEditEnable = false;
+            central.chkEditEnable_Click();
+        }
+    }
+    void PrepareAnalysisForRun(bool calibration) override {
+        std::vector<std::string> names;
+        program_.Analyst().PopulateWellsInfoFluorName(calibration ? "Calibration" : "Analyse", names);
+        program_.Amp().ResetPCRChartXValues();
+    }
+    void ShowWorkshopRunPrep() override {
+        buttons_.cmdWorkshop_Click();
+        buttons_.SetImage(NavModule::Library, "normal");
+        buttons_.SetImage(NavModule::Workshop, "selected");
+    }
+
+private:
+    app::Program& program_;
+    frmButtons& buttons_;
+    DiagnosticsWindow& diagnostics_;
+};
+
 namespace {
 
 QWidget* moduleContent(const ModuleWindow& window) {
@@ -132,24 +195,17 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     }
 
     run::BindLibraryClock();
+    app::RunSide& runSide = program_->Run();
     runView_ = std::make_unique<ProgramRunView>([this] { return main_.get(); });
-    // No run data are held before the data analyst joins the program.
-    camera_ = std::make_unique<run::CameraControl>([] { return 0; });
-    run_ = std::make_unique<run::RunState>(*runView_, run::RunParts{*camera_, runPrep_, runData_});
-    diagnosticsForm_->DisplayFilterWheelDiags = [this] { camera_->DisplayFilterWheelDiags(); };
+    runSide.SetMainView(*runView_);
+    diagnosticsForm_->DisplayFilterWheelDiags = [this] { Camera().DisplayFilterWheelDiags(); };
     diagnosticsForm_->DisplayFluorophorFilterRecDiags = [this] {
-        camera_->DisplayFluorophorFilterRecDiags();
+        Camera().DisplayFluorophorFilterRecDiags();
     };
-    runPoller_ = std::make_unique<run::RunPoller>(
-        *run_,
-        run::RunRoles{runOpticalData_, runAnalysisWindows_, runCentral_, runAcquisition_, runCalibration_},
-        clock);
-    runView_->SetPoller(runPoller_.get());
-    runServices_ = std::make_unique<run::RunServices>(*run_, *runPoller_, runOpticalData_, runCentral_);
-    previousRun_ = common::SetRunServices(runServices_.get());
-    instrument_ = std::make_unique<RunInstrumentLink>(*run_);
+    previousRun_ = common::SetRunServices(&runSide.Services());
+    instrument_ = std::make_unique<RunInstrumentLink>(Run());
 
-    libraryRunState_ = std::make_unique<LibraryRunState>(*run_);
+    libraryRunState_ = std::make_unique<LibraryRunState>(Run());
     postRunPreview_ = std::make_unique<library::PostRunPreview>(*libraryRunState_, noDataAnalysis_);
     library::frmLibrary::Links libraryLinks;
     libraryLinks.protocols = &program_->Protocols();
@@ -191,11 +247,14 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
 
     shellWindows_ = std::make_unique<ProgramShellWindows>();
     // A module window with switches of its own binds them into buttons_->Switches().
-    const ModuleSwitches switches{noDataSwitch_, noInstrumentSwitch_, noLibrarySwitch_, noWorkshopSwitch_,
+    instrumentSwitch_ = std::make_unique<CentralSwitch>(RunTimeCentral());
+    const ModuleSwitches switches{noDataSwitch_, *instrumentSwitch_, noLibrarySwitch_, noWorkshopSwitch_,
                                   *shellWindows_};
     frmButtons::Windows windows{Module("frmLibrary"), Module("frmEdit"), Module("frmInstrument"),
                                 Module("frmData")};
     buttons_ = std::make_unique<frmButtons>(forms_, windows, switches);
+    beginRunWindows_ = std::make_unique<BeginRunWindowsQt>(*program_, *buttons_, *diagnostics_);
+    runSide.SetBeginRunWindows(*beginRunWindows_);
 
     instance_ = std::make_unique<SingleInstanceLock>(
         platform::paths::Join(platform::paths::ProgramFolder(), "Parvex.lock"));
@@ -222,8 +281,12 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
         QWidget* content = nullptr;
         if (window->Name() == "frmLibrary")
             content = new library::ui::frmLibraryView(*library_, &program_->Protocols(), &program_->Plates());
-        else if (window->Name() == "frmEdit")
-            content = new workshop::ui::frmEditView(program_->Workshop());
+        else if (window->Name() == "frmEdit") {
+            auto* workshopView = new workshop::ui::frmEditView(program_->Workshop());
+            workshopView->AttachRunPrep(runSide.RunPrep());
+            content = workshopView;
+        } else if (window->Name() == "frmInstrument")
+            content = new runtime::ui::frmInstrumentView(RunTimeCentral());
         else
             content = moduleContent(*window);
         view_->AddModuleWindow(*window, content);
@@ -267,8 +330,8 @@ ShellProgram::~ShellProgram() {
     diagnostics_->Unload();
     diagnostics_->SetView(nullptr);
     view_.reset();
-    runView_->EnableHeadStatusTimer(false);
-    runView_->SetPoller(nullptr);
+    RunTimeCentral().Form_QueryUnload();
+    program_->Run().SetBeginRunWindows(noBeginRunWindows_);
     common::SetRunServices(previousRun_);
     common::SetLibrarySystemTimeSource(nullptr);
     common::SetDiagnostics(previousDiagnostics_);
@@ -302,10 +365,14 @@ StartUpSteps ShellProgram::Steps() {
         if (preferencesView_) preferencesView_->load();
     };
     s.LoadData = [this] { Module("frmData")->Load(); };
-    s.LoadInstrument = [this] { Module("frmInstrument")->Load(); };
+    s.LoadInstrument = [this] {
+        RunTimeCentral().Form_Load(&common::ui::PictureImages::Standard());
+        Module("frmInstrument")->Load();
+    };
     s.LoadButtons = [this] { buttons_->Load(); };
     s.LoadEdit = [this] {
         program_->Workshop().Form_Load();
+        program_->Run().RunPrep().Form_Load();
         Module("frmEdit")->Load();
     };
     s.LoadLibrary = [this] {
@@ -338,7 +405,7 @@ StartUpSteps ShellProgram::Steps() {
     };
     s.SetCameraPort = [this] {
         std::string folder;
-        return camera_->SetCameraPort(0, folder, true);
+        return Camera().SetCameraPort(0, folder, true);
     };
     s.MaximiseWindow = [this] {
         view_->hide();
@@ -355,7 +422,7 @@ StartUpSteps ShellProgram::Steps() {
         buttons_->SetFrameColor(NavModule::Library, kColorHighlight);
         buttons_->SetImage(NavModule::Library, "selected");
     };
-    s.ManageInstrumentControls = [this] { run_->rtuManageInstrumentControls(); };
+    s.ManageInstrumentControls = [this] { Run().rtuManageInstrumentControls(); };
     s.InitializeEditBool = [this] { program_->Workshop().InitializeEditBool(3); };
     s.ShowNavigationBar = [this] {
         buttons_->Show();

@@ -31,7 +31,9 @@
 #include "qt_ui_service.h"
 #include "run/camera_control.h"
 #include "run/run_services.h"
+#include "runtime/frmInstrument.h"
 #include "workshop/frmEdit.h"
+#include "workshop/run_prep.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -56,6 +58,20 @@ private:
 
 class DiagnosticsWindow;
 class ProgramShellWindows;
+class BeginRunWindowsQt;
+
+// Run-Time Central as the navigation bar switches it: Imaging Services entered
+// and left, and the tab selected.
+class CentralSwitch final : public RunTimeCentralSwitch {
+public:
+    explicit CentralSwitch(runtime::frmInstrument& central) : central_(central) {}
+    void ISShow() override { central_.ISShow(); }
+    void ISHide() override { central_.ISHide(); }
+    int InstrumentSelectedTab() override { return central_.tabstripInstrument.SelectedIndex(); }
+
+private:
+    runtime::frmInstrument& central_;
+};
 
 class ShellProgram {
 public:
@@ -93,9 +109,10 @@ public:
     frmSplashLogOn& LogOn() { return *logOn_; }
     frmSplashLogOnView* LogOnView() { return logOnView_.get(); }
     InstrumentLink& Instrument() { return *instrument_; }
-    run::RunState& Run() { return *run_; }
-    run::CameraControl& Camera() { return *camera_; }
-    run::RunPoller& RunPoll() { return *runPoller_; }
+    run::RunState& Run() { return program_->Run().State(); }
+    run::CameraControl& Camera() { return program_->Run().Camera(); }
+    run::RunPoller& RunPoll() { return program_->Run().Poller(); }
+    runtime::frmInstrument& RunTimeCentral() { return program_->Run().Central(); }
     ProgramRunView& RunWindows() { return *runView_; }
     prefs::frmPreferences& Preferences() { return preferences_; }
     // The module windows by name ("frmLibrary", "frmEdit", "frmInstrument", "frmData").
@@ -117,17 +134,8 @@ private:
     FormsCollection forms_;
     std::unique_ptr<ExitQuestions> exitQuestions_;
     std::unique_ptr<ProgramRunView> runView_;
-    std::unique_ptr<run::CameraControl> camera_;
-    run::NullRunPrepPanel runPrep_;
-    run::NullRunDataSetup runData_;
-    std::unique_ptr<run::RunState> run_;
-    run::NullRunData runOpticalData_;
-    run::NullRunAnalysisWindows runAnalysisWindows_;
-    run::NullRunCentral runCentral_;
-    run::NullRunAcquisition runAcquisition_;
-    run::NullRunCalibration runCalibration_;
-    std::unique_ptr<run::RunPoller> runPoller_;
-    std::unique_ptr<run::RunServices> runServices_;
+    std::unique_ptr<BeginRunWindowsQt> beginRunWindows_;
+    workshop::NullBeginRunWindows noBeginRunWindows_;
     common::RunFaultServices* previousRun_ = nullptr;
     std::unique_ptr<RunInstrumentLink> instrument_;
     std::unique_ptr<LibraryRunState> libraryRunState_;
@@ -143,7 +151,7 @@ private:
     std::unique_ptr<mdifrmMainScreen> main_;
     std::vector<std::unique_ptr<ModuleWindowPlaceholder>> modules_;
     NoDataAnalysisSwitch noDataSwitch_;
-    NoRunTimeCentralSwitch noInstrumentSwitch_;
+    std::unique_ptr<CentralSwitch> instrumentSwitch_;
     NoLibrarySwitch noLibrarySwitch_;
     NoWorkshopSwitch noWorkshopSwitch_;
     std::unique_ptr<ProgramShellWindows> shellWindows_;

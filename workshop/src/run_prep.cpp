@@ -3,6 +3,7 @@
 #include "common/failure.h"
 #include "common/frmDiagnosticsMngr.h"
 #include "common/str_utils.h"
+#include "platesetup/plate_grid.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -51,7 +52,9 @@ std::string DefaultDataFileName(std::int64_t wallSeconds) {
 }
 
 RunPrepTab::RunPrepTab(protocol::ProtocolSession& session, run::RunState& run, platform::Clock& clock)
-    : session_(session), run_(run), clock_(clock) {}
+    : session_(session), run_(run), clock_(clock) {
+    platesetup::modPSUtils::InitializePlateGrid(flxgrdSamplePlateRP);
+}
 
 void RunPrepTab::changed() {
     if (onChanged) onChanged();
@@ -253,7 +256,11 @@ void RunPrepTab::DisplayProtocolRPGraph(const protocol::TODocRec& protocol) {
 }
 
 void RunPrepTab::DisplaySamplesRPPlate(const platesetup::WellInfoArray& wells) {
-    wells_ = wells;
+    common::TrappedQuietly("rtuDisplaySamplesRPPlate", [&]() -> std::int32_t {
+        wells_ = wells;
+        platesetup::modPSUtils::DisplayWellSamplesForWholePlateMode(flxgrdSamplePlateRP, wells_);
+        return 0;
+    });
     changed();
 }
 

@@ -1,7 +1,6 @@
 #include "run_prep_view.h"
 
 #include "flexgrid_view.h"
-#include "platesetup/plate_grid.h"
 #include "qt_text.h"
 #include "well_images.h"
 
@@ -20,14 +19,12 @@ namespace workshop::ui {
 using platform::qt::FromCp1252;
 using platform::qt::ToCp1252;
 
-RunPrepView::RunPrepView(RunPrepTab& tab, QWidget* parent)
-    : QWidget(parent), tab_(tab), grid_(std::make_unique<platform::FlexGridModel>()) {
+RunPrepView::RunPrepView(RunPrepTab& tab, QWidget* parent) : QWidget(parent), tab_(tab) {
     setObjectName("RunPrep");
-    platesetup::modPSUtils::InitializePlateGrid(*grid_);
     auto* row = new QHBoxLayout(this);
     static platform::qt::ImageList wells;
     if (wells.count() == 0) platesetup::ui::LoadWellPictures(wells, devicePixelRatioF());
-    auto* plate = new platform::qt::FlexGridView(*grid_, &wells, this);
+    auto* plate = new platform::qt::FlexGridView(tab_.flxgrdSamplePlateRP, &wells, this);
     plate->setObjectName("flxgrdSamplePlateRP");
     row->addWidget(plate, 1);
 
@@ -95,7 +92,6 @@ RunPrepView::~RunPrepView() {
 void RunPrepView::Refresh() {
     refreshing_ = true;
     const protocol::RunPrepForm& f = tab_.Form();
-    platesetup::modPSUtils::DisplayWellSamplesForWholePlateMode(*grid_, tab_.RunPlateWells());
     if (ToCp1252(notes_->toPlainText()) != f.txtDataRunNotes)
         notes_->setPlainText(FromCp1252(f.txtDataRunNotes));
     notes_->setEnabled(f.runNotesEnabled);

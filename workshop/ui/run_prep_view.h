@@ -12,10 +12,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace platform {
-class FlexGridModel;
-}
-
 namespace workshop::ui {
 
 class RunPrepView final : public QWidget {
@@ -29,7 +25,6 @@ public:
 
 private:
     RunPrepTab& tab_;
-    std::unique_ptr<platform::FlexGridModel> grid_;
     QPlainTextEdit* notes_ = nullptr;
     QLabel* wellFactor_ = nullptr;
     QRadioButton* persistent_ = nullptr;

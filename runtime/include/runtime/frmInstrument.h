@@ -6,11 +6,11 @@
 #pragma once
 
 #include "charts/realtime_graph.h"
-#include "platform/event.h"
 #include "common/picture_button.h"
 #include "common/timer_model.h"
 #include "platesetup/ps_utils.h"
 #include "platform/clock.h"
+#include "platform/event.h"
 #include "platform/flexgrid_model.h"
 #include "platform/tabstrip_model.h"
 #include "run/run_poller.h"
@@ -90,9 +90,10 @@ public:
     bool IsProtocolRunning(std::int16_t head) { return run_.IsProtocolRunning(head); }
     void SetProtocolRunningFlag(bool running) { run_.SetProtocolRunningFlag(running); }
     void ClearRunDisplay();
-    // The navigation bar shows or hides the window.
-    void ShowWindow();
-    void HideWindow();
+    // The navigation bar enters Imaging Services (showing the window with that tab
+    // selected) and leaves it (before it shows another module).
+    void ISShow();
+    void ISHide() { imagingServicesLeft(); }
 
     // ---- The run display ----
     void rtuDisplayHeadStatus(const opticaldata::PCRHeadStatusB& status, float timeLeft);
@@ -165,7 +166,6 @@ public:
     std::vector<std::string> lstbxRteRunListB1;
     int lstbxRteRunListB1Index = -1;
 
-    bool visible = false;
     bool fraRunningProtocolB1 = true;
     bool fraRunReport = false;
     bool fraImagingSvc = false;

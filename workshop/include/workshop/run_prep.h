@@ -4,6 +4,7 @@
 // user to Run-Time Central. Its controls live in the protocol session's RunPrepForm.
 #pragma once
 
+#include "platform/flexgrid_model.h"
 #include "protocol/pcol_session.h"
 #include "run/begin_run.h"
 #include "run/run_prep_panel.h"
@@ -93,6 +94,8 @@ public:
     void DisplayProtocolRPGraph(const protocol::TODocRec& protocol) override;
     void DisplaySamplesRPPlate(const platesetup::WellInfoArray& wells) override;
     const platesetup::WellInfoArray& RunPlateWells() const { return wells_; }
+    // The run plate's grid on the tab.
+    platform::FlexGridModel flxgrdSamplePlateRP;
     const protocol::TODocRec& RunProtocol() const { return protocol_; }
 
     // Something shown changed.
