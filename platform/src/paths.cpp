@@ -68,7 +68,14 @@ int EnsureProgramFolder() {
         std::string dir = sub.empty() ? root : Join(root, sub);
         if (files::IsDirectory(dir)) continue;
         if (int e = files::CreateDirectories(dir)) return e;
-        if (sub.empty()) continue;  // the root's own files are seeded with it below
+        if (sub.empty()) {
+            // The program folder's own files (the marker bitmaps) come with it.
+            for (const auto& f : DefaultFiles()) {
+                if (f.relativePath.find('/') != std::string::npos) continue;
+                if (int e = files::WriteFileAtomic(Join(root, f.relativePath), f.content)) return e;
+            }
+            continue;
+        }
         for (const auto& f : DefaultFiles()) {
             if (f.relativePath.rfind(sub + "/", 0) != 0) continue;
             std::string target = Join(root, f.relativePath);
