@@ -118,6 +118,7 @@ void frmDDMeltCurve::Form_Load() {
         "selectwell_disabled", &ilsMeltCurve);
     m_picMCSelectWell->Click.Connect([this] { m_picMCSelectWell_Click(); });
 
+    LoadTraceStyleTable();
     m_lPeakEditMode = kNoEditMode;
     tmrMeltCurveStatusBar.SetEnabled(false);
     tmrMeltCurveStatusBar.SetInterval(kStatusBarResetMs);
@@ -128,6 +129,11 @@ void frmDDMeltCurve::Form_Load() {
     plotType = kPlotDerivative;
     analysis::modDDMeltCurve::InitPlotScaleRecMC(m_PlotScaleMP, plotType);
     analysis::modDDMeltCurve::DetermineTickSpacingMC(m_TickSpacingMP, m_PlotScaleMP);
+    // An empty fluorescence chart until the first data set.
+    oc2dMeltCurve.SetAxisRange(charts::ChartAxis::X, m_PlotScaleMC.XBegin, m_PlotScaleMC.XEnd);
+    oc2dMeltCurve.SetAxisRange(charts::ChartAxis::Y, m_PlotScaleMC.YBegin, m_PlotScaleMC.YEnd);
+    oc2dMeltCurve.SetAxisTitle(charts::ChartAxis::Y,
+                               modDDMeltCurveUtils::MeltCurveYAxisTitle(kPlotFluorescence));
 
     for (ControlState* c : {&fraDataDisplay, &fraPeakID, &picAutoPeakIDParams, &picEditDelete,
                             &chkbxDeletePeak, &chkbxEditPeak})
@@ -228,14 +234,6 @@ void frmDDMeltCurve::ManageDisplayMCMPControls() {
         }
         SetMousePointer(kPointerDefault);
     });
-}
-
-void frmDDMeltCurve::DisplayChartMC() {
-    m_MeltCurveDisplay.CurrentPlotType = kPlotFluorescence;
-}
-
-void frmDDMeltCurve::DisplayChartMP() {
-    m_MeltCurveDisplay.CurrentPlotType = kPlotDerivative;
 }
 
 void frmDDMeltCurve::chkbxMCSettings_Click() {
@@ -354,7 +352,7 @@ void frmDDMeltCurve::SetMousePointer(std::int32_t pointer) {
 }
 
 void frmDDMeltCurve::SetRepaintSuspended(bool suspended) {
-    repaintSuspended_ = suspended;
+    oc2dMeltCurve.SetRepaintSuspended(suspended);
 }
 
 }  // namespace meltcurve

@@ -4,7 +4,12 @@
 // This is the window's state; its Qt view is meltcurve/ui/frmDDMeltCurveView.
 #pragma once
 
+#include "analysis/analysis_roles.h"
 #include "analysis/melt_data.h"
+#include "charts/auto_scale.h"
+#include "charts/chart_group.h"
+#include "charts/trace_styles.h"
+#include "charts/zoom.h"
 #include "common/control_event.h"
 #include "common/picture_button.h"
 #include "common/timer_model.h"
@@ -86,14 +91,40 @@ struct ChartDatumRec {
     std::int32_t SeriesIndex = 0;
 };
 
-struct ZoomRangeRec {
-    double XMin = 0.0;
-    double XMax = 0.0;
-    double YMin = 0.0;
-    double YMax = 0.0;
+using ZoomRangeRec = charts::ZoomRangeRec;
 
-    bool operator==(const ZoomRangeRec&) const = default;
+// One of the window's ten default trace styles.
+struct TraceStyleRec {
+    platform::VbColor Color = 0;
+    std::int16_t SymbolShape = 0;
+    std::int32_t SymbolSize = 0;
+
+    bool operator==(const TraceStyleRec&) const = default;
 };
+inline constexpr std::size_t kTraceStyleCount = 10;
+
+// Statuses of the chart and peak operations.
+inline constexpr std::int32_t kStatusNotAvailable = 1013;
+inline constexpr std::int32_t kStatusNothingToFetch = 1043;
+inline constexpr std::int32_t kStatusNoSeries = 1055;
+inline constexpr std::int32_t kStatusSeriesCountMismatch = 1125;
+inline constexpr std::int32_t kStatusNotFound = 1168;
+inline constexpr std::int32_t kStatusProtocolRunning = 1206;
+inline constexpr std::int32_t kStatusTooFewMeltPoints = 1327;
+// Fewest points that make peaks.
+inline constexpr std::int32_t kMinMeltPeakPoints = 6;
+
+// Trace list image keys, image index 1 to 10.
+inline constexpr const char* kTraceImageKeys[] = {"FirstTrace", "SecondTrace", "ThirdTrace",   "FourthTrace",
+                                                  "FifthTrace", "SixthTrace",  "SeventhTrace", "EighthTrace",
+                                                  "NinthTrace", "TenthTrace"};
+
+// Key codes and shift bits of the trace list's key and mouse events.
+inline constexpr std::int16_t kShiftMask = 1;
+inline constexpr std::int16_t kCtrlMask = 2;
+inline constexpr std::int16_t kKeyShift = 16;
+inline constexpr std::int16_t kKeyControl = 17;
+inline constexpr std::int16_t kLeftButton = 1;
 
 // What the view shows of one control.
 struct ControlState {
@@ -106,14 +137,20 @@ struct ControlState {
 
 using TickSpacingPair = std::vector<analysis::TickSpacingRec>;  // 0 = X, 1 = Y
 
-class frmDDMeltCurve {
+class frmDDMeltCurve final : public analysis::MeltChart, public charts::MeltChartScaleTarget {
 public:
     static constexpr const char* kCaption = "Data Display Melt Curve";
 
     frmDDMeltCurve(MeltSettingsWindow& settings, MeltHostWindow& host, WellFactorApplication& wellFactors);
-    ~frmDDMeltCurve();
+    ~frmDDMeltCurve() override;
     frmDDMeltCurve(const frmDDMeltCurve&) = delete;
     frmDDMeltCurve& operator=(const frmDDMeltCurve&) = delete;
+
+    // The analysis engine and the program-wide trace styles; until set, the
+    // window has no data (NoMeltData) and trace styles of its own.
+    void SetDataSource(MeltDataSource& data) { data_ = &data; }
+    void SetTraceStyles(charts::TraceStyleState& styles) { styles_ = &styles; }
+    charts::TraceStyleState& TraceStyles() { return *styles_; }
 
     // ---- lifecycle ----
     void Form_Load();
@@ -141,16 +178,74 @@ public:
     void QueryAutoPeakFindCriteria(double& threshold, std::int16_t& includeNegative,
                                    std::int16_t& includePositive, double& widthMax, double& widthMin) const;
     void HidePlotSymbolVisibility(bool hide);
-    void ClearMeltCurveDisplayRec();
     void InitControlFlags();
-    // Shows the chart kind on the tab strip's tab (sets CurrentPlotType).
-    void DisplayChartMC();
-    void DisplayChartMP();
-
     void SetMousePointer(std::int32_t pointer);
     std::int32_t MousePointer() const { return mousePointer_; }
     void SetRepaintSuspended(bool suspended);
-    bool RepaintSuspended() const { return repaintSuspended_; }
+    bool RepaintSuspended() const { return oc2dMeltCurve.RepaintSuspended(); }
+    // The page is on screen (the Data Analysis window shows the melt tab).
+    bool Visible = false;
+
+    // ---- the engine's hooks (analysis::MeltChart) ----
+    // Starts a new melt data set of `count` series, one per well of `wells`.
+    std::int32_t CreateChartMC(std::int16_t head, std::int16_t count,
+                               const std::vector<std::int16_t>& wells) override;
+    // Fetches the engine's new points and draws them; during a run the
+    // fluorescence chart's range follows the data.
+    std::int32_t UpdateChartMC(std::int16_t head, std::int16_t seriesCount) override;
+    void ClearMeltCurveDisplayRec() override;
+    void SetRepaintSuspendedMC(bool suspended) override { SetRepaintSuspended(suspended); }
+    void SetMousePointerMC(std::int32_t pointer) override { SetMousePointer(pointer); }
+    void RefreshMC() override { Changed.Raise(); }
+
+    // ---- data and peaks ----
+    std::int32_t FetchMCData();
+    std::int32_t GenerateMeltPeakDataSet();
+    void InitAutoPeakFindCriteria();
+    // Puts the stored overrides of the dye layer on the peaks just found; answers how many took.
+    void RefreshMeltPeakOverridesFromUDAR(std::int32_t& count);
+    std::int32_t OverrideMeltPeakRecEx(const opticaldata::MeltPeakOverrideRecEx& rec);
+    // The temperature bar at a tenth of the X axis, the threshold line hidden.
+    void InitMarkers();
+    // The threshold line and its label follow the peak-find threshold.
+    void RefreshMeltPeakHeightMarker();
+
+    // ---- drawing ----
+    // Redraw the whole chart from the fluorescence or the -dF/dT data set.
+    std::int32_t DisplayChartMC();
+    std::int32_t DisplayChartMP();
+    void LoadTraceStyleTable();
+    void LoadDefaultSymbolShapes();
+    void UpdateChartScale();
+    void UpdateChartTickSpacing();
+
+    // ---- the automatic scaling's members (charts::MeltChartScaleTarget) ----
+    void GetCurveTypeAndStepSize(std::int32_t& curveType, std::int32_t& yStep, std::int32_t& xStep) override;
+    void updatefrmMeltScale(std::int32_t curveType, double xMin, double xMax, double yMin,
+                            double yMax) override;
+    bool GetbAxisLog(std::int32_t curveType) override;
+
+    // ---- trace list and visible series ----
+    void InitVisibleSeriesList(std::int32_t numSeries);
+    void LoadVisibleSeriesList(const std::vector<std::int16_t>& series);
+    void GetVisibleSeriesList(std::vector<std::int16_t>& series) const;
+    void LoadWellIndexList(const std::vector<std::int16_t>& wells);
+    void GetWellIndexList(std::vector<std::int16_t>& wells) const;
+    bool IsInVisibleList(std::int16_t series) const;
+    std::int32_t QueryVisibleSeriesIndex(std::int16_t& index, std::int16_t series) const;
+    void BuildVisiblePlateIndexList(std::vector<std::int16_t>& plateIndexes) const;
+    static std::int16_t MapPlateIndexToImageListIndex(std::int16_t plateIndex);
+    std::int16_t MapPlateIndexToTSRIndex(std::int16_t plateIndex) const;
+    void MapPlateIndexToSeriesNumber(std::int16_t& series, std::int16_t plateIndex) const;
+    bool GetSelectedSeriesFromLVC(std::vector<std::int16_t>& series, std::int16_t& count) const;
+    void ShowSelectedMeltCurveTraces();
+    void LoadTraceListViewControl();
+    void ShowMCTracesFromVisibleSeriesList();
+    // The trace list's events; `item` is the 1-based item index.
+    void lstvwTraces_MouseDown(std::int16_t button, std::int16_t shift);
+    void lstvwTraces_ItemClick(int item);
+    void lstvwTraces_KeyUp(std::int16_t keyCode, std::int16_t shift);
+    void lstvwTraces_KeyPress(char key);
 
     // ---- controls ----
     platform::TabStripModel tabstripDDMCGraphs;
@@ -167,6 +262,10 @@ public:
     platform::SpreadModel vaspreadDD;
     platform::SpreadModel vaSpreadDDMCPeakID;
     common::TimerModel tmrMeltCurveStatusBar;
+    // The chart of both plot types; its markers are "X" (the temperature bar) and
+    // "Y" (the threshold line).
+    charts::ChartGroupModel oc2dMeltCurve;
+    platform::ListModel lstvwTraces{platform::ListStyle::ListBox};
     std::array<std::string, 3> StatusBarMC{"ACTION: ", "Filter:", "Analysis: "};
     common::PictureKeyList ilsMeltCurve;
     common::PictureBoxModel picMCRecalculateImage, picMPUndoOverridesImage, picReportViewerMCImage,
@@ -210,17 +309,27 @@ public:
     std::array<float, 4> m_LogAutoScaledMC{}, m_LogAutoScaledMP{}, m_LogUserScaleMC{}, m_LogUserScaleMP{};
     ZoomRangeRec m_zrUserScale, m_zrZoomLimit, m_zrZoomResult;
     ZoomRangeRec g_zrAutoScaledMC, g_zrAutoScaledMP;
+    std::array<TraceStyleRec, kTraceStyleCount> m_TraceStyleTable{};
 
 private:
     void SelectTab(int index);
 
+    // Draws points `from` (0-based) to the end of the fluorescence copy.
+    void drawNewPoints(std::int32_t from);
+    std::int32_t displayChart(std::int32_t plotType);
+    bool protocolRunning() const { return data_->IsProtocolRunningOnDataHead(); }
+    void setTraceSymbolSizes(bool fromStyleTable);
+
+    NoMeltData noData_;
+    charts::TraceStyleState ownStyles_;
+    MeltDataSource* data_ = &noData_;
+    charts::TraceStyleState* styles_ = &ownStyles_;
     MeltSettingsWindow& settings_;
     MeltHostWindow& host_;
     WellFactorApplication& wellFactors_;
     bool loaded_ = false;
     bool inTabClick_ = false;
     std::int32_t mousePointer_ = kPointerDefault;
-    bool repaintSuspended_ = false;
 };
 
 }  // namespace meltcurve

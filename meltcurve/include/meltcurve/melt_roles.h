@@ -3,7 +3,48 @@
 // program (or a test) in which that window does not exist.
 #pragma once
 
+#include "analysis/melt_data.h"
+#include "opticaldata/user_analysis.h"
+
+#include <cstdint>
+#include <vector>
+
 namespace meltcurve {
+
+// The analysis engine's melt data and the analysis state the window reads.
+class MeltDataSource {
+public:
+    virtual ~MeltDataSource() = default;
+    // The melt points new since the window last fetched: every series holds only
+    // those, from index 0; PPSer is their count.
+    virtual const analysis::PCRAmpCycleData& NewMeltPoints() = 0;
+    // Analysis of the loaded data has been started (PCRDataAnalysisRec).
+    virtual bool AnalysisActive() = 0;
+    virtual std::int32_t SmoothFilterWidth() = 0;
+    // A protocol runs on the head of the loaded optical data.
+    virtual bool IsProtocolRunningOnDataHead() = 0;
+    // The stored melt settings of the analysed dye layer (criteria and overrides).
+    virtual opticaldata::MPDARecUserParams StoredMeltParams() = 0;
+    // The plate wells of the analysed dye layer, in series order.
+    virtual std::vector<std::int16_t> AllWellsInDyeList() = 0;
+    // The wells whose traces are shown.
+    virtual void SetActiveWellListDisplay(const std::vector<std::int16_t>& wells) = 0;
+};
+
+// No analysis engine: no points, nothing running, nothing stored.
+class NoMeltData final : public MeltDataSource {
+public:
+    const analysis::PCRAmpCycleData& NewMeltPoints() override { return empty_; }
+    bool AnalysisActive() override { return false; }
+    std::int32_t SmoothFilterWidth() override { return 0; }
+    bool IsProtocolRunningOnDataHead() override { return false; }
+    opticaldata::MPDARecUserParams StoredMeltParams() override { return {}; }
+    std::vector<std::int16_t> AllWellsInDyeList() override { return {}; }
+    void SetActiveWellListDisplay(const std::vector<std::int16_t>&) override {}
+
+private:
+    analysis::PCRAmpCycleData empty_;
+};
 
 // The analysis settings window, as the "Open/Save Settings" box drives it.
 class MeltSettingsWindow {

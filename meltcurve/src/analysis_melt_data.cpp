@@ -1,0 +1,43 @@
+#include "meltcurve/analysis_melt_data.h"
+
+#include "analysis/user_settings.h"
+
+namespace meltcurve {
+
+const analysis::PCRAmpCycleData& AnalysisMeltData::NewMeltPoints() {
+    return amp_.Melt().MeltCurveData();
+}
+
+bool AnalysisMeltData::AnalysisActive() {
+    return amp_.Analyst().State().DataAnalysis.AnalysisActive != 0;
+}
+
+std::int32_t AnalysisMeltData::SmoothFilterWidth() {
+    return amp_.Analyst().State().DataAnalysis.SmoothFilterWidth;
+}
+
+bool AnalysisMeltData::IsProtocolRunningOnDataHead() {
+    return amp_.Services().run->IsProtocolRunning(amp_.Analyst().QueryODMasterRecHead());
+}
+
+opticaldata::MPDARecUserParams AnalysisMeltData::StoredMeltParams() {
+    opticaldata::UserDyeLayerParams params;
+    const analysis::DataAnalyst& analyst = amp_.Analyst();
+    // A dye layer without a stored entry has no stored melt settings.
+    if (analysis::QueryOD_UDARUserDyeLayerParams(analyst, params,
+                                                 analysis::CurrentDyeLayerPosition(analyst)) != 0)
+        return {};
+    return params.MPDA;
+}
+
+std::vector<std::int16_t> AnalysisMeltData::AllWellsInDyeList() {
+    std::vector<std::int16_t> wells;
+    amp_.Analyst().GetAllWellsInDyeList(wells);
+    return wells;
+}
+
+void AnalysisMeltData::SetActiveWellListDisplay(const std::vector<std::int16_t>& wells) {
+    amp_.Analyst().SetSDLActiveWellListDisplay(wells);
+}
+
+}  // namespace meltcurve
