@@ -1,4 +1,5 @@
 #include "meltcurve/frmDDMeltCurve.h"
+#include "meltcurve/melt_page.h"
 
 #include "capture.h"
 
@@ -283,6 +284,39 @@ TEST_F(MeltWindow, DataFileNameIsMirroredIntoItsLabel) {
     form.txtMCOPDFileName_Change();
     EXPECT_EQ(form.lblMCOPDFileName.text, "/data/melt run.odm");
     EXPECT_EQ(changes, 1);
+}
+
+}  // namespace
+}  // namespace meltcurve
+
+
+namespace meltcurve {
+namespace {
+
+struct FakeSwitch final : dataanalysis::SelectWellsSwitch {
+    void SetSelectWellsState(std::int32_t state) override { states.push_back(state); }
+    std::vector<std::int32_t> states;
+};
+
+TEST(MeltCurvePage, ThePageShowsTheWindowItsFileNameAndItsSelectWellToggle) {
+    common::testing::Capture capture;
+    FakeSwitch dataWindow;
+    SelectWellsHost host(dataWindow);
+    NoMeltSettingsWindow settings;
+    NoWellFactorApplication wellFactors;
+    frmDDMeltCurve form(settings, host, wellFactors);
+    MeltCurvePage page(form);
+    EXPECT_FALSE(page.SelectWellToggle().PictureChecked());  // before the window is loaded
+    form.Form_Load();
+    EXPECT_EQ(&page.SelectWellToggle(), form.m_picMCSelectWell.get());
+    page.ShowPage();
+    EXPECT_TRUE(form.Visible);
+    page.HidePage();
+    EXPECT_FALSE(form.Visible);
+    page.ShowDataFileName("run 12.odm");
+    EXPECT_EQ(form.lblMCOPDFileName.text, "run 12.odm");
+    form.m_picMCSelectWell_Click();
+    EXPECT_EQ(dataWindow.states, (std::vector<std::int32_t>{1}));
 }
 
 }  // namespace
