@@ -1,6 +1,8 @@
 #include "meltcurve/analysis_melt_data.h"
 
 #include "analysis/user_settings.h"
+#include "common/wells.h"
+#include "platesetup/ps_utils2.h"
 
 namespace meltcurve {
 
@@ -38,6 +40,28 @@ std::vector<std::int16_t> AnalysisMeltData::AllWellsInDyeList() {
 
 void AnalysisMeltData::SetActiveWellListDisplay(const std::vector<std::int16_t>& wells) {
     amp_.Analyst().SetSDLActiveWellListDisplay(wells);
+}
+
+}  // namespace meltcurve
+
+namespace meltcurve {
+
+std::string AnalysisMeltData::WellSampleIdentifier(std::int16_t wellIndex) {
+    const analysis::DataAnalyst& analyst = amp_.Analyst();
+    const std::vector<platesetup::WellInfoRec>& wells = analyst.Record().PSDoc.WellInfos;
+    std::int16_t position = 0;
+    if (common::modTCUtilities::FindRecordIndexByKey(position, wellIndex, wells) != 0) return {};
+    std::int32_t dyeCode = 0;
+    analysis::modDAUtils::DyeLayerToDyeCode(dyeCode, analyst.State().DataAnalysis.DyeLayer);
+    std::string id = platesetup::modPSUtils2::GetWellSampleIdForDyeLayer(
+        wells[static_cast<std::size_t>(position)], dyeCode);
+    if (id.find_first_not_of(' ') == std::string::npos) id.clear();
+    return id;
+}
+
+bool AnalysisMeltData::HasPCRReadings() {
+    const analysis::DataAnalyst& analyst = amp_.Analyst();
+    return analyst.QueryODMasterRecQCDataCount(analyst.QueryODMasterRecHead()) != 0;
 }
 
 }  // namespace meltcurve

@@ -21,13 +21,9 @@ const char* const kImageKeys[] = {
     "editdelete_normal",         "editdelete_mouseover",      "editdelete_mousedown",
     "editdelete_disabled"};
 
-// The melt peak modes in list order, with the grid layout each selects.
-struct PeakMode {
-    const char* text;
-    std::int32_t layout;
-};
-constexpr PeakMode kPeakModes[] = {
-    {"Allelic Discrimination", 1}, {"PCR Product", 2}, {"Qualifying Probes", 3}, {"Other Analysis", 0}};
+// The melt peak modes in list order.
+constexpr const char* kPeakModes[] = {"Allelic Discrimination", "PCR Product", "Qualifying Probes",
+                                      "Other Analysis"};
 constexpr int kOtherAnalysis = 3;
 
 ControlState Hidden(std::string text = {}) {
@@ -139,16 +135,14 @@ void frmDDMeltCurve::Form_Load() {
                             &chkbxDeletePeak, &chkbxEditPeak})
         c->visible = false;
 
+    InitPeakGrid();
     cbMeltPeakMode.Clear();
-    for (const PeakMode& mode : kPeakModes) cbMeltPeakMode.AddItem(mode.text);
+    for (const char* mode : kPeakModes) cbMeltPeakMode.AddItem(mode);
     cbMeltPeakMode.SetListIndex(kOtherAnalysis);
     cbMeltPeakMode_Click();
 
     vaspreadDD.SetColWidth(0, 6.25);
     vaspreadDD.SetText(0, 0, "Well/\rTemp");
-    vaSpreadDDMCPeakID.SetMaxCols(std::max(vaSpreadDDMCPeakID.MaxCols(), 7));
-    vaSpreadDDMCPeakID.SetText(7, 0, "Peak\rDescriptor");
-    vaSpreadDDMCPeakID.SetColWidth(7, vaSpreadDDMCPeakID.MaxTextColWidth(7));
 
     loaded_ = true;
     Changed.Raise();
@@ -162,12 +156,6 @@ void frmDDMeltCurve::Form_Unload() {
         m_picMCSelectWell.reset();
         loaded_ = false;
     });
-}
-
-void frmDDMeltCurve::cbMeltPeakMode_Click() {
-    const int index = cbMeltPeakMode.ListIndex();
-    if (index >= 0 && index < static_cast<int>(std::size(kPeakModes)))
-        m_lPeakGridLayout = kPeakModes[index].layout;
 }
 
 void frmDDMeltCurve::SelectTab(int index) {

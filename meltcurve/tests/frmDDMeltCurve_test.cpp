@@ -2,6 +2,7 @@
 #include "meltcurve/melt_page.h"
 
 #include "capture.h"
+#include "melt_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +73,19 @@ TEST_F(MeltWindow, LoadSetsScalesTimerModesAndHidesThePeakControls) {
     EXPECT_EQ(form.cbMeltPeakMode.Text(), "Other Analysis");
     EXPECT_EQ(form.m_lPeakGridLayout, 0);
     form.cbMeltPeakMode.SetListIndex(1);
+    form.cbMeltPeakMode_Click();  // a file without PCR readings
+    EXPECT_EQ(form.m_lPeakGridLayout, 0);
+    EXPECT_EQ(form.cbMeltPeakMode.Text(), "Other Analysis");
+    ASSERT_EQ(capture.ui.ui.barLines.size(), 1u);
+    EXPECT_EQ(capture.ui.ui.barLines[0].text, "Not available - no  PCR data in this file");
+    EXPECT_EQ(capture.ui.ui.barLines[0].type, 1);
+    testing::FakeMeltData data;
+    form.SetDataSource(data);
+    form.cbMeltPeakMode.SetListIndex(1);
     form.cbMeltPeakMode_Click();
     EXPECT_EQ(form.m_lPeakGridLayout, 2) << "PCR Product";
+    EXPECT_TRUE(form.vaSpreadDDMCPeakID.ColHidden(kColDescriptor));
+    EXPECT_FALSE(form.vaSpreadDDMCPeakID.ColHidden(kColFraction));
     EXPECT_EQ(form.vaspreadDD.Text(0, 0), "Well/\rTemp");
     EXPECT_EQ(form.vaspreadDD.ColWidth(0), 6.25);
     EXPECT_EQ(form.vaSpreadDDMCPeakID.Text(7, 0), "Peak\rDescriptor");
@@ -288,7 +300,6 @@ TEST_F(MeltWindow, DataFileNameIsMirroredIntoItsLabel) {
 
 }  // namespace
 }  // namespace meltcurve
-
 
 namespace meltcurve {
 namespace {

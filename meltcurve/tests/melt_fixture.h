@@ -20,6 +20,12 @@ public:
     opticaldata::MPDARecUserParams StoredMeltParams() override { return stored; }
     std::vector<std::int16_t> AllWellsInDyeList() override { return wells; }
     void SetActiveWellListDisplay(const std::vector<std::int16_t>& list) override { displayed = list; }
+    std::string WellSampleIdentifier(std::int16_t well) override {
+        return well < static_cast<std::int16_t>(identifiers.size())
+                   ? identifiers[static_cast<std::size_t>(well)]
+                   : "";
+    }
+    bool HasPCRReadings() override { return pcrReadings; }
 
     // Hands over `count` readings of every well, reading r at temperature
     // 50 + r / 2 with fluorescence `rfu(well series, r)`; r counts on from the last call.
@@ -71,6 +77,8 @@ public:
     opticaldata::MPDARecUserParams stored;
     std::vector<std::int16_t> wells;
     std::vector<std::int16_t> displayed;
+    std::vector<std::string> identifiers;  // by plate well
+    bool pcrReadings = true;
     std::int32_t next = 0;
 };
 

@@ -18,6 +18,8 @@ public:
     opticaldata::MPDARecUserParams StoredMeltParams() override;
     std::vector<std::int16_t> AllWellsInDyeList() override;
     void SetActiveWellListDisplay(const std::vector<std::int16_t>& wells) override;
+    std::string WellSampleIdentifier(std::int16_t wellIndex) override;
+    bool HasPCRReadings() override;
 
 private:
     analysis::AmpAnalysis& amp_;

@@ -119,6 +119,44 @@ inline constexpr const char* kTraceImageKeys[] = {"FirstTrace", "SecondTrace", "
                                                   "FifthTrace", "SixthTrace",  "SeventhTrace", "EighthTrace",
                                                   "NinthTrace", "TenthTrace"};
 
+// Columns of the melt peak grid.
+inline constexpr int kColIdentifier = 1;
+inline constexpr int kColPeakId = 2;
+inline constexpr int kColMeltTemp = 3;
+inline constexpr int kColArea = 4;
+inline constexpr int kColInclude = 5;
+inline constexpr int kColFraction = 6;
+inline constexpr int kColDescriptor = 7;
+inline constexpr int kColBeginTemp = 8;
+inline constexpr int kColEndTemp = 9;
+inline constexpr int kPeakGridCols = 9;
+
+// A peak name as the grid shows it.
+struct MeltPeakNameRec {
+    std::string PeakName;
+    double PeakTemp = 0.0;
+    std::string WellId;
+};
+
+// The peak a grid row shows: positions in m_MeltPeakList and its Peaks; -1 for none.
+struct PeakRowRef {
+    std::int32_t ListIndex = -1;
+    std::int32_t PeakIndex = -1;
+
+    bool operator==(const PeakRowRef&) const = default;
+};
+
+inline constexpr const char* kNoPeakForRow = "No melt peak matches this row.";
+inline constexpr const char* kOnlyPeakNotDeleted = " Deleting only peak for this well is not allowed.";
+inline constexpr const char* kBeginNotBelowEnd =
+    "Override of peak begin temperature must be less than peak end temperature.";
+inline constexpr const char* kEndNotAboveBegin =
+    "Override of peak end temperature must be greater than peak begin temperature.";
+inline constexpr const char* kOverlapsAdjacentPeak =
+    "Overridden peak overlaps entire adjacent peak.\r\n  Delete adjacent peak first, then edit this peak.";
+inline constexpr std::int32_t kStatusBeginNotBelowEnd = 1151;
+inline constexpr std::int32_t kStatusEndNotAboveBegin = 1152;
+
 // Key codes and shift bits of the trace list's key and mouse events.
 inline constexpr std::int16_t kShiftMask = 1;
 inline constexpr std::int16_t kCtrlMask = 2;
@@ -225,6 +263,44 @@ public:
                             double yMax) override;
     bool GetbAxisLog(std::int32_t curveType) override;
 
+    // ---- melt peak grid ----
+    void InitPeakGrid();
+    void UpdatePeakIdDisplayGrid();
+    void ClearMPIDSpreadsheet();
+    // The well name of the well that owns `row`; firstRow gets that well's first row.
+    std::string GetPeakWellId(std::int32_t row, std::int32_t& firstRow) const;
+    std::int32_t FindMeltPeakRecFromUserClick(std::int32_t& listIndex, std::int32_t& peakIndex,
+                                              std::int32_t& gridRow, std::int32_t seriesNumber,
+                                              double temperature) const;
+    void SetPeakIdDisplayGridActiveCell();
+    void ScrollVASToFirstVisibleWell(std::int16_t plateIndex);
+    void LoadMeltPeakNameRecFromVAS(MeltPeakNameRec& rec, std::int32_t row, std::int32_t col);
+    // Stores the name on the peak of grid row `row`; 1002 (and the error-bar line) when
+    // the row shows no peak.
+    std::int32_t UpdateMeltPeakName(const MeltPeakNameRec& rec, std::int32_t row);
+    void DefinePeaksForOtherAnalysis();
+    void DefinePeaksForAllelicDiscrimination();
+    void DefinePeaksForPCRProduct();
+    void DefinePeaksForQualifyingProbes();
+    // The peak of a grid row; nullptr when the row shows none.
+    analysis::MeltPeakRec* PeakOfRow(std::int32_t row);
+
+    // ---- peak editing ----
+    void chkbxDeletePeak_Click();
+    void chkbxEditPeak_Click();
+    void vaSpreadDDMCPeakID_Click(std::int32_t col, std::int32_t row);
+    void vaSpreadDDMCPeakID_ButtonClicked(std::int32_t col, std::int32_t row, std::int32_t buttonDown);
+    void vaSpreadDDMCPeakID_Change(std::int32_t col, std::int32_t row);
+    void vaSpreadDDMCPeakID_KeyPress(int& keyAscii);
+    void vaSpreadDDMCPeakID_KeyUp(int keyCode, int shift);
+    std::int32_t ValidateMPUserOverrideData(double temperature);
+    std::int32_t CorrectPeakOverLapping(double changeTemp);
+    // The temperature bar dropped at `temperature` on the active Begin or End cell.
+    std::int32_t ApplyTemperatureBarEdit(double temperature);
+    void LoadMeltPeakOverrideRecFromVAS(MeltPeakOverrideRec& rec, std::int32_t row, std::int32_t col);
+    // Puts the override on the peak of grid row `row` only.
+    std::int32_t OverrideMeltPeakRec(const MeltPeakOverrideRec& rec, std::int32_t row);
+
     // ---- trace list and visible series ----
     void InitVisibleSeriesList(std::int32_t numSeries);
     void LoadVisibleSeriesList(const std::vector<std::int16_t>& series);
@@ -310,6 +386,8 @@ public:
     ZoomRangeRec m_zrUserScale, m_zrZoomLimit, m_zrZoomResult;
     ZoomRangeRec g_zrAutoScaledMC, g_zrAutoScaledMP;
     std::array<TraceStyleRec, kTraceStyleCount> m_TraceStyleTable{};
+    // The peak each grid row shows (index = grid row; row 0 is the header).
+    std::vector<PeakRowRef> m_PeakGridRows;
 
 private:
     void SelectTab(int index);
@@ -319,6 +397,10 @@ private:
     std::int32_t displayChart(std::int32_t plotType);
     bool protocolRunning() const { return data_->IsProtocolRunningOnDataHead(); }
     void setTraceSymbolSizes(bool fromStyleTable);
+    // The grid row's peak list and peak, or 1002 with the error-bar line.
+    std::int32_t peakOfRow(std::int32_t row, analysis::MeltPeakListRec*& list, analysis::MeltPeakRec*& peak);
+    void fitDescriptorColumn();
+    std::int32_t lastDataRow() const;
 
     NoMeltData noData_;
     charts::TraceStyleState ownStyles_;

@@ -7,6 +7,7 @@
 #include "opticaldata/user_analysis.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace meltcurve {
@@ -29,6 +30,10 @@ public:
     virtual std::vector<std::int16_t> AllWellsInDyeList() = 0;
     // The wells whose traces are shown.
     virtual void SetActiveWellListDisplay(const std::vector<std::int16_t>& wells) = 0;
+    // The sample identifier of a plate well for the analysed dye layer; empty for blanks.
+    virtual std::string WellSampleIdentifier(std::int16_t wellIndex) = 0;
+    // The data file holds PCR readings.
+    virtual bool HasPCRReadings() = 0;
 };
 
 // No analysis engine: no points, nothing running, nothing stored.
@@ -41,6 +46,8 @@ public:
     opticaldata::MPDARecUserParams StoredMeltParams() override { return {}; }
     std::vector<std::int16_t> AllWellsInDyeList() override { return {}; }
     void SetActiveWellListDisplay(const std::vector<std::int16_t>&) override {}
+    std::string WellSampleIdentifier(std::int16_t) override { return {}; }
+    bool HasPCRReadings() override { return false; }
 
 private:
     analysis::PCRAmpCycleData empty_;
