@@ -180,6 +180,7 @@ void frmDDMeltCurve::tabstripDDMCGraphs_Click() {
                 fraMeltCurve.visible = false;
                 ManageDisplayMCMPControls();
                 DisplayChartMP();
+                UpdatePeakIdDisplayGrid();
                 settings_.UpdateMCParams();
                 fraRFUvsTempGraph.visible = true;
                 fraMeltCurve.visible = true;

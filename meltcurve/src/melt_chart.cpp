@@ -234,6 +234,7 @@ std::int32_t frmDDMeltCurve::UpdateChartMC(std::int16_t head, std::int16_t serie
                         DisplayChartMC();
                     } else if (tab == kPlotDerivative && m_MeltCurveDisplay.bMPDisplayable != 0) {
                         DisplayChartMP();
+                        UpdatePeakIdDisplayGrid();
                     }
                 }
             }

@@ -149,6 +149,9 @@ void frmDDMeltCurve::ShowMCTracesFromVisibleSeriesList() {
         std::vector<std::int16_t> plates;
         BuildVisiblePlateIndexList(plates);
         data_->SetActiveWellListDisplay(plates);
+        if (IsMeltCurveDataSetDisplayablePostRun(kPlotDerivative) &&
+            tabstripDDMCGraphs.SelectedIndex() == kPlotDerivative)
+            UpdatePeakIdDisplayGrid();
     });
     Changed.Raise();
 }

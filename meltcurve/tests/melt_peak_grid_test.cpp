@@ -46,6 +46,10 @@ protected:
         form.Form_Load();
         form.LoadWellIndexList({0, 14});
         form.InitVisibleSeriesList(2);
+        Fill();
+    }
+    // The fixture's peaks, as generated, in the grid.
+    void Fill() {
         form.m_MeltPeakList = {
             List(1, 0, {Peak("A1.1", 60.0, 55.0, 64.0), Peak("A1.2", 75.0, 70.0, 80.0)}),
             List(2, 14,
@@ -219,7 +223,7 @@ TEST_F(MeltPeakGrid, EditingSessionsOfBeginAndEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MeltPeakGrid::SetUp();
+        Fill();
         form.m_MeltPeakList[0].Peaks[1].OverrideFlag = -1;  // left out of the area
         form.UpdatePeakIdDisplayGrid();
         capture.ui.ui.boxes.clear();

@@ -176,11 +176,13 @@ frmDDMeltCurveView::frmDDMeltCurveView(frmDDMeltCurve& form, QWidget* parent) : 
 
     connect(editPeak_, &QCheckBox::toggled, this, [this](bool on) {
         form_.chkbxEditPeak.checked = on;
+        form_.chkbxEditPeak_Click();
         form_.ManageDisplayMCMPControls();
         Refresh();
     });
     connect(deletePeak_, &QCheckBox::toggled, this, [this](bool on) {
         form_.chkbxDeletePeak.checked = on;
+        form_.chkbxDeletePeak_Click();
         form_.ManageDisplayMCMPControls();
         Refresh();
     });
