@@ -16,6 +16,9 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     thresholdMethod_ = std::make_unique<analysis::AnalysisThresholdMethod>(*amp_);
     runAnalysisInit_ = std::make_unique<analysis::PassesRunSetupServices>(*passes_, *amp_);
     runSetup_ = std::make_unique<analysis::RunSetup>(*analyst_, passes_->filter, nulls_.RunSetup());
+    meltData_ = std::make_unique<meltcurve::AnalysisMeltData>(*amp_);
+    meltCurve_ = std::make_unique<meltcurve::frmDDMeltCurve>(meltSettings_, meltHost_, meltWellFactors_);
+    meltPage_ = std::make_unique<meltcurve::MeltCurvePage>(*meltCurve_);
     Bind();
 }
 
@@ -33,6 +36,10 @@ void Program::Bind() {
 
     analysis::RunSetupServices& run = runSetup_->Services();
     run.analysis = *runAnalysisInit_;
+
+    meltCurve_->SetDataSource(*meltData_);
+    meltCurve_->SetTraceStyles(traceStyles_);
+    amp_->Windows().meltChart = *meltCurve_;
 }
 
 std::int32_t Program::OpenDataFile(const std::string& path) {

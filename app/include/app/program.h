@@ -22,6 +22,10 @@
 #include "analysis/odm_files.h"
 #include "analysis/run_setup.h"
 #include "analysis/save_commands.h"
+#include "charts/trace_styles.h"
+#include "meltcurve/analysis_melt_data.h"
+#include "meltcurve/frmDDMeltCurve.h"
+#include "meltcurve/melt_page.h"
 #include "platform/clock.h"
 
 #include <cstdint>
@@ -50,6 +54,11 @@ public:
     analysis::AmpAnalysis& Amp() { return *amp_; }
     analysis::SaveCommands& Save() { return *save_; }
     analysis::RunSetup& RunSetup() { return *runSetup_; }
+    // The trace styles both analysis charts share.
+    charts::TraceStyleState& TraceStyles() { return traceStyles_; }
+    // The melt curve window and its place among the Data Analysis window's pages.
+    meltcurve::frmDDMeltCurve& MeltCurveWindow() { return *meltCurve_; }
+    meltcurve::MeltCurvePage& MeltCurvePage() { return *meltPage_; }
 
     // Opens a data file for analysis on head 0 and analyses it: 0 or the status
     // the analysis answers (its messages are shown where they arise).
@@ -74,6 +83,14 @@ private:
     std::unique_ptr<analysis::AnalysisThresholdMethod> thresholdMethod_;
     std::unique_ptr<analysis::PassesRunSetupServices> runAnalysisInit_;
     std::unique_ptr<analysis::RunSetup> runSetup_;
+    charts::TraceStyleState traceStyles_;
+    std::unique_ptr<meltcurve::AnalysisMeltData> meltData_;
+    // Not built yet: the analysis settings window and the well-factor dialog.
+    meltcurve::NoMeltSettingsWindow meltSettings_;
+    meltcurve::NoWellFactorApplication meltWellFactors_;
+    meltcurve::NoMeltHostWindow meltHost_;
+    std::unique_ptr<meltcurve::frmDDMeltCurve> meltCurve_;
+    std::unique_ptr<meltcurve::MeltCurvePage> meltPage_;
 };
 
 }  // namespace app
