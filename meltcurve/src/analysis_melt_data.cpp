@@ -64,4 +64,20 @@ bool AnalysisMeltData::HasPCRReadings() {
     return analyst.QueryODMasterRecQCDataCount(analyst.QueryODMasterRecHead()) != 0;
 }
 
+void AnalysisMeltData::StoreMeltParams(const opticaldata::MPDARecUserParams& params) {
+    analysis::UpdateUserDataAnalysisRecMP(amp_.Analyst(), params);
+}
+
+std::int32_t AnalysisMeltData::CorrectPCRData(std::int16_t dyeLayerPosition,
+                                              const std::vector<double>& factors) {
+    return amp_.Melt().CorrectSDLDataCountsForMeltCurve(dyeLayerPosition, 0, factors);
+}
+
+std::vector<std::int16_t> AnalysisMeltData::DataFileWellIndexList() {
+    std::vector<std::int16_t> wells;
+    for (const platesetup::WellInfoRec& w : amp_.Analyst().Record().PSDoc.WellInfos)
+        wells.push_back(w.WellIndex);
+    return wells;
+}
+
 }  // namespace meltcurve

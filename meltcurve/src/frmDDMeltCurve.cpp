@@ -113,6 +113,8 @@ void frmDDMeltCurve::Form_Load() {
         "selectwell_disabled", "selectwell_mousedown", "selectwell_mousedown", "selectwell_mousedown",
         "selectwell_disabled", &ilsMeltCurve);
     m_picMCSelectWell->Click.Connect([this] { m_picMCSelectWell_Click(); });
+    m_picApplyMeltPeakChanges->Click.Connect([this] { m_picApplyMeltPeakChanges_Click(); });
+    m_picUndoMeltPeakChanges->Click.Connect([this] { m_picUndoMeltPeakChanges_Click(); });
 
     LoadTraceStyleTable();
     m_lPeakEditMode = kNoEditMode;

@@ -22,6 +22,12 @@ struct FakeSettings final : MeltSettingsWindow {
     void RestoreFileInfoToForm() override { calls.push_back("RestoreFileInfoToForm"); }
     void ShowSettingsWindow() override { calls.push_back("Show"); }
     void UpdateMCParams() override { calls.push_back("UpdateMCParams"); }
+    void UpdateMPParamsVAS() override { calls.push_back("UpdateMPParamsVAS"); }
+    void ClearMPParamsSpreadsheet() override { calls.push_back("ClearMPParamsSpreadsheet"); }
+    void LoadMPParamsVAS() override { calls.push_back("LoadMPParamsVAS"); }
+    void ReinitSelFluorMCParams(const std::string& text) override {
+        calls.push_back("ReinitSelFluorMCParams " + text);
+    }
     bool mirroring = false, reload = false;
     std::vector<std::string> calls;
 };

@@ -26,6 +26,16 @@ public:
                    : "";
     }
     bool HasPCRReadings() override { return pcrReadings; }
+    void StoreMeltParams(const opticaldata::MPDARecUserParams& params) override {
+        stored = params;
+        ++stores;
+    }
+    std::int32_t CorrectPCRData(std::int16_t position, const std::vector<double>& f) override {
+        correctedPosition = position;
+        factors = f;
+        return 0;
+    }
+    std::vector<std::int16_t> DataFileWellIndexList() override { return wells; }
 
     // Hands over `count` readings of every well, reading r at temperature
     // 50 + r / 2 with fluorescence `rfu(well series, r)`; r counts on from the last call.
@@ -79,6 +89,9 @@ public:
     std::vector<std::int16_t> displayed;
     std::vector<std::string> identifiers;  // by plate well
     bool pcrReadings = true;
+    int stores = 0;
+    std::int16_t correctedPosition = -1;
+    std::vector<double> factors;
     std::int32_t next = 0;
 };
 

@@ -20,6 +20,9 @@ public:
     void SetActiveWellListDisplay(const std::vector<std::int16_t>& wells) override;
     std::string WellSampleIdentifier(std::int16_t wellIndex) override;
     bool HasPCRReadings() override;
+    void StoreMeltParams(const opticaldata::MPDARecUserParams& params) override;
+    std::int32_t CorrectPCRData(std::int16_t dyeLayerPosition, const std::vector<double>& factors) override;
+    std::vector<std::int16_t> DataFileWellIndexList() override;
 
 private:
     analysis::AmpAnalysis& amp_;

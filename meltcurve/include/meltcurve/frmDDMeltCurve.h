@@ -301,6 +301,16 @@ public:
     // Puts the override on the peak of grid row `row` only.
     std::int32_t OverrideMeltPeakRec(const MeltPeakOverrideRec& rec, std::int32_t row);
 
+    // ---- Apply, Undo and the stored overrides ----
+    void chkbxCorrectPCRThreshold_Click();
+    void m_picApplyMeltPeakChanges_Click();
+    void m_picUndoMeltPeakChanges_Click();
+    // Rescans every well with the criteria in force, keeping the user's edits, and stores them.
+    void MCRecalculate_Click();
+    // Drops every edit and name, rescans with threshold 1 and stores that.
+    void MPUndoOverrides_Click();
+    void RequestUDARUpdateForMeltPeak();
+
     // ---- trace list and visible series ----
     void InitVisibleSeriesList(std::int32_t numSeries);
     void LoadVisibleSeriesList(const std::vector<std::int16_t>& series);
@@ -400,6 +410,8 @@ private:
     // The grid row's peak list and peak, or 1002 with the error-bar line.
     std::int32_t peakOfRow(std::int32_t row, analysis::MeltPeakListRec*& list, analysis::MeltPeakRec*& peak);
     void fitDescriptorColumn();
+    void rescanPeaks();
+    void CorrectPCRData();
     std::int32_t lastDataRow() const;
 
     NoMeltData noData_;

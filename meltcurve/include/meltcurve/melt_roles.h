@@ -34,6 +34,15 @@ public:
     virtual std::string WellSampleIdentifier(std::int16_t wellIndex) = 0;
     // The data file holds PCR readings.
     virtual bool HasPCRReadings() = 0;
+    // Stores the melt settings of the analysed dye layer in the data file's user
+    // analysis record (marked changed only when they differ).
+    virtual void StoreMeltParams(const opticaldata::MPDARecUserParams& params) = 0;
+    // Multiplies the deconvolved PCR values of each well (series order) by its
+    // factor and recalculates; 0 or the failure's number.
+    virtual std::int32_t CorrectPCRData(std::int16_t dyeLayerPosition,
+                                        const std::vector<double>& factors) = 0;
+    // The data file's well index list, which plate indexes point into.
+    virtual std::vector<std::int16_t> DataFileWellIndexList() = 0;
 };
 
 // No analysis engine: no points, nothing running, nothing stored.
@@ -48,6 +57,9 @@ public:
     void SetActiveWellListDisplay(const std::vector<std::int16_t>&) override {}
     std::string WellSampleIdentifier(std::int16_t) override { return {}; }
     bool HasPCRReadings() override { return false; }
+    void StoreMeltParams(const opticaldata::MPDARecUserParams&) override {}
+    std::int32_t CorrectPCRData(std::int16_t, const std::vector<double>&) override { return 0; }
+    std::vector<std::int16_t> DataFileWellIndexList() override { return {}; }
 
 private:
     analysis::PCRAmpCycleData empty_;
@@ -70,6 +82,13 @@ public:
     virtual void ShowSettingsWindow() = 0;
     // Refreshes its melt rows.
     virtual void UpdateMCParams() = 0;
+    // Its grid of modified melt peaks: refreshed from the melt window, emptied, reloaded.
+    virtual void UpdateMPParamsVAS() = 0;
+    virtual void ClearMPParamsSpreadsheet() = 0;
+    virtual void LoadMPParamsVAS() = 0;
+    // Resets its melt rows after an Undo: the threshold shown, and the melt filter
+    // as the analysis state has it.
+    virtual void ReinitSelFluorMCParams(const std::string& thresholdText) = 0;
 };
 
 class NoMeltSettingsWindow final : public MeltSettingsWindow {
@@ -83,6 +102,10 @@ public:
     void RestoreFileInfoToForm() override {}
     void ShowSettingsWindow() override {}
     void UpdateMCParams() override {}
+    void UpdateMPParamsVAS() override {}
+    void ClearMPParamsSpreadsheet() override {}
+    void LoadMPParamsVAS() override {}
+    void ReinitSelFluorMCParams(const std::string&) override {}
 };
 
 // The Data Analysis window that hosts the melt window as a page.
