@@ -1,5 +1,8 @@
 #include "app/program.h"
 
+#include "common/fault_services.h"
+#include "protocol/pcol_workshop.h"
+
 namespace app {
 
 Program::Program(platform::Clock& clock) : clock_(clock) {
@@ -19,6 +22,10 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     meltData_ = std::make_unique<meltcurve::AnalysisMeltData>(*amp_);
     meltCurve_ = std::make_unique<meltcurve::frmDDMeltCurve>(meltSettings_, meltHost_, meltWellFactors_);
     meltPage_ = std::make_unique<meltcurve::MeltCurvePage>(*meltCurve_);
+    plates_ = std::make_unique<platesetup::PlateEditor>(platesetup::PSDocuments());
+    workshop_ = std::make_unique<workshop::frmEdit>(protocols_, *plates_);
+    runPlate_ = std::make_unique<platesetup::PlateRunSource>(*plates_, protocols_.runPrep);
+    dataSaving_ = std::make_unique<ProgramDataSaving>(*analyst_, *save_);
     Bind();
 }
 
@@ -40,6 +47,29 @@ void Program::Bind() {
     meltCurve_->SetDataSource(*meltData_);
     meltCurve_->SetTraceStyles(traceStyles_);
     amp_->Windows().meltChart = *meltCurve_;
+
+    protocol::ProtocolWindows& windows = protocols_.windows;
+    windows.plateSetup = workshop_->Services();
+    windows.workshopTabs = workshop_->Services();
+    windows.runPlate = *runPlate_;
+    windows.data = *dataSaving_;
+}
+
+bool ProgramDataSaving::QueryODMasterRecDirtyState() {
+    return analyst_.QueryODMasterRecDirtyState(analyst_.QueryODMasterRecHead());
+}
+
+void ProgramDataSaving::ClearDAFaultRec() {
+    common::DAFault() = {};
+}
+
+std::int32_t ProgramDataSaving::SaveOPDFileAs() {
+    bool allowCommaDelimited = false;
+    return save_.SaveOPDFileAs(allowCommaDelimited);
+}
+
+bool Program::QuerySaveOnExit() {
+    return protocol::modTOPcolUtils::QuerySaveOnExit(protocols_);
 }
 
 std::int32_t Program::OpenDataFile(const std::string& path) {
@@ -79,6 +109,18 @@ std::vector<RoleEntry> Program::Roles() {
     add("RunSetup.exposure", r.exposure.IsNull());
     add("RunSetup.thresholdBar", r.thresholdBar.IsNull());
     add("RunSetup.analysis", r.analysis.IsNull());
+
+    add("Protocols.graphs", protocols_.graphs.IsNull());
+    const protocol::ProtocolWindows& p = protocols_.windows;
+    add("Protocols.fileList", p.fileList.IsNull());
+    add("Protocols.saveAs", p.saveAs.IsNull());
+    add("Protocols.mainWindow", p.mainWindow.IsNull());
+    add("Protocols.workshopTabs", p.workshopTabs.IsNull());
+    add("Protocols.plateSetup", p.plateSetup.IsNull());
+    add("Protocols.data", p.data.IsNull());
+    add("Protocols.autoSave", p.autoSave.IsNull());
+    add("Protocols.dataRunKind", p.dataRunKind.IsNull());
+    add("Protocols.runPlate", p.runPlate.IsNull());
     return roles;
 }
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "charts/chart_adapter.h"
-#include "common/control_event.h"
+#include "platform/event.h"
 
 #include <cstdint>
 #include <string>
@@ -79,7 +79,7 @@ public:
     // Tells the view to draw the chart again (a no-op while repaint is suspended).
     void Repaint();
 
-    common::ControlEvent<> Changed;
+    platform::Event<> Changed;
 
 private:
     ChartSeries& at(std::int32_t series);

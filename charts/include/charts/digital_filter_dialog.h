@@ -8,8 +8,8 @@
 
 #include "analysis/analysis_roles.h"
 #include "analysis/data_analyst.h"
-#include "common/control_event.h"
 #include "common/picture_button.h"
+#include "platform/event.h"
 
 #include <memory>
 #include <string>
@@ -85,8 +85,8 @@ public:
     bool m_bFilterChanged = false;
 
     // Raised when a control changed; Unloaded when OK or Cancel closed the dialog.
-    common::ControlEvent<> Changed;
-    common::ControlEvent<> Unloaded;
+    platform::Event<> Changed;
+    platform::Event<> Unloaded;
 
 private:
     void InitControls();
