@@ -100,12 +100,8 @@ void frmDDMeltCurve::LoadMeltPeakOverrideRecFromVAS(MeltPeakOverrideRec& rec, st
 std::int32_t frmDDMeltCurve::OverrideMeltPeakRec(const MeltPeakOverrideRec& rec, std::int32_t row) {
     std::int32_t status = kMeltPeakNotFound;
     TrappedVoid("OverrideMeltPeakRec", [&] {
-        std::int16_t r = 0, c = 0;
-        status = common::modTCUtilities::ParseWellName(rec.WellId, r, c);
-        if (status != 0) return;
-        analysis::MeltPeakListRec* list = nullptr;
         analysis::MeltPeakRec* peak = nullptr;
-        status = peakOfRow(row, list, peak);
+        status = peakOfWellRow(rec.WellId, row, peak);
         if (status != 0) return;
         if (rec.Deleted != 0) peak->Deleted = rec.Deleted;
         // A moved begin or end keeps the peak's area choice; only the include box

@@ -278,44 +278,40 @@ void frmDDMeltCurve::LoadMeltPeakNameRecFromVAS(MeltPeakNameRec& rec, std::int32
     });
 }
 
+analysis::MeltPeakRec* frmDDMeltCurve::PeakOfRow(std::int32_t row, analysis::MeltPeakListRec** list) {
+    if (row < 1 || static_cast<std::size_t>(row) >= m_PeakGridRows.size()) return nullptr;
+    const PeakRowRef ref = m_PeakGridRows[static_cast<std::size_t>(row)];
+    if (ref.ListIndex < 0 || static_cast<std::size_t>(ref.ListIndex) >= m_MeltPeakList.size()) return nullptr;
+    analysis::MeltPeakListRec& l = m_MeltPeakList[static_cast<std::size_t>(ref.ListIndex)];
+    if (ref.PeakIndex < 0 || static_cast<std::size_t>(ref.PeakIndex) >= l.Peaks.size()) return nullptr;
+    if (list != nullptr) *list = &l;
+    return &l.Peaks[static_cast<std::size_t>(ref.PeakIndex)];
+}
+
 std::int32_t frmDDMeltCurve::peakOfRow(std::int32_t row, analysis::MeltPeakListRec*& list,
                                        analysis::MeltPeakRec*& peak) {
     list = nullptr;
-    peak = nullptr;
-    if (row >= 1 && static_cast<std::size_t>(row) < m_PeakGridRows.size()) {
-        const PeakRowRef ref = m_PeakGridRows[static_cast<std::size_t>(row)];
-        if (ref.ListIndex >= 0 && static_cast<std::size_t>(ref.ListIndex) < m_MeltPeakList.size()) {
-            analysis::MeltPeakListRec& l = m_MeltPeakList[static_cast<std::size_t>(ref.ListIndex)];
-            if (ref.PeakIndex >= 0 && static_cast<std::size_t>(ref.PeakIndex) < l.Peaks.size()) {
-                list = &l;
-                peak = &l.Peaks[static_cast<std::size_t>(ref.PeakIndex)];
-                return 0;
-            }
-        }
-    }
+    peak = PeakOfRow(row, &list);
+    if (peak != nullptr) return 0;
     // Never a silent success: the user learns the edit went nowhere.
     platform::Ui().ErrorBarMessage(kNoPeakForRow, 1, true);
     return kMeltPeakNotFound;
 }
 
-analysis::MeltPeakRec* frmDDMeltCurve::PeakOfRow(std::int32_t row) {
-    if (row < 1 || static_cast<std::size_t>(row) >= m_PeakGridRows.size()) return nullptr;
-    const PeakRowRef ref = m_PeakGridRows[static_cast<std::size_t>(row)];
-    if (ref.ListIndex < 0 || static_cast<std::size_t>(ref.ListIndex) >= m_MeltPeakList.size()) return nullptr;
-    analysis::MeltPeakListRec& list = m_MeltPeakList[static_cast<std::size_t>(ref.ListIndex)];
-    if (ref.PeakIndex < 0 || static_cast<std::size_t>(ref.PeakIndex) >= list.Peaks.size()) return nullptr;
-    return &list.Peaks[static_cast<std::size_t>(ref.PeakIndex)];
+std::int32_t frmDDMeltCurve::peakOfWellRow(const std::string& wellId, std::int32_t row,
+                                           analysis::MeltPeakRec*& peak) {
+    std::int16_t r = 0, c = 0;
+    const std::int32_t status = common::modTCUtilities::ParseWellName(wellId, r, c);
+    if (status != 0) return status;
+    analysis::MeltPeakListRec* list = nullptr;
+    return peakOfRow(row, list, peak);
 }
 
 std::int32_t frmDDMeltCurve::UpdateMeltPeakName(const MeltPeakNameRec& rec, std::int32_t row) {
     std::int32_t status = kMeltPeakNotFound;
     TrappedVoid("UpdateMeltPeakName", [&] {
-        std::int16_t r = 0, c = 0;
-        status = common::modTCUtilities::ParseWellName(rec.WellId, r, c);
-        if (status != 0) return;
-        analysis::MeltPeakListRec* list = nullptr;
         analysis::MeltPeakRec* peak = nullptr;
-        status = peakOfRow(row, list, peak);
+        status = peakOfWellRow(rec.WellId, row, peak);
         if (status != 0) return;
         peak->PeakName = rec.PeakName.substr(0, kStoredPeakNameLength);
     });

@@ -282,8 +282,8 @@ public:
     void DefinePeaksForAllelicDiscrimination();
     void DefinePeaksForPCRProduct();
     void DefinePeaksForQualifyingProbes();
-    // The peak of a grid row; nullptr when the row shows none.
-    analysis::MeltPeakRec* PeakOfRow(std::int32_t row);
+    // The peak of a grid row (and its list); nullptr when the row shows none.
+    analysis::MeltPeakRec* PeakOfRow(std::int32_t row, analysis::MeltPeakListRec** list = nullptr);
 
     // ---- peak editing ----
     void chkbxDeletePeak_Click();
@@ -409,6 +409,8 @@ private:
     void setTraceSymbolSizes(bool fromStyleTable);
     // The grid row's peak list and peak, or 1002 with the error-bar line.
     std::int32_t peakOfRow(std::int32_t row, analysis::MeltPeakListRec*& list, analysis::MeltPeakRec*& peak);
+    // The same after checking the row's well name (1146 for a bad one).
+    std::int32_t peakOfWellRow(const std::string& wellId, std::int32_t row, analysis::MeltPeakRec*& peak);
     void fitDescriptorColumn();
     void rescanPeaks();
     void CorrectPCRData();
