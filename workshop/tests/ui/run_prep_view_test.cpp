@@ -12,7 +12,6 @@
 #include "run_parts.h"
 #include "test_folder.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,6 +76,7 @@ TEST(RunPrepView, BeginRunFollowsTheInitiationAndARefusedVolumeSendsNothing) {
     QLineEdit* volume = view.findChild<QLineEdit*>("txtRPSampleVol");
     volume->clear();
     QTest::keyClicks(volume, "14");
+    FakeInstrument::calls.clear();
     QTest::mouseClick(view.BeginRunButton(), Qt::LeftButton);
     ASSERT_EQ(ui.ui.barLines.size(), 1u);
     EXPECT_EQ(ui.ui.barLines[0].text,
@@ -88,9 +88,3 @@ TEST(RunPrepView, BeginRunFollowsTheInitiationAndARefusedVolumeSendsNothing) {
 
 }  // namespace
 }  // namespace workshop
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
