@@ -32,7 +32,6 @@ namespace {
 const std::set<std::string> kStillNull = {
     "AmpAnalysis.ampChart",
     "AmpAnalysis.ampControls",
-    "AmpAnalysis.meltChart",
     "AmpAnalysis.endPoint",
     "AmpAnalysis.dataWindow",
     "AmpAnalysis.settingsGrid",
