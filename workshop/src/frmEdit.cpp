@@ -47,6 +47,15 @@ frmEdit::frmEdit(protocol::ProtocolSession& session, platesetup::PlateEditor& pl
     tabstripWorkshop.Add("Run Prep");
     tabstripWorkshop.click = [this] { tabstripWorkshop_Click(); };
     session_.services = &services_;
+
+    // The gradient box's settings on this window.
+    protocol::GradientBox& gradient = session_.workshop.gbGradientBox;
+    gradient.Ambient().toolTip =
+        "Use edit boxes to enter desired setpoint for a specific row. Other row setpoints will be adjusted "
+        "for the current range.";
+    gradient.ReadProperties({{"CaptionFont", protocol::GradientBoxFont{"Tahoma", 9.75f, true}},
+                             {"CaptionForeColor", platform::vbcolor::Blue},
+                             {"Font", protocol::GradientBoxFont{"MS Sans Serif", 8.25f, true}}});
 }
 
 void frmEdit::Form_Load() {

@@ -168,7 +168,10 @@ public:
     void SetEnableSelectStep(bool enable);
     // The container's visibility of the control (it has no Get of its own).
     bool Visible() const { return visible_; }
-    void SetVisible(bool visible) { visible_ = visible; }
+    void SetVisible(bool visible) {
+        visible_ = visible;
+        Changed.Raise();
+    }
     bool VisibleCaption() const { return visibleCaption_; }
     void SetVisibleCaption(bool visible);
     bool VisibleRange() const { return visibleRange_; }
@@ -182,6 +185,8 @@ public:
     void SetVisibleTemperatures(bool visible);
 
     // ---- stored settings ----
+    // What the container gives; read again by ReadProperties.
+    GradientBoxAmbient& Ambient() { return ambient_; }
     // Reads the host's settings over the defaults; a missing key keeps the default.
     void ReadProperties(const GradientBoxPropertyBag& bag);
     // Every setting that differs from its default (fonts always).
