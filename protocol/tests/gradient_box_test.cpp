@@ -43,14 +43,7 @@ protected:
 
     std::shared_ptr<CGradientTemp> Step(float base, float span, std::int16_t cycle = 1,
                                         std::int16_t step = 1) {
-        std::int32_t rc = 0;
-        std::shared_ptr<CGradientTemp> g =
-            modTOPcolUtils::CreateGradientTempObject(rc, base, span, 0, tables_);
-        EXPECT_EQ(rc, 0);
-        g->SetCycle(cycle);
-        g->SetStep(step);
-        g->SetCaption("Cycle " + std::to_string(cycle) + " Step " + std::to_string(step));
-        return g;
+        return testing::MakeGradientStep(tables_, base, span, cycle, step);
     }
     GradientBox::Steps ThreeSteps() { return {Step(50, 5, 2, 1), Step(60, 10, 2, 3), Step(45, 20, 4, 2)}; }
     std::vector<std::string> RowTexts() const {
@@ -206,7 +199,7 @@ TEST_F(GradientBoxTest, OneStepShowsItsSpanAndRowsWithOneDecimal) {
     ASSERT_EQ(box_.SetData(Step(50, 5, 3, 2)), 0);
     EXPECT_EQ(box_.GradientCount(), 1);
     EXPECT_EQ(box_.txtRange.box.Text(), "5.0");
-    EXPECT_EQ(box_.lblCaption.caption, "Cycle 3 Step 2");
+    EXPECT_EQ(box_.lblCaption.caption, "Cycle 3\r\nStep 2");
     EXPECT_EQ(RowTexts(),
               (std::vector<std::string>{"55.0", "54.3", "53.6", "52.9", "52.1", "51.4", "50.7", "50.0"}));
     EXPECT_FALSE(box_.VisibleSelectStep());  // a single step: no selector in run mode
@@ -340,8 +333,8 @@ TEST_F(GradientBoxTest, StepChangedComesBeforeAProgramsSelectionShows) {
     EXPECT_EQ(stepChanges_[0].index, 1);
     EXPECT_EQ(stepChanges_[0].cycle, 2);
     EXPECT_EQ(stepChanges_[0].step, 3);
-    EXPECT_EQ(stepChanges_[0].shownCaption, "Cycle 2 Step 1");  // still step 0
-    EXPECT_EQ(box_.lblCaption.caption, "Cycle 2 Step 3");
+    EXPECT_EQ(stepChanges_[0].shownCaption, "Cycle 2\r\nStep 1");  // still step 0
+    EXPECT_EQ(box_.lblCaption.caption, "Cycle 2\r\nStep 3");
 }
 
 TEST_F(GradientBoxTest, TheUsersSelectorShowsTheStepFirstAndStopsAtTheEnds) {
@@ -350,7 +343,7 @@ TEST_F(GradientBoxTest, TheUsersSelectorShowsTheStepFirstAndStopsAtTheEnds) {
     stepChanges_.clear();
     box_.SetStepSelectorValue(2);
     ASSERT_EQ(stepChanges_.size(), 1u);
-    EXPECT_EQ(stepChanges_[0].shownCaption, "Cycle 4 Step 2");
+    EXPECT_EQ(stepChanges_[0].shownCaption, "Cycle 4\r\nStep 2");
     // The right arrow on the last step.
     box_.SetStepSelectorValue(3);
     EXPECT_EQ(box_.hsbStep.value, 2);
@@ -360,7 +353,7 @@ TEST_F(GradientBoxTest, TheUsersSelectorShowsTheStepFirstAndStopsAtTheEnds) {
     box_.SetEnableSelectStep(false);
     ASSERT_EQ(box_.SetSelected(0), 0);
     EXPECT_EQ(stepChanges_.size(), 1u);
-    EXPECT_EQ(box_.lblCaption.caption, "Cycle 2 Step 1");
+    EXPECT_EQ(box_.lblCaption.caption, "Cycle 2\r\nStep 1");
 }
 
 TEST_F(GradientBoxTest, NewDataKeepsTheIndexWhileTheArrayHasIt) {

@@ -28,14 +28,7 @@ protected:
         ASSERT_EQ(modTOPcolUtils::InitGradientTables(false, tables_), 0);
     }
     std::shared_ptr<CGradientTemp> Step(float base, float span, std::int16_t cycle, std::int16_t step) {
-        std::int32_t rc = 0;
-        std::shared_ptr<CGradientTemp> g =
-            modTOPcolUtils::CreateGradientTempObject(rc, base, span, 0, tables_);
-        EXPECT_EQ(rc, 0);
-        g->SetCycle(cycle);
-        g->SetStep(step);
-        g->SetCaption("Cycle " + std::to_string(cycle) + "\r\nStep " + std::to_string(step));
-        return g;
+        return testing::MakeGradientStep(tables_, base, span, cycle, step);
     }
     GradientTableSet tables_;
     platform::ScopedRecordingUi ui_;
