@@ -10,9 +10,9 @@
 // for the caller. Members that can refuse answer the number either way.
 #pragma once
 
-#include "common/control_event.h"
 #include "common/object_items.h"
 #include "common/text_box.h"
+#include "platform/event.h"
 #include "platform/vbcolor.h"
 #include "protocol/gradient_temp.h"
 
@@ -219,19 +219,19 @@ public:
     }
 
     // ---- events ----
-    common::ControlEvent<std::int32_t, const std::string&, const std::string&> Exception;
-    common::ControlEvent<std::int16_t, CGradientTemp&> GradientChanged;
-    common::ControlEvent<std::int16_t, std::int16_t, float, float> MouseDown;
-    common::ControlEvent<std::int16_t, std::int16_t, float, float> MouseMove;
-    common::ControlEvent<std::int16_t, std::int16_t, float, float> MouseUp;
-    common::ControlEvent<std::int16_t, std::int16_t, std::int16_t> StepChanged;
+    platform::Event<std::int32_t, const std::string&, const std::string&> Exception;
+    platform::Event<std::int16_t, CGradientTemp&> GradientChanged;
+    platform::Event<std::int16_t, std::int16_t, float, float> MouseDown;
+    platform::Event<std::int16_t, std::int16_t, float, float> MouseMove;
+    platform::Event<std::int16_t, std::int16_t, float, float> MouseUp;
+    platform::Event<std::int16_t, std::int16_t, std::int16_t> StepChanged;
     // The container's notice that a stored setting changed (its name).
-    common::ControlEvent<const std::string&> PropertyChanged;
+    platform::Event<const std::string&> PropertyChanged;
     // For the view: places, colours, captions or the row controls changed.
-    common::ControlEvent<> Changed;
+    platform::Event<> Changed;
     // For the view: the row boxes or the validated fields are about to go; widgets
     // bound to them let go now.
-    common::ControlEvent<> Releasing;
+    platform::Event<> Releasing;
 
     // ---- constituent controls ----
     GradientBoxPart lblCaption{GradientBoxPart::Kind::Label, "lblCaption", {120, 0, 975, 495}};
