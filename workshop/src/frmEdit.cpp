@@ -39,7 +39,10 @@ void WorkshopWindowServices::ShowWorkshopTab(std::int16_t tab) {
 }
 
 frmEdit::frmEdit(protocol::ProtocolSession& session, platesetup::PlateEditor& plates)
-    : session_(session), plates_(plates), services_(*this, plates) {
+    : session_(session), plates_(plates), services_(*this, plates), editProtocol_(session, plates, [this] {
+          SetTMODirtyFlag(true);
+          changed();
+      }) {
     tabstripWorkshop.Add("Edit Protocol");
     tabstripWorkshop.Add("Edit Plate Setup");
     tabstripWorkshop.Add("View Quantities/Identifiers");
@@ -62,6 +65,7 @@ void frmEdit::Form_Load() {
     txtNewNumberEnabled = false;
     session_.runPrep.txtRPPcolFilename.clear();
     session_.runPrep.txtRPPSFilename.clear();
+    editProtocol_.LoadDefaultGradientStep();
     tabstripWorkshop.Select(kTabProtocol);
     showOnly(kTabProtocol);
     InitializeEditBool(3);
