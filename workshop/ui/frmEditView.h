@@ -15,6 +15,10 @@ class QLabel;
 class QPushButton;
 class QTabBar;
 
+namespace protocol::ui {
+class GradientBoxView;
+}
+
 namespace workshop::ui {
 
 class frmEditView final : public QWidget {
@@ -31,6 +35,7 @@ public:
     QWidget* Frame(int tab) const { return frames_[static_cast<std::size_t>(tab - 1)]; }
     QPushButton* SaveProtocolButton() const { return saveProtocol_; }
     QPushButton* SavePlateButton() const { return savePlate_; }
+    protocol::ui::GradientBoxView* GradientBox() const { return gradient_; }
 
 private:
     QLabel* banner(QWidget* parent, const char* name);
@@ -48,6 +53,8 @@ private:
     QPushButton* runWithSelectedPlate_ = nullptr;
     QPushButton* runWithSelectedProtocol_ = nullptr;
     QPushButton* runEndPoint_ = nullptr;
+    protocol::ui::GradientBoxView* gradient_ = nullptr;
+    int gradientConnection_ = 0;
 };
 
 }  // namespace workshop::ui
