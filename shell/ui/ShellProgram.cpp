@@ -5,8 +5,11 @@
 #include "common/platform_info.h"
 #include "common/table_hop.h"
 #include "common/version_checks.h"
+#include "frmDataView.h"
 #include "frmDiagnosticsMngrView.h"
+#include "frmEndPointAnalysisView.h"
 #include "frmLibraryView.h"
+#include "picture_images.h"
 #include "platesetup/plate_edit.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -81,8 +84,12 @@ private:
 class ProgramSwitchServices final : public ModuleSwitchServices {
 public:
     std::function<void()> hidePreferences;
+    std::function<void(std::int32_t)> selectWellsState;
     void HidePreferences() override {
         if (hidePreferences) hidePreferences();
+    }
+    void SelectWellsState(std::int32_t state) override {
+        if (selectWellsState) selectWellsState(state);
     }
 };
 
@@ -127,6 +134,11 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search) {
     libraryLinks.instrument = libraryRunState_.get();
     libraryLinks.programFolder = platform::paths::ProgramFolder();
     library_ = std::make_unique<library::frmLibrary>(libraryLinks);
+    analyst_ = std::make_unique<analysis::DataAnalyst>(dataFiles_);
+    dataWindow_ = std::make_unique<dataanalysis::frmData>(*analyst_);
+    endPointWindow_ = std::make_unique<endpoint::frmEndPointAnalysis>(*analyst_);
+    dataWindow_->SetEndPointPage(*endPointWindow_);
+    endPointWindow_->Bind({dataWindow_.get(), nullptr, nullptr, nullptr, nullptr});
 
     diagnostics_ = std::make_unique<DiagnosticsWindow>(*diagnosticsForm_, forms_, [this] {
         common::SetDiagnostics(&diagnosticsForm_->log());
@@ -157,6 +169,9 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search) {
         std::make_unique<ModuleWindowPlaceholder>("frmLibrary", "Library", true, forms_, forward));
 
     switchServices_ = std::make_unique<ProgramSwitchServices>();
+    switchServices_->selectWellsState = [this](std::int32_t state) {
+        dataWindow_->SetSelectWellsState(state);
+    };
     frmButtons::Windows windows{Module("frmLibrary"), Module("frmEdit"), Module("frmInstrument"),
                                 Module("frmData")};
     buttons_ = std::make_unique<frmButtons>(forms_, windows, *switchServices_);
@@ -181,10 +196,20 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search) {
     about_->SetOwner(view_.get());
     for (auto& module : modules_) {
         ModuleWindowPlaceholder* window = module.get();
-        QWidget* content =
-            window->Name() == "frmLibrary"
-                ? new library::ui::frmLibraryView(*library_, &protocols_, &platesetup::PSEditor())
-                : moduleContent(*window);
+        QWidget* content = nullptr;
+        if (window->Name() == "frmLibrary") {
+            content = new library::ui::frmLibraryView(*library_, &protocols_, &platesetup::PSEditor());
+        } else if (window->Name() == "frmData") {
+            const common::ui::PictureImages& images = common::ui::PictureImages::Standard();
+            dataWindow_->Form_Load(&images);
+            endPointWindow_->Form_Load(&images);
+            auto* dataView = new dataanalysis::ui::frmDataView(*dataWindow_, images);
+            dataView->SetPageView(dataanalysis::kTabEndPoint,
+                                  new endpoint::ui::frmEndPointAnalysisView(*endPointWindow_, images));
+            content = dataView;
+        } else {
+            content = moduleContent(*window);
+        }
         view_->AddModuleWindow(*window, content);
         window->SetOnChanged([this, window] { view_->SyncModuleWindow(*window); });
     }

@@ -12,7 +12,11 @@
 #include "PreferencesModel.h"
 #include "ShellPlaceholders.h"
 #include "StartUpSteps.h"
+#include "analysis/data_analyst.h"
+#include "analysis/odm_files.h"
 #include "common/frmDiagnosticsMngr.h"
+#include "dataanalysis/frmData.h"
+#include "endpoint/frmEndPointAnalysis.h"
 #include "frmAboutHost.h"
 #include "frmButtons.h"
 #include "frmButtonsView.h"
@@ -79,6 +83,8 @@ public:
     // The module windows by name ("frmLibrary", "frmEdit", "frmInstrument", "frmData").
     ModuleWindowPlaceholder* Module(const std::string& name);
     library::frmLibrary& Library() { return *library_; }
+    dataanalysis::frmData& DataWindow() { return *dataWindow_; }
+    endpoint::frmEndPointAnalysis& EndPointWindow() { return *endPointWindow_; }
 
 private:
     void endProgram();
@@ -101,6 +107,11 @@ private:
     library::NoDataAnalysisModule noDataAnalysis_;
     std::unique_ptr<library::PostRunPreview> postRunPreview_;
     std::unique_ptr<library::frmLibrary> library_;
+    // The Data Analysis window and its end-point page over the loaded optical data.
+    analysis::ODMFiles dataFiles_;
+    std::unique_ptr<analysis::DataAnalyst> analyst_;
+    std::unique_ptr<dataanalysis::frmData> dataWindow_;
+    std::unique_ptr<endpoint::frmEndPointAnalysis> endPointWindow_;
     ChartCleanUpPlaceholder charts_;
     std::unique_ptr<DiagnosticsWindow> diagnostics_;
     AboutBoxServicesQt aboutServices_;
