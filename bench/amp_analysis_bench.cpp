@@ -6,6 +6,7 @@
 // selected dye layer. Sizes of 24, 48 and 96 wells show how the cost grows with
 // wells x cycles.
 #include "analysis/amp_passes.h"
+#include "analysis/null_roles.h"
 #include "common/table_hop.h"
 #include "kessrin/api.h"
 #include "platform/registry.h"
@@ -36,11 +37,14 @@ public:
     std::int32_t SaveODDocRec(opticaldata::ODDocRec&, const AnalysisState&) override { return 0; }
 };
 
-class Services : public PassesAmpServices {
+// The coordinator's dye layer; nothing else of the program around the analysis.
+class DyeLayerChoice final : public AnalysisCoordinator {
 public:
-    using PassesAmpServices::PassesAmpServices;
-    bool IsProtocolRunning(std::int16_t) override { return false; }
     std::int32_t GetPCRDyeLayer() override { return dyeLayer; }
+    void SetPCRDyeLayer(std::int32_t) override {}
+    void SetPCRDyeLayerToFirstReporter() override {}
+    bool IsEndPointRun() override { return false; }
+    std::int32_t ManagePartialRecalc(std::int16_t, std::int32_t) override { return 0; }
     std::int32_t dyeLayer = 1;
 };
 
@@ -160,9 +164,14 @@ void Analyse(benchmark::State& state, bool allLayers, bool postRun = false) {
         analyst.SetAutoThresholdState(-1);
     }
     AnalysisPasses passes(analyst);
-    Services services(analyst, passes);
-    AmpAnalysisWindows windows;
-    AmpAnalysis amp(analyst, passes.services, services, windows);
+    PassesAmpServices passesServices(analyst, passes);
+    DyeLayerChoice services;
+    NullAnalysisRoles nulls;
+    AmpAnalysisServices roles = nulls.Services();
+    roles.passes = passesServices;
+    roles.userSettings = passesServices;
+    roles.coordinator = services;
+    AmpAnalysis amp(analyst, passes.services, roles, nulls.Windows());
     std::int64_t crossed = 0;
     for (auto _ : state) {
         for (int l = 1; l <= (allLayers ? kLayers : 1); ++l) {

@@ -17,4 +17,12 @@ jobs=$(nproc)
 cmake --build "$build" -j "$jobs"
 cd "$build"
 export QT_QPA_PLATFORM=offscreen
-ctest --output-on-failure -j "$jobs"
+ctest --output-on-failure -j "$jobs" | tee ctest.log
+summary=$(grep -E '^[0-9]+% tests passed' ctest.log | tail -1)
+cd - >/dev/null
+
+# Every reader of outside input under libFuzzer for a short while.
+bash scripts/fuzz.sh
+
+# The main suite's count closes the run.
+echo "$summary"

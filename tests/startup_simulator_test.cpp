@@ -62,6 +62,9 @@ TEST_F(ProgramStartUp, WithTheSimulatorAttachedReachesTheLibraryAndShowsTheInstr
     ASSERT_EQ(sim.Frames().size(), 1u);
     EXPECT_EQ(sim.Frames()[0], (std::vector<std::uint8_t>{0x02, 0x00, 0x00}));
     sim.ClearFrames();
+    // The instrument starts under local control.
+    ASSERT_FALSE(sim.With(
+        [](simulator::Instrument& i) { return static_cast<simulator::ThermalCycler&>(i).RemoteControl(); }));
 
     shell::ui::ShellProgram program(clock);
     platform::SetUi(&ui.ui);
@@ -84,6 +87,16 @@ TEST_F(ProgramStartUp, WithTheSimulatorAttachedReachesTheLibraryAndShowsTheInstr
     EXPECT_EQ(program.NavigationBar().button(NavModule::Library).image, "library_selected");
     EXPECT_TRUE(program.NavigationBar().DataAnalysisDisabled());
     EXPECT_TRUE(program.MainView().isVisible());
+    // The program took the instrument into remote control and read its slots.
+    EXPECT_TRUE(sim.With(
+        [](simulator::Instrument& i) { return static_cast<simulator::ThermalCycler&>(i).RemoteControl(); }));
+    EXPECT_EQ(program.Run().InstStatus() & run::inststatus::Remote, run::inststatus::Remote);
+    for (int slot = 0; slot < 5; ++slot)
+        EXPECT_EQ(program.Run().SlotRec(slot).State, common::SlotIdle) << slot;
+    EXPECT_FALSE(program.Run().IsProtocolRunning(0));
+    EXPECT_TRUE(program.RunWindows().runButtons.at("m_picRunProtocol"));
+    EXPECT_FALSE(program.RunWindows().runButtons.at("m_picBeginRun"));
+    EXPECT_TRUE(program.MainScreen().Item("mnuInitializeInstrument").enabled);
     platform::SetUi(nullptr);
 }
 
@@ -99,6 +112,9 @@ TEST_F(ProgramStartUp, WithNoInstrumentStillStarts) {
     std::vector<std::string> expected = kMissingDefaults;
     expected.push_back(" Com Port failure.  Running in Edit Mode only.");
     EXPECT_EQ(BoxTexts(ui.ui), expected);
+    // Edit mode only: no run can be started, re-initialising is offered.
+    EXPECT_FALSE(program.RunWindows().runButtons.at("m_picRunProtocol"));
+    EXPECT_TRUE(program.MainScreen().Item("mnuInitializeInstrument").enabled);
     EXPECT_TRUE(program.Module("frmLibrary")->IsVisible());
     EXPECT_TRUE(program.NavigationBar().IsVisible());
     platform::SetUi(nullptr);

@@ -54,7 +54,7 @@ std::int32_t AmpAnalysis::PreparePCRAmpCycleDataAll(std::int16_t seriesCount) {
     return common::Trapped("PreparePCRAmpCycleDataAll", [&]() -> std::int32_t {
         AnalysisState& state = analyst_->State();
         const PCRDataAnalysisRec& da = state.DataAnalysis;
-        const std::int16_t dl = services_->DyeLayerToDeconDbDLIndex(da.DyeLayer);
+        const std::int16_t dl = services_.passes->DyeLayerToDeconDbDLIndex(da.DyeLayer);
         const std::int32_t from = da.LastAnalysedDCS;
         const std::int32_t to = da.ClosedQCDCSCount;
         std::int64_t total = 0;
@@ -82,7 +82,7 @@ std::int32_t AmpAnalysis::PopulatePCRAmpSeriesRecs(std::int16_t seriesCount, std
         const AnalysisState& state = analyst_->State();
         const opticaldata::ODDocRec& rec = analyst_->Record();
         const std::int32_t dyeLayer = state.DataAnalysis.DyeLayer;
-        const std::int16_t dl = services_->DyeLayerToDeconDbDLIndex(dyeLayer);
+        const std::int16_t dl = services_.passes->DyeLayerToDeconDbDLIndex(dyeLayer);
         std::int16_t position = 0;
         modDAUtils::DyeLayerToSelectedFluorTableIndex(position, dyeLayer);
         const std::int32_t fluorId = At(rec.PSDoc.SelFluors, position).FluorId;
@@ -112,7 +112,7 @@ std::int32_t AmpAnalysis::PopulatePCRPointDataForDCS(std::int32_t pointIndex) {
         if (da.DisplayMode == kDisplaySinglePoint) {
             status = PopulatePCRPointDataForDisplayLine(pointIndex);
         } else {
-            const std::int16_t dl = services_->DyeLayerToDeconDbDLIndex(da.DyeLayer);
+            const std::int16_t dl = services_.passes->DyeLayerToDeconDbDLIndex(da.DyeLayer);
             DCSRec& set = At(state.DCSList, da.LastAnalysedDCS);
             set.PointCount = 0;
             const std::int32_t readings = Well(da.LastAnalysedDCS, dl, 0).Population;
@@ -143,7 +143,7 @@ std::int32_t AmpAnalysis::PopulatePCRPointDataRecACDStandard(std::int16_t s, std
     return common::Trapped("PopulatePCRPointDataRecACDStandard", [&]() -> std::int32_t {
         AnalysisState& state = analyst_->State();
         const std::int32_t d = state.DataAnalysis.LastAnalysedDCS;
-        const std::int16_t dl = services_->DyeLayerToDeconDbDLIndex(state.DataAnalysis.DyeLayer);
+        const std::int16_t dl = services_.passes->DyeLayerToDeconDbDLIndex(state.DataAnalysis.DyeLayer);
         const SDLWellDataRec& well = Well(d, dl, s);
         DCSRec& set = At(state.DCSList, d);
         PCRPointDataRec& point = At(At(state.DisplayData.Series, s).Points, p);
@@ -160,7 +160,7 @@ std::int32_t AmpAnalysis::PopulatePCRPointDataRecAll(std::int16_t s, std::int32_
     return common::Trapped("PopulatePCRPointDataRecAll", [&]() -> std::int32_t {
         AnalysisState& state = analyst_->State();
         const std::int32_t d = state.DataAnalysis.LastAnalysedDCS;
-        const std::int16_t dl = services_->DyeLayerToDeconDbDLIndex(state.DataAnalysis.DyeLayer);
+        const std::int16_t dl = services_.passes->DyeLayerToDeconDbDLIndex(state.DataAnalysis.DyeLayer);
         const SDLWellDataRec& well = Well(d, dl, s);
         if (well.Population == 0) return ampstatus::kEmptyDataSet;
         DCSRec& set = At(state.DCSList, d);
@@ -186,7 +186,7 @@ void AmpAnalysis::GetPCRBackgroundData(PCRAmpCycleData& data) {
         const AnalysisState& state = analyst_->State();
         const PCRDataAnalysisRec& da = state.DataAnalysis;
         if (da.ClosedQCDCSCount < 1 || da.AnalysisMode == mode::kRaw) return;
-        const std::int16_t dl = services_->DyeLayerToDeconDbDLIndex(da.DyeLayer);
+        const std::int16_t dl = services_.passes->DyeLayerToDeconDbDLIndex(da.DyeLayer);
         for (std::int32_t d = 0; d < da.ClosedQCDCSCount; ++d) {
             const DCSRec& set = At(state.DCSList, d);
             if (set.DCSSemanticDataType != kDCSPCRCycle || set.Complete == 0) continue;
@@ -226,10 +226,10 @@ void AmpAnalysis::BuildPCRChartXValues() {
         const opticaldata::ODDocRec& rec = analyst_->Record();
         if (da.ClosedQCDCSCount <= da.LastAnalysedDCS || da.DisplayMode != kDisplaySinglePoint ||
             rec.PSDoc.Header.PlateSetupUse == opticaldata::kUsePureDyeCalibration ||
-            services_->IsProtocolRunning(rec.Head)) {
+            services_.run->IsProtocolRunning(rec.Head)) {
             return;
         }
-        const std::int16_t dl = services_->DyeLayerToDeconDbDLIndex(da.DyeLayer);
+        const std::int16_t dl = services_.passes->DyeLayerToDeconDbDLIndex(da.DyeLayer);
         std::vector<PCRChartXValueRec> list(static_cast<std::size_t>(da.ClosedQCDCSCount));
         for (std::int32_t d = 0; d < da.ClosedQCDCSCount; ++d) {
             const SDLWellDataRec& first = Well(d, dl, 0);
@@ -244,7 +244,7 @@ void AmpAnalysis::CapturePCRChartXValues() {
     common::TrappedVoid("CapturePCRChartXValues", [&] {
         std::vector<PCRChartXValueRec>& list = analyst_->State().ChartXValues;
         list = ResetChartXValues();
-        const std::vector<double> xs = windows_->ChartXValuesAC();
+        const std::vector<double> xs = windows_.ampChart->ChartXValuesAC();
         if (xs.empty()) return;
         list.clear();
         for (std::size_t i = 0; i < xs.size(); ++i) list.push_back({static_cast<std::int32_t>(i), xs[i]});
@@ -267,10 +267,11 @@ void AmpAnalysis::TransferPCRAmpCycleDataToPCRDataAnalystRec(const PCRAmpCycleDa
     common::TrappedVoid("TransferPCRAmpCycleDataToPCRDataAnalystRec", [&] {
         AnalysisState& state = analyst_->State();
         const PCRDataAnalysisRec& da = state.DataAnalysis;
-        const bool allowed = (windows_->GetPrevAnalysisMode() <= 1 && !windows_->GetRecalculateStatus()) ||
+        const bool allowed = (windows_.ampControls->GetPrevAnalysisMode() <= 1 &&
+                              !windows_.ampControls->GetRecalculateStatus()) ||
                              state.BaseLine.ThresholdValid != 0;
         if (!allowed || da.DCSCount == 0) return;
-        const std::int16_t dl = services_->DyeLayerToDeconDbDLIndex(da.DyeLayer);
+        const std::int16_t dl = services_.passes->DyeLayerToDeconDbDLIndex(da.DyeLayer);
         // The last set of the list may still be open: it keeps its means.
         for (std::int32_t k = 0; k <= da.DCSCount - 2; ++k) {
             DCSRec& set = At(state.DCSList, k);

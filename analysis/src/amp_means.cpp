@@ -382,7 +382,7 @@ std::int32_t AmpAnalysis::ComputePCRBaseLine(std::int16_t dl) {
     return common::Trapped("ComputePCRBaseLine", [&]() -> std::int32_t {
         AnalysisState& state = analyst_->State();
         // Automatic baseline cycles not found yet: nothing to fit over.
-        if (windows_->IsBaselineAutoCalculatedSelected() &&
+        if (windows_.ampControls->IsBaselineAutoCalculatedSelected() &&
             state.DataAnalysis.DisplayMode == kDisplaySinglePoint &&
             (state.SeriesBaselineCycles.empty() || state.SeriesBaselineCycles.front().EndCycle == 0)) {
             return 0;
@@ -403,7 +403,7 @@ std::int32_t AmpAnalysis::ComputePCRBaseLine(std::int16_t dl) {
             if (status == 0) status = modDAUtils::SolvePCRBaseLineRegressionPerSeries(series, y, x);
             if (status != 0) {
                 modDAUtils::GenPCRBaseLineRegressionSeriesFaultRec(s, series, y, x);
-                if (BaseLineFaultRun* run = services_->BaseLineRun()) {
+                if (BaseLineFaultRun* run = services_.run->BaseLineRun()) {
                     modDAUtils::HandlePCRBaseLineFault(*run, status, 0);
                 }
                 break;
@@ -414,7 +414,8 @@ std::int32_t AmpAnalysis::ComputePCRBaseLine(std::int16_t dl) {
         if (status == 0) {
             baseLine.MeanResidualSD = sum / std::max<double>(1.0, count);
             const double threshold = baseLine.MeanResidualSD * baseLine.Multiplier;
-            if (!windows_->IsBaselineUserDefinedSelected()) windows_->SetBaselineThreshold(threshold);
+            if (!windows_.ampControls->IsBaselineUserDefinedSelected())
+                windows_.ampControls->SetBaselineThreshold(threshold);
             baseLine.BaseLineThreshold = threshold;
             baseLine.BaseLineDone = -1;
             baseLine.ThresholdValid = -1;

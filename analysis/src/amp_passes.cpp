@@ -1,5 +1,6 @@
 #include "analysis/amp_passes.h"
 
+#include "analysis/curve_shape.h"
 #include "analysis/user_settings.h"
 
 namespace analysis {
@@ -49,6 +50,26 @@ void PassesRunSetupServices::InitUserDataAnalysisRec() {
 
 std::int32_t PassesRunSetupServices::InitDeconvolutionDatabase(opticaldata::ODDocRec& rec) {
     return passes_->decon.InitDeconvolutionDatabase(rec, false, true);
+}
+
+}  // namespace analysis
+
+namespace analysis {
+
+::CameraPreferencesRec LibraryCameraPreferences::CameraPreferences() {
+    if (!loaded_) LoadCameraPreferencesRec();
+    return prefs_;
+}
+
+void LibraryCameraPreferences::LoadCameraPreferencesRec() {
+    loaded_ = true;
+    ::CameraPreferencesRec read = prefs_;
+    if (analysis::LoadCameraPreferencesRec(read) == 0) prefs_ = read;
+}
+
+std::int32_t AnalysisThresholdMethod::GetThresholdFunction() {
+    ThresholdSearch search(amp_->Analyst(), *amp_);
+    return modDataAnalPresentation::GetThresholdFunction(search, amp_->Windows().wellLists->AnalysisWells());
 }
 
 }  // namespace analysis

@@ -21,16 +21,12 @@ namespace analysis {
 
 using common::detail::At;
 
-bool AmpAnalysisServices::IsProtocolRunning(std::int16_t head) {
-    return common::RunServices().IsProtocolRunning(head);
-}
-
-AmpAnalysis::AmpAnalysis(DataAnalyst& analyst, DCSServices& dcs, AmpAnalysisServices& services,
-                         AmpAnalysisWindows& windows, common::frmProgressBar* progress)
+AmpAnalysis::AmpAnalysis(DataAnalyst& analyst, DCSServices& dcs, const AmpAnalysisServices& services,
+                         const AmpAnalysisWindows& windows, common::frmProgressBar* progress)
     : analyst_(&analyst),
       dcs_(&dcs),
-      services_(&services),
-      windows_(&windows),
+      services_(services),
+      windows_(windows),
       progress_(progress),
       melt_(std::make_unique<MeltCurvePreparer>(analyst, *this, progress)) {}
 
@@ -70,21 +66,21 @@ std::int32_t AmpAnalysis::UpdatePCRChart(std::int16_t head, std::int32_t dataTyp
         if (dataType == 1) {
             if (active) {
                 ShowProgress();
-                windows_->RefreshAC();
+                windows_.ampChart->RefreshAC();
                 ComputePCRACRecalcProgressPercentage(0, 0);
-                windows_->CreateChartAC(head, count, wells);
-                if (da.DisplayMode == kDisplaySinglePoint) windows_->ClearMeltCurveDisplayRec();
+                windows_.ampChart->CreateChartAC(head, count, wells);
+                if (da.DisplayMode == kDisplaySinglePoint) windows_.meltChart->ClearMeltCurveDisplayRec();
             }
             result = PreparePCRAmpCycleData();
-            services_->DisplayPCRDARDCSDiags();
+            services_.run->DisplayPCRDARDCSDiags();
             if (result == 0 && !dcs_->IsWellFactorCollecting()) {
                 // Curve-fit analysis leaves the chart to the window's own path.
                 if (da.AnalysisMode != mode::kBaselineSubtractedCurveFit) {
-                    result = windows_->UpdateChartAC(head, state.DisplayData.NmSer);
+                    result = windows_.ampChart->UpdateChartAC(head, state.DisplayData.NmSer);
                 }
             } else if (result == ampstatus::kNoClosedCycles) {
                 if (da.ClosedQCDCSCount > 1) {
-                    result = services_->HandleFirstMeltCurveDCSAborted(head);
+                    result = services_.run->HandleFirstMeltCurveDCSAborted(head);
                 } else {
                     common::modRaiseErr::Raise_ERROR_NO_CLOSED_CYCLES("UpdatePCRChart", file, false);
                 }
@@ -96,16 +92,16 @@ std::int32_t AmpAnalysis::UpdatePCRChart(std::int16_t head, std::int32_t dataTyp
         if (dataType == 2) {
             if (active) {
                 ShowProgress();
-                windows_->RefreshMC();
-                windows_->RefreshDataWindow();
+                windows_.meltChart->RefreshMC();
+                windows_.dataWindow->RefreshDataWindow();
                 melt_->ComputeMCRecalcProgressPercentage(0, 0);
-                windows_->CreateChartMC(head, count, wells);
+                windows_.meltChart->CreateChartMC(head, count, wells);
             }
             result = melt_->PrepareMeltCurveData();
             if (result == 0 && !dcs_->IsWellFactorCollecting()) {
-                windows_->SetRepaintSuspendedMC(true);
-                result = windows_->UpdateChartMC(head, melt_->MeltCurveData().NmSer);
-                windows_->SetRepaintSuspendedMC(false);
+                windows_.meltChart->SetRepaintSuspendedMC(true);
+                result = windows_.meltChart->UpdateChartMC(head, melt_->MeltCurveData().NmSer);
+                windows_.meltChart->SetRepaintSuspendedMC(false);
             } else if (result == ampstatus::kNoClosedCycles) {
                 common::modRaiseErr::Raise_ERROR_NO_CLOSED_CYCLES("UpdatePCRChart", file, false);
             } else if (result == ampstatus::kNothingNew) {
@@ -113,19 +109,19 @@ std::int32_t AmpAnalysis::UpdatePCRChart(std::int16_t head, std::int32_t dataTyp
             }
             if (active) {
                 HideProgress();
-                windows_->ForceRefreshAllForms();
+                windows_.dataWindow->ForceRefreshAllForms();
             }
-            windows_->SetMousePointerMC(0);
+            windows_.meltChart->SetMousePointerMC(0);
         }
         switch (result) {
             case ampstatus::kDCSNotClosed: {
                 const opticaldata::ODDocRec& rec = analyst_->Record();
                 analyst_->GetSDLActiveWellListAnalysis(count, wells);
-                if (!services_->IsProtocolRunning(head) &&
+                if (!services_.run->IsProtocolRunning(head) &&
                     rec.PSDoc.Header.PlateSetupUse != opticaldata::kUsePureDyeCalibration && count > 0) {
-                    windows_->CreateChartAC(head, count, wells);
+                    windows_.ampChart->CreateChartAC(head, count, wells);
                 }
-                result = services_->HandleDCSNotClosed(head);
+                result = services_.run->HandleDCSNotClosed(head);
                 if (state.CollectAfterRunDataPending != 0) {
                     // Cleared first: the end-of-run analysis may meet the same open set again.
                     state.CollectAfterRunDataPending = 0;
@@ -135,10 +131,10 @@ std::int32_t AmpAnalysis::UpdatePCRChart(std::int16_t head, std::int32_t dataTyp
             }
             case ampstatus::kDCSSkipped:
                 common::modRaiseErr::Raise_ERROR_DCS_MISSING("UpdatePCRChart", file, false);
-                result = services_->HandleDCSSkipped(head);
+                result = services_.run->HandleDCSSkipped(head);
                 break;
             case ampstatus::kMCReadingsInsufficient:
-                result = services_->HandleMCReadingsInsufficient(head);
+                result = services_.run->HandleMCReadingsInsufficient(head);
                 break;
             default:
                 break;
@@ -189,7 +185,8 @@ std::int32_t AmpAnalysis::PreparePCRAmpCycleDataPostDCSLoad(std::int16_t wellCou
         const PCRDataAnalysisRec& da = state.DataAnalysis;
         if (da.PCRGlobalFilter != 0) {
             // The sets were not deconvolved as they closed: filter across them first.
-            std::int32_t status = services_->FilterRawDataGlobal(state.DCSList, 0, da.ClosedQCDCSCount - 1);
+            std::int32_t status =
+                services_.passes->FilterRawDataGlobal(state.DCSList, 0, da.ClosedQCDCSCount - 1);
             if (status == 0 && !collecting) {
                 for (std::int32_t d = 0; d < da.ClosedQCDCSCount && status == 0; ++d) {
                     status = DeconvolveCompositeMasterRecList(d);
@@ -207,7 +204,7 @@ std::int32_t AmpAnalysis::PreparePCRAmpCycleDataPostDecon(std::int16_t wellCount
         AnalysisState& state = analyst_->State();
         PCRDataAnalysisRec& da = state.DataAnalysis;
         const opticaldata::ODDocRec& rec = analyst_->Record();
-        const std::int16_t dl = services_->DyeLayerToDeconDbDLIndex(da.DyeLayer);
+        const std::int16_t dl = services_.passes->DyeLayerToDeconDbDLIndex(da.DyeLayer);
         const bool pureDye = rec.PSDoc.Header.PlateSetupUse == opticaldata::kUsePureDyeCalibration;
         auto buildAutoBaselineInput = [&] {
             BuildPCRChartXValues();
@@ -236,16 +233,16 @@ std::int32_t AmpAnalysis::PreparePCRAmpCycleDataPostDecon(std::int16_t wellCount
                     std::int16_t count = 0;
                     std::vector<std::int16_t> wells;
                     analyst_->GetSDLActiveWellListAnalysis(count, wells);
-                    windows_->CreateChartAC(rec.Head, count, wells);
+                    windows_.ampChart->CreateChartAC(rec.Head, count, wells);
                 }
             }
             if (!modDAUtils::IsPCRThresholdAvailable(state)) {
                 result = ComputePCRBaseLine(dl);
-                windows_->UpdatePCRBaseLineRecData();
+                windows_.ampChart->UpdatePCRBaseLineRecData();
             }
         }
         if (result == 0) result = ComputeFluorescenceMeans(dl);
-        if (!services_->IsProtocolRunning(rec.Head) && !pureDye &&
+        if (!services_.run->IsProtocolRunning(rec.Head) && !pureDye &&
             da.AnalysisMode == mode::kBackgroundSubtracted && state.AutoBaselineInput.NmSer == 0 &&
             da.DisplayMode == kDisplaySinglePoint) {
             buildAutoBaselineInput();
@@ -258,30 +255,34 @@ std::int32_t AmpAnalysis::PreparePCRAmpCycleDataPostDecon(std::int16_t wellCount
 
 std::int32_t AmpAnalysis::AnalyseLoadedData(std::int16_t head, bool openedFile) {
     AnalysisState& state = analyst_->State();
-    std::int32_t result = services_->InitRawDataFilter(false, false, true);
+    std::int32_t result = services_.passes->InitRawDataFilter(false, false, true);
     if (result == 0 && openedFile) {
+        std::vector<opticaldata::FluorFilterRec> fluors;
         std::int16_t pairs = 0;
-        result = services_->BuildFluorFilterList(pairs);
-        if (result == 0 && pairs > 0) services_->InitExposureDatabase();
+        const opticaldata::ODDocRec& rec = analyst_->Record();
+        result = opticaldata::modDAUtils2::BuildFluorFilterList(fluors, pairs, rec.FilterWheelSetup,
+                                                                rec.PSDoc, true);
+        if (result == 0 && pairs > 0)
+            services_.exposure->InitExposureDatabase(fluors, services_.camera->CameraPreferences());
     }
-    if (result == 0) result = services_->InitDeconvolutionDatabase(false, true);
+    if (result == 0) result = services_.passes->InitDeconvolutionDatabase(false, true);
     if (result == 0) {
         currentDataType_ = HasPCRReadings() ? 1 : 2;
         result = UpdatePCRChart(head, currentDataType_);
     }
     if (result == 0 && analyst_->Record().PSDoc.Header.PlateSetupUse == opticaldata::kUsePureDyeCalibration &&
         state.DataAnalysis.AnalysisMode == mode::kBackgroundSubtracted) {
-        result = services_->ComputeResponseMatrixElements();
-        windows_->UpdateStatusBarDA(1, 5);
+        result = services_.passes->ComputeResponseMatrixElements();
+        windows_.ampChart->UpdateStatusBarDA(1, 5);
     }
     state.DataAnalysis.AnalysisActive = 0;
-    if (common::DADiagnostics().PCRAmpCycleData) services_->LogPCRAmpCycleDataDiagnostic();
+    if (common::DADiagnostics().PCRAmpCycleData) services_.run->LogPCRAmpCycleDataDiagnostic();
     return result;
 }
 
 std::int32_t AmpAnalysis::UpdatePCRChartFromFile(std::int16_t head, const std::string& fileName) {
     return common::Trapped("UpdatePCRChartFromFile", [&]() -> std::int32_t {
-        services_->ClearProtocolStatusWord();
+        services_.run->ClearProtocolStatusWord();
         opticaldata::ODDocRec& rec = analyst_->Record();
         opticaldata::modDAUtils::ClearODMasterRec(rec);
         std::int32_t result = analyst_->OpenODMasterRec(head, fileName);
@@ -289,18 +290,18 @@ std::int32_t AmpAnalysis::UpdatePCRChartFromFile(std::int16_t head, const std::s
             result = ampstatus::kNoDataReadings;
             common::modRaiseErr::Raise_ERROR_NO_DATA_READINGS("UpdatePCRChartFromFile", fileName, false);
         }
-        if (windows_->LibraryCalledFromCalibration()) {
+        if (windows_.library->LibraryCalledFromCalibration()) {
             std::vector<std::string> names;
             analyst_->PopulateWellsInfoFluorName("Calibration", names);
-            windows_->SetWellsInfoFluorNames(names);
+            windows_.wellLists->SetWellsInfoFluorNames(names);
         }
         AnalysisState& state = analyst_->State();
         if (result == 0) {
-            services_->LogWellFactors();
-            services_->LoadCameraPreferencesRec();
+            services_.wellFactors->LogWellFactors();
+            services_.camera->LoadCameraPreferencesRec();
             const std::int16_t use = rec.PSDoc.Header.PlateSetupUse;
             if (rec.Version < "01.20") {
-                services_->SetPCRDyeLayerToFirstReporter();
+                services_.coordinator->SetPCRDyeLayerToFirstReporter();
                 InitPCRDataAnalysisRec(use, state.DataAnalysis.SettingsInitialized == 0, true);
                 analyst_->SetPCRDataAnalysisRecForReadingSelectRealTime();
                 analyst_->InitActiveWellRec();
@@ -311,7 +312,7 @@ std::int32_t AmpAnalysis::UpdatePCRChartFromFile(std::int16_t head, const std::s
                 state.DataAnalysis.DisplayMode = kDisplaySinglePoint;
                 state.BaseLine.ThresholdOverride = kNoThreshold;
                 ResetAutoBaselineThresholdSettings();
-                services_->CallUpdateUserDataAnalysisRec();
+                services_.userSettings->CallUpdateUserDataAnalysisRec();
             } else {
                 auto& layers = rec.UserDataAnalysis.DyeLayerParams;
                 opticaldata::modDAUtils2::FilterPCRReadingSelectValues(rec, layers);
@@ -319,19 +320,19 @@ std::int32_t AmpAnalysis::UpdatePCRChartFromFile(std::int16_t head, const std::s
                     for (auto& layer : layers)
                         opticaldata::modDAUtils2::InitMPDataAnalysisRecUserParams(layer.MPDA);
                 }
-                services_->SetPCRDyeLayer(rec.UserDataAnalysis.CurrentDyeLayerIndex + 1);
+                services_.coordinator->SetPCRDyeLayer(rec.UserDataAnalysis.CurrentDyeLayerIndex + 1);
                 InitPCRDataAnalysisRec(use, state.DataAnalysis.SettingsInitialized == 0, true);
                 RefreshPCRDARFromUserDataAnalysisRec(0);
             }
             analyst_->ValidateQCDataSelectionCriteria();
-            state.DataAnalysis.ExternalRME = windows_->LibraryUseExternalCalibration() ? -1 : 0;
+            state.DataAnalysis.ExternalRME = windows_.library->LibraryUseExternalCalibration() ? -1 : 0;
             state.DataAnalysis.AnalysisActive = -1;
             result = AnalyseLoadedData(head, true);
         }
         state.DataAnalysis.AnalysisActive = 0;
         if (result != 0) {
             common::modUserMsg::AdviseUserErrorReturn("UpdatePCRChartFromFile", result);
-            services_->ClearDAFaultRec();
+            services_.run->ClearDAFaultRec();
         }
         return result;
     });
@@ -345,10 +346,10 @@ std::int32_t AmpAnalysis::RedrawPCRChart(std::int16_t head) {
         InitPCRDataAnalysisRec(rec.PSDoc.Header.PlateSetupUse, state.DataAnalysis.SettingsInitialized == 0,
                                false);
         state.DataAnalysis.AnalysisActive = -1;
-        services_->UpdateUserDataAnalysisRec();
+        services_.userSettings->UpdateUserDataAnalysisRec();
         const std::int32_t result = AnalyseLoadedData(head, false);
-        windows_->RedrawDACharts();
-        if (services_->ApplyPWFToData()) services_->LogPersistentWellFactors();
+        windows_.dataWindow->RedrawDACharts();
+        if (services_.wellFactors->ApplyPWFToData()) services_.wellFactors->LogPersistentWellFactors();
         return result;
     });
 }
@@ -360,44 +361,44 @@ void AmpAnalysis::CollectAfterRunData() {
         if (da.ClosedQCDCSCount == 0 && da.ClosedMCDCSCount == 0) return;
         currentDataType_ = HasPCRReadings() ? 1 : 2;
         if (currentDataType_ == 2) {
-            windows_->ClearLibraryFileOpening();
-            windows_->ClearLibraryNewData();
+            windows_.library->ClearLibraryFileOpening();
+            windows_.library->ClearLibraryNewData();
             if (progress_ != nullptr && progress_->Visible()) HideProgress();
             return;
         }
         if (da.ClosedMCDCSCount == 0) {
-            windows_->SetRepaintSuspendedAC(true);
+            windows_.ampChart->SetRepaintSuspendedAC(true);
             RedrawPCRChart(0);
-            windows_->SetRepaintSuspendedAC(false);
+            windows_.ampChart->SetRepaintSuspendedAC(false);
         }
-        if (services_->IsEndPointRun()) {
-            windows_->EndPointDataLoaded();
-            services_->SaveOPDFile();
+        if (services_.coordinator->IsEndPointRun()) {
+            windows_.endPoint->EndPointDataLoaded();
+            services_.saver->SaveOPDFile();
             HideProgress();
-            windows_->ActivateDataAnalysisDisplay(5);
+            windows_.dataWindow->ActivateDataAnalysisDisplay(5);
             return;
         }
         std::int32_t closed = 0;
         analyst_->QueryODClosedQCDCSCount(closed);
         if (closed < 5) {
-            windows_->ClearLibraryFileOpening();
-            windows_->HideEndPoint();
-            windows_->SetEndPointTabCaption("End Point Analysis N/A");
+            windows_.library->ClearLibraryFileOpening();
+            windows_.endPoint->HideEndPoint();
+            windows_.dataWindow->SetEndPointTabCaption("End Point Analysis N/A");
             return;
         }
-        analyst_->SetThresholdMethod(services_->GetThresholdFunction());
+        analyst_->SetThresholdMethod(services_.thresholdMethod->GetThresholdFunction());
         analyst_->SetAutoBaselineState(-1);
         analyst_->SetAutoThresholdState(-1);
-        windows_->EndPointDataLoaded();
-        windows_->SetNoiseReductionListIndex(2);
+        windows_.endPoint->EndPointDataLoaded();
+        windows_.ampControls->SetNoiseReductionListIndex(2);
         HideProgress();
-        windows_->ClearLibraryNewData();
+        windows_.library->ClearLibraryNewData();
         ResetAutoBaselineThresholdSettings();
         for (auto& layer : analyst_->Record().UserDataAnalysis.DyeLayerParams) {
             layer.PCRDA.AnalysisMode = mode::kBaselineSubtractedCurveFit;
         }
-        services_->SaveOPDFile();
-        windows_->RefreshAC();
+        services_.saver->SaveOPDFile();
+        windows_.ampChart->RefreshAC();
     });
 }
 
@@ -409,19 +410,20 @@ void AmpAnalysis::ResetAutoBaselineThresholdSettings() {
             layers.front().TCC.AutoThreshold = -1;
             layers.front().TCC.ThresholdOverride = kNoThreshold;
         }
-        windows_->SetSettingsCell(2, false);
-        windows_->SetSettingsCell(6, false);
-        windows_->SetSettingsCell(9, true);
-        windows_->SetSettingsText(7, "N/A");
+        windows_.settingsGrid->SetSettingsCell(2, false);
+        windows_.settingsGrid->SetSettingsCell(6, false);
+        windows_.settingsGrid->SetSettingsCell(9, true);
+        windows_.settingsGrid->SetSettingsText(7, "N/A");
     });
 }
 
 void AmpAnalysis::SetBaselineThresholdAllCandidate() {
     common::TrappedVoid("SetBaselineThresholdAllCandidate", [&] {
-        windows_->SetSettingsCell(2, true);
-        windows_->SetSettingsCell(6, true);
-        windows_->SetSettingsText(7, ThresholdOverrideCellText(windows_->ThresholdOverrideText()));
-        services_->CallUpdateUserDataAnalysisRec();
+        windows_.settingsGrid->SetSettingsCell(2, true);
+        windows_.settingsGrid->SetSettingsCell(6, true);
+        windows_.settingsGrid->SetSettingsText(
+            7, ThresholdOverrideCellText(windows_.ampControls->ThresholdOverrideText()));
+        services_.userSettings->CallUpdateUserDataAnalysisRec();
     });
 }
 
@@ -530,7 +532,7 @@ bool AmpAnalysis::IsWellFactorCollecting() {
 }
 
 std::int32_t AmpAnalysis::FilterRawDataGlobal(std::int32_t firstDCS, std::int32_t lastDCS) {
-    return services_->FilterRawDataGlobal(analyst_->State().DCSList, firstDCS, lastDCS);
+    return services_.passes->FilterRawDataGlobal(analyst_->State().DCSList, firstDCS, lastDCS);
 }
 
 std::int32_t AmpAnalysis::DeconvolveCompositeMasterRecList(std::int32_t dcs) {
@@ -541,7 +543,7 @@ std::int32_t AmpAnalysis::DeconvolveCompositeMasterRecList(std::int32_t dcs) {
 }
 
 std::int16_t AmpAnalysis::DyeLayerToDeconDbDLIndex(std::int32_t dyeLayer) {
-    return services_->DyeLayerToDeconDbDLIndex(dyeLayer);
+    return services_.passes->DyeLayerToDeconDbDLIndex(dyeLayer);
 }
 
 std::int32_t AmpAnalysis::WellData(std::int32_t dcs, std::int16_t position, std::int32_t well,
@@ -560,7 +562,7 @@ std::int32_t AmpAnalysis::WellData(std::int32_t dcs, std::int16_t position, std:
 }
 
 std::int32_t AmpAnalysis::ManagePartialRecalc(std::int16_t head, std::int32_t mode) {
-    return services_->ManagePartialRecalc(head, mode);
+    return services_.coordinator->ManagePartialRecalc(head, mode);
 }
 
 }  // namespace analysis

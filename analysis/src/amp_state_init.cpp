@@ -62,8 +62,8 @@ void AmpAnalysis::InitPCRDataAnalysisRec(std::int16_t plateSetupUse, bool newAna
         PCRDataAnalysisRec& da = state.DataAnalysis;
         PCRBaseLineRec& baseLine = state.BaseLine;
         if (resetWindow) da.DataWindowWidth = 0.95;
-        const std::int32_t dye = services_->GetPCRDyeLayer();
-        const ::CameraPreferencesRec prefs = services_->CameraPreferences();
+        const std::int32_t dye = services_.coordinator->GetPCRDyeLayer();
+        const ::CameraPreferencesRec prefs = services_.camera->CameraPreferences();
         if (newAnalysis) {
             const std::int32_t filter =
                 prefs.SubsetPopRDBaseLinePref > 1 ? filter::kWeightedMean : filter::kNone;
@@ -86,7 +86,7 @@ void AmpAnalysis::InitPCRDataAnalysisRec(std::int16_t plateSetupUse, bool newAna
             baseLine.UserDefinedThreshold = 0;
             baseLine.ThresholdOverride = kNoThreshold;
             baseLine.CurrentThreshold = kNoThreshold;
-            if (services_->RunListRunState(analyst_->Record().Head) == 1) {
+            if (services_.run->RunListRunState(analyst_->Record().Head) == 1) {
                 da.PCRGlobalFilter = 0;
                 da.MCGlobalFilter = 0;
                 if (plateSetupUse == opticaldata::kUsePureDyeCalibration)
@@ -97,7 +97,7 @@ void AmpAnalysis::InitPCRDataAnalysisRec(std::int16_t plateSetupUse, bool newAna
         baseLine.ThresholdValid = 0;
         baseLine.Reserved1 = 0.0;
         baseLine.Reserved2 = 0.0;
-        if (windows_->WellSelectionReset()) baseLine.BaseLineThreshold = 0.0;
+        if (windows_.wellLists->WellSelectionReset()) baseLine.BaseLineThreshold = 0.0;
         baseLine.Reserved3 = 0.0;
         baseLine.Reserved4 = 0.0;
         analyst_->InitPCRStdCurveRec();
@@ -115,7 +115,7 @@ void AmpAnalysis::InitUserDataAnalysisRec() {
         const PCRBaseLineRec& baseLine = state.BaseLine;
         opticaldata::UserDataAnalysisRec& udar = rec.UserDataAnalysis;
         udar = opticaldata::UserDataAnalysisRec{};
-        const ::CameraPreferencesRec prefs = services_->CameraPreferences();
+        const ::CameraPreferencesRec prefs = services_.camera->CameraPreferences();
         udar.ExposureInit = prefs.ExposureInit;
         udar.WellFactorMinimumSetpoint = prefs.WellFactorMinimumSetpoint;
         udar.MeltTempOffset = prefs.MeltTempOffset;
@@ -203,13 +203,13 @@ void AmpAnalysis::ReinitPCRDataAnalysisRecAfterWellFactors() {
 
 void AmpAnalysis::ReinitAfterWellFactors() {
     common::TrappedVoid("ReinitAfterWellFactors", [&] {
-        const ::CameraPreferencesRec prefs = services_->CameraPreferences();
+        const ::CameraPreferencesRec prefs = services_.camera->CameraPreferences();
         std::int16_t bias = 0;
-        const std::vector<std::int32_t> levels = services_->CameraBiasLevels();
+        const std::vector<std::int32_t> levels = services_.restart->CameraBiasLevels();
         modDAUtils::ComputeCameraBiasOnExposureChange(bias, prefs.ExposureInit, levels);
-        services_->SetCameraBias(bias, true);
-        services_->SetCameraExposure(prefs.ExposureInit, true);
-        services_->ResetHighestExposureCode();
+        services_.restart->SetCameraBias(bias, true);
+        services_.restart->SetCameraExposure(prefs.ExposureInit, true);
+        services_.restart->ResetHighestExposureCode();
         opticaldata::ODDocRec& rec = analyst_->Record();
         rec.Dirty = false;
         rec.DataCount = 0;
@@ -219,36 +219,36 @@ void AmpAnalysis::ReinitAfterWellFactors() {
         rec.SaturationControl.MaxExposureCode = 0;
         const bool externalPlate = rec.WellFactorData.WellFactorMode == 2;
         if (externalPlate) {
-            const opticaldata::PSDocRec saved = services_->QuerySavedRunPSDocRec(rec.Head);
+            const opticaldata::PSDocRec saved = services_.restart->QuerySavedRunPSDocRec(rec.Head);
             analyst_->HeadState(rec.Head).RunPlateSetup = saved;
             rec.PSDoc = saved;
             rec.PSDocOriginal = saved;
             analyst_->InitActiveWellRec();
-            services_->PrepareRunPlateSetup(saved);
+            services_.restart->PrepareRunPlateSetup(saved);
         }
-        services_->ResetAcquisitionCounts();
+        services_.counters->ResetAcquisitionCounts();
         ReinitPCRDataAnalysisRecAfterWellFactors();
-        services_->ResetFilterPairSequence();
-        if (services_->IsDataCollectionEnabledForStep(rec.Head)) {
-            services_->PositionFilterWheelsForPCR();
+        services_.counters->ResetFilterPairSequence();
+        if (services_.restart->IsDataCollectionEnabledForStep(rec.Head)) {
+            services_.restart->PositionFilterWheelsForPCR();
         } else {
-            services_->PositionFilterWheelsToBlank();
+            services_.restart->PositionFilterWheelsToBlank();
         }
-        services_->InitExposureDatabase();
+        services_.exposure->InitExposureDatabase(services_.restart->FilterPairSequence(), prefs);
         if (externalPlate) {
             InitUserDataAnalysisRec();
-            services_->InitRawDataFilter(true, false, true);
-            services_->InitDeconvolutionDatabase(false, true);
+            services_.passes->InitRawDataFilter(true, false, true);
+            services_.passes->InitDeconvolutionDatabase(false, true);
         } else {
             // The deconvolution database of the run stays.
-            services_->InitRawDataFilter(false, true, true);
+            services_.passes->InitRawDataFilter(false, true, true);
         }
     });
 }
 
 void AmpAnalysis::CleanAllVariables() {
     AnalysisState& state = analyst_->State();
-    if (windows_->LibraryCleanAllVariables()) {
+    if (windows_.library->LibraryCleanAllVariables()) {
         opticaldata::modDAUtils::ClearODMasterRec(analyst_->Record());
         analyst_->Record().Dirty = false;
         const std::int16_t autoBaseLine = state.BaseLine.AutoBaseLine;

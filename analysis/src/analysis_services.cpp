@@ -1,10 +1,16 @@
 #include "analysis/analysis_services.h"
 
+#include "common/fault_services.h"
+
 namespace analysis {
 
 opticaldata::ODLWellValueRec AnalysisDCSServices::LastWellValue(std::int16_t wellIndex) {
     if (acquisition_ == nullptr) return {};
     return acquisition_->LastWellValue(wellIndex);
+}
+
+bool AnalysisDCSServices::IsProtocolRunning(std::int16_t head) {
+    return common::RunServices().IsProtocolRunning(head);
 }
 
 std::int32_t AnalysisDCSServices::LoadOpticalDataListHeader(opticaldata::OpticalDataListHeaderB& header,

@@ -3,6 +3,7 @@
 #include "common/failure.h"
 #include "platform/vbnum.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -29,9 +30,14 @@ std::int32_t AtLeastOne(std::int32_t v) {
 namespace modDDPCRAmpCycle {
 
 void DetermineRangeDecade(std::int32_t& digit, double& decade, double range) {
+    // A range that is not positive has no decade (searching for one never ends):
+    // decade 0, which the spacing rules turn into spacings of 1.
+    if (!(range > 0.0) || !std::isfinite(range)) {
+        digit = 0;
+        decade = 0.0;
+        return;
+    }
     common::TrappedVoid("DetermineRangeDecade", [&] {
-        // A range that is not positive has no decade; searching for one never ends.
-        if (!(range > 0.0) || !std::isfinite(range)) throw std::invalid_argument("range");
         double d = 1.0;
         std::int32_t g = 0;
         if (range >= 1.0) {
@@ -58,6 +64,44 @@ void DetermineRangeDecade(std::int32_t& digit, double& decade, double range) {
         digit = g;
         decade = d;
     });
+}
+
+void XAxisSpacing(TickSpacingRec& x, std::int32_t span, std::int32_t decade) {
+    x.GridSpacing = AtLeastOne(decade / 10);
+    x.LabelSpacing = AtLeastOne(decade / 5);
+    x.TickSpacing = x.GridSpacing;
+    // 16-bit count of numbered intervals, as the spacing was first written.
+    const std::int16_t n = platform::vb::CInt(span / x.LabelSpacing);
+    if (n < 10) {
+        x.LabelSpacing = x.GridSpacing;
+    } else if (n > 30) {
+        x.LabelSpacing = AtLeastOne(decade / 2);
+    }
+}
+
+void YAxisSpacing(TickSpacingRec& y, std::int32_t digit, std::int32_t decade) {
+    switch (digit) {
+        case 1:
+            y.GridSpacing = std::max(decade / 20, decade / 10);
+            y.LabelSpacing = decade / 10;
+            break;
+        case 2:
+            y.GridSpacing = decade / 10;
+            y.LabelSpacing = decade / 5;
+            break;
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+            y.GridSpacing = decade / 4;
+            y.LabelSpacing = decade / 2;
+            break;
+        default:
+            y.GridSpacing = decade / 2;
+            y.LabelSpacing = decade;
+            break;
+    }
+    y.TickSpacing = y.GridSpacing;
 }
 
 }  // namespace modDDPCRAmpCycle
@@ -90,44 +134,14 @@ void DetermineTickSpacingMC(std::vector<TickSpacingRec>& spacings, const PlotSca
             modDDPCRAmpCycle::DetermineRangeDecade(digit, decade, sx);
             d = platform::vb::CLng(decade);
         }
-        TickSpacingRec& x = spacings.at(0);
-        x.GridSpacing = AtLeastOne(d / 10);
-        x.LabelSpacing = AtLeastOne(d / 5);
-        x.TickSpacing = x.GridSpacing;
-        const std::int32_t n = sx / x.LabelSpacing;
-        if (n < 10) {
-            x.LabelSpacing = x.GridSpacing;
-        } else if (n > 30) {
-            x.LabelSpacing = AtLeastOne(d / 2);
-        }
+        modDDPCRAmpCycle::XAxisSpacing(spacings.at(0), sx, d);
         if (scale.YAxisLog != 0) return;
         if (sy != 0) {
             modDDPCRAmpCycle::DetermineRangeDecade(digit, decade, sy);
             d = platform::vb::CLng(decade);
         }
         TickSpacingRec& y = spacings.at(1);
-        switch (digit) {
-            case 1:
-                y.GridSpacing = d / 10;
-                y.LabelSpacing = d / 10;
-                break;
-            case 2:
-                y.GridSpacing = d / 10;
-                y.LabelSpacing = d / 5;
-                break;
-            case 3:
-            case 4:
-            case 5:
-            case 6:
-                y.GridSpacing = d / 4;
-                y.LabelSpacing = d / 2;
-                break;
-            default:
-                y.GridSpacing = d / 2;
-                y.LabelSpacing = d;
-                break;
-        }
-        y.TickSpacing = y.GridSpacing;
+        modDDPCRAmpCycle::YAxisSpacing(y, digit, d);
         if (y.GridSpacing == 0) y.GridSpacing = 1;
         if (y.LabelSpacing == 0) y.LabelSpacing = 1;
         if (y.TickSpacing == 0) y.TickSpacing = 1;

@@ -35,15 +35,14 @@ constexpr std::int32_t kUnknownPlateSetupUse = 1116;
 
 }  // namespace
 
-std::int32_t RunSetupServices::UpdateFilterWheelSetup(std::int32_t id, bool verbose,
-                                                      FilterWheelSetupRec& setup) {
+std::int32_t UpdateFilterWheelSetup(std::int32_t id, bool verbose, FilterWheelSetupRec& setup) {
     setup.id = id;
     const std::int32_t status = modTableHop::ReadFilterWheelSetupRecById(setup);
     if (status != 0 && verbose) common::modUserMsg::AdviseUserErrorReturn("UpdateFilterWheelSetup", status);
     return status;
 }
 
-std::int32_t RunSetupServices::LoadCameraPreferencesRec(::CameraPreferencesRec& prefs) {
+std::int32_t LoadCameraPreferencesRec(::CameraPreferencesRec& prefs) {
     return common::Trapped("LoadCameraPreferencesRec", [&]() -> std::int32_t {
         const std::int32_t status = kessrin::Kessrin().TcbLoadCameraPreferencesRec(&prefs);
         if (status != 0) return status;
@@ -64,7 +63,7 @@ void RunSetup::UpdateProtocolDA(std::int16_t head, const opticaldata::TODocRec& 
         HeadRunState& h = analyst_->HeadState(head);
         h.RunProtocol = protocol;
         h.StepCollectionFlags = 0;
-        services_->ClearPSWSentinel(head);
+        services_.run->ClearPSWSentinel(head);
         opticaldata::ODDocRec& rec = analyst_->Record();
         opticaldata::modDAUtils::ClearODMasterRec(rec);
         rec.TODoc = protocol;
@@ -80,19 +79,19 @@ std::int32_t RunSetup::UpdatePlateSetupDA(std::int16_t head, const opticaldata::
         h.RunPlateSetup = plate;
 
         common::DAFault() = {};
-        if (common::DiagnosticsLog* log = services_->RunDiagnosticsLog()) {
+        if (common::DiagnosticsLog* log = services_.run->RunDiagnosticsLog()) {
             modDAUtils::GenStartRunDiagnostic(*log, head, plate);
         }
-        std::int32_t status = services_->UpdateFilterWheelSetup(plate.Header.FWSId, true, filterWheelSetup_);
+        std::int32_t status = UpdateFilterWheelSetup(plate.Header.FWSId, true, filterWheelSetup_);
 
         opticaldata::PSDocRec buffered = plate;
         platesetup::modPSBufferMngr::SetPSDocRec(buffered);
         ::WellFactorRec wellFactors{};
-        services_->QueryWellFactorRec(wellFactors);
+        services_.run->QueryWellFactorRec(wellFactors);
         kessrin::Kessrin().TcdSetWellFactorRec(&wellFactors);
 
         opticaldata::ODDocRec& rec = analyst_->Record();
-        rec.Owner = services_->LoggedOnUserName();
+        rec.Owner = services_.run->LoggedOnUserName();
         rec.FilterWheelSetup = filterWheelSetup_;
         rec.Head = head;
         common::modTCUtilities::LoadPlatformInfoBlock(rec.PlatformInfo);
@@ -119,7 +118,7 @@ std::int32_t RunSetup::UpdatePlateSetupDA(std::int16_t head, const opticaldata::
         if (status == 0) status = kessrin::Kessrin().TcdLoadMaskFromFolder("");
         if (status == 0) {
             status = kessrin::Kessrin().TcdPrepareForRun(h.RunProtocol.BufferHandle, plate.BufferHandle);
-            if (status == 0) status = services_->LoadCameraPreferencesRec(cameraPreferences_);
+            if (status == 0) status = LoadCameraPreferencesRec(cameraPreferences_);
             if (status == 0) analyst_->InitSaturationControlRec(cameraPreferences_);
             if (status != 0) {
                 common::SetDAFault(true, status);
@@ -127,16 +126,16 @@ std::int32_t RunSetup::UpdatePlateSetupDA(std::int16_t head, const opticaldata::
             }
         }
 
-        services_->ResetAcquisitionCounts();
-        services_->InitPCRDataAnalysisRec(plate.Header.PlateSetupUse, true, true);
-        services_->HideAmplificationThresholdBar();
+        services_.counters->ResetAcquisitionCounts();
+        services_.analysis->InitPCRDataAnalysisRec(plate.Header.PlateSetupUse, true, true);
+        services_.thresholdBar->HideAmplificationThresholdBar();
         analyst_->SetPCRDataAnalysisRecForReadingSelectRealTime();
         analyst_->ValidateQCDataSelectionCriteria();
 
         if (status == 0) {
             analyst_->InitActiveWellRec();
-            services_->InitUserDataAnalysisRec();
-            status = services_->OdpInitBiasOptimization();
+            services_.analysis->InitUserDataAnalysisRec();
+            status = services_.run->OdpInitBiasOptimization();
         }
         if (status != 0) return status;
 
@@ -150,19 +149,19 @@ std::int32_t RunSetup::UpdatePlateSetupDA(std::int16_t head, const opticaldata::
             case opticaldata::kUsePureDyeCalibration:
                 status = opticaldata::modDAUtils2::BuildCalibrationList(fluorFilters_, count,
                                                                         filterWheelSetup_, plate, true);
-                services_->ResetCalibrationReadingGroupCount();
+                services_.run->ResetCalibrationReadingGroupCount();
                 break;
             default:
                 status = kUnknownPlateSetupUse;
                 break;
         }
         fluorFilters_.resize(static_cast<std::size_t>(std::max<std::int16_t>(0, count)));
-        services_->ResetFilterPairSequence();
+        services_.counters->ResetFilterPairSequence();
         if (status != 0) return status;
 
-        services_->InitExposureDatabase(fluorFilters_, cameraPreferences_);
+        services_.exposure->InitExposureDatabase(fluorFilters_, cameraPreferences_);
         status = rawFilter_->InitRawDataFilter(rec, true, false, true);
-        if (status == 0) status = services_->InitDeconvolutionDatabase(rec);
+        if (status == 0) status = services_.analysis->InitDeconvolutionDatabase(rec);
         return status;
     });
 }

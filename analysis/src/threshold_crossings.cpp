@@ -51,7 +51,8 @@ std::int32_t TwoPointToSlopeInterceptForm(PCRThresholdCrossingRec& rec, const do
 }  // namespace modDAUtils
 
 bool AmpAnalysis::UsesCurveFitData() {
-    return windows_->DisplayModeListIndex() != 0 && windows_->NoiseReductionListIndex() >= 2;
+    return windows_.ampControls->DisplayModeListIndex() != 0 &&
+           windows_.ampControls->NoiseReductionListIndex() >= 2;
 }
 
 void AmpAnalysis::GetCrossingScanStartIndex(std::int32_t& index) {
@@ -79,7 +80,7 @@ std::int32_t AmpAnalysis::ComputeThresholdCycleCnt() {
             series.ThresholdCrossed = 0;
         }
         const std::int32_t status =
-            FindThresholdCrossings(services_->DyeLayerToDeconDbDLIndex(state.DataAnalysis.DyeLayer));
+            FindThresholdCrossings(services_.passes->DyeLayerToDeconDbDLIndex(state.DataAnalysis.DyeLayer));
         state.BaseLine.BaseLineDone = 0;
         return status;
     });

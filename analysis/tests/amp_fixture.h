@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/amp_analysis.h"
+#include "analysis/null_roles.h"
 
 #include "analyst_fixture.h"
 #include "od_fixture.h"
@@ -59,8 +60,20 @@ private:
     DataAnalyst* analyst_;
 };
 
-class RecordingWindows : public AmpAnalysisWindows {
+// Every window role at once: records the chart and grid calls, answers the
+// controls from its fields.
+class RecordingWindows : public AmpChart,
+                         public AmpAnalysisControls,
+                         public MeltChart,
+                         public EndPointView,
+                         public DataAnalysisDisplay,
+                         public SettingsGrid,
+                         public LibraryFlags,
+                         public AnalysisWellLists {
 public:
+    AmpAnalysisWindows Roles() { return {*this, *this, *this, *this, *this, *this, *this, *this}; }
+
+    // AmpChart
     std::int32_t CreateChartAC(std::int16_t, std::int16_t count, const std::vector<std::int16_t>&) override {
         log.push_back("CreateChartAC " + std::to_string(count));
         return 0;
@@ -69,25 +82,69 @@ public:
         log.push_back("UpdateChartAC " + std::to_string(series));
         return 0;
     }
-    std::int32_t UpdateChartMC(std::int16_t, std::int16_t series) override {
-        log.push_back("UpdateChartMC " + std::to_string(series));
-        return 0;
-    }
+    void UpdatePCRBaseLineRecData() override {}
+    void UpdateStatusBarDA(std::int32_t, std::int32_t) override {}
+    void SetMousePointerAC(std::int32_t) override {}
+    void RefreshAC() override {}
+    void SetRepaintSuspendedAC(bool) override {}
+    std::vector<double> ChartXValuesAC() override { return {}; }
+    void SetThresholdMarker(double) override {}
+
+    // AmpAnalysisControls
+    bool IsBaselineAutoCalculatedSelected() override { return autoCalculated; }
+    bool IsBaselineUserDefinedSelected() override { return false; }
     void SetBaselineThreshold(double value) override { baselineThreshold = value; }
     std::int32_t DisplayModeListIndex() override { return displayModeIndex; }
     std::int32_t NoiseReductionListIndex() override { return noiseReductionIndex; }
     void SetNoiseReductionListIndex(std::int32_t index) override { noiseReductionIndex = index; }
+    bool GetRecalculateStatus() override { return false; }
+    std::int32_t GetPrevAnalysisMode() override { return 0; }
+    std::string ThresholdOverrideText() override { return {}; }
+
+    // MeltChart
+    std::int32_t CreateChartMC(std::int16_t, std::int16_t, const std::vector<std::int16_t>&) override {
+        return 0;
+    }
+    std::int32_t UpdateChartMC(std::int16_t, std::int16_t series) override {
+        log.push_back("UpdateChartMC " + std::to_string(series));
+        return 0;
+    }
+    void ClearMeltCurveDisplayRec() override {}
+    void SetRepaintSuspendedMC(bool) override {}
+    void SetMousePointerMC(std::int32_t) override {}
+    void RefreshMC() override {}
+
+    // EndPointView
+    void EndPointDataLoaded() override { log.push_back("end point"); }
+    void HideEndPoint() override {}
+
+    // DataAnalysisDisplay
+    void RefreshDataWindow() override {}
+    void SetEndPointTabCaption(const std::string& caption) override { log.push_back("tab " + caption); }
+    void ActivateDataAnalysisDisplay(std::int32_t) override {}
+    bool IsQuantificationTabSelected() override { return false; }
+    void RedrawDACharts() override {}
+    void ForceRefreshAllForms() override {}
+
+    // SettingsGrid
     void SetSettingsCell(std::int32_t column, bool value) override {
         log.push_back("cell " + std::to_string(column) + (value ? " True" : " False"));
     }
     void SetSettingsText(std::int32_t column, const std::string& text) override {
         log.push_back("text " + std::to_string(column) + " " + text);
     }
-    void SetEndPointTabCaption(const std::string& caption) override { log.push_back("tab " + caption); }
-    void EndPointDataLoaded() override { log.push_back("end point"); }
+
+    // LibraryFlags
+    bool LibraryCalledFromCalibration() override { return false; }
+    bool LibraryUseExternalCalibration() override { return false; }
     bool LibraryCleanAllVariables() override { return cleanAll; }
-    bool IsBaselineAutoCalculatedSelected() override { return autoCalculated; }
+    void ClearLibraryFileOpening() override {}
+    void ClearLibraryNewData() override {}
+
+    // AnalysisWellLists
+    void SetWellsInfoFluorNames(const std::vector<std::string>&) override {}
     bool WellSelectionReset() override { return wellSelectionReset; }
+    std::vector<AnalysisWellInfo> AnalysisWells() override { return analysisWells; }
 
     std::vector<std::string> log;
     double baselineThreshold = 0.0;
@@ -96,28 +153,112 @@ public:
     bool cleanAll = false;
     bool autoCalculated = false;
     bool wellSelectionReset = false;
+    std::vector<AnalysisWellInfo> analysisWells;
 };
 
-class RecordingServices : public AmpAnalysisServices {
+// The run code, the coordinator, the camera and saving, recorded; the analysis's
+// own passes (filter, deconvolution, user settings) are the null ones unless a
+// test binds real ones.
+class RecordingServices : public RunHooks,
+                          public AcquisitionCounters,
+                          public AcquisitionRestart,
+                          public ExposureDatabase,
+                          public CameraPreferencesSource,
+                          public LoadedDataPasses,
+                          public DataFileSaver,
+                          public AnalysisCoordinator {
 public:
-    bool IsProtocolRunning(std::int16_t) override { return running; }
-    ::CameraPreferencesRec CameraPreferences() override { return prefs; }
-    std::int32_t SaveOPDFile() override {
-        log.push_back("save");
-        return 0;
+    AmpAnalysisServices Roles() { return RolesWith(*this); }
+    AmpAnalysisServices RolesWith(LoadedDataPasses& passes) {
+        return {*this,
+                *this,
+                *this,
+                *this,
+                *this,
+                passes,
+                nulls.userSettings,
+                nulls.thresholdMethod,
+                *this,
+                nulls.wellFactors,
+                *this};
     }
-    std::int32_t GetPCRDyeLayer() override { return dyeLayer; }
+    AmpAnalysisServices RolesWith(LoadedDataPasses& passes, UserAnalysisSettings& settings) {
+        return {*this,    *this,
+                *this,    *this,
+                *this,    passes,
+                settings, nulls.thresholdMethod,
+                *this,    nulls.wellFactors,
+                *this};
+    }
+
+    // RunHooks
+    bool IsProtocolRunning(std::int16_t) override { return running; }
     std::int32_t RunListRunState(std::int16_t) override { return runState; }
+    void ClearProtocolStatusWord() override {}
+    std::int32_t HandleFirstMeltCurveDCSAborted(std::int16_t) override { return 0; }
     std::int32_t HandleDCSNotClosed(std::int16_t) override {
         log.push_back("not closed");
         return 0;
     }
+    std::int32_t HandleDCSSkipped(std::int16_t) override { return 0; }
+    std::int32_t HandleMCReadingsInsufficient(std::int16_t) override { return 0; }
+    void DisplayPCRDARDCSDiags() override {}
+    void LogPCRAmpCycleDataDiagnostic() override {}
+    void ClearDAFaultRec() override {}
+    BaseLineFaultRun* BaseLineRun() override { return nullptr; }
+
+    // AcquisitionCounters
+    void ResetAcquisitionCounts() override {}
+    void ResetFilterPairSequence() override {}
+
+    // AcquisitionRestart
+    std::vector<std::int32_t> CameraBiasLevels() override { return {}; }
+    void SetCameraBias(std::int16_t, bool) override {}
+    void SetCameraExposure(std::int16_t, bool) override {}
+    void ResetHighestExposureCode() override {}
+    opticaldata::PSDocRec QuerySavedRunPSDocRec(std::int16_t) override { return {}; }
+    void PrepareRunPlateSetup(const opticaldata::PSDocRec&) override {}
+    bool IsDataCollectionEnabledForStep(std::int16_t) override { return false; }
+    void PositionFilterWheelsForPCR() override {}
+    void PositionFilterWheelsToBlank() override {}
+    std::vector<opticaldata::FluorFilterRec> FilterPairSequence() override { return {}; }
+
+    // ExposureDatabase
+    void InitExposureDatabase(const std::vector<opticaldata::FluorFilterRec>&,
+                              const ::CameraPreferencesRec&) override {}
+
+    // CameraPreferencesSource
+    ::CameraPreferencesRec CameraPreferences() override { return prefs; }
+    void LoadCameraPreferencesRec() override {}
+
+    // LoadedDataPasses: nothing filtered, each dye layer at its own position.
+    std::int32_t InitRawDataFilter(bool, bool, bool) override { return 0; }
+    std::int32_t InitDeconvolutionDatabase(bool, bool) override { return 0; }
+    std::int32_t FilterRawDataGlobal(std::vector<DCSRec>&, std::int32_t, std::int32_t) override { return 0; }
+    std::int16_t DyeLayerToDeconDbDLIndex(std::int32_t dyeLayer) override {
+        return nulls.passes.DyeLayerToDeconDbDLIndex(dyeLayer);
+    }
+    std::int32_t ComputeResponseMatrixElements() override { return 0; }
+
+    // DataFileSaver
+    std::int32_t SaveOPDFile() override {
+        log.push_back("save");
+        return 0;
+    }
+
+    // AnalysisCoordinator
+    std::int32_t GetPCRDyeLayer() override { return dyeLayer; }
+    void SetPCRDyeLayer(std::int32_t) override {}
+    void SetPCRDyeLayerToFirstReporter() override {}
+    bool IsEndPointRun() override { return false; }
+    std::int32_t ManagePartialRecalc(std::int16_t, std::int32_t) override { return 0; }
 
     bool running = false;
     std::int32_t dyeLayer = 1;
     std::int32_t runState = 0;
     ::CameraPreferencesRec prefs{};
     std::vector<std::string> log;
+    NullAnalysisRoles nulls;
 };
 
 // Wells 0 to n-1 in dye layer 1; readings select all steps; analysis mode 4.
@@ -195,7 +336,7 @@ public:
     PassThroughDCS dcs{analyst};
     RecordingServices services;
     RecordingWindows windows;
-    AmpAnalysis amp{analyst, dcs, services, windows};
+    AmpAnalysis amp{analyst, dcs, services.Roles(), windows.Roles()};
 };
 
 }  // namespace analysis::testing

@@ -34,14 +34,6 @@ double Pure(std::size_t dye, std::size_t well, int cycle) {
            0.7 * std::sin(5.0 * cycle + static_cast<double>(well + 3 * dye));
 }
 
-class DyeLayerServices : public PassesAmpServices {
-public:
-    using PassesAmpServices::PassesAmpServices;
-    std::int32_t GetPCRDyeLayer() override { return dyeLayer; }
-    bool IsProtocolRunning(std::int16_t) override { return false; }
-    std::int32_t dyeLayer = 1;
-};
-
 class AmpPassesTest : public ::testing::Test {
 protected:
     AmpPassesTest() {
@@ -95,9 +87,12 @@ protected:
     analysis::testing::FakeFiles files;
     DataAnalyst analyst{files};
     AnalysisPasses passes{analyst};
-    DyeLayerServices services{analyst, passes};
+    PassesAmpServices passesServices{analyst, passes};
+    // The coordinator's dye layer and no run; the real filter, deconvolution and user settings.
+    analysis::testing::RecordingServices services;
     analysis::testing::RecordingWindows windows;
-    AmpAnalysis amp{analyst, passes.services, services, windows};
+    AmpAnalysis amp{analyst, passes.services, services.RolesWith(passesServices, passesServices),
+                    windows.Roles()};
 };
 
 // The same analysis of the pure dye values (times the deconvolution scale 5000)

@@ -137,7 +137,7 @@ TEST(AmpPipelineTest, ThresholdCyclesOfAFullAnalysisMatchTheFormulasByHand) {
         f.AddReadings(static_cast<std::int16_t>(c), run[static_cast<std::size_t>(c - 1)]);
 
     common::frmProgressBar progress;
-    AmpAnalysis amp(f.analyst, f.dcs, f.services, f.windows, &progress);
+    AmpAnalysis amp(f.analyst, f.dcs, f.services.Roles(), f.windows.Roles(), &progress);
     ASSERT_EQ(amp.RedrawPCRChart(0), 0);
 
     const PCRDataAnalysisRec& da = f.DA();
@@ -323,7 +323,7 @@ TEST(AmpPipelineTest, ChartXValuesCapturedFromTheChartAndReset) {
         std::vector<double> ChartXValuesAC() override { return {0.7, 1.7, 2.7}; }
     } windows;
     AmpFixture f(1);
-    AmpAnalysis amp(f.analyst, f.dcs, f.services, windows);
+    AmpAnalysis amp(f.analyst, f.dcs, f.services.Roles(), windows.Roles());
     amp.CapturePCRChartXValues();
     EXPECT_EQ(f.analyst.State().ChartXValues, (std::vector<PCRChartXValueRec>{{0, 0.7}, {1, 1.7}, {2, 2.7}}));
     EXPECT_DOUBLE_EQ(amp.GetLastPCRChartXValue(), 2.7);
@@ -401,7 +401,7 @@ TEST(AmpPipelineTest, ProgressPercentagesOfThePhases) {
     f.DA().LastScannedODB = 5;
     common::frmProgressBar bar;
     bar.Show();
-    AmpAnalysis amp(f.analyst, f.dcs, f.services, f.windows, &bar);
+    AmpAnalysis amp(f.analyst, f.dcs, f.services.Roles(), f.windows.Roles(), &bar);
     for (const ProgressCase& c : {ProgressCase{0, 0, 5}, ProgressCase{1, 3, 0}, ProgressCase{2, 0, 10},
                                   ProgressCase{3, 2, 19}, ProgressCase{4, 10, 30}, ProgressCase{5, 1, 33},
                                   ProgressCase{6, 5, 46}, ProgressCase{7, 10, 65}, ProgressCase{9, 5, 67}}) {
@@ -413,7 +413,7 @@ TEST(AmpPipelineTest, ProgressPercentagesOfThePhases) {
     EXPECT_EQ(amp.ComputePCRACRecalcProgressPercentage(8, 4), 75);
     // Without closed sets or wells the phase counts as done.
     AmpFixture empty(0);
-    AmpAnalysis none(empty.analyst, empty.dcs, empty.services, empty.windows);
+    AmpAnalysis none(empty.analyst, empty.dcs, empty.services.Roles(), empty.windows.Roles());
     EXPECT_EQ(none.ComputePCRACRecalcProgressPercentage(3, 1), 23);
     EXPECT_EQ(none.ComputePCRACRecalcProgressPercentage(6, 1), 53);
     EXPECT_EQ(none.QueryTypicalPointsPerCycle(), 30);
@@ -439,7 +439,7 @@ TEST(AmpPipelineTest, AutomaticBaselineCyclesReportPhaseSevenPerSeries) {
         bar.Show();
         std::vector<float> shown;
         bar.StateChanged.Connect([&] { shown.push_back(bar.Value()); });
-        AmpAnalysis amp(f.analyst, f.dcs, f.services, f.windows, &bar);
+        AmpAnalysis amp(f.analyst, f.dcs, f.services.Roles(), f.windows.Roles(), &bar);
         f.DA().AnalysisActive = active ? -1 : 0;
         amp.AutoBaselineCycleMinMaxFunction();
         // 100 x (0.525 + 0.125 x series / 10 closed sets), only while an analysis runs.

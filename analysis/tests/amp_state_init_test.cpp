@@ -1,6 +1,9 @@
 #include "amp_fixture.h"
 
 #include "capture.h"
+#include "common/table_hop.h"
+#include "platform/registry.h"
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -219,8 +222,12 @@ TEST(AmpStateHelpersTest, CurveFitBaselineDataAndFirstNonEmptyDyeLayer) {
 class FileAnalysisTest : public ::testing::Test {
 protected:
     FileAnalysisTest() : f(2) {
+        // The plate's fluor is in the catalog and its filters on the file's wheels.
+        MasterFluorophoreRec fam{77, "FAM", "485/20", "530/30", false};
+        EXPECT_EQ(modTableHop::WriteMasterFluorophoreRec(fam, true, true), 0);
         f.files.onOpen = [this](opticaldata::ODDocRec& rec) {
             rec.Version = version;
+            analysis::testing::SetFamHexFilterWheel(rec.FilterWheelSetup);
             rec.PSDocOriginal = opticaldata::testing::Plate(
                 {opticaldata::testing::Well(0, {1}), opticaldata::testing::Well(1, {1})}, 1);
             rec.PSDocOriginal.SelFluors.assign(1, {77, 2, 0, 0});
@@ -241,6 +248,8 @@ protected:
         stored.DyeLayerParams = {entry};
     }
 
+    platform::testing::TempFolder dir;
+    platform::registry::ScopedRegistry registry{dir.file("registry.ini")};
     AmpFixture f;
     std::string version = "02.00";
     std::int16_t readings = 6;
@@ -308,7 +317,10 @@ public:
     bool IsDataCollectionEnabledForStep(std::int16_t) override { return collecting; }
     void PositionFilterWheelsForPCR() override { log.push_back("wheels PCR"); }
     void PositionFilterWheelsToBlank() override { log.push_back("wheels blank"); }
-    void InitExposureDatabase() override { log.push_back("exposure database"); }
+    void InitExposureDatabase(const std::vector<opticaldata::FluorFilterRec>&,
+                              const ::CameraPreferencesRec&) override {
+        log.push_back("exposure database");
+    }
     std::int32_t InitRawDataFilter(bool send, bool resetOnly, bool) override {
         log.push_back(std::string("raw filter") + (send ? " send" : "") + (resetOnly ? " reset" : ""));
         return 0;
@@ -333,7 +345,7 @@ protected:
 
     AmpFixture f;
     RestartServices services;
-    AmpAnalysis amp{f.analyst, f.dcs, services, f.windows};
+    AmpAnalysis amp{f.analyst, f.dcs, services.Roles(), f.windows.Roles()};
 };
 
 TEST_F(RestartTest, NewWellFactorsOfTheRunPlateKeepTheDeconvolution) {

@@ -537,6 +537,8 @@ TEST_F(DeconDbTest, ShortCompositeListIsAWellDataLoadFault) {
 class CalibrationTest : public DeconDbTest {
 protected:
     CalibrationTest() {
+        // The fault record stays set until cleared: start each case with none.
+        common::DAFault() = {};
         // FAM in wells 0 and 1, HEX in wells 2 and 3.
         SetPlate({Well(0, {1}), Well(1, {1}), Well(2, {2}), Well(3, {2})},
                  opticaldata::kUsePureDyeCalibration);

@@ -411,16 +411,16 @@ TEST(MeltChartScale, RangeDecadeTable) {
     }
 }
 
-TEST(MeltChartScale, ARangeThatIsNotPositiveIsReportedInsteadOfSearchedForever) {
+TEST(MeltChartScale, ARangeThatIsNotPositiveHasDecadeZeroInsteadOfASearchForever) {
     common::testing::Capture capture;
     for (double range : {0.0, -5.0, std::nan("")}) {
         std::int32_t digit = 7;
         double decade = 3;
         modDDPCRAmpCycle::DetermineRangeDecade(digit, decade, range);
-        EXPECT_EQ(digit, 7);
-        EXPECT_EQ(decade, 3);
+        EXPECT_EQ(digit, 0) << range;
+        EXPECT_EQ(decade, 0) << range;
     }
-    EXPECT_EQ(capture.boxes().size(), 3u);
+    EXPECT_TRUE(capture.boxes().empty());
 }
 
 }  // namespace

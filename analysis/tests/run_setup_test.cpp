@@ -2,6 +2,7 @@
 
 #include "analysis/amp_passes.h"
 
+#include "analysis/null_roles.h"
 #include "analyst_fixture.h"
 #include "catalog_fixture.h"
 #include "common/fault_services.h"
@@ -128,8 +129,16 @@ struct FakeKessrin {
 };
 
 // The run code and analysis passes outside the data analyst, recorded.
-class FakeServices : public RunSetupServices {
+class FakeServices : public RunSetupHooks,
+                     public AcquisitionCounters,
+                     public ExposureDatabase,
+                     public AmpThresholdBar,
+                     public RunAnalysisInit {
 public:
+    RunSetupServices Roles() { return {*this, *this, *this, *this, *this}; }
+
+    common::DiagnosticsLog* RunDiagnosticsLog() override { return nullptr; }
+
     void ClearPSWSentinel(std::int16_t head) override {
         calls.push_back("ClearPSWSentinel " + std::to_string(head));
     }
@@ -216,7 +225,7 @@ protected:
     DataAnalyst analyst{files};
     RawDataFilter rawFilter{analyst};
     FakeServices services;
-    RunSetup setup{analyst, rawFilter, services};
+    RunSetup setup{analyst, rawFilter, services.Roles()};
 };
 
 TEST_F(RunSetupTest, ProtocolEmptiesTheRecordAndKeepsTheRunProtocolOfTheHead) {
@@ -567,10 +576,20 @@ protected:
     TwoDyeResponseMatrix rme;
     AnalysisPasses passes{analyst};
     PassesAmpServices ampServices{analyst, passes};
-    AmpAnalysisWindows windows;
-    AmpAnalysis amp{analyst, passes.services, ampServices, windows};
+    NullAnalysisRoles nulls;
+    AmpAnalysis amp{analyst, passes.services, WithPasses(nulls.Services(), ampServices), nulls.Windows()};
     PassesRunSetupServices passesServices{passes, amp};
-    RunSetup passesSetup{analyst, passes.filter, passesServices};
+    RunSetup passesSetup{analyst, passes.filter, WithInit(nulls.RunSetup(), passesServices)};
+
+    static AmpAnalysisServices WithPasses(AmpAnalysisServices roles, PassesAmpServices& passes) {
+        roles.passes = passes;
+        roles.userSettings = passes;
+        return roles;
+    }
+    static RunSetupServices WithInit(RunSetupServices roles, RunAnalysisInit& init) {
+        roles.analysis = init;
+        return roles;
+    }
 };
 
 TEST_F(RunSetupWithPasses, TheAnalysisStepsReachTheRealAnalysis) {

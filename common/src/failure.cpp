@@ -118,6 +118,24 @@ std::string RunTimeText(std::int32_t number) {
             return "Division by zero";
         case 13:
             return "Type mismatch";
+        case 53:
+            return "File not found";
+        case 75:
+            return "Path/File access error";
+        case 76:
+            return "Path not found";
+        case 91:
+            return "Object variable or With block variable not set";
+        case 321:
+            return "Invalid file format";
+        case 380:
+            return "Invalid property value";
+        case 383:
+            return "Property is read-only";
+        case 387:
+            return "Property can't be set on this control";
+        case 457:
+            return "This key is already associated with an element of this collection";
         default:
             return "Invalid procedure call or argument";
     }

@@ -22,7 +22,7 @@ void SetDAFault(bool fault, std::int32_t errorNumber) {
 }
 
 RunFaultServices& RunServices() {
-    static RunFaultServices standIn;
+    static NoRunServices standIn;
     return current() ? *current() : standIn;
 }
 

@@ -18,7 +18,11 @@ void InitDADiagnosticsRec() {
     DADiagnosticsRec& r = DADiagnostics();
     r = DADiagnosticsRec{};
     r.BiasOpt = true;
+    r.CameraSettings = true;
+    r.FilterWheelDiags = true;
+    r.FluorophorFilterRecDiags = true;
     r.OPDFileSave = true;
+    r.Saturation = true;
     r.WellFactorData = true;
     r.WellFactor = true;
 }

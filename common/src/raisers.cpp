@@ -20,7 +20,9 @@ const std::string kCrLf = "\r\n";
 // reports it under the caller's name. A fault while building takes the same path.
 std::int32_t raise(detail::Handler handler, const std::string& procedure, std::int32_t number, bool terminate,
                    const std::function<std::string()>& text) {
-    SetDAFault(terminate, number);
+    // The fault flag is sticky: a later raiser that does not end the run leaves
+    // the run's terminating fault (and its number) alone.
+    if (terminate || !DAFault().fault) SetDAFault(terminate, number);
     ClearFailure();
     detail::TrapInto(handler, procedure, [&]() -> std::int32_t {
         Raise(number, procedure, "Error " + std::to_string(number) + ": " + text());

@@ -11,7 +11,7 @@
 
 namespace common::testing {
 
-class FakeRun : public RunFaultServices {
+class FakeRun : public NoRunServices {
 public:
     FakeRun() : previous_(SetRunServices(this)) { DAFault() = {}; }
     ~FakeRun() override {

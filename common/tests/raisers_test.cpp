@@ -181,6 +181,12 @@ TEST(Raisers, TerminateFlagGoesToTheFaultRecord) {
     Raise_ERROR_NO_CLOSED_CYCLES("P", F, true);
     EXPECT_TRUE(DAFault().fault);
     EXPECT_EQ(DAFault().errorNumber, 1259);
+    // A later raiser that does not end the run leaves the terminating fault set.
+    Raise_ERROR_PIB_TAG("P", F, false);
+    EXPECT_TRUE(DAFault().fault);
+    EXPECT_EQ(DAFault().errorNumber, 1259);
+    // Only clearing the record clears it.
+    DAFault() = {};
     Raise_ERROR_PIB_TAG("P", F, false);
     EXPECT_FALSE(DAFault().fault);
     EXPECT_EQ(DAFault().errorNumber, 1277);
@@ -195,6 +201,8 @@ TEST(Raisers, ARaiserDuringARunEndsItWhenAskedAndKeepsTheData) {
     EXPECT_EQ(run.calls, (std::vector<std::string>{"pause", "save", "terminate+save"}));
     EXPECT_NE(capture.boxes().at(0).text.find("This run has been terminated."), std::string::npos);
 
+    // The next run starts with a cleared fault record.
+    DAFault() = {};
     run.calls.clear();
     run.unsaved = true;
     Raise_ERROR_WIR_TAG("ReadWIR", F, false);  // a file fault pauses, saves, and does not end the run

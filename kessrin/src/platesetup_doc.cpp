@@ -169,7 +169,9 @@ Status PlateSetupDoc::WriteImage(std::vector<std::uint8_t>& image) const {
 
     platform::ByteWriter w;
     w.fixedString(kTag, 5);
-    w.fixedString(header_.Version, 5);
+    // The image is always written in the current layout, so it carries the current
+    // version: an old plate setup's own version under the new tag could never be read again.
+    w.fixedString(kPlateSetupFileVersion, 5);
     w.zeros(2);
     w.i16(header_.CodeWord);
     w.i16(header_.PlateSetupUse);

@@ -149,6 +149,24 @@ TEST(PlateSetupDoc, ReadsFormat0101) {
     EXPECT_EQ(doc.Wells()[0].Samples[0].PSCDyeCode, 4);
 }
 
+TEST(PlateSetupDoc, AnOldPlateSetupWrittenAgainReadsBack) {
+    for (const char* fixture : {"platesetup_0100.hex", "platesetup_0101.hex"}) {
+        PlateSetupDoc doc;
+        ASSERT_EQ(doc.ReadImage(LoadHexFixture(fixture), "old"), 0) << fixture;
+        std::vector<std::uint8_t> written;
+        ASSERT_EQ(doc.WriteImage(written), 0) << fixture;
+        PlateSetupDoc again;
+        ASSERT_EQ(again.ReadImage(written, "psm"), 0) << fixture;
+        EXPECT_EQ(again.GetHeader().Version, kPlateSetupFileVersion) << fixture;
+        EXPECT_EQ(again.GetHeader().OriginalVersion, doc.GetHeader().OriginalVersion) << fixture;
+        EXPECT_EQ(again.GetHeader().OwnerId, doc.GetHeader().OwnerId) << fixture;
+        ASSERT_EQ(again.Wells().size(), doc.Wells().size()) << fixture;
+        std::vector<std::uint8_t> second;
+        ASSERT_EQ(again.WriteImage(second), 0) << fixture;
+        EXPECT_EQ(second, written) << fixture;
+    }
+}
+
 TEST(PlateSetupDoc, ReadsFormat0100WithDyeMaskExpansion) {
     PlateSetupDoc doc;
     ASSERT_EQ(doc.ReadImage(LoadHexFixture("platesetup_0100.hex"), "old"), 0);

@@ -53,8 +53,8 @@ public:
             well.Flag2 = I16(r_);
             well.WellIndex = I16(r_);
             well.SampleCount = I16(r_);
-            I32(r_);  // the file position is not needed to read on
-            if (well.SampleCount < 0 || well.SampleCount > 4) throw Corrupt();
+            I32(r_);                                    // the file position is not needed to read on
+            if (well.SampleCount > 4) throw Corrupt();  // 0 or less: no samples
         }
         for (auto& well : wells) {
             well.Samples.assign(static_cast<std::size_t>(std::max<std::int16_t>(1, well.SampleCount)), {});
@@ -172,7 +172,7 @@ public:
                 h.Reserved16 = I16(r_);
                 h.Reserved32 = I32(r_);
             }
-            if (h.WellCount < 0 || h.WellCount > 96) throw Corrupt();
+            if (h.WellCount > 96) throw Corrupt();  // 0 or less: no per-well values
             const std::int32_t rows = Count(r_, h.WellCount, kWellValueRecSize, 96);
             e.Wells.resize(static_cast<std::size_t>(rows));
             for (auto& v : e.Wells) {
@@ -271,9 +271,10 @@ public:
         Skip(r_, 96 + 200);
     }
 
-    void Protocol() {
+    // The tables' counts are the file header's own: a file first written before the
+    // record kept a protocol header still holds tables of that size.
+    void Protocol(const ODFProtocolHeader& h) {
         TODocRec& doc = rec_.TODoc;
-        const ProtocolHeaderRec& h = doc.Header;
         const std::int32_t names = Count(r_, h.StageNameCount, 25, 32767);
         doc.StageNames.assign(static_cast<std::size_t>(std::max(1, names)), std::string());
         for (std::int32_t i = 0; i < names; ++i) doc.StageNames[static_cast<std::size_t>(i)] = Text(r_, 25);
@@ -500,7 +501,7 @@ std::int32_t OpenODDocRec(ODDocRec& rec) {
             if (v >= "01.14") sections.WellFactorRecord();
             if (v >= "01.15") sections.WellFactorsPerFilterPair(h.WFFPCount);
             if (v >= "01.17") sections.PlatformInfo();
-            if (v >= "01.19") sections.Protocol();
+            if (v >= "01.19") sections.Protocol(h.Protocol);
             if (v == "01.20") sections.UserDataAnalysis(h.PlateSetup.SelFluorCount, 20);
             if (v == "01.21") sections.UserDataAnalysis(h.PlateSetup.SelFluorCount, 21);
             if (v >= "01.22") sections.UserDataAnalysis(h.PlateSetup.SelFluorCount, 22);

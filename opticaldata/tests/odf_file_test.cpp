@@ -306,6 +306,78 @@ TEST_F(ODFFileTest, OldProtocolHeaderIsNotCheckedBeforeOnePointNineteen) {
     EXPECT_EQ(rec.TODoc.Header.Version, "");  // no protocol header taken
 }
 
+// A well record's sample position is a file offset: bytes cut before it move it.
+void ShiftSamplePosition(Bytes& file, std::size_t at, std::size_t cut) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | file[at + static_cast<std::size_t>(i)];
+    v -= static_cast<std::uint32_t>(cut);
+    for (int i = 0; i < 4; ++i)
+        file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+TEST_F(ODFFileTest, CountsOfZeroOrLessMeanThePartIsAbsent) {
+    const Bytes good = SmallRunFile();
+    const std::size_t reading = Find(good, "WSRT") + 48;
+    const std::size_t edit = Find(good, "PSPRE") + 5 + 4;
+    struct Case {
+        const char* name;
+        std::size_t countAt;  // a 16-bit count set to -1
+        std::size_t cutAt;    // the bytes of the repeated part it counted
+        std::size_t cutSize;
+        std::size_t samplePositionAt;  // a well's sample position, 0 without samples; 0: none
+    };
+    const Case cases[] = {
+        {"well without samples in the plate setup", 5603 + 12 + 16 + 6, 0, 0, 0},
+        {"reading without per-well values", reading + 10, reading + 84, 2 * 12, 0},
+        {"post-run edit of a well without samples", edit + 10, edit + 16, 48, edit + 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes file = good;
+        file[c.countAt] = 0xff;
+        file[c.countAt + 1] = 0xff;
+        if (c.samplePositionAt != 0)
+            std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(c.samplePositionAt), 4, 0);
+        file.erase(file.begin() + static_cast<std::ptrdiff_t>(c.cutAt),
+                   file.begin() + static_cast<std::ptrdiff_t>(c.cutAt + c.cutSize));
+        if (c.cutAt < edit) ShiftSamplePosition(file, edit + 12 - c.cutSize, c.cutSize);
+        common::testing::Capture local;
+        ODDocRec rec;
+        ASSERT_EQ(Read(Write("neg.odm", file), rec), 0);
+        EXPECT_TRUE(local.boxes().empty());
+        const Bytes written = Encode(rec);
+        EXPECT_EQ(FirstDifference(written, file), file.size()) << "the count is kept as read";
+        EXPECT_EQ(written.size(), file.size());
+    }
+    ODDocRec rec;
+    Bytes file = good;
+    file[reading + 10] = 0xff;
+    file[reading + 11] = 0xff;
+    file.erase(file.begin() + static_cast<std::ptrdiff_t>(reading + 84),
+               file.begin() + static_cast<std::ptrdiff_t>(reading + 84 + 24));
+    ShiftSamplePosition(file, edit + 12 - 24, 24);
+    ASSERT_EQ(Read(Write("neg.odm", file), rec), 0);
+    EXPECT_EQ(rec.OpticalDataList.at(0).Header.WellCount, -1);
+    EXPECT_TRUE(rec.OpticalDataList.at(0).Wells.empty());
+}
+
+TEST_F(ODFFileTest, ProtocolTablesOfAFileFirstWrittenBeforeOnePointNineteenAreRead) {
+    Bytes file = SmallRunFile();  // one stage name, one thermal row, one citation
+    golden::Bytes patch;
+    patch.text("01.18", 5);
+    std::copy(patch.data().begin(), patch.data().end(), file.begin() + 3580);
+    ODDocRec rec;
+    ASSERT_EQ(Read(Write("p.odm", file), rec), 0);
+    // The record's protocol header stays empty for such a file; the tables are read
+    // by the counts the file's header gives them.
+    EXPECT_EQ(rec.TODoc.Header.Version, "");
+    EXPECT_EQ(rec.TODoc.Header.ThermalRowCount, 0);
+    EXPECT_EQ(rec.TODoc.StageNames, std::vector<std::string>{"Cycling"});
+    EXPECT_EQ(rec.TODoc.ThermalRows.at(0).Setpoint, 60.0f);
+    EXPECT_EQ(rec.TODoc.Citations, std::vector<std::string>{"ref"});
+    EXPECT_EQ(rec.UserDataAnalysis.DyeLayerParams.at(0).MPDA.Overrides.at(0).WellId, "A1");
+}
+
 TEST_F(ODFFileTest, HeaderPreview) {
     ODFHeader header;
     ASSERT_EQ(io::ReadODDocRecHeader(Write("p.odm", SmallRunFile()), header), 0);

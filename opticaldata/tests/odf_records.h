@@ -5,6 +5,8 @@
 #include "odf_golden.h"
 #include "opticaldata/od_doc.h"
 
+#include <tuple>
+
 namespace opticaldata::testing {
 
 // A run without readings, fluors or wells.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 namespace platform::files {
@@ -24,6 +25,70 @@ std::string parentOf(const std::string& path) {
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
+}
+
+constexpr char kTempPrefix[] = ".parvex-save-";
+constexpr std::size_t kTempPrefixLength = sizeof kTempPrefix - 1;
+constexpr std::size_t kTempSuffixLength = 6;  // mkstemp's XXXXXX
+
+// Taken as the program starts: a temporary file older than this was left by a save
+// that never finished, not by one of ours still under way.
+const std::int64_t kProcessStartNs = [] {
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}();
+
+bool isOurTempName(const char* name) {
+    if (std::strncmp(name, kTempPrefix, kTempPrefixLength) != 0) return false;
+    const char* rest = name + kTempPrefixLength;
+    if (std::strlen(rest) != kTempSuffixLength) return false;
+    for (const char* c = rest; *c; ++c) {
+        bool alnum = (*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z');
+        if (!alnum) return false;
+    }
+    return true;
+}
+
+// Removes what a save killed between write and rename left in `dir`.
+void removeStaleTemporaries(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* e = ::readdir(d)) {
+        if (!isOurTempName(e->d_name)) continue;
+        std::string full = dir + "/" + e->d_name;
+        struct stat st {};
+        if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        std::int64_t mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        if (mtime < kProcessStartNs) ::unlink(full.c_str());
+    }
+    ::closedir(d);
+}
+
+// The file a path names once symbolic links are followed, so a save through a link
+// replaces the link's target and leaves the link itself in place. A dangling link
+// names the file it would point at; a loop answers ELOOP.
+int followLinks(const std::string& path, std::string& out) {
+    out = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(out.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+        std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        ssize_t n = ::readlink(out.c_str(), buf.data(), buf.size());
+        if (n < 0) return errno;
+        if (static_cast<std::size_t>(n) >= buf.size()) return ENAMETOOLONG;
+        std::string link(buf.data(), static_cast<std::size_t>(n));
+        out = link[0] == '/' ? link : parentOf(out) + "/" + link;
+    }
+    return ELOOP;
+}
+
+int syncFolder(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int e = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return e == EINVAL ? 0 : e;  // some file systems cannot sync a folder at all
 }
 
 }  // namespace
@@ -105,14 +170,20 @@ int CreateDirectories(const std::string& path) {
     return IsDirectory(path) ? 0 : ENOTDIR;
 }
 
-int WriteFileAtomic(const std::string& path, const void* data, std::size_t size) {
+// A path through symbolic links saves into the file they lead to; the links stay.
+// After the rename the folder is synced, and temporary files that a killed save left
+// in the folder before this program started are removed.
+int WriteFileAtomic(const std::string& given, const void* data, std::size_t size) {
+    std::string path;
+    if (int e = followLinks(given, path)) return e;
     struct stat target {};
     bool exists = ::stat(path.c_str(), &target) == 0;
     if (exists && S_ISDIR(target.st_mode)) return EISDIR;
     if (exists && (target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
 
     std::string dir = parentOf(path);
-    std::string tmpl = dir + "/.parvex-save-XXXXXX";
+    removeStaleTemporaries(dir);
+    std::string tmpl = dir + "/" + kTempPrefix + std::string(kTempSuffixLength, 'X');
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
@@ -152,7 +223,8 @@ int WriteFileAtomic(const std::string& path, const void* data, std::size_t size)
         ::unlink(tmp.c_str());
         return e;
     }
-    return 0;
+    // The new name is durable only once the folder itself reaches the disk.
+    return syncFolder(dir);
 }
 
 int WriteFileAtomic(const std::string& path, const std::string& data) {

@@ -20,6 +20,13 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
+// The CRs that end a line's bytes (those of its CR LF ending, and any before them).
+std::string trailingCRs(const std::string& raw) {
+    std::size_t n = 0;
+    while (n < raw.size() && raw[raw.size() - 1 - n] == '\r') ++n;
+    return std::string(n, '\r');
+}
+
 bool same(const std::string& a, const std::string& b) {
     return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
@@ -43,8 +50,9 @@ IniText::IniText(const std::string& text) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t nl = text.find('\n', start);
+        // A line keeps every byte before its newline, a CR of a CR LF ending too, so a
+        // rewrite gives back each line it did not change as it was.
         std::string raw = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         lines_.push_back(parse(raw));
         if (nl == std::string::npos) break;
         start = nl + 1;
@@ -99,24 +107,33 @@ bool IniText::find(const std::string& section, const std::string& key, std::stri
 
 void IniText::set(const std::string& section, const std::string& key, const std::string& value) {
     long h = findSection(section);
-    if (h < 0) {
-        if (!lines_.empty() && !trim(lines_.back().raw).empty()) lines_.push_back(parse(""));
-        lines_.push_back(parse("[" + section + "]"));
-        lines_.push_back(parse(key + "=" + value));
+    const std::string cr = eol_ == "\r\n" ? "\r" : "";
+    // Lines are about to follow an unterminated last line: it gets the file's ending
+    // (a CR it already ends with serves as that ending's CR).
+    auto terminateLast = [&] {
+        if (finalEol_) return;
         finalEol_ = true;
+        if (!cr.empty() && !lines_.empty() && trailingCRs(lines_.back().raw).empty())
+            lines_.back().raw += '\r';
+    };
+    if (h < 0) {
+        terminateLast();
+        if (!lines_.empty() && !trim(lines_.back().raw).empty()) lines_.push_back(parse(cr));
+        lines_.push_back(parse("[" + section + "]" + cr));
+        lines_.push_back(parse(key + "=" + value + cr));
         return;
     }
     std::size_t end = sectionEnd(static_cast<std::size_t>(h));
     std::size_t lastKey = static_cast<std::size_t>(h);
     for (std::size_t i = static_cast<std::size_t>(h) + 1; i < end; ++i) {
         if (lines_[i].isKey && same(lines_[i].key, key)) {
-            lines_[i] = parse(lines_[i].key + "=" + value);
+            lines_[i] = parse(lines_[i].key + "=" + value + trailingCRs(lines_[i].raw));
             return;
         }
         if (!trim(lines_[i].raw).empty()) lastKey = i;
     }
-    lines_.insert(lines_.begin() + static_cast<long>(lastKey) + 1, parse(key + "=" + value));
-    if (lastKey + 1 == lines_.size() - 1) finalEol_ = true;
+    if (lastKey + 1 == lines_.size()) terminateLast();
+    lines_.insert(lines_.begin() + static_cast<long>(lastKey) + 1, parse(key + "=" + value + cr));
 }
 
 void IniText::removeKey(const std::string& section, const std::string& key) {
@@ -160,7 +177,7 @@ std::string IniText::text() const {
     std::string out;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         out += lines_[i].raw;
-        if (i + 1 < lines_.size() || finalEol_) out += eol_;
+        if (i + 1 < lines_.size() || finalEol_) out += '\n';
     }
     return out;
 }

@@ -205,6 +205,13 @@ bool knownRoot(const std::string& spelledPath) {
     return false;
 }
 
+// What load accepts between the brackets: a known root, then names that are not
+// empty. Save writes nothing else, so a saved store always loads again.
+bool loadableSection(const std::string& spelled) {
+    return !spelled.empty() && knownRoot(spelled) && spelled.back() != '\\' &&
+           spelled.find("\\\\") == std::string::npos;
+}
+
 // Adds the key and every key above it that is missing.
 template <class Tree, class Key>
 void addKeyChain(Tree& tree, const std::string& spelled) {
@@ -282,13 +289,15 @@ int Store::load() {
             if (line[0] == '[') {
                 std::string spelled =
                     line.size() >= 2 && line.back() == ']' ? line.substr(1, line.size() - 2) : "";
-                if (spelled.empty() || !knownRoot(spelled) || spelled.back() == '\\' ||
-                    spelled.find("\\\\") != std::string::npos) {
+                if (!loadableSection(spelled)) {
                     corrupt = true;
                     break;
                 }
                 addKeyChain<Tree, Key>(tree, spelled);
-                current = &tree[upper(spelled)];
+                // A bare root section holds the root's own values under the root's spelling.
+                Key& key = tree[upper(spelled)];
+                if (key.path.empty()) key.path = spelled;
+                current = &key;
                 continue;
             }
             std::string name, data;
@@ -320,6 +329,7 @@ void Store::remember(const std::string& file) {
 int Store::save(const Tree& tree) {
     std::string text = kHeader;
     for (const auto& [u, key] : tree) {
+        if (!loadableSection(key.path)) return status::InvalidParameter;
         text += "\n[" + key.path + "]\n";
         for (const auto& [vu, v] : key.values) text += formatValue(v.name, v.type, v.data) + "\n";
     }

@@ -156,3 +156,36 @@ TEST(IniEnumerate, SectionsAndKeysInFileOrder) {
     EXPECT_TRUE(ini::HasKey(file, "a", "X"));
     EXPECT_FALSE(ini::HasKey(file, "a", "w"));
 }
+
+TEST(IniWrite, RewriteKeepsTheBytesOfEveryUnchangedLine) {
+    struct Case {
+        const char* name;
+        std::string before;
+        const char* section;
+        const char* key;
+        const char* value;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"last line ends in CR CR without newline", "[A]\r\nx=1\r\ny=2\r\r", "A", "x", "5",
+         "[A]\r\nx=5\r\ny=2\r\r"},
+        {"last line ends in one CR", "[A]\r\ny=2\r", "A", "x", "1", "[A]\r\ny=2\r\nx=1\r\n"},
+        {"key added after a CR LF file's unterminated line", "[A]\r\ny=2", "A", "x", "1",
+         "[A]\r\ny=2\r\nx=1\r\n"},
+        {"mixed endings keep their own", "[A]\nx=1\r\ny=2\n", "A", "y", "3", "[A]\nx=1\r\ny=3\n"},
+        {"changed last line without newline", "[A]\r\nx=1", "A", "x", "2", "[A]\r\nx=2"},
+        {"new section after unterminated line", "[A]\nx=1", "B", "k", "v", "[A]\nx=1\n\n[B]\nk=v\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        std::string file = dir.file("s.ini");
+        ASSERT_EQ(files::WriteFileAtomic(file, c.before), 0);
+        ASSERT_TRUE(ini::WriteString(file, c.section, c.key, c.value));
+        EXPECT_EQ(readAll(file), c.after);
+        EXPECT_EQ(ini::ReadString(file, c.section, c.key, "?"), c.value);
+        // A second rewrite with the same value changes nothing more.
+        ASSERT_TRUE(ini::WriteString(file, c.section, c.key, c.value));
+        EXPECT_EQ(readAll(file), c.after);
+    }
+}

@@ -252,3 +252,56 @@ TEST(RegistryStore, InstalledStoreIsTheOneInUse) {
     EXPECT_NE(reg::Registry().path(), dir.file("registry.ini"));
     EXPECT_TRUE(files::Exists(dir.file("registry.ini")));
 }
+
+TEST(RegistryStore, RootAndEmptySectionsLoadOrAreRefusedAndASaveAlwaysLoadsAgain) {
+    const std::string catalog = "[HKEY_LOCAL_MACHINE\\K]\n\"Keep\"=\"me\"\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        int loadStatus;
+    };
+    const Case cases[] = {
+        {"bare root section", "[HKEY_LOCAL_MACHINE]\n" + catalog, 0},
+        {"bare root section with a value", "[hkey_local_machine]\n\"RootValue\"=dword:00000001\n" + catalog,
+         0},
+        {"empty section name", "[]\n" + catalog, reg::status::Corrupt},
+        {"only a backslash", "[\\]\n" + catalog, reg::status::Corrupt},
+        {"root and a trailing backslash", "[HKEY_LOCAL_MACHINE\\]\n" + catalog, reg::status::Corrupt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        std::string file = dir.file("registry.ini");
+        ASSERT_EQ(files::WriteFileAtomic(file, c.text), 0);
+        reg::Store store(file);
+        ASSERT_EQ(store.CreateKey(Root::LocalMachine, "K\\New"), c.loadStatus);
+        if (c.loadStatus != 0) {
+            EXPECT_EQ(readAll(file), c.text) << "a refused file is never overwritten";
+            continue;
+        }
+        // The save after the load wrote something that loads again, with everything in it.
+        EXPECT_EQ(readAll(file).find("[]"), std::string::npos);
+        reg::Store again(file);
+        EXPECT_EQ(again.OpenKey(Root::LocalMachine, "K\\New"), 0);
+        std::uint32_t t = 0;
+        std::string data;
+        ASSERT_EQ(again.QueryValue(Root::LocalMachine, "K", "Keep", t, data, 255), 0);
+        EXPECT_EQ(data, sz("me"));
+        EXPECT_EQ(subkeys(again, ""), std::vector<std::string>{"K"});
+        ASSERT_EQ(again.SetValue(Root::LocalMachine, "K", "Keep", reg::type::String, sz("still")), 0);
+        reg::Store third(file);
+        EXPECT_EQ(third.QueryValue(Root::LocalMachine, "K", "Keep", t, data, 255), 0);
+        EXPECT_EQ(data, sz("still"));
+    }
+    // The root's own value survives the round trip.
+    TempFolder dir;
+    std::string file = dir.file("registry.ini");
+    ASSERT_EQ(files::WriteFileAtomic(file, cases[1].text), 0);
+    reg::Store store(file);
+    ASSERT_EQ(store.CreateKey(Root::LocalMachine, "K\\Other"), 0);
+    reg::Store reread(file);
+    std::uint32_t t = 0;
+    std::string data;
+    ASSERT_EQ(reread.QueryValue(Root::LocalMachine, "", "RootValue", t, data, 255), 0);
+    EXPECT_EQ(t, reg::type::Dword);
+}

@@ -75,7 +75,7 @@ TEST(RunRows, FindsTheFirstRowInUseAtOrAboveATemperature) {
     EXPECT_EQ(index, 2);
 }
 
-class StartedRun : public common::RunFaultServices {
+class StartedRun : public common::NoRunServices {
 public:
     void rtuDisplayRunStart(const std::string& protocolName, const std::string& plateSetupName) override {
         shown.push_back(protocolName + "|" + plateSetupName);

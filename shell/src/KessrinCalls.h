@@ -14,16 +14,4 @@ std::int32_t ReadResponseMatrixElement(const std::string& dye, const std::string
 std::int32_t WriteResponseMatrixElement(const std::string& dye, const std::string& ex, const std::string& em,
                                         double value, std::int16_t overwrite);
 
-// The serial link and the instrument.
-std::int32_t InitRemoteComm(std::int32_t baud, std::int32_t portIndex);
-std::int32_t GetRemoteError();
-std::int32_t ClearRemoteError();
-std::int32_t GetInstStatus(std::int16_t& status);
-std::int32_t RequestInstControl(bool take);
-
-// The camera.
-std::int32_t SetCameraPort(std::int32_t port, const std::string& folder);
-std::int32_t PeloCameraDInit();
-std::int32_t IsZeltCamera(std::int32_t& model);
-
 }  // namespace shell::kessrin_calls

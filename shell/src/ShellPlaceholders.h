@@ -10,12 +10,6 @@
 
 namespace shell {
 
-// No Workshop documents and no optical data exist yet, so nothing asks to be saved.
-class ExitQuestionsPlaceholder final : public ExitQuestions {
-public:
-    bool QuerySaveOnExit() override { return true; }
-};
-
 // No protocol graphs exist yet.
 class ChartCleanUpPlaceholder final : public ChartCleanUp {
 public:

@@ -2,11 +2,13 @@
 
 #include "RemoteInstrumentSearch.h"
 #include "common/diagnostics.h"
+#include "common/library_clock.h"
 #include "common/platform_info.h"
 #include "common/table_hop.h"
 #include "common/version_checks.h"
 #include "frmDataView.h"
 #include "frmDiagnosticsMngrView.h"
+#include "frmEditView.h"
 #include "frmEndPointAnalysisView.h"
 #include "frmLibraryView.h"
 #include "picture_images.h"
@@ -106,7 +108,8 @@ QWidget* moduleContent(const ModuleWindow& window) {
 
 }  // namespace
 
-ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search) {
+ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
+    : program_(std::make_unique<app::Program>(clock)) {
     previousUi_ = platform::SetUi(&ui_);
     diagnosticsForm_ = std::make_unique<common::frmDiagnosticsMngr>(common::DiagnosticsLog::ProgramOptions());
     diagnosticsOnDemand_ = std::make_unique<DiagnosticsOnDemand>([this] { diagnostics_->Load(); });
@@ -116,16 +119,25 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search) {
         search = ownSearch_.get();
     }
 
-    instrument_ = std::make_unique<InstrumentCommunications>(
-        [this](int panel, const std::string& text) {
-            if (main_) main_->SetStatusPanelText(panel, text);
-        },
-        [this](bool enabled) {
-            if (!main_) return;
-            main_->Item("mnuInitializeInstrument").enabled = enabled;
-        });
-    // The real log takes the lines held until now after its first header.
-    libraryRunState_ = std::make_unique<LibraryRunState>(*instrument_);
+    run::BindLibraryClock();
+    runView_ = std::make_unique<ProgramRunView>([this] { return main_.get(); });
+    // No run data are held before the data analyst joins the program.
+    camera_ = std::make_unique<run::CameraControl>([] { return 0; });
+    run_ = std::make_unique<run::RunState>(*runView_, run::RunParts{*camera_, runPrep_, runData_});
+    diagnosticsForm_->DisplayFilterWheelDiags = [this] { camera_->DisplayFilterWheelDiags(); };
+    diagnosticsForm_->DisplayFluorophorFilterRecDiags = [this] {
+        camera_->DisplayFluorophorFilterRecDiags();
+    };
+    runPoller_ = std::make_unique<run::RunPoller>(
+        *run_,
+        run::RunRoles{runOpticalData_, runAnalysisWindows_, runCentral_, runAcquisition_, runCalibration_},
+        clock);
+    runView_->SetPoller(runPoller_.get());
+    runServices_ = std::make_unique<run::RunServices>(*run_, *runPoller_, runOpticalData_, runCentral_);
+    previousRun_ = common::SetRunServices(runServices_.get());
+    instrument_ = std::make_unique<RunInstrumentLink>(*run_);
+
+    libraryRunState_ = std::make_unique<LibraryRunState>(*run_);
     postRunPreview_ = std::make_unique<library::PostRunPreview>(*libraryRunState_, noDataAnalysis_);
     library::frmLibrary::Links libraryLinks;
     libraryLinks.protocols = &protocols_;
@@ -134,12 +146,8 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search) {
     libraryLinks.instrument = libraryRunState_.get();
     libraryLinks.programFolder = platform::paths::ProgramFolder();
     library_ = std::make_unique<library::frmLibrary>(libraryLinks);
-    analyst_ = std::make_unique<analysis::DataAnalyst>(dataFiles_);
-    dataWindow_ = std::make_unique<dataanalysis::frmData>(*analyst_);
-    endPointWindow_ = std::make_unique<endpoint::frmEndPointAnalysis>(*analyst_);
-    dataWindow_->SetEndPointPage(*endPointWindow_);
-    endPointWindow_->Bind({dataWindow_.get(), nullptr, nullptr, nullptr, nullptr});
 
+    // The real log takes the lines held until now after its first header.
     diagnostics_ = std::make_unique<DiagnosticsWindow>(*diagnosticsForm_, forms_, [this] {
         common::SetDiagnostics(&diagnosticsForm_->log());
         diagnosticsOnDemand_->HandTo(diagnosticsForm_->log());
@@ -148,7 +156,9 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search) {
 
     MainScreenLinks links;
     links.forms = &forms_;
-    links.exitQuestions = &exitQuestions_;
+    workshop_ = std::make_unique<workshop::frmEdit>(protocols_, platesetup::PSEditor());
+    exitQuestions_ = std::make_unique<WorkshopExitQuestions>(*workshop_);
+    links.exitQuestions = exitQuestions_.get();
     links.instrument = instrument_.get();
     links.charts = &charts_;
     links.diagnostics = diagnostics_.get();
@@ -169,11 +179,11 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search) {
         std::make_unique<ModuleWindowPlaceholder>("frmLibrary", "Library", true, forms_, forward));
 
     switchServices_ = std::make_unique<ProgramSwitchServices>();
-    switchServices_->selectWellsState = [this](std::int32_t state) {
-        dataWindow_->SetSelectWellsState(state);
-    };
     frmButtons::Windows windows{Module("frmLibrary"), Module("frmEdit"), Module("frmInstrument"),
                                 Module("frmData")};
+    switchServices_->selectWellsState = [this](std::int32_t state) {
+        program_->DataWindow().SetSelectWellsState(state);
+    };
     buttons_ = std::make_unique<frmButtons>(forms_, windows, *switchServices_);
 
     instance_ = std::make_unique<SingleInstanceLock>(
@@ -197,19 +207,14 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search) {
     for (auto& module : modules_) {
         ModuleWindowPlaceholder* window = module.get();
         QWidget* content = nullptr;
-        if (window->Name() == "frmLibrary") {
+        if (window->Name() == "frmLibrary")
             content = new library::ui::frmLibraryView(*library_, &protocols_, &platesetup::PSEditor());
-        } else if (window->Name() == "frmData") {
-            const common::ui::PictureImages& images = common::ui::PictureImages::Standard();
-            dataWindow_->Form_Load(&images);
-            endPointWindow_->Form_Load(&images);
-            auto* dataView = new dataanalysis::ui::frmDataView(*dataWindow_, images);
-            dataView->SetPageView(dataanalysis::kTabEndPoint,
-                                  new endpoint::ui::frmEndPointAnalysisView(*endPointWindow_, images));
-            content = dataView;
-        } else {
+        else if (window->Name() == "frmEdit")
+            content = new workshop::ui::frmEditView(*workshop_);
+        else if (window->Name() == "frmData")
+            content = dataAnalysisContent();
+        else
             content = moduleContent(*window);
-        }
         view_->AddModuleWindow(*window, content);
         window->SetOnChanged([this, window] { view_->SyncModuleWindow(*window); });
     }
@@ -249,6 +254,10 @@ ShellProgram::~ShellProgram() {
     diagnostics_->Unload();
     diagnostics_->SetView(nullptr);
     view_.reset();
+    runView_->EnableHeadStatusTimer(false);
+    runView_->SetPoller(nullptr);
+    common::SetRunServices(previousRun_);
+    common::SetLibrarySystemTimeSource(nullptr);
     common::SetDiagnostics(previousDiagnostics_);
     platform::SetUi(previousUi_);
 }
@@ -282,7 +291,10 @@ StartUpSteps ShellProgram::Steps() {
     s.LoadData = [this] { Module("frmData")->Load(); };
     s.LoadInstrument = [this] { Module("frmInstrument")->Load(); };
     s.LoadButtons = [this] { buttons_->Load(); };
-    s.LoadEdit = [this] { Module("frmEdit")->Load(); };
+    s.LoadEdit = [this] {
+        workshop_->Form_Load();
+        Module("frmEdit")->Load();
+    };
     s.LoadLibrary = [this] {
         ModuleWindowPlaceholder* window = Module("frmLibrary");
         window->Load();
@@ -311,9 +323,9 @@ StartUpSteps ShellProgram::Steps() {
     s.VerifyVersionNumbers = [](const common::PlatformInfoBlock& block) {
         return common::modTCUtilities::VerifyVersionNumbers(block);
     };
-    s.SetCameraPort = [] {
+    s.SetCameraPort = [this] {
         std::string folder;
-        return modDataAnalyst::SetCameraPort(0, folder, true);
+        return camera_->SetCameraPort(0, folder, true);
     };
     s.MaximiseWindow = [this] {
         view_->hide();
@@ -330,9 +342,9 @@ StartUpSteps ShellProgram::Steps() {
         buttons_->SetFrameColor(NavModule::Library, kColorHighlight);
         buttons_->SetImage(NavModule::Library, "selected");
     };
-    s.ManageInstrumentControls = [this] { instrument_->rtuManageInstrumentControls(); };
+    s.ManageInstrumentControls = [this] { run_->rtuManageInstrumentControls(); };
     // The Workshop's changed flags: no Workshop documents exist yet.
-    s.InitializeEditBool = [] {};
+    s.InitializeEditBool = [this] { workshop_->InitializeEditBool(3); };
     s.ShowNavigationBar = [this] {
         buttons_->Show();
         switchServices_->SetFocus(*Module("frmLibrary"));
@@ -350,6 +362,18 @@ bool ShellProgram::RunStartUp() {
 
 void ShellProgram::Show() {
     view_->show();
+}
+
+QWidget* ShellProgram::dataAnalysisContent() {
+    const common::ui::PictureImages& images = common::ui::PictureImages::Standard();
+    dataanalysis::frmData& data = program_->DataWindow();
+    endpoint::frmEndPointAnalysis& endPoint = program_->EndPointWindow();
+    data.Form_Load(&images);
+    endPoint.Form_Load(&images);
+    auto* view = new dataanalysis::ui::frmDataView(data, images);
+    view->SetPageView(dataanalysis::kTabEndPoint,
+                      new endpoint::ui::frmEndPointAnalysisView(endPoint, images));
+    return view;
 }
 
 DiagnosticsWindowControl& ShellProgram::Diagnostics() {

@@ -6,17 +6,15 @@
 
 #include "DiagnosticsOnDemand.h"
 #include "ErrorBarInputFilter.h"
-#include "InstrumentCommunications.h"
 #include "KessrinBindings.h"
 #include "LibraryRunState.h"
 #include "PreferencesModel.h"
+#include "ProgramRunView.h"
+#include "RunInstrumentLink.h"
 #include "ShellPlaceholders.h"
 #include "StartUpSteps.h"
-#include "analysis/data_analyst.h"
-#include "analysis/odm_files.h"
+#include "app/program.h"
 #include "common/frmDiagnosticsMngr.h"
-#include "dataanalysis/frmData.h"
-#include "endpoint/frmEndPointAnalysis.h"
 #include "frmAboutHost.h"
 #include "frmButtons.h"
 #include "frmButtonsView.h"
@@ -30,6 +28,9 @@
 #include "platform/clock.h"
 #include "protocol/pcol_session.h"
 #include "qt_ui_service.h"
+#include "run/camera_control.h"
+#include "run/run_services.h"
+#include "workshop/frmEdit.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -41,6 +42,16 @@
 class frmDiagnosticsMngrView;
 
 namespace shell::ui {
+
+// The questions about unsaved Workshop documents and optical data when the program ends.
+class WorkshopExitQuestions final : public ExitQuestions {
+public:
+    explicit WorkshopExitQuestions(workshop::frmEdit& workshop) : workshop_(workshop) {}
+    bool QuerySaveOnExit() override { return workshop_.QuerySaveOnExit(); }
+
+private:
+    workshop::frmEdit& workshop_;
+};
 
 class DiagnosticsWindow;
 class ProgramSwitchServices;
@@ -68,6 +79,8 @@ public:
     // version gate); the program's main loop quits by default.
     void SetOnEndProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
 
+    // The engine and the form states, with their role bindings.
+    app::Program& App() { return *program_; }
     mdifrmMainScreen& MainScreen() { return *main_; }
     mdifrmMainScreenView& MainView() { return *view_; }
     FormsCollection& Forms() { return forms_; }
@@ -78,18 +91,23 @@ public:
     frmButtonsView& NavigationBarView() { return *buttonsView_; }
     frmSplashLogOn& LogOn() { return *logOn_; }
     frmSplashLogOnView* LogOnView() { return logOnView_.get(); }
-    InstrumentCommunications& Instrument() { return *instrument_; }
+    InstrumentLink& Instrument() { return *instrument_; }
+    run::RunState& Run() { return *run_; }
+    run::CameraControl& Camera() { return *camera_; }
+    run::RunPoller& RunPoll() { return *runPoller_; }
+    ProgramRunView& RunWindows() { return *runView_; }
     prefs::frmPreferences& Preferences() { return preferences_; }
     // The module windows by name ("frmLibrary", "frmEdit", "frmInstrument", "frmData").
     ModuleWindowPlaceholder* Module(const std::string& name);
     library::frmLibrary& Library() { return *library_; }
-    dataanalysis::frmData& DataWindow() { return *dataWindow_; }
-    endpoint::frmEndPointAnalysis& EndPointWindow() { return *endPointWindow_; }
 
 private:
     void endProgram();
+    // The Data Analysis module's window with its pages, loaded.
+    QWidget* dataAnalysisContent();
 
     ScopedKessrinBindings kessrin_;
+    std::unique_ptr<app::Program> program_;
     platform::qt::QtUiService ui_;
     platform::UiService* previousUi_ = nullptr;
     std::unique_ptr<common::frmDiagnosticsMngr> diagnosticsForm_;
@@ -98,20 +116,30 @@ private:
     std::unique_ptr<InstrumentSearch> ownSearch_;
     ErrorBarInputFilter hooks_;
     FormsCollection forms_;
-    ExitQuestionsPlaceholder exitQuestions_;
-    std::unique_ptr<InstrumentCommunications> instrument_;
+    std::unique_ptr<ExitQuestions> exitQuestions_;
+    std::unique_ptr<ProgramRunView> runView_;
+    std::unique_ptr<run::CameraControl> camera_;
+    run::NullRunPrepPanel runPrep_;
+    run::NullRunDataSetup runData_;
+    std::unique_ptr<run::RunState> run_;
+    run::NullRunData runOpticalData_;
+    run::NullRunAnalysisWindows runAnalysisWindows_;
+    run::NullRunCentral runCentral_;
+    run::NullRunAcquisition runAcquisition_;
+    run::NullRunCalibration runCalibration_;
+    std::unique_ptr<run::RunPoller> runPoller_;
+    std::unique_ptr<run::RunServices> runServices_;
+    common::RunFaultServices* previousRun_ = nullptr;
+    std::unique_ptr<RunInstrumentLink> instrument_;
     // The protocol documents of the Workshop and the Library.
     protocol::ProtocolSession protocols_;
+    // The Workshop window's state, over the protocol session and the plate editor.
+    std::unique_ptr<workshop::frmEdit> workshop_;
     std::unique_ptr<LibraryRunState> libraryRunState_;
     // Data Analysis cannot take files yet: the Library says that a load failed.
     library::NoDataAnalysisModule noDataAnalysis_;
     std::unique_ptr<library::PostRunPreview> postRunPreview_;
     std::unique_ptr<library::frmLibrary> library_;
-    // The Data Analysis window and its end-point page over the loaded optical data.
-    analysis::ODMFiles dataFiles_;
-    std::unique_ptr<analysis::DataAnalyst> analyst_;
-    std::unique_ptr<dataanalysis::frmData> dataWindow_;
-    std::unique_ptr<endpoint::frmEndPointAnalysis> endPointWindow_;
     ChartCleanUpPlaceholder charts_;
     std::unique_ptr<DiagnosticsWindow> diagnostics_;
     AboutBoxServicesQt aboutServices_;

@@ -3,11 +3,11 @@
 // amplification chart's display data, and the pass that drives them during a run
 // (once per data-collection step, only what is new) and over an opened data file.
 //
-// The windows and the neighbouring subsystems are reached through the two
-// interfaces below; every call has a harmless default so a caller installs only
-// what it has.
+// The windows and the neighbouring subsystems are reached through the roles of
+// analysis/analysis_roles.h, bound when the analysis is made and rebindable later.
 #pragma once
 
+#include "analysis/analysis_roles.h"
 #include "analysis/da_advisories.h"
 #include "analysis/data_candidate_sets.h"
 #include "analysis/melt_prep.h"
@@ -42,156 +42,6 @@ inline constexpr std::int32_t kMCReadingsInsufficient = 1327;
 
 // A value above this is an invalid-reading marker.
 inline constexpr double kInvalidReading = 0.9e38;
-
-// The windows the analysis reads and updates.
-class AmpAnalysisWindows {
-public:
-    virtual ~AmpAnalysisWindows() = default;
-
-    // Amplification window.
-    virtual std::int32_t CreateChartAC(std::int16_t /*head*/, std::int16_t /*count*/,
-                                       const std::vector<std::int16_t>& /*wells*/) {
-        return 0;
-    }
-    virtual std::int32_t UpdateChartAC(std::int16_t /*head*/, std::int16_t /*seriesCount*/) { return 0; }
-    virtual void UpdatePCRBaseLineRecData() {}
-    virtual void UpdateStatusBarDA(std::int32_t /*category*/, std::int32_t /*action*/) {}
-    virtual void SetMousePointerAC(std::int32_t /*pointer*/) {}
-    virtual void RefreshAC() {}
-    virtual void SetRepaintSuspendedAC(bool /*suspended*/) {}
-    // The x values of the first series of the chart's first group, point 1 on.
-    virtual std::vector<double> ChartXValuesAC() { return {}; }
-    // The baseline options "Auto Calculated" (0) and "User Defined" (1).
-    virtual bool IsBaselineAutoCalculatedSelected() { return false; }
-    virtual bool IsBaselineUserDefinedSelected() { return false; }
-    // The window's threshold from the baseline deviations.
-    virtual void SetBaselineThreshold(double /*value*/) {}
-    // List indexes of the display-mode and baseline-analysis (noise reduction) lists.
-    virtual std::int32_t DisplayModeListIndex() { return 0; }
-    virtual std::int32_t NoiseReductionListIndex() { return 0; }
-    virtual void SetNoiseReductionListIndex(std::int32_t /*index*/) {}
-    virtual bool GetRecalculateStatus() { return false; }
-    virtual std::int32_t GetPrevAnalysisMode() { return 0; }
-    virtual std::string ThresholdOverrideText() { return {}; }
-    // The chart's threshold marker "Y", the search's busy cursor and the tab it reads.
-    virtual void SetThresholdMarker(double /*value*/) {}
-    virtual bool IsQuantificationTabSelected() { return false; }
-
-    // Melt window.
-    virtual std::int32_t CreateChartMC(std::int16_t /*head*/, std::int16_t /*count*/,
-                                       const std::vector<std::int16_t>& /*wells*/) {
-        return 0;
-    }
-    virtual std::int32_t UpdateChartMC(std::int16_t /*head*/, std::int16_t /*seriesCount*/) { return 0; }
-    virtual void ClearMeltCurveDisplayRec() {}
-    virtual void SetRepaintSuspendedMC(bool /*suspended*/) {}
-    virtual void SetMousePointerMC(std::int32_t /*pointer*/) {}
-    virtual void RefreshMC() {}
-
-    // End-point window: new data loaded and changed, then its results updated.
-    virtual void EndPointDataLoaded() {}
-    virtual void HideEndPoint() {}
-
-    // Data analysis window and the analysis-settings grid (row 1).
-    virtual void RefreshDataWindow() {}
-    virtual void SetEndPointTabCaption(const std::string& /*caption*/) {}
-    virtual void ActivateDataAnalysisDisplay(std::int32_t /*tab*/) {}
-    virtual void SetSettingsCell(std::int32_t /*column*/, bool /*value*/) {}
-    virtual void SetSettingsText(std::int32_t /*column*/, const std::string& /*text*/) {}
-
-    // Every analysis window.
-    virtual void RedrawDACharts() {}
-    virtual void ForceRefreshAllForms() {}
-
-    // Library window.
-    virtual bool LibraryCalledFromCalibration() { return false; }
-    virtual bool LibraryUseExternalCalibration() { return false; }
-    virtual bool LibraryCleanAllVariables() { return false; }
-    virtual void ClearLibraryFileOpening() {}
-    virtual void ClearLibraryNewData() {}
-    // The fluor names of the analysis windows' per-dye-layer well lists.
-    virtual void SetWellsInfoFluorNames(const std::vector<std::string>& /*names*/) {}
-    // The analysis windows' well-selection reset flag.
-    virtual bool WellSelectionReset() { return false; }
-};
-
-// The run code, the filter and deconvolution, the coordinator and the stored user
-// settings as the analysis needs them.
-class AmpAnalysisServices {
-public:
-    virtual ~AmpAnalysisServices() = default;
-
-    // Run code.
-    virtual bool IsProtocolRunning(std::int16_t head);
-    virtual std::int32_t RunListRunState(std::int16_t /*head*/) { return 0; }
-    virtual ::CameraPreferencesRec CameraPreferences() { return {}; }
-    virtual void LoadCameraPreferencesRec() {}
-    virtual void ClearProtocolStatusWord() {}
-    virtual std::int32_t HandleFirstMeltCurveDCSAborted(std::int16_t /*head*/) { return 0; }
-    virtual std::int32_t HandleDCSNotClosed(std::int16_t /*head*/) { return 0; }
-    virtual std::int32_t HandleDCSSkipped(std::int16_t /*head*/) { return 0; }
-    virtual std::int32_t HandleMCReadingsInsufficient(std::int16_t /*head*/) { return 0; }
-    virtual void DisplayPCRDARDCSDiags() {}
-    // The "AC: " line of the display data.
-    virtual void LogPCRAmpCycleDataDiagnostic() {}
-    virtual void ClearDAFaultRec() {}
-    virtual std::int32_t ManagePartialRecalc(std::int16_t /*head*/, std::int32_t /*mode*/) { return 0; }
-    // A running or paused run that a baseline fault of 11 ends; none by default.
-    virtual BaseLineFaultRun* BaseLineRun() { return nullptr; }
-
-    // The run code's part of starting an acquisition over with new well factors.
-    virtual std::vector<std::int32_t> CameraBiasLevels() { return {}; }
-    virtual void SetCameraBias(std::int16_t /*bias*/, bool /*send*/) {}
-    virtual void SetCameraExposure(std::int16_t /*code*/, bool /*send*/) {}
-    virtual void ResetHighestExposureCode() {}
-    // The experimental plate's setup saved before an external well-factor collection.
-    virtual opticaldata::PSDocRec QuerySavedRunPSDocRec(std::int16_t /*head*/) { return {}; }
-    // Hands a plate setup to its buffer and prepares the instrument library's run.
-    virtual void PrepareRunPlateSetup(const opticaldata::PSDocRec& /*doc*/) {}
-    // The acquisition count, the last handled repeat and the filter-pair position.
-    virtual void ResetAcquisitionCounts() {}
-    virtual void ResetFilterPairSequence() {}
-    virtual bool IsDataCollectionEnabledForStep(std::int16_t /*head*/) { return false; }
-    virtual void PositionFilterWheelsForPCR() {}
-    virtual void PositionFilterWheelsToBlank() {}
-
-    // Raw-data filter and deconvolution of the loaded data.
-    virtual std::int32_t InitRawDataFilter(bool /*send*/, bool /*resetOnly*/, bool /*show*/) { return 0; }
-    virtual std::int32_t InitDeconvolutionDatabase(bool /*keep*/, bool /*show*/) { return 0; }
-    virtual std::int32_t FilterRawDataGlobal(std::vector<DCSRec>& /*sets*/, std::int32_t /*first*/,
-                                             std::int32_t /*last*/) {
-        return 0;
-    }
-    // Position of a dye layer's well data in each set; the layer's position by default.
-    virtual std::int16_t DyeLayerToDeconDbDLIndex(std::int32_t dyeLayer) {
-        return static_cast<std::int16_t>(dyeLayer >= 1 && dyeLayer <= 4 ? dyeLayer - 1 : 0);
-    }
-    virtual std::int32_t ComputeResponseMatrixElements() { return 0; }
-    // Filter pairs listed; the exposure database is set up when there are any.
-    virtual std::int32_t BuildFluorFilterList(std::int16_t& count) {
-        count = 0;
-        return 0;
-    }
-    virtual void InitExposureDatabase() {}
-
-    // Coordinator.
-    virtual std::int32_t GetPCRDyeLayer() { return 1; }
-    virtual void SetPCRDyeLayer(std::int32_t /*dyeLayer*/) {}
-    virtual void SetPCRDyeLayerToFirstReporter() {}
-    virtual bool IsEndPointRun() { return false; }
-    virtual std::int32_t SaveOPDFile() { return 0; }
-
-    // The stored user settings of the data.
-    virtual void UpdateUserDataAnalysisRec() {}
-    virtual void CallUpdateUserDataAnalysisRec() {}
-
-    // The threshold method for the analysed wells (0 search, 1 inflection, 2 baseline SD).
-    virtual std::int32_t GetThresholdFunction() { return kThresholdBaselineSD; }
-    // Diagnostics of the loaded data.
-    virtual void LogWellFactors() {}
-    virtual bool ApplyPWFToData() { return false; }
-    virtual void LogPersistentWellFactors() {}
-};
 
 namespace modDAUtils {
 
@@ -238,11 +88,14 @@ std::int16_t QueryNonEmptyDyeLayerIndex(const AnalysisState& state, std::int32_t
 
 class AmpAnalysis final : public MeltPipeline, public ThresholdSearchHooks {
 public:
-    AmpAnalysis(DataAnalyst& analyst, DCSServices& dcs, AmpAnalysisServices& services,
-                AmpAnalysisWindows& windows, common::frmProgressBar* progress = nullptr);
+    AmpAnalysis(DataAnalyst& analyst, DCSServices& dcs, const AmpAnalysisServices& services,
+                const AmpAnalysisWindows& windows, common::frmProgressBar* progress = nullptr);
     ~AmpAnalysis() override;
 
     DataAnalyst& Analyst() { return *analyst_; }
+    // The roles in use; a window that opens binds its own here.
+    AmpAnalysisWindows& Windows() { return windows_; }
+    AmpAnalysisServices& Services() { return services_; }
     const PCRAmpCycleData& DisplayData() const { return analyst_->State().DisplayData; }
     MeltCurvePreparer& Melt() { return *melt_; }
 
@@ -339,10 +192,10 @@ public:
     // The standard-curve threshold search's view of the crossings and the chart.
     bool FindSeriesThresholdCrossingDataWindowT(DataAnalyst& analyst, std::int16_t dyeLayerIndex,
                                                 std::int16_t series) override;
-    void SetThresholdMarker(double value) override { windows_->SetThresholdMarker(value); }
-    void SetRepaintSuspended(bool suspended) override { windows_->SetRepaintSuspendedAC(suspended); }
-    bool IsQuantificationTabSelected() override { return windows_->IsQuantificationTabSelected(); }
-    void ResetBusyCursor() override { windows_->SetMousePointerAC(0); }
+    void SetThresholdMarker(double value) override { windows_.ampChart->SetThresholdMarker(value); }
+    void SetRepaintSuspended(bool suspended) override { windows_.ampChart->SetRepaintSuspendedAC(suspended); }
+    bool IsQuantificationTabSelected() override { return windows_.dataWindow->IsQuantificationTabSelected(); }
+    void ResetBusyCursor() override { windows_.ampChart->SetMousePointerAC(0); }
 
 private:
     SDLWellDataRec& Well(std::int32_t d, std::int16_t dl, std::int16_t s);
@@ -360,8 +213,8 @@ private:
 
     DataAnalyst* analyst_;
     DCSServices* dcs_;
-    AmpAnalysisServices* services_;
-    AmpAnalysisWindows* windows_;
+    AmpAnalysisServices services_;
+    AmpAnalysisWindows windows_;
     common::frmProgressBar* progress_;
     std::unique_ptr<MeltCurvePreparer> melt_;
     // The threshold of the previous crossing search; a change restarts the scan.

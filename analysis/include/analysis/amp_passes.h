@@ -1,6 +1,7 @@
-// The amplification analysis's filter and deconvolution calls answered by the
-// raw-data filter and the deconvolution database of the loaded data. The program
-// derives its own services from this one for the run code and the coordinator.
+// The roles that the analysis answers itself: the raw-data filter and the
+// deconvolution database of the loaded data, the stored user settings, the run
+// set-up's analysis steps, the camera preferences through the instrument library
+// and the threshold method of the selected wells.
 #pragma once
 
 #include "analysis/amp_analysis.h"
@@ -9,7 +10,7 @@
 
 namespace analysis {
 
-class PassesAmpServices : public AmpAnalysisServices {
+class PassesAmpServices final : public LoadedDataPasses, public UserAnalysisSettings {
 public:
     PassesAmpServices(DataAnalyst& analyst, AnalysisPasses& passes) : analyst_(&analyst), passes_(&passes) {}
 
@@ -30,9 +31,8 @@ private:
 };
 
 // The run set-up's analysis steps answered by the amplification analysis and the
-// deconvolution database of the same data. The program derives its own services
-// from this one for the run code and the windows.
-class PassesRunSetupServices : public RunSetupServices {
+// deconvolution database of the same data.
+class PassesRunSetupServices final : public RunAnalysisInit {
 public:
     PassesRunSetupServices(AnalysisPasses& passes, AmpAnalysis& amp) : passes_(&passes), amp_(&amp) {}
 
@@ -43,6 +43,30 @@ public:
 
 private:
     AnalysisPasses* passes_;
+    AmpAnalysis* amp_;
+};
+
+// Ruxo.ini's camera preferences, loaded through the instrument library at the
+// first question and again at each LoadCameraPreferencesRec. A failed load
+// leaves the record as it was (all zero before the first success).
+class LibraryCameraPreferences final : public CameraPreferencesSource {
+public:
+    ::CameraPreferencesRec CameraPreferences() override;
+    void LoadCameraPreferencesRec() override;
+
+private:
+    ::CameraPreferencesRec prefs_{};
+    bool loaded_ = false;
+};
+
+// GetThresholdFunction over the amplification window's analysis wells list, with
+// the analysis's own threshold search.
+class AnalysisThresholdMethod final : public ThresholdMethod {
+public:
+    explicit AnalysisThresholdMethod(AmpAnalysis& amp) : amp_(&amp) {}
+    std::int32_t GetThresholdFunction() override;
+
+private:
     AmpAnalysis* amp_;
 };
 

@@ -32,6 +32,8 @@ public:
     opticaldata::ODLWellValueRec LastWellValue(std::int16_t wellIndex) override;
     std::int32_t LoadOpticalDataListHeader(opticaldata::OpticalDataListHeaderB& header, std::int16_t head,
                                            std::int16_t wellCount) override;
+    // The run in use (common::RunServices) answers.
+    bool IsProtocolRunning(std::int16_t head) override;
     bool IsWellFactorCollecting() override { return collecting_ && collecting_(); }
     std::int32_t UpdateRawDataFilter(const opticaldata::ODDocRec& rec, DCSRec& dcs) override;
     std::int32_t DeconvolveCompositeMasterRecList(DCSRec& dcs, std::int16_t plateSetupUse) override;

@@ -20,11 +20,9 @@ public:
     // status is not looked at (a failure has already set the analysis fault).
     virtual std::int32_t LoadOpticalDataListHeader(opticaldata::OpticalDataListHeaderB& header,
                                                    std::int16_t head, std::int16_t wellCount) = 0;
-    virtual bool IsProtocolRunning(std::int16_t head) {
-        return common::RunServices().IsProtocolRunning(head);
-    }
+    virtual bool IsProtocolRunning(std::int16_t head) = 0;
     // True while well factors are being collected.
-    virtual bool IsWellFactorCollecting() { return false; }
+    virtual bool IsWellFactorCollecting() = 0;
     // The passes over a set that has just closed.
     virtual std::int32_t UpdateRawDataFilter(const opticaldata::ODDocRec& rec, DCSRec& dcs) = 0;
     virtual std::int32_t DeconvolveCompositeMasterRecList(DCSRec& dcs, std::int16_t plateSetupUse) = 0;

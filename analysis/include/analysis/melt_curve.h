@@ -86,8 +86,16 @@ void DetermineTickSpacingMC(std::vector<TickSpacingRec>& spacings, const PlotSca
 }  // namespace modDDMeltCurve
 
 namespace modDDPCRAmpCycle {
-// Leading digit and decade of a chart range.
+// Leading digit and decade of a chart range; a range that is not positive gives
+// digit 0 and decade 0.
 void DetermineRangeDecade(std::int32_t& digit, double& decade, double range);
+// The spacings of an X axis from its span (whole units) and its decade (whole
+// units, 0 allowed): grid a tenth, numbers a fifth of the decade, at least 1,
+// numbering every grid line when there are fewer than 10 numbered intervals and
+// every half decade when there are more than 30.
+void XAxisSpacing(TickSpacingRec& x, std::int32_t span, std::int32_t decade);
+// The spacings of a Y axis by the leading digit of its span; no guards against 0.
+void YAxisSpacing(TickSpacingRec& y, std::int32_t digit, std::int32_t decade);
 }  // namespace modDDPCRAmpCycle
 
 }  // namespace analysis

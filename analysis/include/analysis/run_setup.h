@@ -5,6 +5,7 @@
 // filter pairs, exposures, raw-data filter and deconvolution).
 #pragma once
 
+#include "analysis/analysis_roles.h"
 #include "analysis/data_analyst.h"
 #include "analysis/raw_data_filter.h"
 #include "opticaldata/file_checks.h"
@@ -13,53 +14,21 @@
 #include <string>
 #include <vector>
 
-namespace common {
-class DiagnosticsLog;
-}
-
 namespace analysis {
 
-// What the run set-up calls outside the data analyst: the run code, the amplification
-// window and the analysis passes of their own modules. The program installs the
-// real ones; the defaults are what a set-up with nothing attached does.
-class RunSetupServices {
-public:
-    virtual ~RunSetupServices() = default;
-
-    // Run code.
-    virtual void ClearPSWSentinel(std::int16_t /*head*/) {}
-    // The log of the start-of-run line; none by default.
-    virtual common::DiagnosticsLog* RunDiagnosticsLog() { return nullptr; }
-    // Reads the setup from the catalog; when verbose a failure is shown.
-    virtual std::int32_t UpdateFilterWheelSetup(std::int32_t id, bool verbose, FilterWheelSetupRec& setup);
-    // The well-factor record prepared for the run; none (mode 0) by default.
-    virtual void QueryWellFactorRec(::WellFactorRec& rec) { rec = ::WellFactorRec{}; }
-    virtual std::string LoggedOnUserName() { return {}; }
-    // Through the library; 1128 (the fault set) for a preferences file of revision 1 to 11.
-    virtual std::int32_t LoadCameraPreferencesRec(::CameraPreferencesRec& prefs);
-    // The acquisition count and the last handled repeat number back to 0.
-    virtual void ResetAcquisitionCounts() {}
-    // The position in the run's filter-pair sequence back to 0.
-    virtual void ResetFilterPairSequence() {}
-    virtual void ResetCalibrationReadingGroupCount() {}
-    virtual std::int32_t OdpInitBiasOptimization() { return 0; }
-    virtual void InitExposureDatabase(const std::vector<opticaldata::FluorFilterRec>& /*fluors*/,
-                                      const ::CameraPreferencesRec& /*prefs*/) {}
-
-    // Amplification window: threshold bar hidden, mean-window mode off.
-    virtual void HideAmplificationThresholdBar() {}
-
-    // Analysis passes kept in their own modules.
-    virtual void InitPCRDataAnalysisRec(std::int16_t /*plateSetupUse*/, bool /*newAnalysis*/,
-                                        bool /*resetWindow*/) {}
-    virtual void InitUserDataAnalysisRec() {}
-    virtual std::int32_t InitDeconvolutionDatabase(opticaldata::ODDocRec& /*rec*/) { return 0; }
-};
+// Reads filter wheel setup `id` from the catalog; when verbose a failure is shown.
+std::int32_t UpdateFilterWheelSetup(std::int32_t id, bool verbose, FilterWheelSetupRec& setup);
+// Ruxo.ini's camera preferences through the instrument library; 1128 (the fault
+// set) for a preferences file of revision 1 to 11.
+std::int32_t LoadCameraPreferencesRec(::CameraPreferencesRec& prefs);
 
 class RunSetup {
 public:
-    RunSetup(DataAnalyst& analyst, RawDataFilter& rawFilter, RunSetupServices& services)
-        : analyst_(&analyst), rawFilter_(&rawFilter), services_(&services) {}
+    RunSetup(DataAnalyst& analyst, RawDataFilter& rawFilter, const RunSetupServices& services)
+        : analyst_(&analyst), rawFilter_(&rawFilter), services_(services) {}
+
+    // The roles in use; the run code and the windows bind their own here.
+    RunSetupServices& Services() { return services_; }
 
     // Empties the master record and stores the run's protocol (head 0 or 1).
     void UpdateProtocolDA(std::int16_t head, const opticaldata::TODocRec& protocol);
@@ -75,7 +44,7 @@ public:
 private:
     DataAnalyst* analyst_;
     RawDataFilter* rawFilter_;
-    RunSetupServices* services_;
+    RunSetupServices services_;
     FilterWheelSetupRec filterWheelSetup_;
     ::CameraPreferencesRec cameraPreferences_{};
     std::vector<opticaldata::FluorFilterRec> fluorFilters_;

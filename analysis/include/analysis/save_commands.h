@@ -2,6 +2,7 @@
 // changes, and preview the header of a data file for the Library.
 #pragma once
 
+#include "analysis/analysis_roles.h"
 #include "analysis/data_analyst.h"
 #include "opticaldata/odf_file.h"
 #include "platform/clock.h"
@@ -53,6 +54,19 @@ private:
     int filterIndex_ = 1;  // the save dialog's last file type
     std::string previewPath_;
     opticaldata::ODFHeader preview_;
+};
+
+// Saving for the analysis passes: the record's own file, through the save command.
+class SaveCommandsFileSaver final : public DataFileSaver {
+public:
+    explicit SaveCommandsFileSaver(SaveCommands& save) : save_(&save) {}
+    std::int32_t SaveOPDFile() override {
+        std::string path;
+        return save_->SaveOPDFile(path);
+    }
+
+private:
+    SaveCommands* save_;
 };
 
 }  // namespace analysis

@@ -14,6 +14,9 @@ namespace common {
 struct DADiagnosticsRec {
     bool AcquireData = false;
     bool BiasOpt = false;
+    bool CameraSettings = false;  // "IC:", "CS:", "SC:", "SFW:" and "IS:" lines; no menu item
+    bool FilterWheelDiags = false;
+    bool FluorophorFilterRecDiags = false;
     bool OPDFileSave = false;
     bool PCRAmpCycleData = false;
     bool PCRDataAnalysisRec = false;
@@ -22,6 +25,7 @@ struct DADiagnosticsRec {
     bool TransferData = false;
     bool WellFactorData = false;
     bool WellFactor = false;
+    bool Saturation = false;  // saturation lines of the exposure calculator; no menu item
 };
 DADiagnosticsRec& DADiagnostics();
 // Sets the defaults once; later calls do nothing.

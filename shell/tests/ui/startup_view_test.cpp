@@ -106,13 +106,13 @@ TEST_F(StartUpViewTest, TheDataAnalysisWindowHoldsItsTabsAndTheEndPointPage) {
     EXPECT_EQ(tabs->count(), 5);
     EXPECT_EQ(tabs->tabText(4), "End Point Analysis");
     EXPECT_NE(window->findChild<QWidget*>("frmEndPointAnalysis"), nullptr);
-    EXPECT_TRUE(program.EndPointWindow().IsLoaded());
+    EXPECT_TRUE(program.App().EndPointWindow().IsLoaded());
     // The start-up made the Select Wells window unavailable and not wanted.
-    EXPECT_FALSE(program.DataWindow().SelectWellsAvailable());
-    EXPECT_FALSE(program.DataWindow().SelectWellsShow());
+    EXPECT_FALSE(program.App().DataWindow().SelectWellsAvailable());
+    EXPECT_FALSE(program.App().DataWindow().SelectWellsShow());
     // Choosing the end-point tab shows its page.
     tabs->setCurrentIndex(4);
-    EXPECT_TRUE(program.EndPointWindow().Visible());
+    EXPECT_TRUE(program.App().EndPointWindow().Visible());
 }
 
 TEST_F(StartUpViewTest, EscapeOnTheLogOnFormEndsTheProgram) {

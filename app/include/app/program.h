@@ -1,0 +1,86 @@
+// The program assembled in one place: the one data analyst with its data files,
+// passes, amplification analysis, save commands and run set-up, and the binding
+// of every role those objects need of the windows, the run code and the imaging.
+// The shell's program class owns one Program and adds the Qt views.
+//
+// How a new window or run module binds its roles:
+//   1. Add its form state (or service object) as a member of Program, declared
+//      after the engine members it uses, and construct it in Program's constructor.
+//   2. In Program::Bind (program.cpp) assign it to each role it fills, for example
+//        amp_->Windows().ampChart = *amplification_;
+//      A role slot always holds something: until bound it holds the null object
+//      from nulls_ (analysis/null_roles.h).
+//   3. Remove the roles it fills from kStillNull in app/tests/program_test.cpp; the
+//      test fails while the list and the bindings disagree.
+// Every role the engine knows is listed in Program::Roles; a new role interface is
+// added there too.
+#pragma once
+
+#include "analysis/amp_analysis.h"
+#include "analysis/amp_passes.h"
+#include "analysis/null_roles.h"
+#include "analysis/odm_files.h"
+#include "analysis/run_setup.h"
+#include "analysis/save_commands.h"
+#include "dataanalysis/frmData.h"
+#include "endpoint/frmEndPointAnalysis.h"
+#include "platform/clock.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// One role slot of the assembled program.
+struct RoleEntry {
+    std::string name;  // "AmpAnalysis.ampChart"
+    bool null = true;  // bound to a null object
+};
+
+class Program {
+public:
+    explicit Program(platform::Clock& clock = platform::SystemClock::Instance());
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    analysis::DataAnalyst& Analyst() { return *analyst_; }
+    analysis::ODMFiles& Files() { return files_; }
+    analysis::AnalysisPasses& Passes() { return *passes_; }
+    analysis::AmpAnalysis& Amp() { return *amp_; }
+    analysis::SaveCommands& Save() { return *save_; }
+    analysis::RunSetup& RunSetup() { return *runSetup_; }
+    // The Data Analysis window and its end-point page, over the one data analyst.
+    dataanalysis::frmData& DataWindow() { return *dataWindow_; }
+    endpoint::frmEndPointAnalysis& EndPointWindow() { return *endPoint_; }
+
+    // Opens a data file for analysis on head 0 and analyses it: 0 or the status
+    // the analysis answers (its messages are shown where they arise).
+    std::int32_t OpenDataFile(const std::string& path);
+
+    // Every role slot of the program, in a fixed order.
+    std::vector<RoleEntry> Roles();
+
+private:
+    void Bind();
+
+    platform::Clock& clock_;
+    analysis::NullAnalysisRoles nulls_;
+    analysis::ODMFiles files_;
+    std::unique_ptr<analysis::DataAnalyst> analyst_;
+    std::unique_ptr<analysis::AnalysisPasses> passes_;
+    std::unique_ptr<analysis::PassesAmpServices> passServices_;
+    std::unique_ptr<analysis::LibraryCameraPreferences> cameraPreferences_;
+    std::unique_ptr<analysis::SaveCommands> save_;
+    std::unique_ptr<analysis::SaveCommandsFileSaver> saver_;
+    std::unique_ptr<analysis::AmpAnalysis> amp_;
+    std::unique_ptr<analysis::AnalysisThresholdMethod> thresholdMethod_;
+    std::unique_ptr<analysis::PassesRunSetupServices> runAnalysisInit_;
+    std::unique_ptr<analysis::RunSetup> runSetup_;
+    std::unique_ptr<dataanalysis::frmData> dataWindow_;
+    std::unique_ptr<endpoint::frmEndPointAnalysis> endPoint_;
+};
+
+}  // namespace app

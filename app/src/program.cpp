@@ -1,0 +1,85 @@
+#include "app/program.h"
+
+namespace app {
+
+Program::Program(platform::Clock& clock) : clock_(clock) {
+    analyst_ = std::make_unique<analysis::DataAnalyst>(files_);
+    passes_ = std::make_unique<analysis::AnalysisPasses>(*analyst_);
+    // The comma-delimited export names each reading's filter pair from the filter.
+    files_.SetFilterPairSource(&passes_->filter);
+    passServices_ = std::make_unique<analysis::PassesAmpServices>(*analyst_, *passes_);
+    cameraPreferences_ = std::make_unique<analysis::LibraryCameraPreferences>();
+    save_ = std::make_unique<analysis::SaveCommands>(*analyst_, clock_);
+    saver_ = std::make_unique<analysis::SaveCommandsFileSaver>(*save_);
+    amp_ = std::make_unique<analysis::AmpAnalysis>(*analyst_, passes_->services, nulls_.Services(),
+                                                   nulls_.Windows());
+    thresholdMethod_ = std::make_unique<analysis::AnalysisThresholdMethod>(*amp_);
+    runAnalysisInit_ = std::make_unique<analysis::PassesRunSetupServices>(*passes_, *amp_);
+    runSetup_ = std::make_unique<analysis::RunSetup>(*analyst_, passes_->filter, nulls_.RunSetup());
+    dataWindow_ = std::make_unique<dataanalysis::frmData>(*analyst_);
+    endPoint_ = std::make_unique<endpoint::frmEndPointAnalysis>(*analyst_);
+    Bind();
+}
+
+Program::~Program() {
+    files_.SetFilterPairSource(nullptr);
+}
+
+void Program::Bind() {
+    analysis::AmpAnalysisServices& amp = amp_->Services();
+    amp.camera = *cameraPreferences_;
+    amp.passes = *passServices_;
+    amp.userSettings = *passServices_;
+    amp.thresholdMethod = *thresholdMethod_;
+    amp.saver = *saver_;
+
+    analysis::RunSetupServices& run = runSetup_->Services();
+    run.analysis = *runAnalysisInit_;
+
+    dataWindow_->SetEndPointPage(*endPoint_);
+    endpoint::EndPointLinks endPointLinks;
+    endPointLinks.selectWells = dataWindow_.get();
+    endPoint_->Bind(endPointLinks);
+}
+
+std::int32_t Program::OpenDataFile(const std::string& path) {
+    return amp_->UpdatePCRChartFromFile(0, path);
+}
+
+std::vector<RoleEntry> Program::Roles() {
+    std::vector<RoleEntry> roles;
+    auto add = [&roles](std::string name, bool null) { roles.push_back({std::move(name), null}); };
+
+    const analysis::AmpAnalysisWindows& w = amp_->Windows();
+    add("AmpAnalysis.ampChart", w.ampChart.IsNull());
+    add("AmpAnalysis.ampControls", w.ampControls.IsNull());
+    add("AmpAnalysis.meltChart", w.meltChart.IsNull());
+    add("AmpAnalysis.endPoint", w.endPoint.IsNull());
+    add("AmpAnalysis.dataWindow", w.dataWindow.IsNull());
+    add("AmpAnalysis.settingsGrid", w.settingsGrid.IsNull());
+    add("AmpAnalysis.library", w.library.IsNull());
+    add("AmpAnalysis.wellLists", w.wellLists.IsNull());
+
+    const analysis::AmpAnalysisServices& s = amp_->Services();
+    add("AmpAnalysis.run", s.run.IsNull());
+    add("AmpAnalysis.counters", s.counters.IsNull());
+    add("AmpAnalysis.restart", s.restart.IsNull());
+    add("AmpAnalysis.exposure", s.exposure.IsNull());
+    add("AmpAnalysis.camera", s.camera.IsNull());
+    add("AmpAnalysis.passes", s.passes.IsNull());
+    add("AmpAnalysis.userSettings", s.userSettings.IsNull());
+    add("AmpAnalysis.thresholdMethod", s.thresholdMethod.IsNull());
+    add("AmpAnalysis.saver", s.saver.IsNull());
+    add("AmpAnalysis.wellFactors", s.wellFactors.IsNull());
+    add("AmpAnalysis.coordinator", s.coordinator.IsNull());
+
+    const analysis::RunSetupServices& r = runSetup_->Services();
+    add("RunSetup.run", r.run.IsNull());
+    add("RunSetup.counters", r.counters.IsNull());
+    add("RunSetup.exposure", r.exposure.IsNull());
+    add("RunSetup.thresholdBar", r.thresholdBar.IsNull());
+    add("RunSetup.analysis", r.analysis.IsNull());
+    return roles;
+}
+
+}  // namespace app

@@ -1,0 +1,182 @@
+// The assembled program: which roles are still bound to null objects, and what a
+// user gets from the real bindings (preferences from Ruxo.ini, a data file opened
+// and exported).
+#include "app/program.h"
+
+#include "analyst_fixture.h"
+#include "capture.h"
+#include "common/table_hop.h"
+#include "kessrin/api.h"
+#include "odf_records.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "protocol/startup_checks.h"
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <set>
+#include <string>
+
+namespace app {
+namespace {
+
+// The roles no real implementation fills yet: the windows and the run code that
+// are not built. A window or run module that binds a role removes it here.
+const std::set<std::string> kStillNull = {
+    "AmpAnalysis.ampChart",    "AmpAnalysis.ampControls",  "AmpAnalysis.meltChart", "AmpAnalysis.endPoint",
+    "AmpAnalysis.dataWindow",  "AmpAnalysis.settingsGrid", "AmpAnalysis.library",   "AmpAnalysis.wellLists",
+    "AmpAnalysis.run",         "AmpAnalysis.counters",     "AmpAnalysis.restart",   "AmpAnalysis.exposure",
+    "AmpAnalysis.wellFactors", "AmpAnalysis.coordinator",  "RunSetup.run",          "RunSetup.counters",
+    "RunSetup.exposure",       "RunSetup.thresholdBar",
+};
+
+TEST(ProgramTest, OnlyTheRolesWithoutARealImplementationAreBoundToNullObjects) {
+    Program program;
+    std::cout << "Roles still bound to null objects:\n";
+    for (const RoleEntry& role : program.Roles()) {
+        if (role.null) std::cout << "  " << role.name << "\n";
+        if (kStillNull.count(role.name) != 0) {
+            EXPECT_TRUE(role.null) << role.name << " is bound now: remove it from kStillNull";
+        } else {
+            EXPECT_FALSE(role.null) << role.name
+                                    << " has a real implementation but is bound to a null object";
+        }
+    }
+    // Every listed role exists.
+    for (const std::string& name : kStillNull) {
+        const auto roles = program.Roles();
+        EXPECT_TRUE(std::any_of(roles.begin(), roles.end(), [&](const RoleEntry& r) {
+            return r.name == name;
+        })) << name;
+    }
+}
+
+// PARVEX_HOME pointed at a temporary folder for the life of the object.
+class ScopedProgramHome {
+public:
+    ScopedProgramHome() {
+        if (const char* old = std::getenv("PARVEX_HOME")) {
+            hadHome_ = true;
+            oldHome_ = old;
+        }
+        ::setenv("PARVEX_HOME", folder_.path().c_str(), 1);
+    }
+    ~ScopedProgramHome() {
+        if (hadHome_)
+            ::setenv("PARVEX_HOME", oldHome_.c_str(), 1);
+        else
+            ::unsetenv("PARVEX_HOME");
+    }
+    ScopedProgramHome(const ScopedProgramHome&) = delete;
+    ScopedProgramHome& operator=(const ScopedProgramHome&) = delete;
+
+    const platform::testing::TempFolder& folder() const { return folder_; }
+
+private:
+    platform::testing::TempFolder folder_;
+    bool hadHome_ = false;
+    std::string oldHome_;
+};
+
+// A program folder seeded with the shipped defaults and the instrument library
+// pointed at it, as the start-up leaves them.
+class AssembledProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
+        ASSERT_EQ(protocol::modTOPcolUtils::SetApplicationPath(false), 0);
+        ASSERT_EQ(protocol::modTOPcolUtils::LoadRunIniValues(false), 0);
+    }
+
+    ScopedProgramHome home;
+    platform::registry::ScopedRegistry registry{home.folder().file("registry.ini")};
+    kessrin::ScopedKessrinApi api{analysis::testing::CameraModelZero()};
+    common::testing::Capture capture;
+
+    // What the user was shown, for a failure's message.
+    std::string Shown() const {
+        std::string text;
+        for (const auto& box : capture.boxes()) text += box.text + "\n";
+        for (const auto& line : capture.ui.ui.barLines) text += line.text + "\n";
+        for (const auto& line : capture.sink.lines) text += line + "\n";
+        return text;
+    }
+};
+
+TEST_F(AssembledProgram, NewAnalysesStartWithTheFilterSettingsOfTheShippedRuxoIni) {
+    Program program;
+    program.Amp().InitPCRDataAnalysisRec(opticaldata::kUseRegularPCR, true, true);
+    const analysis::PCRDataAnalysisRec& da = program.Analyst().State().DataAnalysis;
+    // Ruxo.ini: SubsetPopRDBaseLinePref=5 (above 1: weighted mean), SmoothFilterWidthPref=6.
+    EXPECT_EQ(da.PCRDigitalFilter, analysis::filter::kWeightedMean);
+    EXPECT_EQ(da.MCDigitalFilter, analysis::filter::kWeightedMean);
+    EXPECT_EQ(da.SmoothFilterWidth, 6);
+    EXPECT_EQ(da.SubsetPopRDBaseLine, 5);
+    program.Amp().InitUserDataAnalysisRec();
+    EXPECT_EQ(program.Analyst().Record().UserDataAnalysis.ExposureInit, 6);
+}
+
+// A FAM run of three wells over twelve cycles, saved as a data file by one
+// program and opened and exported by another.
+TEST_F(AssembledProgram, AnOpenedDataFileIsExportedAsCommaDelimitedText) {
+    using namespace opticaldata::testing;
+    MasterFluorophoreRec fam{11, "FAM", "485/20", "530/30", false};
+    ASSERT_EQ(modTableHop::WriteMasterFluorophoreRec(fam, true, true), 0);
+    const std::string data = home.folder().file("run.odm");
+    {
+        Program writer;
+        opticaldata::ODDocRec& rec = writer.Analyst().Record();
+        rec = SmallRun();
+        analysis::testing::SetFamHexFilterWheel(rec.FilterWheelSetup);
+        rec.PSDocOriginal = Plate({Well(0, {1}), Well(1, {1}), Well(2, {1})}, 1);
+        rec.PSDocOriginal.SelFluors = {{11, 2, 0, 0}};
+        rec.PSDoc = rec.PSDocOriginal;
+        rec.RMEList = {{"FAM", 1, {{"485/20", "530/30", 1.0}}}};
+        rec.WellFactorFPList = {{11, "FAM", "485/20", "530/30", 3, {1.0f, 1.0f, 1.0f}}};
+        rec.UserDataAnalysis.PlateSetupPostRunEdit = {};
+        const std::int16_t flags = opticaldata::collect::kCollect | opticaldata::collect::kRealTimeAnalysis;
+        SetProtocol(rec, {Row(1, 1, 0, 95.0f), Row(2, 1, 0, 95.0f), Row(2, 2, flags)});
+        rec.TODoc.Header.StageNameCount = 2;
+        rec.TODoc.StageNames = {"Hot start", "Cycling"};
+        rec.TODoc.ThermalRows[1].Repeats = 12;
+        rec.OpticalDataList.clear();
+        for (std::int16_t c = 1; c <= 12; ++c) {
+            opticaldata::OpticalDataListEntry e = Reading(2, 2, c, flags);
+            e.Header.ExcitationPosition = 1;
+            e.Header.EmissionPosition = 2;
+            e.Header.ExposureCode = 2;
+            e.Header.ReadingGroup = c;
+            e.Header.ReadingCounter = c;
+            e.Header.MultipletClosed = -1;
+            e.Header.WellCount = 3;
+            for (std::int16_t w = 0; w < 3; ++w)
+                e.Wells.push_back({w, static_cast<float>(1000 + 10 * c + w), 0.0f, 0});
+            rec.OpticalDataList.push_back(e);
+        }
+        rec.DataCount = static_cast<std::int32_t>(rec.OpticalDataList.size());
+        rec.QCDataCount = rec.DataCount;
+        std::string path = data;
+        ASSERT_EQ(writer.Save().SaveOPDFile(path), 0) << Shown();
+    }
+
+    Program program;
+    ASSERT_EQ(program.OpenDataFile(data), 0) << Shown();
+    std::string csv = home.folder().file("run.csv");
+    ASSERT_EQ(program.Save().SaveOPDFile(csv), 0);
+    std::string text;
+    ASSERT_EQ(platform::files::ReadWholeFile(csv, text), 0);
+    // Each reading names its filter pair: the export knows the loaded data's pairs.
+    EXPECT_NE(text.find("FilterPairDye,FAM,FAM,FAM,FAM,FAM,FAM,FAM,FAM,FAM,FAM,FAM,FAM\r\n"),
+              std::string::npos)
+        << text.substr(0, 400);
+    EXPECT_NE(text.find("Cycle,1,2,3,4,5,6,7,8,9,10,11,12\r\n"), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(text.find("A1,1010.00,1020.00"), std::string::npos) << text.substr(0, 600);
+}
+
+}  // namespace
+}  // namespace app

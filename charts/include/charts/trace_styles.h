@@ -1,0 +1,63 @@
+// Trace colours and symbols of the amplification and melt charts: the fixed
+// colour table, the shared per-well style table and the series styler.
+#pragma once
+
+#include "charts/chart_adapter.h"
+#include "platform/vbcolor.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace charts {
+
+inline constexpr std::int32_t kTraceColorCount = 48;
+// Colours 0 to 47 (red in the low byte).
+extern const std::array<platform::VbColor, kTraceColorCount> TraceColorTable;
+// The colour of a 1-based colour index; outside 1 to 48 throws std::out_of_range.
+platform::VbColor TraceColor(std::int32_t colorIndex);
+
+// One analysed well of the charts, in chart series order.
+struct WellsInfoArrRec {
+    std::int16_t WellIndex = 0;    // plate well 0 to 95
+    std::int32_t SampleType = 0;   // SampleTypeId
+    std::int16_t RepNo = 0;        // replicate, -32768 none
+    std::int32_t SymbolShape = 0;  // symbol:: codes
+    std::int32_t SymbolSize = 0;
+    std::int16_t ColorIndex = 1;  // 1 to 48 into TraceColorTable
+    std::int16_t Selected = 0;    // Boolean: selected for analysis
+
+    bool operator==(const WellsInfoArrRec&) const = default;
+};
+
+// Group words of the trace style dialog.
+inline constexpr const char* kGroupStandard = "STANDARD";
+inline constexpr const char* kGroupUnknown = "UNKNOWN";
+inline constexpr const char* kGroupNegControl = "NEGCONTROL";
+inline constexpr const char* kGroupPosControl = "POSCONTROL";
+inline constexpr const char* kGroupSelectedWells = "SELECTEDWELLS";
+
+// The trace table the chart windows share, and the group the trace style dialog
+// last chose (empty until it has been opened). The program owns one.
+struct TraceStyleState {
+    std::vector<WellsInfoArrRec> WellsInfoArr;
+    std::string SelectedOption;  // frmColorDefiniton.m_sSelectedOption
+};
+
+namespace modChartAutoScale {
+
+// The position of a well in the trace table, or -1 when it has none.
+std::int16_t MapWellIndexToWellsInfoArrIndex(const std::vector<WellsInfoArrRec>& wellsInfo,
+                                             std::int16_t wellIndex);
+// Styles the visible series (numbers from 1) of the chosen group: line colour,
+// symbol shape, symbol colour, symbol size from the series well's entry. A
+// failure stops at that series; those styled before keep their styles.
+void SetTracesColorAndSymbol(ChartAdapter& chart, const TraceStyleState& styles,
+                             std::span<const std::int16_t> seriesWellIndex,
+                             std::span<const std::int16_t> visibleSeries);
+
+}  // namespace modChartAutoScale
+
+}  // namespace charts

@@ -1,0 +1,120 @@
+#include "protocol_graph_view.h"
+#include "realtime_graph_view.h"
+
+#include "../protocol_fixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
+#include <gtest/gtest.h>
+
+namespace charts {
+namespace {
+
+using testing::MakeProtocol;
+
+QString Artifact(const char* name) {
+    QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
+    return QString(PARVEX_BINARY_DIR "/artifacts/") + name;
+}
+
+protocol::TODocRec PcrProtocol() {
+    using namespace protocol::dcflag;
+    return MakeProtocol({
+        {.cycle = 1, .ramp = 0x4000 | 30, .dwell = 180, .setpoint = 95.0f},
+        {.cycle = 2, .repeats = 40, .ramp = 0x4000 | 30, .dwell = 15, .setpoint = 95.0f},
+        {.ramp = 0x4000 | 30,
+         .dwell = 30,
+         .setpoint = 60.0f,
+         .tempIncrement = 10.0f,
+         .beginCycle = -1,
+         .flags = RealTime},
+        {.ramp = 0x4000 | 30, .dwell = 30, .setpoint = 72.0f, .tempIncrement = 0.5f, .timeIncrement = 2},
+        {.cycle = 3, .repeats = 1, .ramp = 0x4000 | 5, .dwell = 10, .setpoint = 55.0f, .flags = MeltCurve},
+        {.cycle = 4, .dwell = 32767, .setpoint = 4.0f},
+    });
+}
+
+TEST(ProtocolGraphView, DrawsTheProfileAndCopiesAndPrintsIt) {
+    ProtocolGraphModel model(GraphInstance::Library, MeasureGraphText);
+    const auto doc = PcrProtocol();
+    ProtocolGraphView view(model, [&](int w, int h) { model.Recreate(w, h); });
+    view.resize(900, 320);
+    model.DisplayProtocolGraph(doc, view.width(), view.height(), false);
+    model.ChangeSelectedStage(2);
+    ASSERT_FALSE(model.Texts().empty());
+    ASSERT_EQ(model.Markers().size(), 2u);
+
+    const QImage image = view.GraphImage();
+    // The selected stage's box is drawn in the highlight colour.
+    const GraphBox& box = model.Boxes()[static_cast<std::size_t>(model.Stages()[1].Box - 1)];
+    const int x = static_cast<int>((box.x1 + 0.02) * image.width());
+    const int y = image.height() - 2;
+    EXPECT_EQ(image.pixelColor(x, y), QColor(0, 0, 255));
+    ASSERT_TRUE(image.save(Artifact("protocol_graph.png")));
+
+    view.CopyGraph();
+    const QImage copied = QApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), view.size());
+
+    const QString pdf = Artifact("protocol_graph.pdf");
+    {
+        QPdfWriter writer(pdf);
+        EXPECT_TRUE(view.PrintGraph(writer));
+    }
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+}
+
+TEST(ProtocolGraphView, AResizeDrawsTheGraphAgainAtTheNewSize) {
+    ProtocolGraphModel model(GraphInstance::Editor, MeasureGraphText);
+    std::vector<std::pair<int, int>> sizes;
+    ProtocolGraphView view(model, [&](int w, int h) {
+        sizes.emplace_back(w, h);
+        model.Recreate(w, h);
+    });
+    model.DisplayProtocolGraph(PcrProtocol(), 0, 0, false);
+    EXPECT_TRUE(model.Texts().empty());
+    view.resize(700, 300);
+    view.show();
+    QApplication::processEvents();
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back(), std::make_pair(700, 300));
+    EXPECT_FALSE(model.Texts().empty());
+    // Nothing to copy or print without a graph.
+    ProtocolGraphModel none(GraphInstance::Editor, MeasureGraphText);
+    ProtocolGraphView empty(none, nullptr);
+    QPdfWriter writer(Artifact("no_graph.pdf"));
+    EXPECT_FALSE(empty.PrintGraph(writer));
+}
+
+TEST(RealTimeGraphView, ShowsBothTracesAndScrollsWithTheRun) {
+    double clock = 300.0;
+    RealTimeGraphModel model([&clock] { return clock; });
+    model.StartGraphRT(0);
+    RealTimeGraphView view(model, 0);
+    model.Changed = [&view](std::int16_t) { view.Refresh(); };
+    view.resize(640, 360);
+    // A two-step cycle with a gradient on the second step.
+    for (int s = 0; s <= 18 * 60; s += 5) {
+        const bool high = (s / 60) % 2 == 0;
+        const double t1 = high ? 95.0 : 60.0;
+        model.UpdateGraphRT(t1, high ? t1 : 70.0, 300.0 + s / 60.0, 0);
+    }
+    EXPECT_EQ(view.trace1().count(), 18 * 12 + 1);
+    // Minute 1 is a gradient step: the traces part.
+    EXPECT_EQ(view.trace1().at(12).y(), 60.0);
+    EXPECT_EQ(view.trace2().at(12).y(), 70.0);
+    EXPECT_NEAR(view.timeAxis().max(), 18.0 + 0.15, 1e-9);
+    EXPECT_EQ(view.tempAxis().max(), 110.0);
+    EXPECT_NE(view.trace1().pen().color(), view.trace2().pen().color());
+    EXPECT_EQ(view.chart()->title(), "Head 0");
+    ASSERT_TRUE(view.grab().save(Artifact("realtime_graph.png")));
+}
+
+}  // namespace
+}  // namespace charts

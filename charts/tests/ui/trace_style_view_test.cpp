@@ -1,0 +1,43 @@
+#include "frmColorDefinitonView.h"
+
+#include "flexgrid_view.h"
+#include "platform/ui_service.h"
+
+#include <QDir>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace charts {
+namespace {
+
+TEST(TraceStyleView, ShowsTheBlocksAndTheGridAndForwardsClicks) {
+    platform::ScopedRecordingUi ui;
+    TraceStyleState styles;
+    styles.WellsInfoArr = {{0, 0x100000, 1, 2, 0, 1, -1}, {13, 0x10000000, 1, 4, 0, 5, -1}};
+    NoTraceStyleChart chart;
+    const std::vector<std::int16_t> shapes(96, 4);
+    frmColorDefiniton form(styles, chart, shapes, {0, 13});
+    form.Form_Load();
+    frmColorDefinitonView view(form);
+    view.show();
+    EXPECT_EQ(view.windowTitle(), "Define Trace Style");
+    EXPECT_FALSE(view.grid().isVisible());
+
+    QTest::mouseClick(&view.colorBlock(4), Qt::LeftButton);
+    EXPECT_EQ(form.m_iColorIndex, 5);
+    view.applyOption(frmColorDefiniton::ApplyOption::SelectedWell).click();
+    EXPECT_EQ(styles.SelectedOption, "SELECTEDWELLS");
+    EXPECT_TRUE(view.grid().isVisible());
+    EXPECT_EQ(view.height(), (3810 + 3045 + 2 * 570) / 15);
+    QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
+    ASSERT_TRUE(view.grab().save(PARVEX_BINARY_DIR "/artifacts/trace_style_dialog.png"));
+
+    form.m_picCancel.Click.Raise();
+    EXPECT_FALSE(form.Visible);
+    EXPECT_EQ(view.result(), QDialog::Accepted);
+}
+
+}  // namespace
+}  // namespace charts

@@ -1,0 +1,186 @@
+#include "frmColorDefinitonView.h"
+
+#include "flexgrid_view.h"
+#include "picture_button_view.h"
+#include "picture_images.h"
+#include "qt_text.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
+
+namespace charts {
+
+namespace {
+
+// Twips to pixels at 15 twips a pixel.
+int Px(int twips) {
+    return twips / 15;
+}
+
+// A colour block: a clickable square.
+class ColorBlock : public QFrame {
+public:
+    ColorBlock(std::function<void()> clicked, QWidget* parent)
+        : QFrame(parent), clicked_(std::move(clicked)) {
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setAutoFillBackground(true);
+    }
+    void SetColor(platform::VbColor color) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, platform::qt::ToQColor(color));
+        setPalette(p);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { clicked_(); }
+
+private:
+    std::function<void()> clicked_;
+};
+
+QPixmap SamplePicture(const QString& letter, bool highlighted) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(highlighted ? QColor(255, 255, 160) : QColor(230, 230, 230));
+    painter.setPen(Qt::black);
+    painter.drawEllipse(1, 1, 14, 14);
+    painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, letter);
+    return pixmap;
+}
+
+}  // namespace
+
+frmColorDefinitonView::frmColorDefinitonView(frmColorDefiniton& form, QWidget* parent)
+    : QDialog(parent), form_(form) {
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QPalette back = palette();
+    back.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(back);
+    setAutoFillBackground(true);
+    for (const char* word : {"Blank", "Negative", "Positive", "Custom1", "Custom2", "Standard", "Unknown"}) {
+        const QString letter = QString(word).left(1);
+        samplePictures_.add(word, SamplePicture(letter, false));
+        samplePictures_.add(std::string(word) + "Sel", SamplePicture(letter, true));
+    }
+
+    auto* frame = new QFrame(this);
+    frame->setGeometry(Px(135), Px(465), Px(3090), Px(3260));
+    frame->setFrameStyle(QFrame::Box);
+    for (int i = 0; i <= 48; ++i) {
+        auto* block = new ColorBlock(
+            [this, i] {
+                form_.Picture96_Click(i);
+                Sync();
+            },
+            frame);
+        if (i < 48) {
+            block->setGeometry(Px(700 + 370 * (i % 6)), Px(225 + 370 * (i / 6)), Px(265), Px(265));
+        } else {
+            block->setGeometry(Px(195), Px((3260 - 265) / 2), Px(265), Px(265));
+        }
+        blocks_.push_back(block);
+    }
+
+    auto* symbols = new QFrame(this);
+    symbols->setGeometry(Px(3405), Px(60), Px(3270), Px(1185));
+    using S = frmColorDefiniton::SymbolOption;
+    const std::tuple<S, const char*, int, int> symbolRows[] = {
+        {S::Dot, "Dot", 225, 330},          {S::Triangle, "Triangle", 855, 330},
+        {S::Diamond, "Diamond", 1470, 330}, {S::NoneBtn, "None", 2100, 330},
+        {S::Square, "Square", 225, 735},    {S::InvTriangle, "Inverted", 855, 735},
+        {S::Random, "Random", 1470, 735},
+    };
+    for (const auto& [option, caption, x, y] : symbolRows) {
+        auto* b = new QRadioButton(caption, symbols);
+        b->move(Px(x), Px(y));
+        b->setChecked(form_.symbolOption == option);
+        connect(b, &QRadioButton::clicked, this, [this, o = option] { form_.optSymbol_Click(o); });
+    }
+
+    auto* apply = new QFrame(this);
+    apply->setGeometry(Px(3405), Px(1275), Px(3270), Px(2490));
+    using A = frmColorDefiniton::ApplyOption;
+    const std::tuple<A, const char*, int> applyRows[] = {
+        {A::AllStandards, "All Standards", 420},
+        {A::AllUnknowns, "All Unknowns", 750},
+        {A::AllNegControls, "All Negative Controls", 1110},
+        {A::AllPosControls, "All Positive Controls", 1470},
+        {A::SelectedWell, "Selected Well (s)", 1830},
+    };
+    for (const auto& [option, caption, y] : applyRows) {
+        auto* b = new QRadioButton(caption, apply);
+        b->move(Px(135), Px(y));
+        connect(b, &QRadioButton::clicked, this, [this, o = option] {
+            form_.optApply_Click(o);
+            Sync();
+        });
+        applyOptions_.push_back(b);
+    }
+    replicates_ = new QCheckBox("All Replicates", apply);
+    replicates_->move(Px(570), Px(2130));
+    connect(replicates_, &QCheckBox::clicked, this, [this](bool on) { form_.chkReplicates_Click(on); });
+
+    form_.flxgrdSelectWell.pictureExists = samplePictures_.keyCheck();
+    grid_ = new platform::qt::FlexGridView(form_.flxgrdSelectWell, &samplePictures_, this);
+    grid_->setGeometry(Px(135), Px(3810), Px(6510), Px(3045));
+    form_.flxgrdSelectWell.click = [this] {
+        form_.flxgrdSelectWell_Click();
+        Sync();
+    };
+
+    const auto& images = common::ui::PictureImages::Standard();
+    const std::tuple<common::CPictureBox*, common::PictureBoxModel*, const char*, int> buttons[] = {
+        {&form_.m_picApply, &form_.picApply, "apply_normal", 495},
+        {&form_.m_picPreview, &form_.picPreview, "preview_normal", 2475},
+        {&form_.m_picCancel, &form_.picCancel, "cancel_normal", 4455},
+    };
+    for (const auto& [button, box, key, x] : buttons) {
+        button->SetImageList(&images);
+        auto view = std::make_unique<common::ui::PictureButtonView>(*button, *box, images, key, this);
+        view->setGeometry(Px(x), 0, Px(1695), Px(570));
+        buttons_.push_back(std::move(view));
+        button->Click.Connect([this] {
+            Sync();
+            if (!form_.Visible && !closing_) accept();
+        });
+    }
+    Sync();
+}
+
+frmColorDefinitonView::~frmColorDefinitonView() {
+    form_.flxgrdSelectWell.click = nullptr;
+}
+
+QRadioButton& frmColorDefinitonView::applyOption(frmColorDefiniton::ApplyOption option) const {
+    return *applyOptions_.at(static_cast<std::size_t>(option));
+}
+
+void frmColorDefinitonView::Sync() {
+    setWindowTitle(QString::fromStdString(form_.Caption));
+    for (std::size_t i = 0; i < blocks_.size(); ++i)
+        static_cast<ColorBlock*>(blocks_[i])->SetColor(form_.Picture96[i]);
+    applyOption(form_.applyOption).setChecked(true);
+    replicates_->setEnabled(form_.chkReplicates.Enabled);
+    grid_->setVisible(form_.flxgrdSelectWell.Visible());
+    replicates_->setChecked(form_.chkReplicates.Value);
+    for (const auto& b : buttons_) b->move(b->x(), Px(form_.ButtonTop));
+    setFixedSize(Px(6800), Px(form_.WindowHeight));
+}
+
+void frmColorDefinitonView::closeEvent(QCloseEvent* event) {
+    if (form_.Visible) {
+        closing_ = true;
+        form_.Form_QueryUnload();
+        closing_ = false;
+    }
+    QDialog::closeEvent(event);
+}
+
+}  // namespace charts

@@ -1,0 +1,64 @@
+// The melt curve window on screen: tab strip, chart frame with its axes, the peak
+// grid and the side panels, and the status bar. Every widget shows its model in the
+// window's state; user actions go to the state's handlers.
+#pragma once
+
+#include "meltcurve/frmDDMeltCurve.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QStatusBar;
+class QTabBar;
+class QTimer;
+
+class QChart;
+class QChartView;
+class QValueAxis;
+
+namespace platform::qt {
+class SpreadView;
+}
+
+namespace meltcurve::ui {
+
+class frmDDMeltCurveView : public QWidget {
+public:
+    explicit frmDDMeltCurveView(frmDDMeltCurve& form, QWidget* parent = nullptr);
+    ~frmDDMeltCurveView() override;
+
+    // Shows the state as it is now.
+    void Refresh();
+
+private:
+    void showControl(QWidget* widget, const ControlState& state);
+
+    frmDDMeltCurve& form_;
+    int changedId_ = 0;
+    QTabBar* tabs_ = nullptr;
+    QWidget* chartFrame_ = nullptr;
+    QChart* chart_ = nullptr;
+    QChartView* chartView_ = nullptr;
+    QValueAxis* xAxis_ = nullptr;
+    QValueAxis* yAxis_ = nullptr;
+    QWidget* peakFrame_ = nullptr;
+    platform::qt::SpreadView* peakGrid_ = nullptr;
+    QWidget* editDelete_ = nullptr;
+    QCheckBox* editPeak_ = nullptr;
+    QCheckBox* deletePeak_ = nullptr;
+    QLabel* instructions_ = nullptr;
+    QLabel* threshold_ = nullptr;
+    QLabel* barTemperature_ = nullptr;
+    QLabel* wellId_ = nullptr;
+    QLabel* ordinate_ = nullptr;
+    QLabel* fileName_ = nullptr;
+    QLabel* fluor_ = nullptr;
+    QWidget* apply_ = nullptr;
+    QWidget* undo_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    QLabel* panels_[3] = {};
+    QTimer* statusTimer_ = nullptr;
+};
+
+}  // namespace meltcurve::ui

@@ -1,0 +1,149 @@
+// A rich-text document as reports need it: characters with their character and
+// paragraph formats, pictures as single characters, and the box around it (caret,
+// selection, find, span, rich copies of a selection) that the field engine drives.
+// Positions count characters of the plain text from 0; "\n" ends a paragraph.
+#pragma once
+
+#include "common/report_data.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace reports {
+
+struct CharFormat {
+    std::string font = "Arial";
+    std::int32_t halfPoints = 20;  // 10 pt
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    std::uint32_t color = 0;  // 0x00BBGGRR
+    bool operator==(const CharFormat&) const = default;
+};
+
+struct TabStop {
+    std::int32_t position = 0;  // twips from the left indent
+    char align = 'l';           // 'l', 'c', 'r' or 'd' (decimal)
+    bool operator==(const TabStop&) const = default;
+};
+
+struct ParaFormat {
+    char align = 'l';  // 'l', 'c', 'r', 'j'
+    std::int32_t leftIndent = 0;
+    std::int32_t rightIndent = 0;
+    std::int32_t firstIndent = 0;
+    std::int32_t spaceBefore = 0;
+    std::int32_t spaceAfter = 0;
+    std::vector<TabStop> tabs;
+    bool operator==(const ParaFormat&) const = default;
+};
+
+// The character that stands for a picture in the plain text.
+inline constexpr char kObjectChar = '\x01';
+
+class RichDoc {
+public:
+    RichDoc() = default;
+    // Plain text in one format.
+    static RichDoc FromText(const std::string& text, const CharFormat& chars = {},
+                            const ParaFormat& para = {});
+
+    const std::string& Text() const { return text_; }
+    std::size_t Size() const { return text_.size(); }
+    bool Empty() const { return text_.empty(); }
+
+    const CharFormat& CharFormatAt(std::size_t pos) const { return charFormats_[cells_.at(pos).charFormat]; }
+    // The paragraph format of the paragraph holding pos (the format its "\n" carries);
+    // past the end, that of the last paragraph.
+    const ParaFormat& ParaFormatAt(std::size_t pos) const;
+    const std::shared_ptr<const common::ReportPicture>& PictureAt(std::size_t pos) const {
+        return cells_.at(pos).picture;
+    }
+    // Characters a merge wrote as values: never read again as template text.
+    bool IsWritten(std::size_t pos) const { return cells_.at(pos).written; }
+
+    // Appends characters in one format (the builders of documents and the codecs).
+    void Append(const std::string& text, const CharFormat& chars, const ParaFormat& para,
+                bool written = false);
+    void AppendPicture(std::shared_ptr<const common::ReportPicture> picture, const CharFormat& chars,
+                       const ParaFormat& para, bool written = false);
+    void Append(const RichDoc& other) { Insert(Size(), other); }
+
+    RichDoc Slice(std::size_t pos, std::size_t length) const;
+    void Insert(std::size_t pos, const RichDoc& other);
+    void Erase(std::size_t pos, std::size_t length);
+    void Clear();
+    // Gives the paragraph holding pos (to its "\n") the format.
+    void SetParaFormat(std::size_t pos, const ParaFormat& para);
+
+    bool operator==(const RichDoc& other) const;
+
+private:
+    struct Cell {
+        std::uint16_t charFormat = 0;
+        std::uint16_t paraFormat = 0;
+        bool written = false;
+        std::shared_ptr<const common::ReportPicture> picture;
+    };
+    std::uint16_t internChar(const CharFormat& f);
+    std::uint16_t internPara(const ParaFormat& f);
+
+    std::string text_;
+    std::vector<Cell> cells_;
+    std::vector<CharFormat> charFormats_{CharFormat{}};
+    std::vector<ParaFormat> paraFormats_{ParaFormat{}};
+};
+
+// The box a template is merged in: a document with a caret and a selection, as the
+// rich-text control the engine was written against offers them.
+class RichTextBox {
+public:
+    const RichDoc& Document() const { return doc_; }
+    // Replaces the document; the caret goes to 0.
+    void SetDocument(RichDoc doc);
+    const std::string& Text() const { return doc_.Text(); }
+
+    std::int32_t SelStart() const { return selStart_; }
+    std::int32_t SelLength() const { return selLength_; }
+    // Collapses the selection at pos (clamped to the text).
+    void SetSelStart(std::int32_t pos);
+    // Clamped to the end of the text.
+    void SetSelLength(std::int32_t length);
+    void Select(std::int32_t start, std::int32_t length);
+
+    std::string SelText() const;
+    // Replaces the selection in the format of its first character (of the character
+    // before the caret when nothing is selected); the caret goes after the new text.
+    // `written` marks the text as a merged value.
+    void SetSelText(const std::string& text, bool written = false);
+    RichDoc SelRich() const;
+    // Replaces the selection (or inserts at the caret); the caret goes after it.
+    void SetSelRich(const RichDoc& fragment);
+    // Puts a picture in place of the selection; the caret goes after it.
+    void InsertPicture(std::shared_ptr<const common::ReportPicture> picture, bool written = false);
+
+    // Case-insensitive search forward from start; selects and answers the hit, or -1.
+    std::int32_t Find(const std::string& text, std::int32_t start);
+    // Extends the selection forward from its start, or backward from its end, over
+    // characters in the set (negate false) or not in it (negate true).
+    void Span(const std::string& set, bool forward, bool negate);
+
+    bool Locked() const { return locked_; }
+    void SetLocked(bool locked) { locked_ = locked; }
+    bool Redraw() const { return redraw_; }
+    // Counts repaints, so a test sees that drawing came back.
+    void SetRedraw(bool redraw);
+    int Repaints() const { return repaints_; }
+
+private:
+    RichDoc doc_;
+    std::int32_t selStart_ = 0;
+    std::int32_t selLength_ = 0;
+    bool locked_ = false;
+    bool redraw_ = true;
+    int repaints_ = 0;
+};
+
+}  // namespace reports

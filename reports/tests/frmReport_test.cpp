@@ -1,0 +1,297 @@
+#include "reports/frmReport.h"
+
+#include "diagnostics_capture.h"
+#include "platform/paths.h"
+#include "platform/ui_service.h"
+#include "reports/report_merge.h"
+#include "reports/report_tag.h"
+#include "reports/rtf.h"
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+using namespace reports;
+using common::ReportDataCollection;
+using common::ReportValue;
+using B = ReportBuilder;
+
+namespace {
+
+struct FakeSources : ReportSources {
+    bool IsThresholdReady() override { return thresholdReady; }
+    bool HasPCRReadings() override { return pcrReadings; }
+    std::int16_t SelectedView() override { return view; }
+    std::int32_t DataGridWidth() override { return gridWidth; }
+    void ShowDataSheetAgain() override { ++sheetShown; }
+    void SetMousePointer(std::int16_t pointer) override { pointers.push_back(pointer); }
+    std::string NavigationFontName() override { return "Verdana"; }
+    void Collect(ReportBuilder builder, ReportDataCollection& data) override {
+        built.push_back(builder);
+        if (builder == B::RunHeader) data.AddData("ThisUser", ReportValue::Text("Ann"));
+    }
+    bool thresholdReady = true;
+    bool pcrReadings = true;
+    std::int16_t view = 1;
+    std::int32_t gridWidth = 0;
+    int sheetShown = 0;
+    std::vector<std::int16_t> pointers;
+    std::vector<ReportBuilder> built;
+};
+
+struct RecordingHost : ReportViewerHost {
+    void ShowModal(frmReport& viewer) override {
+        ++shown;
+        caption = viewer.Report.Caption();
+        path = viewer.Report.TemplatePath();
+        selected = viewer.Report.SelectedTemplate();
+        text = viewer.Report.rtbReport.Text();
+        sorting = viewer.Report.EnableSortData();
+        orientation = viewer.Report.Orientation();
+        leftMargin = viewer.Report.LeftMargin();
+    }
+    int shown = 0;
+    std::string caption, path, selected, text;
+    bool sorting = false;
+    std::int32_t orientation = 0, leftMargin = 0;
+};
+
+class ScopedHome {
+public:
+    explicit ScopedHome(const std::string& path) {
+        if (const char* old = std::getenv("PARVEX_HOME")) old_ = old;
+        ::setenv("PARVEX_HOME", path.c_str(), 1);
+    }
+    ~ScopedHome() {
+        if (old_.empty())
+            ::unsetenv("PARVEX_HOME");
+        else
+            ::setenv("PARVEX_HOME", old_.c_str(), 1);
+    }
+
+private:
+    std::string old_;
+};
+
+// Every field the shipped templates use, with a value.
+std::shared_ptr<ReportDataCollection> fullData() {
+    auto d = std::make_shared<ReportDataCollection>();
+    for (const char* f : {"ThisUser", "RunUser", "OPDFileName", "OPDPath", "ProtocolFileName", "ProtocolPath",
+                          "PSFileName", "PSPath", "Comments", "FilterWheelSetup", "HotStartTemp", "TempMode",
+                          "Volume", "WellFactorMode", "ProtocolUsage"})
+        d->AddData(f, ReportValue::Text(std::string("v") + f));
+    d->AddData("ThisDate", ReportValue::Date(46000));
+    d->AddData("RunDate", ReportValue::Date(45999.5));
+    d->AddData("HotStart", ReportValue::Boolean(true));
+    d->AddFormat("HotStart", "Yes/No");
+    d->AddData("Protocol", ReportValue::TextArray({"", "Cycle  1:\t(  1X)\tHot",
+                                                   "\tStep  1:\t\t 95.0\xBA"
+                                                   "C\tfor 10:00"}));
+    d->AddData("ExcludedWellCount", ReportValue::Integer(1));
+    ReportValue excluded = ReportValue::Array({2, 0});
+    for (int c = 0; c < 3; ++c) excluded.At(c, 0) = ReportValue::Text(c == 0 ? "A01: NTC" : "");
+    d->AddData("ExcludedWells", excluded);
+    auto picture = std::make_shared<common::ReportPicture>();
+    picture->png = "png";
+    for (const char* f : {"AmpCycleChart", "StdCurveChart", "MeltChart"})
+        d->AddData(f, ReportValue::Picture(picture));
+    d->AddData("Heading", ReportValue::TextArray({"Well", "Sample", "Ct", "Quantity"}));
+    ReportValue table = ReportValue::Array({3, 1});
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c) table.At(c, r) = ReportValue::Text("c" + std::to_string(c));
+    d->AddData("Data", table);
+    return d;
+}
+
+}  // namespace
+
+TEST(ReportKinds, EachKindHasItsFolderCaptionSortingAndBuilders) {
+    const std::vector<B> common = {B::RunHeader, B::PCRAnalysisParams, B::ExcludedWells, B::ModifiedWells};
+    auto with = [&](std::vector<B> more) {
+        std::vector<B> all = common;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    struct Case {
+        std::int32_t kind;
+        bool ready, pcr;
+        std::int16_t view;
+        std::string caption, folder;
+        bool sorting;
+        std::vector<B> builders;
+    } cases[] = {
+        {0,
+         true,
+         true,
+         1,
+         "PCR Allelic Discrimination",
+         "PCR Allelic Discrimination",
+         true,
+         {B::RunHeader, B::AD, B::ADChart}},
+        {1, true, true, 1, "PCR Quantification", "PCR Quantification/Baseline Subtracted", true,
+         with({B::AmpCycleChart, B::BaselineThreshold, B::ThresholdCycle})},
+        {1, false, true, 1, "PCR Quantification", "PCR Quantification/Background Subtracted", false,
+         with({B::AmpCycleChart})},
+        {2, false, true, 1, "PCR Standard Curve", "PCR Standard Curve", true,
+         with({B::BaselineThreshold, B::AmpCycleChart, B::StdCurve})},
+        {4,
+         true,
+         true,
+         1,
+         "Melt Curve",
+         "Melting Curve/Baseline Subtracted",
+         true,
+         {B::RunHeader, B::MeltCurve, B::PCRAnalysisParams, B::ExcludedWells, B::ModifiedWells,
+          B::AmpCycleChart, B::BaselineThreshold, B::ThresholdCycle}},
+        {4,
+         false,
+         true,
+         1,
+         "Melt Curve",
+         "Melting Curve/Background Subtracted",
+         false,
+         {B::RunHeader, B::MeltCurve, B::PCRAnalysisParams, B::ExcludedWells, B::ModifiedWells,
+          B::AmpCycleChart}},
+        {4,
+         true,
+         false,
+         1,
+         "Melt Curve",
+         "Melting Curve/Melt Data Only",
+         false,
+         {B::RunHeader, B::MeltCurve, B::PCRAnalysisParams, B::ExcludedWells, B::ModifiedWells}},
+        {5, true, true, 4, "Summarized Results", "View Data/Analyzed", false,
+         with({B::ViewData, B::BaselineThreshold})},
+        {5, true, true, 6, "Summarized Results", "View Data/Not Analyzed", false, with({B::ViewData})},
+        {7, true, true, 1, "End Point Analysis", "End Point Analysis", true, with({B::EndPointAnalysis})},
+    };
+    for (const auto& c : cases) {
+        FakeSources sources;
+        sources.thresholdReady = c.ready;
+        sources.pcrReadings = c.pcr;
+        sources.view = c.view;
+        auto setup = modReport::SetupOfKind(c.kind, sources);
+        ASSERT_TRUE(setup) << c.kind;
+        EXPECT_EQ(setup->caption, c.caption);
+        EXPECT_EQ(setup->folder, c.folder);
+        EXPECT_EQ(setup->sorting, c.sorting) << c.folder;
+        EXPECT_EQ(setup->builders, c.builders) << c.folder;
+    }
+}
+
+TEST(ReportKinds, UndefinedKindsShowNoViewer) {
+    for (std::int32_t kind : {3, 6, 8, -1}) {
+        platform::ScopedRecordingUi ui;
+        FakeSources sources;
+        RecordingHost host;
+        modReport::ShowReportViewer(kind, sources, host);
+        EXPECT_EQ(host.shown, 0);
+        ASSERT_EQ(ui.ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.ui.boxes[0].text, "Unrecognized report type: " + std::to_string(kind));
+        EXPECT_EQ(ui.ui.boxes[0].style, 48);
+        EXPECT_TRUE(sources.built.empty());
+        EXPECT_EQ(sources.pointers, (std::vector<std::int16_t>{11, 0}));
+    }
+}
+
+TEST(ReportTemplates, EveryFolderShipsABlankTemplateThatMergesCompletely) {
+    const std::set<std::string> folders = {"PCR Allelic Discrimination",
+                                           "PCR Quantification/Baseline Subtracted",
+                                           "PCR Quantification/Background Subtracted",
+                                           "PCR Standard Curve",
+                                           "Melting Curve/Baseline Subtracted",
+                                           "Melting Curve/Background Subtracted",
+                                           "Melting Curve/Melt Data Only",
+                                           "View Data/Analyzed",
+                                           "View Data/Not Analyzed",
+                                           "End Point Analysis"};
+    std::set<std::string> found;
+    auto data = fullData();
+    for (const auto& f : platform::paths::DefaultFiles()) {
+        const std::string prefix = "Report Templates/";
+        if (f.relativePath.rfind(prefix, 0) != 0) continue;
+        std::string rest = f.relativePath.substr(prefix.size());
+        ASSERT_GT(rest.size(), 10u);
+        ASSERT_EQ(rest.substr(rest.size() - 10), "/Blank.rtf") << rest;
+        found.insert(rest.substr(0, rest.size() - 10));
+        RichDoc doc;
+        ASSERT_EQ(ReadRtf(f.content, doc), 0) << rest;
+        RichTextBox box, work;
+        box.SetDocument(doc);
+        CReportTag engine;
+        engine.Attach(&box, &work);
+        MergeReportData(engine, *data);
+        EXPECT_FALSE(engine.FindNextTag("", 0)) << rest << ": " << engine.CurrentTag().Name;
+        EXPECT_EQ(box.Text().find("?????"), std::string::npos) << rest;
+        EXPECT_NE(box.Text().find("Printed by:\tvThisUser"), std::string::npos) << rest;
+    }
+    EXPECT_EQ(found, folders);
+}
+
+TEST(ReportViewer, AReportOfAKindOpensOnItsBlankTemplate) {
+    platform::ScopedRecordingUi ui;
+    platform::testing::TempFolder dir;
+    ScopedHome home(dir.path());
+    ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
+    FakeSources sources;
+    RecordingHost host;
+    modReport::ShowReportViewer(kPCRQuantification, sources, host);
+    EXPECT_EQ(host.shown, 1);
+    EXPECT_EQ(host.caption, "PCR Quantification");
+    EXPECT_EQ(host.path,
+              platform::paths::ReportTemplatesFolder() + "/PCR Quantification/Baseline Subtracted");
+    EXPECT_EQ(host.selected, "Blank");
+    EXPECT_TRUE(host.sorting);
+    EXPECT_EQ(host.leftMargin, 720);
+    EXPECT_NE(host.text.find("Printed by:\tAnn"), std::string::npos) << host.text;
+    EXPECT_EQ(sources.pointers, (std::vector<std::int16_t>{11, 0}));
+}
+
+TEST(ReportViewer, SummarizedResultsTurnLandscapeForAWideGrid) {
+    platform::ScopedRecordingUi ui;
+    platform::testing::TempFolder dir;
+    ScopedHome home(dir.path());
+    ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
+    FakeSources sources;
+    sources.gridWidth = 20000;
+    RecordingHost host;
+    modReport::ShowReportViewer(kSummarizedResults, sources, host);
+    EXPECT_EQ(host.orientation, 2);
+    EXPECT_EQ(host.leftMargin, 360);
+    EXPECT_FALSE(host.sorting);
+    EXPECT_EQ(sources.sheetShown, 1);
+    sources.gridWidth = 100;
+    modReport::ShowReportViewer(kSummarizedResults, sources, host);
+    EXPECT_EQ(host.orientation, 1);
+}
+
+TEST(ReportViewer, ExceptionsAreLoggedAndAskWhetherToClose) {
+    struct Case {
+        std::int32_t number;
+        int answer;
+        std::string line;
+        bool unload;
+        bool unexpected;
+    } cases[] = {
+        {ReportDialog::kObjectErrorBase + 1, platform::mb::IdYes,
+         "Report Viewer Error = (Object Error) 1 in S", true, false},
+        {ReportDialog::kObjectErrorBase + 65535, platform::mb::IdNo,
+         "Report Viewer Error = (VB Error) -2147155969 in S", false, false},
+        {5, platform::mb::IdCancel, "Report Viewer Error = (VB Error) 5 in S", false, true},
+    };
+    for (const auto& c : cases) {
+        platform::ScopedRecordingUi ui;
+        common::testing::DiagnosticsCapture log;
+        ui.ui.boxAnswers.push_back(c.answer);
+        frmReport viewer;
+        viewer.Report_Exception(c.number, "S", "what happened");
+        EXPECT_EQ(log.lines, (std::vector<std::string>{c.line, "what happened"}));
+        EXPECT_EQ(ui.ui.boxes[0].text, "Cancel Report Dialog?");
+        EXPECT_EQ(ui.ui.boxes[0].style, 52);
+        EXPECT_EQ(ui.ui.boxes[0].title, "Report Dialog Error");
+        EXPECT_EQ(viewer.UnloadRequested(), c.unload);
+        EXPECT_EQ(ui.ui.boxes.size(), c.unexpected ? 2u : 1u);
+    }
+}

@@ -1,0 +1,159 @@
+#include "ReportDialogView.h"
+
+#include "list_binding.h"
+#include "qt_text.h"
+#include "rich_text_qt.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace reports::ui {
+
+namespace {
+
+int px(std::int32_t twips) {
+    return static_cast<int>(twips / kTwipsPerPixel);
+}
+
+// The drop-down of the template list refills it from the folder first.
+class TemplateCombo : public QComboBox {
+public:
+    TemplateCombo(ReportDialog& model, QWidget* parent) : QComboBox(parent), model_(model) {}
+    void showPopup() override {
+        model_.cboSelectReport_Dropdown();
+        QComboBox::showPopup();
+    }
+
+private:
+    ReportDialog& model_;
+};
+
+}  // namespace
+
+ProgramPrinter::ProgramPrinter(QWidget* parent) : parent_(parent) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        const QRectF paint = printer_->pageLayout().paintRectPoints();
+        device_ = std::make_unique<PagedDevicePrinter>(printer_.get(), printer_->printerName().toStdString(),
+                                                       static_cast<std::int32_t>(paint.left() * 20),
+                                                       static_cast<std::int32_t>(paint.top() * 20));
+    }
+}
+
+ProgramPrinter::~ProgramPrinter() = default;
+
+ReportPrinter& ProgramPrinter::Printer() {
+    if (device_) return *device_;
+    return none_;
+}
+
+std::optional<std::int32_t> ProgramPrinter::ShowPrintSetup(std::int32_t orientation) {
+    if (!printer_) return std::nullopt;
+    printer_->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPageSetupDialog dialog(printer_.get(), parent_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return printer_->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+}
+
+std::optional<std::int32_t> ProgramPrinter::ShowPrint() {
+    if (!printer_) return std::nullopt;
+    QPrintDialog dialog(printer_.get(), parent_);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return printer_->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+}
+
+ReportDialogView::ReportDialogView(ReportDialog& model, QWidget* parent) : QWidget(parent), model_(model) {
+    caption_ = new QLabel(this);
+    panel_ = new QWidget(this);
+    selectLabel_ = new QLabel(QStringLiteral("Select Report:"), panel_);
+    templates_ = new TemplateCombo(model_, panel_);
+    sortLabel_ = new QLabel(QStringLiteral("Sort Data By:"), panel_);
+    sortBy_ = new QComboBox(panel_);
+    sortOptions_ = new QWidget(panel_);
+    ascending_ = new QRadioButton(QStringLiteral("Ascending Order"), sortOptions_);
+    descending_ = new QRadioButton(QStringLiteral("Descending Order"), sortOptions_);
+    printSetup_ = new QPushButton(QStringLiteral("Printer Setup"), panel_);
+    print_ = new QPushButton(QStringLiteral("Print"), panel_);
+    save_ = new QPushButton(QStringLiteral("Save"), panel_);
+    report_ = new QTextEdit(this);
+    report_->setReadOnly(true);
+    report_->setLineWrapMode(QTextEdit::FixedPixelWidth);
+
+    platform::qt::BindComboBox(templates_, model_.cboSelectReport);
+    platform::qt::BindComboBox(sortBy_, model_.cboSortDataBy);
+    connect(ascending_, &QRadioButton::clicked, this, [this] {
+        model_.optSortOption_Click(0);
+        syncFromModel();
+    });
+    connect(descending_, &QRadioButton::clicked, this, [this] {
+        model_.optSortOption_Click(1);
+        syncFromModel();
+    });
+    connect(printSetup_, &QPushButton::clicked, this, [this] { model_.PrinterSetupClick(); });
+    connect(print_, &QPushButton::clicked, this, [this] { model_.PrintClick(); });
+    connect(save_, &QPushButton::clicked, this, [this] { model_.SaveToFileClick(); });
+    refreshedConnection_ = model_.Refreshed.Connect([this] { syncFromModel(); });
+    syncFromModel();
+}
+
+ReportDialogView::~ReportDialogView() {
+    model_.Refreshed.Disconnect(refreshedConnection_);
+}
+
+void ReportDialogView::place(QWidget* widget, const std::string& child, QWidget*) {
+    const ReportChild& c = model_.child(child);
+    widget->setGeometry(px(c.left), px(c.top), std::max(px(c.width), 1), std::max(px(c.height), 1));
+    widget->setVisible(c.visible);
+    widget->setEnabled(c.enabled);
+}
+
+void ReportDialogView::syncFromModel() {
+    caption_->setText(platform::qt::FromCp1252(model_.Caption()));
+    QFont captionFont(QString::fromStdString(model_.CaptionFont().name));
+    captionFont.setPointSizeF(model_.CaptionFont().size);
+    captionFont.setBold(model_.CaptionFont().bold);
+    caption_->setFont(captionFont);
+    caption_->adjustSize();
+    caption_->setVisible(!model_.Caption().empty());
+    place(panel_, "fraReportCtrls");
+    panel_->move(0, px(model_.child("fraReportCtrls").top));
+    place(selectLabel_, "lblSelectReport");
+    place(templates_, "cboSelectReport");
+    place(sortLabel_, "lblSortDataBy");
+    place(sortBy_, "cboSortDataBy");
+    place(sortOptions_, "fraSortOptions");
+    place(ascending_, "optSortOption0");
+    place(descending_, "optSortOption1");
+    ascending_->setChecked(model_.optSortOption[0]);
+    descending_->setChecked(model_.optSortOption[1]);
+    place(printSetup_, "picPrintSetup");
+    place(print_, "picPrint");
+    place(save_, "picSave");
+    place(report_, "rtbReport");
+    // The report is edited only through the merge; the box always shows it read-only.
+    report_->setReadOnly(true);
+    if (CEnhancedRtb* rtb = model_.EnhancedRtb()) report_->setLineWrapColumnOrWidth(px(rtb->LineWidth()));
+    std::unique_ptr<QTextDocument> next = ToTextDocument(model_.rtbReport.Document());
+    report_->setDocument(next.get());
+    shown_ = std::move(next);
+}
+
+void ReportDialogView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    model_.UserControl_Resize(static_cast<std::int32_t>(width() * kTwipsPerPixel),
+                              static_cast<std::int32_t>(height() * kTwipsPerPixel));
+    syncFromModel();
+}
+
+}  // namespace reports::ui

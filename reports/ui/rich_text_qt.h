@@ -1,0 +1,55 @@
+// Report documents in Qt: a RichDoc as a QTextDocument (for the report box, PDF and
+// paper), and a ReportPrinter over any paged device (a printer or a PDF writer).
+#pragma once
+
+#include "reports/enhanced_rtb.h"
+#include "reports/rich_doc.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <memory>
+
+class QPagedPaintDevice;
+class QTextDocument;
+
+namespace reports::ui {
+
+// Twips to the 96-per-inch pixels QTextDocument lays out in.
+inline constexpr double kTwipsPerPixel = 15.0;
+
+// One character of the document is one position of the QTextDocument, so the
+// positions of the two agree.
+std::unique_ptr<QTextDocument> ToTextDocument(const RichDoc& doc);
+
+// A printer or PDF writer as the report printing sees it. `device` is not owned.
+class PagedDevicePrinter : public ReportPrinter {
+public:
+    PagedDevicePrinter(QPagedPaintDevice* device, std::string deviceName, std::int32_t offsetX = 0,
+                       std::int32_t offsetY = 0);
+    ~PagedDevicePrinter() override;
+
+    int PrinterCount() const override { return device_ ? 1 : 0; }
+    std::string DeviceName() const override { return name_; }
+    void SetOrientation(std::int32_t orientation) override;
+    void EndDoc() override;
+    std::int32_t OffsetX() const override { return offsetX_; }
+    std::int32_t OffsetY() const override { return offsetY_; }
+    std::int32_t PageWidth() const override;
+    std::int32_t PageHeight() const override;
+    void StartDoc() override;
+    void NewPage() override;
+    std::int32_t FormatRange(const RichDoc& doc, std::int32_t from, const TwipsRect& draw) override;
+
+    int PagesPainted() const { return pagesPainted_; }
+
+private:
+    QPagedPaintDevice* device_;
+    std::string name_;
+    std::int32_t offsetX_, offsetY_;
+    QPainter painter_;
+    const RichDoc* laidOut_ = nullptr;
+    std::unique_ptr<QTextDocument> layout_;
+    int pagesPainted_ = 0;
+};
+
+}  // namespace reports::ui

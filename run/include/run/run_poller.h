@@ -1,0 +1,122 @@
+// A running experiment: the head-status poll that a window's timer ticks every
+// 100 ms, the protocol status word built from each new head status and handed to
+// its listeners, the run status and the end of the run, the termination from the
+// program's side, and the camera's auxiliary status with the pause it forces.
+#pragma once
+
+#include "run/camera_control.h"
+#include "run/run_roles.h"
+#include "run/run_state.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+class Clock;
+}
+
+namespace run {
+
+// Bits of the protocol status word.
+namespace psw {
+inline constexpr std::int32_t IterationChanged = 0x1;
+inline constexpr std::int32_t RunStateChanged = 0x2;
+inline constexpr std::int32_t StageChanged = 0x4;
+inline constexpr std::int32_t StepChanged = 0x8;
+inline constexpr std::int32_t StepStateChanged = 0x10;
+inline constexpr std::int32_t RSPauseBegin = 0x20;
+inline constexpr std::int32_t RSPauseEnd = 0x40;
+inline constexpr std::int32_t RSRunEnd = 0x80;
+inline constexpr std::int32_t DataCollectCycleEnd = 0x100;
+inline constexpr std::int32_t DataCollectWellFactorEnd = 0x200;
+inline constexpr std::int32_t DataCollectWellFactorBegin = 0x400;
+inline constexpr std::int32_t DataCollectPCRDTMeltCurveBegin = 0x800;
+inline constexpr std::int32_t DataCollectPCRDTQuantCalBegin = 0x1000;
+inline constexpr std::int32_t MeltDwellOffsetSet = 0x2000;
+inline constexpr std::int32_t MeltDwellOffsetClear = 0x4000;
+}  // namespace psw
+
+// Bits of the camera's auxiliary status word.
+namespace auxstatus {
+inline constexpr std::int32_t DoorOpen = 0x20;
+inline constexpr std::int32_t IntensifierOff = 0x40;
+inline constexpr std::int32_t Offline = 120;  // stored when the word cannot be read
+}  // namespace auxstatus
+
+inline constexpr std::int32_t kStatusIntensifierOff = 1232;
+inline constexpr std::int32_t kStatusDoorOpen = 1233;
+inline constexpr std::int32_t kStatusExposureLimit = 1228;
+
+// What the data analyst keeps of one head between two polls.
+struct HeadEvents {
+    PCRHeadStatusB LastHeadStatus{};
+    std::int32_t PSW = 0;
+    std::int32_t PSWSentinel = 0;
+    std::int16_t StepCollectFlags = 0;
+    std::int16_t AutoSaveDuration = 0;  // tenths of a second
+};
+
+struct RunRoles {
+    RunData& data;
+    RunAnalysisWindows& windows;
+    RunCentral& central;
+    RunAcquisition& acquisition;
+    RunCalibration& calibration;
+};
+
+class RunPoller {
+public:
+    // `clock` times the automatic saves.
+    RunPoller(RunState& run, RunRoles roles, platform::Clock& clock);
+
+    // One tick of the poll timer. A tick that is still running (behind a modal
+    // box, say) makes the next one return at once.
+    void tick();
+    void rtuGetHeadStatus();
+    void rtuUpdateRunStatus(const PCRHeadStatusB& status);
+    // Stops the run from the program's side; once per run (a second call in the
+    // same run does nothing more). False when the instrument did not answer.
+    bool rtuTerminateRun(bool saveData);
+    // A new run is handed to the data analyst: the head's events start from zero.
+    void NewRun(std::int16_t head);
+
+    // ---- The protocol status word ----
+    std::int32_t UpdatePCRHeadStatusDA(std::int16_t head, const PCRHeadStatusB& status);
+    void LoadPSW(std::int16_t head, const PCRHeadStatusB& status);
+    void LoadPSW_PCRDTEvents(std::int16_t head, std::int16_t stage, std::int16_t step);
+    void AlertProtocolEvent(std::int16_t head);
+    void AlertProtocolEventStage(std::int16_t head);
+    void ClearPSW(std::int16_t head) { Head(head).PSW = 0; }
+    void ClearPSWSentinel(std::int16_t head) { Head(head).PSWSentinel = 0; }
+    HeadEvents& Head(std::int16_t head);
+
+    // ---- Faults and auxiliary status ----
+    std::int32_t GetAuxiliaryStatus();
+    std::int32_t TestAuxiliaryStatus(std::int16_t head, bool& ready);
+    std::int32_t ProcessPauseRequest(std::int16_t head, bool pausing);
+    // The exposure-limit message (1228), once per run.
+    static void AdviseUserDAConditional(const std::string& text, std::int32_t number, std::int32_t buttons);
+    // Kind 1 and 2: calibration results; kind 3: persistent well factors generated.
+    void AdviseUserDAInfo(const std::string& text, std::int16_t kind, std::int32_t buttons);
+
+private:
+    void endOfRun(bool idle);
+    std::int32_t row(std::int16_t head, std::int16_t stage, std::int16_t step, std::int16_t& flags);
+
+    RunState& run_;
+    RunRoles roles_;
+    platform::Clock& clock_;
+    std::array<HeadEvents, 2> heads_{};
+    bool ticking_ = false;
+    std::int32_t terminatedRun_ = -1;  // the run number of the last termination
+    bool terminatedResult_ = false;
+};
+
+inline constexpr std::int32_t kStatusNoThermalRow = 1057;
+
+// The row of the run protocol for a head status's stage and step: 0, or 1057 when none.
+std::int32_t GetThermalTableRec(const protocol::TODocRec& protocol, std::int16_t stage, std::int16_t step,
+                                protocol::ThermalTableRec& row);
+
+}  // namespace run

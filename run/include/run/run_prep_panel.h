@@ -1,0 +1,39 @@
+// What the run code reads and shows on the Workshop's Run Prep tab: the run's
+// options as the user left them and the well-factor choices. The Run Prep tab
+// implements it; NullRunPrepPanel stands where no tab is (nothing selected).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace run {
+
+struct RunPrepChoices {
+    bool pureDyeCalibration = false;  // "Pure Dye Calibration"
+    bool pcrQuantification = false;   // "PCR Quantification Melt Curve"
+    bool hotStart = false;            // the "Hot Start" check box
+    std::string hotStartTemperature;
+    // The temperature-control method; the first selected wins.
+    bool blockMethod = false;
+    bool algorithmMethod = false;  // "  Algorithm Method"
+    bool sampleProbeMethod = false;
+    std::string sampleVolume = "50";
+};
+
+class RunPrepPanel {
+public:
+    virtual ~RunPrepPanel() = default;
+    virtual RunPrepChoices Choices() = 0;
+    virtual void ShowRPWellFactorCollectionMode(std::int16_t mode) = 0;
+    // Enables the well-factor choices (all of them for mode 3, only persistent for 4).
+    virtual void SetRPWellFactorEnable(bool enable, std::int16_t mode) = 0;
+};
+
+class NullRunPrepPanel final : public RunPrepPanel {
+public:
+    RunPrepChoices Choices() override { return {}; }
+    void ShowRPWellFactorCollectionMode(std::int16_t) override {}
+    void SetRPWellFactorEnable(bool, std::int16_t) override {}
+};
+
+}  // namespace run

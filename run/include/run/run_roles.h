@@ -1,0 +1,195 @@
+// The roles a running experiment reaches outside run/: the optical data of the
+// run, the analysis windows, the controls of Run-Time Central and the
+// acquisition. Each is bound at start-up; the Null objects stand where nothing is
+// attached and do nothing (their queries answer "no data").
+#pragma once
+
+#include "opticaldata/od_doc.h"
+#include "protocol/to_doc.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace run {
+
+// The optical data of the run as the data analyst holds them.
+class RunData {
+public:
+    virtual ~RunData() = default;
+    virtual std::int16_t QueryODMasterRecHead() = 0;
+    virtual bool QueryODMasterRecDirtyState() = 0;
+    virtual std::string QueryODMasterRecFileName() = 0;
+    // Saves under the current name; 0 or the failure (shown by the save itself).
+    virtual std::int32_t SaveOPDFile() = 0;
+    virtual std::int32_t QueryODMasterRecDataCount() = 0;
+    virtual std::int32_t QueryODMasterRecMCDataCount() = 0;
+    // PlateSetupUse of the plate setup held with the data.
+    virtual std::int16_t QueryODMasterRecPlateSetupUse() = 0;
+    virtual bool IsODMRAutoSaveEnabled(std::int16_t head) = 0;
+    // The head's latest status, the data-collection flags of its step and the
+    // duration of the last automatic save, as the auto-save test reads them.
+    virtual void StoreHeadState(std::int16_t head, const opticaldata::PCRHeadStatusB& status,
+                                std::int16_t stepCollectFlags, std::int16_t autoSaveTenths) = 0;
+    // PlateSetupUse of the head's run plate.
+    virtual std::int16_t RunPlateSetupUse(std::int16_t head) = 0;
+    // The wells of the run plate that carry the selected dye layer.
+    virtual std::vector<std::int16_t> SelectedDyeLayerWells(std::int16_t head) = 0;
+};
+
+// The amplification and melt-curve windows and the Data Analysis controls.
+class RunAnalysisWindows {
+public:
+    virtual ~RunAnalysisWindows() = default;
+    // Both charts stop (true) or resume repainting.
+    virtual void SuspendChartRepaint(bool suspend) = 0;
+    virtual void CapturePCRChartXValues() = 0;
+    virtual void RedrawPCRChart() = 0;
+    // Shows "-dF/dT  vs Temperature" when the melt data can be shown after the run.
+    virtual void ShowMeltDerivativeWhenDisplayable() = 0;
+    // The Data Analysis controls enter (true) or leave the real-time state.
+    virtual void ManageDAControls(bool realTime) = 0;
+    virtual void CollectAfterRunData() = 0;
+    virtual void SetCollectAfterRunDataPending(bool pending) = 0;
+    // The amplification window's analysis controls, enabled again after a termination.
+    virtual void EnableAmpAnalysisControls() = 0;
+    virtual void AlertProtocolEventDDPCRAC(std::int32_t psw) = 0;
+    virtual void CreateChartMC(std::int16_t head, const std::vector<std::int16_t>& wells) = 0;
+    virtual void CreateChartAC(std::int16_t head, const std::vector<std::int16_t>& wells) = 0;
+    virtual void ClearMeltCurveDisplayRec() = 0;
+    // The charts are no longer those of a loaded data file.
+    virtual void ClearChartsFromFileFlag() = 0;
+};
+
+// The controls of Run-Time Central that the run drives while it runs.
+class RunCentral {
+public:
+    virtual ~RunCentral() = default;
+    virtual void DisplayHeadStatus(const opticaldata::PCRHeadStatusB& status, float timeLeft) = 0;
+    virtual void UpdateGraphRT(float temperature, float temperatureEnd, double minutes,
+                               const protocol::TODocRec& protocol, std::int16_t head) = 0;
+    virtual bool IsPauseStopEnabled() = 0;
+    virtual void SetPauseStopEnabled(bool enabled) = 0;
+    virtual void SetContinueEnabled(bool enabled) = 0;
+    // lblHoldingB1: "COMPLETED", "TERMINATED", "HOLDING" or hidden (empty).
+    virtual void ShowHolding(const std::string& caption, bool visible) = 0;
+    virtual void ShowPauseOptions(bool visible) = 0;
+    virtual void ShowStopOptions(bool visible) = 0;
+    virtual void HideDataCollectionMarker() = 0;
+    virtual void SetCycleStatus(const std::string& text) = 0;
+    // The selected line of the run list.
+    virtual void SetRunListLine(const std::string& text) = 0;
+    virtual void SetStopTime(const std::string& text) = 0;
+    // The tab's pause command (the fault path and the exposure limit use it too).
+    virtual void RunPcolStopB1_Click() = 0;
+    // The progress-bar window: when shown, its indicator is reset and it is hidden.
+    virtual void HideProgressBar() = 0;
+};
+
+// The acquisition of readings with the exposure calculator.
+class RunAcquisition {
+public:
+    virtual ~RunAcquisition() = default;
+    virtual void AlertProtocolEventEC(std::int32_t psw) = 0;
+    virtual bool IsDataCollectionEnabledForStep(std::int16_t head) = 0;
+    virtual bool IsDataCollectionCompleteForCycle(std::int16_t head) = 0;
+    virtual std::int32_t ManagePCRData(std::int16_t head) = 0;
+};
+
+// The well-factor and pure-dye calibration collection.
+class RunCalibration {
+public:
+    virtual ~RunCalibration() = default;
+    virtual void AlertProtocolEventWF(std::int16_t head, std::int32_t psw) = 0;
+    virtual std::int32_t ManageWellFactorData(std::int16_t head) = 0;
+    virtual std::int32_t ManageCalibrationData(std::int16_t head) = 0;
+};
+
+// The real-time analysis of new readings.
+class RunAnalysisUpdate {
+public:
+    virtual ~RunAnalysisUpdate() = default;
+    // Stores the newest reading in the optical data list and its data candidate set.
+    virtual std::int32_t TransferData(std::int16_t head) = 0;
+    // kind 1 PCR, 2 melt curve.
+    virtual std::int32_t UpdatePCRChart(std::int16_t head, std::int32_t kind) = 0;
+    virtual void RedrawDACharts() = 0;
+    // The well-selection window's "analyze selected wells" button.
+    virtual void SetAnalyzeSelectedWellsEnabled(bool enabled) = 0;
+};
+
+class NullRunData final : public RunData {
+public:
+    std::int16_t QueryODMasterRecHead() override { return 0; }
+    bool QueryODMasterRecDirtyState() override { return false; }
+    std::string QueryODMasterRecFileName() override { return {}; }
+    std::int32_t SaveOPDFile() override { return 0; }
+    std::int32_t QueryODMasterRecDataCount() override { return 0; }
+    std::int32_t QueryODMasterRecMCDataCount() override { return 0; }
+    std::int16_t QueryODMasterRecPlateSetupUse() override { return 0; }
+    bool IsODMRAutoSaveEnabled(std::int16_t) override { return false; }
+    void StoreHeadState(std::int16_t, const opticaldata::PCRHeadStatusB&, std::int16_t,
+                        std::int16_t) override {}
+    std::int16_t RunPlateSetupUse(std::int16_t) override { return 0; }
+    std::vector<std::int16_t> SelectedDyeLayerWells(std::int16_t) override { return {}; }
+};
+
+class NullRunAnalysisWindows final : public RunAnalysisWindows {
+public:
+    void SuspendChartRepaint(bool) override {}
+    void CapturePCRChartXValues() override {}
+    void RedrawPCRChart() override {}
+    void ShowMeltDerivativeWhenDisplayable() override {}
+    void ManageDAControls(bool) override {}
+    void CollectAfterRunData() override {}
+    void SetCollectAfterRunDataPending(bool) override {}
+    void EnableAmpAnalysisControls() override {}
+    void AlertProtocolEventDDPCRAC(std::int32_t) override {}
+    void CreateChartMC(std::int16_t, const std::vector<std::int16_t>&) override {}
+    void CreateChartAC(std::int16_t, const std::vector<std::int16_t>&) override {}
+    void ClearMeltCurveDisplayRec() override {}
+    void ClearChartsFromFileFlag() override {}
+};
+
+class NullRunCentral final : public RunCentral {
+public:
+    void DisplayHeadStatus(const opticaldata::PCRHeadStatusB&, float) override {}
+    void UpdateGraphRT(float, float, double, const protocol::TODocRec&, std::int16_t) override {}
+    bool IsPauseStopEnabled() override { return false; }
+    void SetPauseStopEnabled(bool) override {}
+    void SetContinueEnabled(bool) override {}
+    void ShowHolding(const std::string&, bool) override {}
+    void ShowPauseOptions(bool) override {}
+    void ShowStopOptions(bool) override {}
+    void HideDataCollectionMarker() override {}
+    void SetCycleStatus(const std::string&) override {}
+    void SetRunListLine(const std::string&) override {}
+    void SetStopTime(const std::string&) override {}
+    void RunPcolStopB1_Click() override {}
+    void HideProgressBar() override {}
+};
+
+class NullRunAcquisition final : public RunAcquisition {
+public:
+    void AlertProtocolEventEC(std::int32_t) override {}
+    bool IsDataCollectionEnabledForStep(std::int16_t) override { return false; }
+    bool IsDataCollectionCompleteForCycle(std::int16_t) override { return false; }
+    std::int32_t ManagePCRData(std::int16_t) override { return 0; }
+};
+
+class NullRunCalibration final : public RunCalibration {
+public:
+    void AlertProtocolEventWF(std::int16_t, std::int32_t) override {}
+    std::int32_t ManageWellFactorData(std::int16_t) override { return 0; }
+    std::int32_t ManageCalibrationData(std::int16_t) override { return 0; }
+};
+
+class NullRunAnalysisUpdate final : public RunAnalysisUpdate {
+public:
+    std::int32_t TransferData(std::int16_t) override { return 0; }
+    std::int32_t UpdatePCRChart(std::int16_t, std::int32_t) override { return 0; }
+    void RedrawDACharts() override {}
+    void SetAnalyzeSelectedWellsEnabled(bool) override {}
+};
+
+}  // namespace run

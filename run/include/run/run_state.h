@@ -1,0 +1,196 @@
+// The program's picture of the instrument and its runs: the serial link and the
+// instrument's remote state, the five protocol slots, the run list and the run
+// flag. Every run step works on this one object; windows reach it only through
+// RunView and the run services of the failure path.
+#pragma once
+
+#include "common/fault_services.h"
+#include "platesetup/ps_doc.h"
+#include "protocol/to_doc.h"
+#include "run/camera_control.h"
+#include "run/run_data_setup.h"
+#include "run/run_prep_panel.h"
+#include "run/run_time_exec.h"
+#include "run/run_view.h"
+#include "run/well_factors.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace run {
+
+// Statuses of the instrument start-up and the slot checks.
+inline constexpr std::int32_t kStatusComPortFailure = 1067;
+inline constexpr std::int32_t kStatusNotInRemote = 1207;
+inline constexpr std::int32_t kStatusInstrumentFault = 1208;
+inline constexpr std::int32_t kStatusSelfTest = 1209;
+inline constexpr std::int32_t kStatusUnknownSlotRunning = 1202;
+inline constexpr std::int32_t kStatusWantedSlotRunning = 1203;
+inline constexpr std::int32_t kStatusHeadBusy = 1206;
+inline constexpr std::int32_t kStatusNotStored = 1205;
+inline constexpr std::int32_t kStatusSlotActiveAtStart = common::kStatusSlotActiveAtStart;  // 1222
+inline constexpr std::int32_t kStatusSlotNotFree = common::kStatusSlotNotFree;              // 1116
+
+inline constexpr std::int32_t kBaudRate = 57600;
+inline constexpr int kInstrumentSlots = 5;
+
+// One protocol slot of the instrument as the program sees it.
+struct RunSlotRec {
+    std::int16_t Slot = 0;
+    std::string ProtocolName;
+    std::int32_t Duration = 0;  // seconds
+    std::int32_t State = common::SlotCompleted;
+    bool Holding = false;
+    protocol::TODocRec Protocol;  // its header's ProtocolUsage carries the run type
+};
+
+// One run as the head-status poll sees it.
+struct RunListRec {
+    std::int16_t BufferHandle = 0;
+    std::string ProtocolPath;
+    std::int32_t LastPollTime = 0;  // library-clock seconds
+    std::int32_t RunState = 0;      // as commanded: 0 idle, 1 running, 2 paused
+    PCRHeadStatusB HeadStatus{};
+};
+
+// A run-starting button and whether rtuEnableRunButtons(true) enables it.
+struct RunButtonRow {
+    const char* button;
+    bool enabledByTrue;
+};
+// Begin Run is switched on only by the Run Prep set-up.
+inline constexpr std::array<RunButtonRow, 8> kRunButtons{{
+    {"m_picRunProtocol", true},
+    {"m_picRunPlate", true},
+    {"m_picRunWithSelectedProtocol", true},
+    {"m_picRunWithSelectedPlate", true},
+    {"m_picBeginRun", false},
+    {"m_picVPSRunEndPoint", true},
+    {"m_picEPSRunEndPoint", true},
+    {"Import", true},
+}};
+
+// What the run code works with besides the instrument.
+struct RunParts {
+    CameraControl& camera;
+    RunPrepPanel& prep;
+    RunDataSetup& data;
+};
+
+class RunState final {
+public:
+    RunState(RunView& view, RunParts parts);
+    void SetView(RunView& view) { view_ = &view; }
+    RunView& View() { return *view_; }
+    void SetPrepPanel(RunPrepPanel& prep);
+    CameraControl& Camera() { return *camera_; }
+    WellFactors& WellFactorModes() { return wellFactors_; }
+
+    // ---- Communications ----
+    // At start-up and from "Initialize Instrument": 0, 1067, 1207, 1208 or 1209,
+    // with status panel 3 and a message for each failure.
+    std::int32_t rtuInitializeInstrumentCommunications();
+    // 1 when the link is open, 0 otherwise.
+    std::int32_t rtuInitializeComPort();
+    std::int32_t rtuInitializeInstrument();
+    void rtuManageInstrumentControls();
+    // Hands the instrument back to local control at program end.
+    void rtuLocalMode();
+    // Reads the link error; a non-zero one is logged and offers Initialize Instrument again.
+    std::int32_t CheckRemoteError();
+    std::int16_t InstStatus() const { return instStatus_; }
+
+    // ---- Slots and the run list ----
+    void rtuInitializeSlots();
+    // 0, 1202 (a slot runs that the program holds idle) or 1203 (the wanted slot runs).
+    std::int32_t rtuGetSlotsReadyForRun(std::int16_t wanted, std::int16_t& found);
+    // 1206 while the current head runs or pauses.
+    std::int32_t rtuSetRunListEntry(std::int16_t bufferHandle, const std::string& protocolPath);
+    void rtuEnableRunButtons(bool enable);
+    void rtuEnableInitializeInstrumentMenu(bool enable);
+    static std::int32_t rtuExecCmdToRunState(std::int16_t command);
+
+    std::int16_t rtuQueryCurrentRunIndex() const { return currentRunIndex_; }
+    void rtuSetCurrentRunIndex(std::int16_t index);
+    std::int16_t rtuQueryPcolRunType() const { return slots_[0].Protocol.Header.ProtocolUsage; }
+    std::int32_t rtuQueryRunListHeadState(std::int16_t index) const;
+    std::int32_t rtuQueryRunListRunState(std::int16_t index) const;
+    void rtuSetRunDataFileName(const std::string& name) { runDataFileName_ = name; }
+    const std::string& RunDataFileName() const { return runDataFileName_; }
+
+    RunSlotRec& SlotRec(int index);
+    const RunSlotRec& SlotRec(int index) const;
+    // Entry 5 is the spare that the execution command uses when no slot matches.
+    static constexpr int kSpareSlot = 5;
+    RunListRec& RunList(int index);
+    const RunListRec& RunList(int index) const;
+    RunListRec& CurrentRun() { return RunList(currentRunIndex_); }
+
+    // ---- Loading, downloading and starting a run ----
+    // Copies the protocol into slot 0 with its own buffer; its ProtocolUsage
+    // becomes the run type. 1222 or 1116 (after a box) when the slot is not free.
+    std::int32_t rtuLoadRunListPcol(const protocol::TODocRec& doc, const std::string& displayName,
+                                    std::int32_t durationSeconds, std::int16_t runType);
+    // 0, 1207 (link error or remote refused) or 1208 (fault).
+    std::int32_t rtuGetInstReadyForRun();
+    // The run plate: a copy in its own buffer, validated with the user.
+    std::int32_t rtuLoadPSDocRec(const platesetup::PSDocRec& doc);
+    const platesetup::PSDocRec& RunPSDocRec() const { return runPlate_; }
+    platesetup::PSDocRec rtuQuerySavedRunPSDocRec() const { return savedRunPlate_; }
+
+    // The well-factor mode of a run being set up.
+    void rtuWellFactorLoadForRun();
+    std::int32_t rtuPrepareForWFCollection(protocol::TODocRec& protocol);
+    std::int32_t rtuInsertWellFactorStages(WellFactorRec& rec, protocol::TODocRec& protocol);
+    void rtuLoadExternalWFFluors();
+    void rtuGetWFInsertedCycles(std::int16_t& first, std::int16_t& last) const;
+    // Persistent well factors of every dye layer valid and current; with `ask`
+    // the user may go on with expired ones.
+    std::int32_t rtuValidatePWFForRun(bool ask);
+    std::int32_t rtuValidatePWFForPCRDyeLayer(const platesetup::PSDocRec& plate, std::int16_t dyeLayer,
+                                              std::string& fluorName, double& date);
+
+    // Begin Run: the download in its twelve steps, then the start.
+    std::int32_t rtuDownLoadProtocols();
+    std::int32_t rtuDownloadPcolFromRunList();
+    std::int32_t rtuStartRun();
+    // Start, pause, continue or stop of the current run.
+    std::int32_t rtuProtocolExecSend(std::int16_t command);
+    const opticaldata::RunParamsRec& RunParams() const { return runParams_; }
+    // Counts the accepted start commands: each run has its own number.
+    std::int32_t RunNumber() const { return runNumber_; }
+    // The real-time temperature graph of the run was started.
+    bool RunGraphStarted() const { return runGraph_; }
+
+    // ---- The run flag ----
+    bool IsProtocolRunning(std::int16_t head);
+    void SetProtocolRunningFlag(bool running) { protocolRunning_ = running; }
+    std::int32_t HeadRunState() { return runList_[0].HeadStatus.RunState; }
+
+private:
+    void panel(const std::string& text) { view_->SetStatusPanelText(3, text); }
+    // Slot 0 found empty on the instrument: a run entry still marked running is stale.
+    void slotFoundInactive(int slot);
+
+    RunView* view_;
+    CameraControl* camera_;
+    RunPrepPanel* prep_;
+    RunDataSetup* data_;
+    WellFactors wellFactors_;
+    platesetup::PSDocRec runPlate_;
+    platesetup::PSDocRec savedRunPlate_;
+    std::int16_t wfFirstCycle_ = 0;
+    std::int16_t wfLastCycle_ = 0;
+    opticaldata::RunParamsRec runParams_;
+    std::int32_t runNumber_ = 0;
+    bool runGraph_ = false;
+    std::array<RunSlotRec, 6> slots_{};
+    std::array<RunListRec, 2> runList_{};
+    std::int16_t currentRunIndex_ = 0;
+    std::int16_t instStatus_ = 0;
+    bool protocolRunning_ = false;
+    std::string runDataFileName_;
+};
+
+}  // namespace run

@@ -1,0 +1,288 @@
+// Loading a run into slot 0, the download of Begin Run and the execution commands.
+#include "analysis/da_diagnostics.h"
+#include "common/checked_index.h"
+#include "common/diagnostics.h"
+#include "common/failure.h"
+#include "platesetup/ps_buffer_mngr.h"
+#include "platesetup/ps_validate.h"
+#include "platform/ui_service.h"
+#include "platform/vbnum.h"
+#include "protocol/to_buffer_mngr.h"
+#include "run/run_state.h"
+
+namespace run {
+
+namespace {
+
+using namespace modRunTimeExec;
+
+constexpr std::int32_t kPlateBuffer = 1;
+constexpr std::int32_t kProtocolBuffer = 2;
+constexpr std::int32_t kOpticalDataFile = 2;
+constexpr std::int16_t kUseRegularPCR = 1;
+constexpr std::int16_t kUsePureDyeCalibration = 5;
+
+void box(const std::string& text) {
+    platform::Ui().MsgBox(text, platform::mb::OKOnly);
+}
+
+}  // namespace
+
+std::int32_t RunState::rtuLoadRunListPcol(const protocol::TODocRec& doc, const std::string& displayName,
+                                          std::int32_t durationSeconds, std::int16_t runType) {
+    return common::Trapped(" rtuLoadRunListPcol", [&]() -> std::int32_t {
+        RunSlotRec& slot = slots_[0];
+        const std::int32_t remembered = slot.State;
+        switch (remembered) {
+            case common::SlotCompleted:
+            case common::SlotIdle:
+            case common::SlotLoaded:
+            case common::SlotTerminated:
+                if (slot.Protocol.BufferHandle != 0 && slot.Protocol.BufferHandle != doc.BufferHandle)
+                    protocol::modTOBufferMngr::CloseBuffer(slot.Protocol.BufferHandle);
+                slot.Slot = 0;
+                slot.Protocol = doc;
+                slot.State = common::SlotLoaded;
+                break;
+            case common::SlotActiveAtStart:
+                box("rtuLoadRunListPcol: Protocol running on instrument before Host software was started.  "
+                    "Close "
+                    "Host software. Stop protocol on instrument or complete the run before running this "
+                    "program.");
+                return kStatusSlotActiveAtStart;
+            default:
+                box("rtuLoadRunListPcol: A protocol is already downloaded and may be running.  Close Host "
+                    "software and get instrument into an Idle state before proceeding.");
+                return kStatusSlotNotFree;
+        }
+        slot.Protocol.BufferHandle = 0;
+        std::int32_t status =
+            protocol::modTOBufferMngr::OpenBuffer(slot.Protocol.BufferHandle, kProtocolBuffer);
+        if (status != 0) {
+            slot.State = remembered;
+            return status;
+        }
+        status = protocol::modTOBufferMngr::SetTODocRec(slot.Protocol);
+        if (status != 0) {
+            protocol::modTOBufferMngr::CloseBuffer(slot.Protocol.BufferHandle);
+            slot.State = remembered;
+            return status;
+        }
+        slot.ProtocolName = displayName;
+        slot.Duration = durationSeconds;
+        slot.Protocol.Header.ProtocolUsage = runType;
+        return 0;
+    });
+}
+
+std::int32_t RunState::rtuGetInstReadyForRun() {
+    std::int32_t result = 0;
+    common::Trapped(" rtuGetInstReadyForRun", [&]() -> std::int32_t {
+        ClearRemoteError();
+        rtuEnableInitializeInstrumentMenu(true);
+        std::int16_t word = 0;
+        const std::int32_t read = GetInstStatus(word);
+        if (CheckRemoteError() != 0 || read == kStatusLibraryException) {
+            // A failed read tells nothing about the instrument: the last word stays.
+            result = kStatusNotInRemote;
+            return 0;
+        }
+        instStatus_ = word;
+        if ((word & inststatus::Remote) == 0) {
+            ClearRemoteError();
+            const std::int32_t request = RequestInstControl(true);
+            CheckRemoteError();
+            if (request != 0) {
+                result = kStatusNotInRemote;
+                return 0;
+            }
+        }
+        result = (word & inststatus::Fault) != 0 ? kStatusInstrumentFault : 0;
+        return 0;
+    });
+    return result;
+}
+
+std::int32_t RunState::rtuLoadPSDocRec(const platesetup::PSDocRec& doc) {
+    return common::Trapped(" rtuLoadPSDocRec", [&]() -> std::int32_t {
+        if (currentRunIndex_ != 0) return 0;
+        if (runPlate_.BufferHandle != 0 && runPlate_.BufferHandle != doc.BufferHandle)
+            protocol::modTOBufferMngr::CloseBuffer(runPlate_.BufferHandle);
+        runPlate_ = doc;
+        runPlate_.BufferHandle = 0;
+        std::int32_t status = protocol::modTOBufferMngr::OpenBuffer(runPlate_.BufferHandle, kPlateBuffer);
+        if (status == 0) status = platesetup::modPSBufferMngr::SetPSDocRec(runPlate_);
+        if (status == 0) status = platesetup::modPSUtils::ValidatePlateSetup(runPlate_, true);
+        if (status != 0) {
+            protocol::modTOBufferMngr::CloseBuffer(runPlate_.BufferHandle);
+            return status;
+        }
+        view_->ShowRunPlate(runPlate_);
+        return 0;
+    });
+}
+
+std::int32_t RunState::rtuDownLoadProtocols() {
+    std::int32_t rc = 0;
+    common::Trapped(" rtuDownLoadProtocols", [&]() -> std::int32_t {
+        const RunPrepChoices choices = prep_->Choices();
+        RunSlotRec& slot = slots_[0];
+        const std::int16_t head = currentRunIndex_;
+        // 1. The run's purpose.
+        if (choices.pureDyeCalibration) {
+            runPlate_.Header.PlateSetupUse = kUsePureDyeCalibration;
+        } else if (choices.pcrQuantification) {
+            runPlate_.Header.PlateSetupUse = kUseRegularPCR;
+        }
+        // 2. The run plate on the Thermal Cycler tab.
+        view_->ShowRunPlate(runPlate_);
+        // 3, 4. Well-factor cycles into the run's copy, written back into its buffer.
+        rc = rtuPrepareForWFCollection(slot.Protocol);
+        if (rc == 0) rc = protocol::modTOBufferMngr::SetTODocRec(slot.Protocol);
+        // 5. The camera.
+        if (rc == 0) rc = camera_->InitCamera(true);
+        // 6. The instrument's slots.
+        if (rc == 0) {
+            if (slot.State != common::SlotLoaded) {
+                rc = kStatusUnknownSlotRunning;
+                return 0;
+            }
+            std::int16_t found = 0;
+            rc = rtuGetSlotsReadyForRun(0, found);
+        }
+        // 7, 8. The run entry and the protocol stored on the instrument.
+        if (rc == 0) rc = rtuSetRunListEntry(slot.Protocol.BufferHandle, slot.Protocol.FilePath);
+        if (rc == 0) {
+            rc = rtuDownloadPcolFromRunList();
+            if (rc == 0) slot.State = common::SlotDownloaded;
+        }
+        // 9. The optical data record of the run.
+        if (rc == 0) {
+            CurrentRun().RunState = 1;
+            data_->SetDAPlateSetupUse(runPlate_.Header.PlateSetupUse);
+            data_->SetPCRDyeLayerToFirstReporter(runPlate_);
+            data_->UpdateProtocolDA(head, slot.Protocol);
+            data_->SetFileFormat(kOpticalDataFile);
+            data_->SetODMasterRecFileName(0, runDataFileName_);
+            rc = data_->UpdatePlateSetupDA(0, runPlate_);
+            view_->ShowSelectedFluor(data_->GetDAFluorName());
+        }
+        // 10. The head reset.
+        if (rc == 0) {
+            ClearRemoteError();
+            rc = ResetHead(head);
+            CheckRemoteError();
+        }
+        // 11. Hot start; a temperature that is not a number sends nothing.
+        if (rc == 0) {
+            runParams_ = opticaldata::RunParamsRec{};
+            opticaldata::modDAUtils::ClearRunParamsRecord(runParams_);
+            if (choices.hotStart) {
+                ClearRemoteError();
+                double temperature = 0.0;
+                if (platform::vb::ParseNumber(choices.hotStartTemperature, temperature) == 0) {
+                    rc = RequestHotStartMode(true, head, static_cast<float>(temperature));
+                    if (rc == 0) {
+                        runParams_.HotStart = -1;
+                        runParams_.HotStartTemp = static_cast<float>(temperature);
+                    }
+                }
+                CheckRemoteError();
+            }
+        }
+        // 12. The temperature-control mode.
+        if (rc == 0) {
+            std::int32_t mode = 0;
+            float value = 0.0f;
+            if (choices.blockMethod) {
+                mode = tempmode::Block;
+            } else if (choices.algorithmMethod) {
+                mode = tempmode::Algorithm;
+                value = platform::vb::CInt(platform::vb::Val(choices.sampleVolume));
+            } else if (choices.sampleProbeMethod) {
+                mode = tempmode::SampleProbe;
+            }
+            if (mode != 0) {
+                ClearRemoteError();
+                rc = RequestTemperatureControlMode(mode, head, value);
+                runParams_.TempControlMethod = mode;
+                if (mode == tempmode::Algorithm)
+                    runParams_.SampleVolume = TemperatureControlValue(mode, value);
+                if (rc == 0) data_->UpdateRunParamsDA(head, runParams_);
+                CheckRemoteError();
+            }
+        }
+        return 0;
+    });
+    return rc;
+}
+
+std::int32_t RunState::rtuDownloadPcolFromRunList() {
+    std::int32_t rc = 0;
+    common::Trapped(" rtuDownloadPcolFromRunList", [&]() -> std::int32_t {
+        ClearRemoteError();
+        rc = StoreRunProtocol(CurrentRun().BufferHandle, currentRunIndex_, 0);
+        CheckRemoteError();
+        if (rc == kStatusWantedSlotRunning) {
+            box("rtuDownloadPcolFromRunList: Slot is already loaded.  Can not proceed with this run.");
+        } else if (rc == kStatusLibraryException) {
+            box("rtuDownloadPcolFromRunList: Instrument error in storing protocol for run.");
+        }
+        view_->ShowReturnCode(rc);
+        return 0;
+    });
+    return rc;
+}
+
+std::int32_t RunState::rtuStartRun() {
+    return common::Trapped("rtuStartRun", [&]() -> std::int32_t {
+        const std::int32_t rc = rtuProtocolExecSend(exec::Start);
+        if (rc == 0) view_->ShowStartStopTime(slots_[0].Duration);
+        return rc;
+    });
+}
+
+std::int32_t RunState::rtuProtocolExecSend(std::int16_t command) {
+    std::int32_t rc = 0;
+    common::Trapped(" rtuProtocolExecSend", [&]() -> std::int32_t {
+        RunListRec& entry = CurrentRun();
+        ClearRemoteError();
+        rc = ExecProtocol(entry.BufferHandle, command);
+        int index = kSpareSlot;
+        for (int i = 0; i < kInstrumentSlots; ++i) {
+            if (slots_[static_cast<std::size_t>(i)].Slot == entry.HeadStatus.Slot) {
+                index = i;
+                break;
+            }
+        }
+        if (rc == 0) {
+            const std::int32_t state = rtuExecCmdToRunState(command);
+            std::string line;
+            analysis::modDAUtils::FormatPCRHeadStatusBDiagnostic(line, entry.HeadStatus);
+            common::AddDiagnosticLine(line);
+            line.clear();
+            analysis::modDAUtils::FormatCurrentPCRRunStateDiagnostic(line, state);
+            common::AddDiagnosticLine(line);
+            entry.RunState = state;
+        }
+        if (command == exec::Start) {
+            if (rc == 0) {
+                ++runNumber_;
+                InitRunTimer(currentRunIndex_);
+                view_->EnableHeadStatusTimer(true);
+                view_->StartRunGraph(slots_[static_cast<std::size_t>(index)].Protocol, currentRunIndex_);
+                runGraph_ = true;
+            } else if (rc == kStatusNotStored) {
+                entry.RunState = 0;
+            }
+        }
+        if (command == exec::Stop && rc == 0)
+            slots_[static_cast<std::size_t>(index)].State = common::SlotTerminated;
+        view_->ShowReturnCode(rc);
+        CheckRemoteError();
+        return 0;
+    });
+    return rc;
+}
+
+}  // namespace run

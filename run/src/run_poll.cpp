@@ -1,0 +1,139 @@
+// The head-status poll: one tick of the timer, at most one instrument read per
+// second of the library clock, three tries before the run is ended.
+#include "analysis/da_diagnostics.h"
+#include "common/checked_index.h"
+#include "common/diagnostics.h"
+#include "common/failure.h"
+#include "common/library_clock.h"
+#include "common/wells.h"
+#include "platform/ui_service.h"
+#include "run/run_poller.h"
+
+namespace run {
+
+namespace {
+
+using namespace modRunTimeExec;
+
+constexpr int kTries = 3;
+constexpr std::int32_t kStatusNoObject = 1000;
+
+void returnCodeLine(const std::string& source, std::int32_t code) {
+    std::string line;
+    analysis::modDAUtils::FormatTorvaneReturnCodeDiagnostic(line, source, code);
+    common::AddDiagnosticLine(line);
+}
+
+std::string failedPollMessage(std::int32_t status, int failures) {
+    switch (status) {
+        case kStatusNotStored:
+            return "rtuGetHeadStatus: Run being terminated because  the Protocol was not properly downloaded "
+                   "prior "
+                   "to calling GetHeadStatus().";
+        case kStatusLibraryException:
+            return "rtuGetHeadStatus: Run being terminated because " + std::to_string(failures) +
+                   " consecutive calls to GetHeadStatus() failed.";
+        case kStatusNoObject:
+            return "rtuGetHeadStatus: Run terminated because of  a Bad pointer.";
+        default:
+            return {};
+    }
+}
+
+// Sets a flag for the life of a scope.
+class Busy {
+public:
+    explicit Busy(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Busy() { flag_ = false; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+RunPoller::RunPoller(RunState& run, RunRoles roles, platform::Clock& clock)
+    : run_(run), roles_(roles), clock_(clock) {}
+
+HeadEvents& RunPoller::Head(std::int16_t head) {
+    return common::detail::At(heads_, head);
+}
+
+void RunPoller::NewRun(std::int16_t head) {
+    HeadEvents& h = Head(head);
+    h = HeadEvents{};
+}
+
+void RunPoller::tick() {
+    if (ticking_) return;
+    Busy busy(ticking_);
+    roles_.windows.SuspendChartRepaint(true);
+    rtuGetHeadStatus();
+    roles_.windows.SuspendChartRepaint(false);
+    roles_.central.HideProgressBar();
+}
+
+void RunPoller::rtuGetHeadStatus() {
+    common::TrappedVoid("rtuGetHeadStatus", [&] {
+        const std::int64_t now = common::LibrarySystemTime();
+        const std::int16_t index = run_.rtuQueryCurrentRunIndex();
+        RunListRec& entry = run_.CurrentRun();
+        std::int32_t status = 0;
+        int failures = 0;
+        float timeLeft = -1.0f;
+        // At most one read per clock second; a clock that went back opens the gate again.
+        const bool read = now >= entry.LastPollTime + 1 || now < entry.LastPollTime;
+        if (read) {
+            ClearRemoteError();
+            if (GetEstimatedTimeToComplete(index, timeLeft) != 0) {
+                timeLeft = -1.0f;
+                ClearRemoteError();
+            }
+            status = GetHeadStatus(entry.BufferHandle, entry.HeadStatus);
+            if (status != 0) {
+                failures = 1;
+                returnCodeLine("GetHeadStatus", status);
+                while (failures < kTries) {
+                    const std::int32_t e = GetRemoteError();
+                    if (e != 0) returnCodeLine("GetRemoteError", e);
+                    ClearRemoteError();
+                    status = GetHeadStatus(entry.BufferHandle, entry.HeadStatus);
+                    if (status == 0) break;
+                    ++failures;
+                    returnCodeLine("GetHeadStatus", status);
+                }
+            }
+        }
+        if (status != 0) {
+            run_.rtuEnableInitializeInstrumentMenu(true);
+            const std::string message = failedPollMessage(status, failures);
+            if (!message.empty()) platform::Ui().MsgBox(message, platform::mb::OKOnly);
+            rtuTerminateRun(true);
+            return;
+        }
+        if (read) {
+            entry.LastPollTime = static_cast<std::int32_t>(now);
+            entry.RunState = entry.HeadStatus.RunState;
+            roles_.central.DisplayHeadStatus(entry.HeadStatus, timeLeft);
+            UpdateTimeElapsed(index);
+            rtuUpdateRunStatus(entry.HeadStatus);
+            int slot = RunState::kSpareSlot;
+            for (int i = 0; i < kInstrumentSlots; ++i) {
+                if (run_.SlotRec(i).Slot == entry.HeadStatus.Slot) {
+                    slot = i;
+                    break;
+                }
+            }
+            if (run_.RunGraphStarted()) {
+                roles_.central.UpdateGraphRT(
+                    entry.HeadStatus.Temperature, entry.HeadStatus.GradientTemperature,
+                    common::modTCUtilities::GetSystemTimeMinutes(), run_.SlotRec(slot).Protocol, index);
+            }
+        }
+        UpdatePCRHeadStatusDA(index, entry.HeadStatus);
+    });
+}
+
+}  // namespace run

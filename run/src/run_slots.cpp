@@ -1,0 +1,133 @@
+#include "common/checked_index.h"
+#include "common/failure.h"
+#include "protocol/to_buffer_mngr.h"
+#include "run/run_state.h"
+
+namespace run {
+
+namespace {
+using namespace modRunTimeExec;
+}  // namespace
+
+void RunState::slotFoundInactive(int slot) {
+    if (slot == 0 && currentRunIndex_ == 0) runList_[0].HeadStatus.RunState = headstate::Idle;
+}
+
+void RunState::rtuInitializeSlots() {
+    common::TrappedVoid(" rtuInitializeSlots", [&] {
+        for (int i = 0; i < kInstrumentSlots; ++i) {
+            RunSlotRec& slot = slots_[static_cast<std::size_t>(i)];
+            protocol::modTOBufferMngr::InitializeTODocRec(slot.Protocol);
+            ClearRemoteError();
+            bool active = false;
+            QuerySlotActive(active, 0, i);
+            CheckRemoteError();
+            slot.Slot = static_cast<std::int16_t>(i);
+            if (active) {
+                slot.State = common::SlotActiveAtStart;
+                SetProtocolRunningFlag(true);
+            } else {
+                slot.State = common::SlotIdle;
+                slot.ProtocolName.clear();
+                slotFoundInactive(i);
+            }
+        }
+    });
+}
+
+std::int32_t RunState::rtuGetSlotsReadyForRun(std::int16_t wanted, std::int16_t& found) {
+    std::int32_t result = 0;
+    common::Trapped(" rtuGetSlotsReadyForRun", [&]() -> std::int32_t {
+        for (int i = 0; i < kInstrumentSlots; ++i) {
+            RunSlotRec& slot = slots_[static_cast<std::size_t>(i)];
+            ClearRemoteError();
+            bool active = false;
+            QuerySlotActive(active, 0, i);
+            CheckRemoteError();
+            if (active) {
+                found = static_cast<std::int16_t>(i);
+                if (slot.State == common::SlotIdle) {
+                    result = kStatusUnknownSlotRunning;
+                } else {
+                    slot.State = common::SlotRunning;
+                    if (i == wanted) result = kStatusWantedSlotRunning;
+                }
+                continue;
+            }
+            slotFoundInactive(i);
+            if (slot.State == common::SlotIdle || slot.State == common::SlotTerminated) {
+                ClearRemoteError();
+                ClearRunProtocol(0, i);
+                CheckRemoteError();
+            }
+        }
+        return 0;
+    });
+    return result;
+}
+
+std::int32_t RunState::rtuSetRunListEntry(std::int16_t bufferHandle, const std::string& protocolPath) {
+    RunListRec& entry = CurrentRun();
+    const std::int32_t head = entry.HeadStatus.RunState;
+    if (head != headstate::Idle && head != headstate::Complete) return kStatusHeadBusy;
+    entry.BufferHandle = bufferHandle;
+    entry.ProtocolPath = protocolPath;
+    return 0;
+}
+
+void RunState::rtuEnableRunButtons(bool enable) {
+    for (const RunButtonRow& row : kRunButtons)
+        view_->SetRunButtonEnabled(row.button, enable && row.enabledByTrue);
+    if (enable) view_->HideRunOptions();
+}
+
+void RunState::rtuEnableInitializeInstrumentMenu(bool enable) {
+    view_->EnableInitializeInstrumentMenu(enable);
+}
+
+std::int32_t RunState::rtuExecCmdToRunState(std::int16_t command) {
+    switch (command) {
+        case exec::Pause:
+            return 2;
+        case exec::Continue:
+        case exec::Start:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+void RunState::rtuSetCurrentRunIndex(std::int16_t index) {
+    common::detail::At(runList_, index);
+    currentRunIndex_ = index;
+}
+
+std::int32_t RunState::rtuQueryRunListHeadState(std::int16_t index) const {
+    return RunList(index).HeadStatus.RunState;
+}
+
+std::int32_t RunState::rtuQueryRunListRunState(std::int16_t index) const {
+    return RunList(index).RunState;
+}
+
+RunSlotRec& RunState::SlotRec(int index) {
+    return common::detail::At(slots_, index);
+}
+
+const RunSlotRec& RunState::SlotRec(int index) const {
+    return common::detail::At(slots_, index);
+}
+
+RunListRec& RunState::RunList(int index) {
+    return common::detail::At(runList_, index);
+}
+
+const RunListRec& RunState::RunList(int index) const {
+    return common::detail::At(runList_, index);
+}
+
+bool RunState::IsProtocolRunning(std::int16_t) {
+    return protocolRunning_;
+}
+
+}  // namespace run

@@ -1,0 +1,108 @@
+// The Workshop window's state: its four tabs, the document flags of the Workshop
+// protocol and plate setup, their Save and run buttons, saving, and the exit
+// questions. The protocol and plate editing live in the shared protocol session
+// and plate editor; this window hosts them.
+#pragma once
+
+#include "platesetup/plate_edit.h"
+#include "platesetup/ps_run_load.h"
+#include "platform/tabstrip_model.h"
+#include "protocol/pcol_session.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace workshop {
+
+class frmEdit;
+
+// What the protocol flows ask of the Workshop window: its plate setup, its tabs
+// and the main window's status bar, on top of the plate side of a run start.
+class WorkshopWindowServices final : public platesetup::PlateRunServices {
+public:
+    WorkshopWindowServices(frmEdit& form, platesetup::PlateEditor& plates, protocol::RunPrepForm& runPrep);
+
+    bool IsPSFormChanged() override;
+    bool IsPSFluorListEmpty() override;
+    bool GetPTSNameDirtyFlag() override;
+    bool SavePSToFile(bool loadInLibrary) override;
+    void ShowWorkshopTab(std::int16_t tab) override;
+
+private:
+    frmEdit& form_;
+    platesetup::PlateEditor& plates_;
+};
+
+class frmEdit {
+public:
+    enum Tab : int { kTabProtocol = 1, kTabPlate = 2, kTabQuantities = 3, kTabRunPrep = 4 };
+
+    // `session` is shared with the Library; `plates` is the plate editor of both.
+    frmEdit(protocol::ProtocolSession& session, platesetup::PlateEditor& plates);
+    frmEdit(const frmEdit&) = delete;
+    frmEdit& operator=(const frmEdit&) = delete;
+
+    void Form_Load();
+    void tabstripWorkshop_Click();
+
+    // ---- document flags ----
+    void SetTMODirtyFlag(bool dirty);
+    void SetPTSDirtyFlag(bool dirty);
+    void SetTMONameChangedFlag(bool changed);
+    // For the plate-setup name box's handlers.
+    void SetPTSNameChangedFlag(bool changed) { m_bPTSNameDirty = changed; }
+    bool GetTMONameDirtyFlag() const;
+    bool GetPTSNameDirtyFlag() const { return m_bPTSNameDirty; }
+    bool IsEPFormChanged() const;
+    bool IsPSFormChanged() const;
+    // 1 the protocol's flags, 2 the plate setup's, 3 both; other values change nothing.
+    void InitializeEditBool(std::int16_t part);
+
+    // ---- saving ----
+    bool SaveTOPcolToFile();
+    bool SavePSToFile(bool loadInLibrary);
+    // True when the caller must stop (the user cancelled, or chose to go back).
+    bool QueryAndSaveTOPCol(bool custom);
+    // Save Plate: checks the plate and its owner, then saves.
+    void EPSSave_Click();
+    // The questions about unsaved work when the program ends; false cancels the exit.
+    bool QuerySaveOnExit();
+
+    // ---- run buttons ----
+    // Enabled only when `enable` and no protocol is running.
+    void ManageWorkshopRunButtons(bool enable);
+    std::function<bool()> isProtocolRunning;
+
+    // ---- controls ----
+    platform::TabStripModel tabstripWorkshop;
+    bool fraEditProtocolVisible = true;
+    bool fraEditOpticalVisible = false;
+    bool fraEditCitationsVisible = false;
+    bool fraEditRunPrepVisible = false;
+    bool txtNewNumberEnabled = false;
+    bool m_picSaveProtocolEnabled = false;
+    bool m_picSavePlateEnabled = false;
+    // m_picRunWithSelectedProtocol, m_picRunWithSelectedPlate and m_picEPSRunEndPoint.
+    bool runButtonsEnabled = false;
+
+    protocol::ProtocolSession& Session() { return session_; }
+    platesetup::PlateEditor& Plates() { return plates_; }
+    WorkshopWindowServices& Services() { return services_; }
+
+    // Called after anything the view shows changed.
+    std::function<void()> onChanged;
+
+private:
+    void showOnly(int tab);
+    // Save and run buttons from the flags as they stand (after a flow that set them itself).
+    void refreshButtons();
+    void changed();
+
+    protocol::ProtocolSession& session_;
+    platesetup::PlateEditor& plates_;
+    WorkshopWindowServices services_;
+    bool m_bPTSNameDirty = false;
+};
+
+}  // namespace workshop

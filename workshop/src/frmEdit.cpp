@@ -1,0 +1,247 @@
+#include "workshop/frmEdit.h"
+
+#include "common/failure.h"
+#include "platform/ui_service.h"
+#include "protocol/pcol_workshop.h"
+
+namespace workshop {
+
+namespace tu = protocol::modTOPcolUtils;
+
+namespace {
+
+constexpr const char* kInvalidName = "Empty or invalid filename.";
+
+// A name the Save button may save under: not empty and not the bare pattern.
+bool IsSaveableName(const std::string& name, const char* pattern) {
+    return !name.empty() && name != pattern;
+}
+
+}  // namespace
+
+WorkshopWindowServices::WorkshopWindowServices(frmEdit& form, platesetup::PlateEditor& plates,
+                                               protocol::RunPrepForm& runPrep)
+    : PlateRunServices(plates, runPrep), form_(form), plates_(plates) {}
+
+bool WorkshopWindowServices::IsPSFormChanged() {
+    return form_.IsPSFormChanged();
+}
+bool WorkshopWindowServices::IsPSFluorListEmpty() {
+    return plates_.IsPSFluorListEmpty(platesetup::kWorkshopSide);
+}
+bool WorkshopWindowServices::GetPTSNameDirtyFlag() {
+    return form_.GetPTSNameDirtyFlag();
+}
+bool WorkshopWindowServices::SavePSToFile(bool loadInLibrary) {
+    return form_.SavePSToFile(loadInLibrary);
+}
+void WorkshopWindowServices::ShowWorkshopTab(std::int16_t tab) {
+    form_.tabstripWorkshop.Select(tab);
+}
+
+frmEdit::frmEdit(protocol::ProtocolSession& session, platesetup::PlateEditor& plates)
+    : session_(session), plates_(plates), services_(*this, plates, session.runPrep) {
+    tabstripWorkshop.Add("Edit Protocol");
+    tabstripWorkshop.Add("Edit Plate Setup");
+    tabstripWorkshop.Add("View Quantities/Identifiers");
+    tabstripWorkshop.Add("Run Prep");
+    tabstripWorkshop.click = [this] { tabstripWorkshop_Click(); };
+    session_.services = &services_;
+}
+
+void frmEdit::Form_Load() {
+    session_.workshop.txtEditTOOwnerID = session_.currentUserName;
+    plates_.workshop.txtEditPSOwnerID = plates_.CurrentUserName;
+    plates_.workshop.txtNewNumber = "1";
+    txtNewNumberEnabled = false;
+    session_.runPrep.txtRPPcolFilename.clear();
+    session_.runPrep.txtRPPSFilename.clear();
+    tabstripWorkshop.Select(kTabProtocol);
+    showOnly(kTabProtocol);
+    InitializeEditBool(3);
+}
+
+void frmEdit::showOnly(int tab) {
+    fraEditProtocolVisible = tab == kTabProtocol;
+    fraEditOpticalVisible = tab == kTabPlate;
+    fraEditCitationsVisible = tab == kTabQuantities;
+    fraEditRunPrepVisible = tab == kTabRunPrep;
+}
+
+void frmEdit::tabstripWorkshop_Click() {
+    common::TrappedVoid("tabstripWorkshop_Click", [&] {
+        platesetup::WorkshopPlateControls& w = plates_.workshop;
+        switch (tabstripWorkshop.SelectedIndex()) {
+            case kTabProtocol:
+                showOnly(kTabProtocol);
+                break;
+            case kTabPlate:
+                showOnly(kTabPlate);
+                w.m_intOpticalOpMode = 0;
+                w.lstvwSampleSetupTag = "Cursor";
+                txtNewNumberEnabled = false;
+                break;
+            case kTabQuantities:
+                if (plates_.GetEPSFluorCount() < 1) {
+                    platform::Ui().ErrorBarMessage(
+                        " No fluors loaded in this plate setup.  Quantities/Identifiers tab not available.",
+                        1, true);
+                    tabstripWorkshop.Select(kTabPlate);
+                    return;
+                }
+                plates_.LoadQuantitiesIDsWells(1, 1);
+                if (w.fluorOption == platesetup::WorkshopPlateControls::kFAM)
+                    w.txtEPSQIDsFluorName = "FAM-490";
+                else if (w.fluorOption == platesetup::WorkshopPlateControls::kSYBR)
+                    w.txtEPSQIDsFluorName = "SYBR-490";
+                else if (w.fluorOption == platesetup::WorkshopPlateControls::kOtherFluor)
+                    w.txtEPSQIDsFluorName = w.txtUserDefinedFluorName;
+                showOnly(kTabQuantities);
+                break;
+            case kTabRunPrep:
+                showOnly(kTabRunPrep);
+                break;
+            default:
+                break;
+        }
+    });
+    changed();
+}
+
+// ---- document flags ----
+
+void frmEdit::SetTMODirtyFlag(bool dirty) {
+    tu::SetTMODirtyFlag(session_, dirty);
+    m_picSaveProtocolEnabled = dirty && IsSaveableName(session_.workshop.txtEditTOPcolName, "*.tmo");
+    ManageWorkshopRunButtons(!dirty);
+}
+
+void frmEdit::SetPTSDirtyFlag(bool dirty) {
+    plates_.workshop.psChanged = dirty;
+    m_picSavePlateEnabled = dirty && IsSaveableName(plates_.workshop.txtEditPSFileName, "*.psm");
+    ManageWorkshopRunButtons(!dirty);
+}
+
+void frmEdit::SetTMONameChangedFlag(bool changed) {
+    session_.workshop.tmoNameDirty = changed;
+}
+bool frmEdit::GetTMONameDirtyFlag() const {
+    return session_.workshop.tmoNameDirty;
+}
+bool frmEdit::IsEPFormChanged() const {
+    return session_.workshop.tmoDirty;
+}
+bool frmEdit::IsPSFormChanged() const {
+    return plates_.workshop.psChanged;
+}
+
+void frmEdit::InitializeEditBool(std::int16_t part) {
+    common::TrappedVoid("InitializeEditBool", [&] {
+        if (part == 1 || part == 3) {
+            session_.workshop.tmoNameDirty = false;
+            SetTMODirtyFlag(false);
+        }
+        if (part == 2 || part == 3) {
+            m_bPTSNameDirty = false;
+            SetPTSDirtyFlag(false);
+        }
+    });
+    changed();
+}
+
+void frmEdit::ManageWorkshopRunButtons(bool enable) {
+    runButtonsEnabled = enable && !(isProtocolRunning && isProtocolRunning());
+}
+
+// ---- saving ----
+
+bool frmEdit::SaveTOPcolToFile() {
+    bool saved = false;
+    common::TrappedVoid("SaveTOPcolToFile", [&] { saved = tu::SaveTOPcolToFile(session_); });
+    // The owner check may have marked the protocol changed; a failed save keeps
+    // every flag, so only the buttons are brought in line.
+    if (saved)
+        InitializeEditBool(1);
+    else
+        refreshButtons();
+    changed();
+    return saved;
+}
+
+bool frmEdit::SavePSToFile(bool loadInLibrary) {
+    bool saved = false;
+    common::TrappedVoid("SavePSToFile", [&] {
+        const std::string& name = plates_.workshop.txtEditPSFileName;
+        if (!tu::IsFileNameValid(name)) {
+            platform::Ui().ErrorBarMessage(kInvalidName, 1, true);
+            return;
+        }
+        if (m_bPTSNameDirty) {
+            // Another owner's plate or a name typed over: always a new file.
+            if (plates_.SaveAsFilePS() != 0) return;
+            if (loadInLibrary) plates_.LoadLibraryVPS(plates_.docs.EPSDocRec.FilePath);
+            saved = true;
+        } else {
+            saved = plates_.SavePSToFile(loadInLibrary);
+        }
+    });
+    if (saved) InitializeEditBool(2);
+    changed();
+    return saved;
+}
+
+bool frmEdit::QueryAndSaveTOPCol(bool custom) {
+    bool stop = true;
+    common::TrappedVoid("QueryAndSaveTOPCol", [&] { stop = tu::QueryAndSaveTOPCol(session_, custom); });
+    refreshButtons();
+    changed();
+    return stop;
+}
+
+void frmEdit::EPSSave_Click() {
+    common::TrappedVoid("EPSSave_Click", [&] {
+        platesetup::WorkshopPlateControls& w = plates_.workshop;
+        if (plates_.IsPSPlateEmpty(platesetup::kWorkshopSide) ||
+            plates_.IsPSFluorListEmpty(platesetup::kWorkshopSide)) {
+            platform::Ui().ErrorBarMessage(" Plate is empty.  Unable to save.", 1, true);
+            return;
+        }
+        if (w.fluorOption == platesetup::WorkshopPlateControls::kOtherFluor) {
+            if (w.txtUserDefinedFluorName.empty()) {
+                platform::Ui().ErrorBarMessage("No fluorophore name entered. Unable to save.", 1, true);
+                return;
+            }
+            if (w.txtUserDefinedFluorName == "My Fluorophore" &&
+                platform::Ui().MsgBox("Do you wish to save with this default name, My Fluorophore?",
+                                      platform::mb::YesNo) == platform::mb::IdNo)
+                return;
+        }
+        if (!tu::IsCurrentUser(w.txtEditPSOwnerID, plates_.CurrentUserName)) {
+            SetPTSDirtyFlag(true);
+            m_bPTSNameDirty = true;
+        }
+        if (!IsPSFormChanged()) return;
+        SavePSToFile(true);
+    });
+    changed();
+}
+
+bool frmEdit::QuerySaveOnExit() {
+    const bool goOn = tu::QuerySaveOnExit(session_);
+    refreshButtons();
+    changed();
+    return goOn;
+}
+
+void frmEdit::refreshButtons() {
+    m_picSaveProtocolEnabled =
+        IsEPFormChanged() && IsSaveableName(session_.workshop.txtEditTOPcolName, "*.tmo");
+    m_picSavePlateEnabled = IsPSFormChanged() && IsSaveableName(plates_.workshop.txtEditPSFileName, "*.psm");
+    ManageWorkshopRunButtons(!IsEPFormChanged() && !IsPSFormChanged());
+}
+
+void frmEdit::changed() {
+    if (onChanged) onChanged();
+}
+
+}  // namespace workshop

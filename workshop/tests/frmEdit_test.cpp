@@ -1,0 +1,354 @@
+// The Workshop window's state: its tabs, the document flags with their Save and
+// run buttons, saving through real files, and the questions that guard unsaved work.
+#include "workshop/frmEdit.h"
+
+#include "catalog_fixture.h"
+#include "kessrin/api.h"
+#include "pcol_fixture.h"
+#include "plate_fixture.h"
+#include "platesetup/plate_grid.h"
+#include "platesetup/ps_utils.h"
+#include "platform/ui_service.h"
+#include "protocol/pcol_grid.h"
+#include "protocol/pcol_workshop.h"
+#include "protocol/to_buffer_mngr.h"
+
+#include <gtest/gtest.h>
+
+namespace workshop {
+namespace {
+
+namespace mb = platform::mb;
+namespace tu = protocol::modTOPcolUtils;
+using platesetup::WorkshopPlateControls;
+using protocol::testing::FillGrid;
+using protocol::testing::Step;
+
+class Workshop : public catalog_testing::RegistryTest {
+protected:
+    platesetup::testing::Plates p;
+    WorkshopPlateControls& w = p.ed.workshop;
+    protocol::ProtocolSession session;
+    frmEdit form{session, p.ed};
+
+    void SetUp() override {
+        seedDefaults();
+        session.currentUserName = "User1";
+        platesetup::modPSUtils::InitializePlateGrid(w.flxgrdSamplePlate);
+        platesetup::modPSUtils::InitializePlateGrid(p.ed.library.flxgrdDyePlateView);
+        platesetup::modPSUtils::InitializeQuantIDsSpread(w.vaSpreadPTSQuantitiesIDs);
+        platesetup::modPSUtils::InitializeQuantIDsSpread(p.ed.library.vaSpreadVPSQuantitiesIDs);
+        for (std::int32_t code = 0; code <= 12; ++code)
+            w.lstbxStandardUnits.emplace_back(platesetup::modPSUtils::GetUnitsString(code), code);
+        w.unitsListIndex = 9;
+        form.Form_Load();
+    }
+    void TearDown() override {
+        for (std::int32_t h = 1; h <= 10; ++h) kessrin::Kessrin().TcbCloseBuffer(h);
+    }
+    // A FAM plate with Standards, Unknowns and a Blank in the Workshop.
+    void famPlate() {
+        p.ed.DisplayCustomPlateSetup();
+        w.fluorOption = WorkshopPlateControls::kFAM;
+        p.ed.LoadEPSSelFluor(9, "");
+        for (auto [tool, r1, c1, r2, c2] :
+             {std::tuple{"Standard", 1, 1, 1, 3}, std::tuple{"Unknown", 2, 1, 2, 2},
+              std::tuple{"Blank", 8, 12, 8, 12}}) {
+            w.lstvwSampleSetupTag = tool;
+            p.ed.EditPerDyeLayerAddFluor(1, static_cast<std::int16_t>(r1), static_cast<std::int16_t>(c1),
+                                         static_cast<std::int16_t>(r2), static_cast<std::int16_t>(c2));
+        }
+        w.txtFirstRepRowCol = "A1";
+        w.txtStandardQuantity = "250";
+        p.ed.SetCurrentWellQty();
+    }
+    // A protocol of two stages written to `name`, then opened in the Workshop.
+    void protocolInWorkshop(const std::string& name, const std::string& owner) {
+        protocol::TODocRec doc;
+        ASSERT_EQ(protocol::modTOBufferMngr::OpenBuffer(doc.BufferHandle, protocol::kProtocolBufferType), 0);
+        protocol::modTOBufferMngr::InitializeTODocRec(doc);
+        protocol::ProtocolGridForm grid(protocol::kLibraryGrid);
+        FillGrid(grid.grid,
+                 {Step("1", "1", "1", "95.0"), Step("2", "40", "1", "95.0"), Step("", "", "2", "60.0")});
+        tu::RebuildTODocRecFromGrid(doc, grid.grid);
+        doc.Header.OwnerID = owner;
+        doc.FilePath = dir.file(name);
+        ASSERT_EQ(protocol::modTOBufferMngr::SaveTODocRecAs(doc), 0);
+        protocol::modTOBufferMngr::CloseBuffer(doc.BufferHandle);
+        ASSERT_EQ(tu::LoadLibraryVP(session, dir.file(name), name, false, ""), 0);
+        ASSERT_EQ(tu::LoadAndDisplayVPInWorkshop(session), 0);
+    }
+    struct Flags {
+        bool protocol, protocolName, plate, plateName;
+        bool operator==(const Flags&) const = default;
+    };
+    Flags flags() const {
+        return {form.IsEPFormChanged(), form.GetTMONameDirtyFlag(), form.IsPSFormChanged(),
+                form.GetPTSNameDirtyFlag()};
+    }
+};
+
+TEST_F(Workshop, LoadsOnItsProtocolTabWithBothDocumentsClean) {
+    ASSERT_EQ(form.tabstripWorkshop.Count(), 4);
+    const char* captions[] = {"Edit Protocol", "Edit Plate Setup", "View Quantities/Identifiers", "Run Prep"};
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(form.tabstripWorkshop.At(i)->caption, captions[i - 1]);
+    EXPECT_EQ(form.tabstripWorkshop.SelectedIndex(), frmEdit::kTabProtocol);
+    EXPECT_TRUE(form.fraEditProtocolVisible);
+    EXPECT_FALSE(form.fraEditOpticalVisible || form.fraEditCitationsVisible || form.fraEditRunPrepVisible);
+    EXPECT_EQ(flags(), (Flags{false, false, false, false}));
+    EXPECT_FALSE(form.m_picSaveProtocolEnabled);
+    EXPECT_FALSE(form.m_picSavePlateEnabled);
+    EXPECT_TRUE(form.runButtonsEnabled);
+    EXPECT_EQ(session.workshop.txtEditTOOwnerID, "User1");
+    EXPECT_EQ(w.txtNewNumber, "1");
+    // The protocol flows reach this window's plate side and tabs.
+    EXPECT_EQ(&session.Services(), &form.Services());
+    session.Services().ShowWorkshopTab(frmEdit::kTabRunPrep);
+    EXPECT_TRUE(form.fraEditRunPrepVisible);
+    EXPECT_FALSE(form.fraEditProtocolVisible);
+}
+
+TEST_F(Workshop, QuantitiesTabIsRefusedWithoutFluorsAndLandsOnThePlateTab) {
+    w.lstvwSampleSetupTag = "Standard";
+    w.m_intOpticalOpMode = 2;
+    form.txtNewNumberEnabled = true;
+    ASSERT_LT(p.ed.GetEPSFluorCount(), 1);
+    form.tabstripWorkshop.Select(frmEdit::kTabQuantities);
+    ASSERT_FALSE(ui.ui.barLines.empty());
+    EXPECT_EQ(ui.ui.barLines.back().text,
+              " No fluors loaded in this plate setup.  Quantities/Identifiers tab not available.");
+    EXPECT_EQ(ui.ui.barLines.back().type, 1);
+    EXPECT_TRUE(ui.ui.barLines.back().beep);
+    EXPECT_EQ(form.tabstripWorkshop.SelectedIndex(), frmEdit::kTabPlate);
+    EXPECT_TRUE(form.fraEditOpticalVisible);
+    EXPECT_FALSE(form.fraEditCitationsVisible);
+    EXPECT_EQ(w.lstvwSampleSetupTag, "Cursor");
+    EXPECT_EQ(w.m_intOpticalOpMode, 0);
+    EXPECT_FALSE(form.txtNewNumberEnabled);
+}
+
+TEST_F(Workshop, QuantitiesTabShowsTheFirstDyeLayer) {
+    famPlate();
+    const std::size_t bar = ui.ui.barLines.size();
+    form.tabstripWorkshop.Select(frmEdit::kTabQuantities);
+    EXPECT_EQ(ui.ui.barLines.size(), bar);
+    EXPECT_EQ(form.tabstripWorkshop.SelectedIndex(), frmEdit::kTabQuantities);
+    EXPECT_TRUE(form.fraEditCitationsVisible);
+    EXPECT_FALSE(form.fraEditOpticalVisible);
+    EXPECT_EQ(w.txtEPSQIDsFluorName, "FAM-490");
+    EXPECT_EQ(w.vaSpreadPTSQuantitiesIDs.Text(0, 2), "nanograms");
+    // Well A1: its Standard and the quantity typed for it.
+    EXPECT_EQ(w.vaSpreadPTSQuantitiesIDs.Text(1, 1), "Standard 1");
+    EXPECT_EQ(w.vaSpreadPTSQuantitiesIDs.Text(1, 2), "2.50e+02");
+}
+
+TEST_F(Workshop, DocumentStateTable) {
+    struct Case {
+        const char* event;
+        Flags before;
+        std::function<void(frmEdit&)> act;
+        Flags after;
+    } cases[] = {
+        {"edit protocol", {}, [](frmEdit& f) { f.SetTMODirtyFlag(true); }, {true, false, false, false}},
+        {"edit plate", {}, [](frmEdit& f) { f.SetPTSDirtyFlag(true); }, {false, false, true, false}},
+        {"type protocol name",
+         {false, false, true, true},
+         [](frmEdit& f) {
+             f.SetTMODirtyFlag(true);
+             f.SetTMONameChangedFlag(true);
+         },
+         {true, true, true, true}},
+        {"Library protocol loaded",
+         {true, true, true, true},
+         [](frmEdit& f) { f.InitializeEditBool(1); },
+         {false, false, true, true}},
+        {"Library plate moved in",
+         {true, true, true, true},
+         [](frmEdit& f) { f.InitializeEditBool(2); },
+         {true, true, false, false}},
+        {"start-up", {true, true, true, true}, [](frmEdit& f) { f.InitializeEditBool(3); }, {}},
+        {"unknown part 0",
+         {true, true, true, true},
+         [](frmEdit& f) { f.InitializeEditBool(0); },
+         {true, true, true, true}},
+        {"unknown part 4",
+         {true, false, true, false},
+         [](frmEdit& f) { f.InitializeEditBool(4); },
+         {true, false, true, false}},
+        {"protocol save with an empty name",
+         {true, true, true, false},
+         [](frmEdit& f) {
+             f.Session().workshop.txtEditTOPcolName = "";
+             EXPECT_FALSE(f.SaveTOPcolToFile());
+         },
+         {true, true, true, false}},
+        {"plate save with a bad name",
+         {false, false, true, true},
+         [](frmEdit& f) {
+             f.Plates().workshop.txtEditPSFileName = "a*b.psm";
+             EXPECT_FALSE(f.SavePSToFile(false));
+         },
+         {false, false, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        form.InitializeEditBool(3);
+        form.SetTMODirtyFlag(c.before.protocol);
+        form.SetTMONameChangedFlag(c.before.protocolName);
+        form.SetPTSDirtyFlag(c.before.plate);
+        form.SetPTSNameChangedFlag(c.before.plateName);
+        c.act(form);
+        EXPECT_EQ(flags(), c.after);
+    }
+}
+
+TEST_F(Workshop, SaveButtonsFollowTheFlagAndTheName) {
+    struct Case {
+        const char* name;
+        bool dirty;
+        bool enabled;
+    } protocolCases[] = {{"Two.tmo", true, true},
+                         {"Two.tmo", false, false},
+                         {"", true, false},
+                         {"*.tmo", true, false}},
+      plateCases[] = {
+          {"Plate.psm", true, true}, {"Plate.psm", false, false}, {"", true, false}, {"*.psm", true, false}};
+    for (const Case& c : protocolCases) {
+        SCOPED_TRACE(std::string("protocol ") + c.name);
+        session.workshop.txtEditTOPcolName = c.name;
+        form.SetTMODirtyFlag(c.dirty);
+        EXPECT_EQ(form.m_picSaveProtocolEnabled, c.enabled);
+        EXPECT_EQ(form.runButtonsEnabled, !c.dirty);
+    }
+    for (const Case& c : plateCases) {
+        SCOPED_TRACE(std::string("plate ") + c.name);
+        w.txtEditPSFileName = c.name;
+        form.SetPTSDirtyFlag(c.dirty);
+        EXPECT_EQ(form.m_picSavePlateEnabled, c.enabled);
+        EXPECT_EQ(form.runButtonsEnabled, !c.dirty);
+    }
+    bool running = true;
+    form.isProtocolRunning = [&] { return running; };
+    form.SetTMODirtyFlag(false);
+    EXPECT_FALSE(form.runButtonsEnabled);
+}
+
+TEST_F(Workshop, ProtocolEditedSavedAndReopened) {
+    protocolInWorkshop("Two.tmo", "User1");
+    session.workshop.vaSpreadEdit.grid.SetText(protocol::pcol::Setpoint, 3, "58.0");
+    form.SetTMODirtyFlag(true);
+    EXPECT_TRUE(form.m_picSaveProtocolEnabled);
+    ASSERT_TRUE(form.SaveTOPcolToFile());
+    EXPECT_EQ(flags(), (Flags{false, false, false, false}));
+    EXPECT_FALSE(form.m_picSaveProtocolEnabled);
+    EXPECT_TRUE(form.runButtonsEnabled);
+    protocol::TODocRec back;
+    back.FilePath = dir.file("Two.tmo");
+    ASSERT_EQ(protocol::modTOBufferMngr::OpenProtocolFile(back), 0);
+    EXPECT_FLOAT_EQ(back.ThermalRows[2].Setpoint, 58.0f);
+}
+
+TEST_F(Workshop, AnotherUsersProtocolAsksForANameAndACancelKeepsItUnsaved) {
+    protocolInWorkshop("Bobs.tmo", "Bob");
+    session.workshop.vaSpreadEdit.grid.SetText(protocol::pcol::Setpoint, 3, "58.0");
+    form.SetTMODirtyFlag(true);
+    EXPECT_FALSE(form.SaveTOPcolToFile());  // the name dialog answers "cancelled"
+    EXPECT_TRUE(form.IsEPFormChanged());
+    EXPECT_TRUE(form.m_picSaveProtocolEnabled);
+    EXPECT_FALSE(form.runButtonsEnabled);
+}
+
+TEST_F(Workshop, PlateEditedSavedAsAndReopened) {
+    famPlate();
+    w.txtEditPSOwnerID = "Bob";  // another user's plate: Save Plate asks for a name
+    w.txtEditPSFileName = "Mine.psm";
+    ui.ui.dialogAnswers.push_back(dir.file("Mine.psm"));
+    form.EPSSave_Click();
+    EXPECT_EQ(flags(), (Flags{false, false, false, false}));
+    EXPECT_FALSE(form.m_picSavePlateEnabled);
+    ASSERT_EQ(ui.ui.dialogs.size(), 1u);
+    const platesetup::WellInfoArray saved = p.docs->EPSWellInfo;
+    p.ed.DisplayCustomPlateSetup();
+    ASSERT_EQ(p.ed.LoadLibraryVPS(dir.file("Mine.psm")), 0);
+    for (int i = 0; i < platesetup::kWellCount; ++i)
+        EXPECT_EQ(p.vps(i), saved[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(p.docs->VPSDocRec.Header.OwnerID, "User1");
+}
+
+TEST_F(Workshop, SavePlateRefusals) {
+    // An empty plate.
+    p.ed.DisplayCustomPlateSetup();
+    form.SetPTSDirtyFlag(true);
+    form.EPSSave_Click();
+    EXPECT_EQ(ui.ui.barLines.back().text, " Plate is empty.  Unable to save.");
+    EXPECT_TRUE(form.IsPSFormChanged());
+    // A user-defined fluor left unnamed, or keeping its default name when the user says No.
+    famPlate();
+    form.SetPTSDirtyFlag(true);
+    w.fluorOption = WorkshopPlateControls::kOtherFluor;
+    w.txtUserDefinedFluorName = "";
+    form.EPSSave_Click();
+    EXPECT_EQ(ui.ui.barLines.back().text, "No fluorophore name entered. Unable to save.");
+    w.txtUserDefinedFluorName = "My Fluorophore";
+    ui.ui.boxAnswers.push_back(mb::IdNo);
+    form.EPSSave_Click();
+    EXPECT_EQ(ui.ui.boxes.back().text, "Do you wish to save with this default name, My Fluorophore?");
+    EXPECT_TRUE(ui.ui.dialogs.empty());
+    EXPECT_EQ(flags(), (Flags{false, false, true, false}));
+}
+
+TEST_F(Workshop, ExitQuestionsWithScriptedAnswers) {
+    famPlate();
+    struct Case {
+        const char* name;
+        std::vector<int> answers;
+        bool goOn;
+        std::size_t questions;
+        bool protocolStillChanged;
+    } cases[] = {
+        {"cancel at the protocol", {mb::IdCancel}, false, 1, true},
+        {"no, then cancel at the plate", {mb::IdNo, mb::IdCancel}, false, 2, true},
+        {"no to both", {mb::IdNo, mb::IdNo}, true, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.workshop.txtEditTOPcolName = "Two.tmo";
+        form.SetTMODirtyFlag(true);
+        form.SetPTSDirtyFlag(true);
+        ui.ui.boxes.clear();
+        ui.ui.boxAnswers.assign(c.answers.begin(), c.answers.end());
+        EXPECT_EQ(form.QuerySaveOnExit(), c.goOn);
+        ASSERT_EQ(ui.ui.boxes.size(), c.questions);
+        EXPECT_EQ(ui.ui.boxes[0].text,
+                  "Changes have been made to the Protocol in the Workshop.  Save changes?");
+        if (c.questions > 1) {
+            EXPECT_EQ(ui.ui.boxes[1].text,
+                      "Changes have been made to the Plate Setup in the Workshop.  Save changes?");
+        }
+        EXPECT_EQ(form.IsEPFormChanged(), c.protocolStillChanged);
+        EXPECT_TRUE(form.IsPSFormChanged());
+    }
+}
+
+TEST_F(Workshop, LoadingOverAChangedProtocol) {
+    struct Case {
+        const char* name;
+        int answer;
+        bool stop;
+        bool stillChanged;
+    } cases[] = {{"cancel keeps everything", mb::IdCancel, true, true},
+                 {"no discards the changes", mb::IdNo, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.workshop.txtEditTOPcolName = "Two.tmo";
+        form.SetTMODirtyFlag(true);
+        ui.ui.boxAnswers = {c.answer};
+        EXPECT_EQ(form.QueryAndSaveTOPCol(false), c.stop);
+        EXPECT_EQ(form.IsEPFormChanged(), c.stillChanged);
+        EXPECT_EQ(form.m_picSaveProtocolEnabled, c.stillChanged);
+        EXPECT_EQ(form.runButtonsEnabled, !c.stillChanged);
+    }
+}
+
+}  // namespace
+}  // namespace workshop

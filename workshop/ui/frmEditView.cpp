@@ -1,0 +1,136 @@
+#include "frmEditView.h"
+
+#include "flexgrid_view.h"
+#include "qt_text.h"
+#include "spread_view.h"
+#include "tabstrip_binding.h"
+#include "well_images.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace workshop::ui {
+
+using platform::qt::FromCp1252;
+
+namespace {
+
+// White names on dark blue, as the caption pictures were.
+constexpr const char* kBannerStyle = "QLabel { background: #000066; color: white; padding: 2px 6px; }";
+
+}  // namespace
+
+frmEditView::frmEditView(frmEdit& form, QWidget* parent) : QWidget(parent), form_(form) {
+    setObjectName("frmEdit");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    tabs_ = new QTabBar(this);
+    tabs_->setObjectName("tabstripWorkshop");
+    platform::qt::BindTabBar(tabs_, form_.tabstripWorkshop);
+    layout->addWidget(tabs_);
+
+    const char* frameNames[] = {"fraEditProtocol", "fraEditOptical", "fraEditCitations", "fraEditRunPrep"};
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+        frames_[i] = new QWidget(this);
+        frames_[i]->setObjectName(frameNames[i]);
+        frames_[i]->setAutoFillBackground(true);
+        QPalette grey = frames_[i]->palette();
+        grey.setColor(QPalette::Window, QColor(192, 192, 192));
+        frames_[i]->setPalette(grey);
+        layout->addWidget(frames_[i], 1);
+    }
+
+    // 1 Edit Protocol.
+    {
+        auto* column = new QVBoxLayout(frames_[0]);
+        auto* top = new QHBoxLayout;
+        protocolName_ = banner(frames_[0], "txtEditTOPcolName");
+        top->addWidget(protocolName_, 1);
+        saveProtocol_ = new QPushButton("Save Protocol", frames_[0]);
+        saveProtocol_->setObjectName("picEPSave");
+        connect(saveProtocol_, &QPushButton::clicked, this, [this] {
+            if (form_.IsEPFormChanged()) form_.SaveTOPcolToFile();
+        });
+        top->addWidget(saveProtocol_);
+        column->addLayout(top);
+        auto* grid = new platform::qt::SpreadView(form_.Session().workshop.vaSpreadEdit.grid, frames_[0]);
+        grid->setObjectName("vaSpreadEdit");
+        column->addWidget(grid, 1);
+    }
+    // 2 Edit Plate Setup.
+    {
+        auto* column = new QVBoxLayout(frames_[1]);
+        auto* top = new QHBoxLayout;
+        plateName_ = banner(frames_[1], "txtEditPSFileName");
+        top->addWidget(plateName_, 1);
+        savePlate_ = new QPushButton("Save Plate", frames_[1]);
+        savePlate_->setObjectName("picEPSSave");
+        connect(savePlate_, &QPushButton::clicked, this, [this] { form_.EPSSave_Click(); });
+        top->addWidget(savePlate_);
+        column->addLayout(top);
+        static platform::qt::ImageList wells;
+        if (wells.count() == 0) platesetup::ui::LoadWellPictures(wells, devicePixelRatioF());
+        auto* grid =
+            new platform::qt::FlexGridView(form_.Plates().workshop.flxgrdSamplePlate, &wells, frames_[1]);
+        grid->setObjectName("flxgrdSamplePlate");
+        column->addWidget(grid, 1);
+    }
+    // 3 View Quantities/Identifiers.
+    {
+        auto* column = new QVBoxLayout(frames_[2]);
+        fluorName_ = banner(frames_[2], "lblEPSQIDsFluorName");
+        column->addWidget(fluorName_);
+        auto* sheet =
+            new platform::qt::SpreadView(form_.Plates().workshop.vaSpreadPTSQuantitiesIDs, frames_[2]);
+        sheet->setObjectName("vaSpreadPTSQuantitiesIDs");
+        column->addWidget(sheet, 1);
+    }
+    // 4 Run Prep.
+    {
+        auto* column = new QVBoxLayout(frames_[3]);
+        runProtocol_ = banner(frames_[3], "txtRPPcolFilename");
+        runPlate_ = banner(frames_[3], "txtRPPSFilename");
+        column->addWidget(runProtocol_);
+        column->addWidget(runPlate_);
+        column->addStretch(1);
+    }
+
+    form_.onChanged = [this] { Refresh(); };
+    Refresh();
+}
+
+frmEditView::~frmEditView() {
+    form_.onChanged = nullptr;
+}
+
+QLabel* frmEditView::banner(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setStyleSheet(kBannerStyle);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return label;
+}
+
+void frmEditView::Refresh() {
+    frames_[0]->setVisible(form_.fraEditProtocolVisible);
+    frames_[1]->setVisible(form_.fraEditOpticalVisible);
+    frames_[2]->setVisible(form_.fraEditCitationsVisible);
+    frames_[3]->setVisible(form_.fraEditRunPrepVisible);
+    const auto& plate = form_.Plates().workshop;
+    const auto& session = form_.Session();
+    protocolName_->setText("Protocol: " + FromCp1252(session.workshop.txtEditTOPcolName) +
+                           "    Plate Setup: " + FromCp1252(plate.txtEditTOPColPSFileName));
+    plateName_->setText("Plate Setup: " + FromCp1252(plate.txtEditPSFileName));
+    fluorName_->setText("Fluorophore: " + FromCp1252(plate.txtEPSQIDsFluorName));
+    runProtocol_->setText("Protocol: " + FromCp1252(session.runPrep.txtRPPcolFilename));
+    runPlate_->setText("Plate Setup: " + FromCp1252(session.runPrep.txtRPPSFilename));
+    saveProtocol_->setEnabled(form_.m_picSaveProtocolEnabled);
+    savePlate_->setEnabled(form_.m_picSavePlateEnabled);
+    if (tabs_->currentIndex() != form_.tabstripWorkshop.SelectedIndex() - 1)
+        tabs_->setCurrentIndex(form_.tabstripWorkshop.SelectedIndex() - 1);
+}
+
+}  // namespace workshop::ui
