@@ -166,7 +166,8 @@ class RecordingServices : public RunHooks,
                           public CameraPreferencesSource,
                           public LoadedDataPasses,
                           public DataFileSaver,
-                          public AnalysisCoordinator {
+                          public AnalysisCoordinator,
+                          public PartialRecalculation {
 public:
     AmpAnalysisServices Roles() { return RolesWith(*this); }
     AmpAnalysisServices RolesWith(LoadedDataPasses& passes) {
@@ -180,6 +181,7 @@ public:
                 nulls.thresholdMethod,
                 *this,
                 nulls.wellFactors,
+                *this,
                 *this};
     }
     AmpAnalysisServices RolesWith(LoadedDataPasses& passes, UserAnalysisSettings& settings) {
@@ -188,7 +190,7 @@ public:
                 *this,    passes,
                 settings, nulls.thresholdMethod,
                 *this,    nulls.wellFactors,
-                *this};
+                *this,    *this};
     }
 
     // RunHooks
@@ -251,6 +253,8 @@ public:
     void SetPCRDyeLayer(std::int32_t) override {}
     void SetPCRDyeLayerToFirstReporter() override {}
     bool IsEndPointRun() override { return false; }
+
+    // PartialRecalculation
     std::int32_t ManagePartialRecalc(std::int16_t, std::int32_t) override { return 0; }
 
     bool running = false;

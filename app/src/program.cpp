@@ -18,6 +18,8 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     runSetup_ = std::make_unique<analysis::RunSetup>(*analyst_, passes_->filter, nulls_.RunSetup());
     dataWindow_ = std::make_unique<dataanalysis::frmData>(*analyst_);
     endPoint_ = std::make_unique<endpoint::frmEndPointAnalysis>(*analyst_);
+    coordinator_ = std::make_unique<dataanalysis::modOPDUtils>(*analyst_, *amp_, *dataWindow_, selectWells_,
+                                                               traceStyles_);
     Bind();
 }
 
@@ -32,11 +34,18 @@ void Program::Bind() {
     amp.userSettings = *passServices_;
     amp.thresholdMethod = *thresholdMethod_;
     amp.saver = *saver_;
+    amp.coordinator = *coordinator_;
 
     analysis::RunSetupServices& run = runSetup_->Services();
     run.analysis = *runAnalysisInit_;
 
     dataWindow_->SetEndPointPage(*endPoint_);
+    dataWindow_->SetSelectWellsWindow(selectWells_);
+    analysis::AmpAnalysisWindows& windows = amp_->Windows();
+    windows.endPoint = *endPoint_;
+    dataanalysis::modOPDUtils::Links coordinatorLinks;
+    coordinatorLinks.endPoint = endPoint_.get();
+    coordinator_->Bind(coordinatorLinks);
     endpoint::EndPointLinks endPointLinks;
     endPointLinks.selectWells = dataWindow_.get();
     endPoint_->Bind(endPointLinks);
@@ -72,6 +81,13 @@ std::vector<RoleEntry> Program::Roles() {
     add("AmpAnalysis.saver", s.saver.IsNull());
     add("AmpAnalysis.wellFactors", s.wellFactors.IsNull());
     add("AmpAnalysis.coordinator", s.coordinator.IsNull());
+    add("AmpAnalysis.recalc", s.recalc.IsNull());
+
+    const dataanalysis::modOPDUtils::Links& c = coordinator_->Bound();
+    add("Coordinator.amp", common::IsNullRole(*c.amp));
+    add("Coordinator.stdCurve", common::IsNullRole(*c.stdCurve));
+    add("Coordinator.endPoint", common::IsNullRole(*c.endPoint));
+    add("Coordinator.runSlot", common::IsNullRole(*c.runSlot));
 
     const analysis::RunSetupServices& r = runSetup_->Services();
     add("RunSetup.run", r.run.IsNull());

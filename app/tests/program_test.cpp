@@ -28,11 +28,16 @@ namespace {
 // The roles no real implementation fills yet: the windows and the run code that
 // are not built. A window or run module that binds a role removes it here.
 const std::set<std::string> kStillNull = {
-    "AmpAnalysis.ampChart",    "AmpAnalysis.ampControls",  "AmpAnalysis.meltChart", "AmpAnalysis.endPoint",
-    "AmpAnalysis.dataWindow",  "AmpAnalysis.settingsGrid", "AmpAnalysis.library",   "AmpAnalysis.wellLists",
-    "AmpAnalysis.run",         "AmpAnalysis.counters",     "AmpAnalysis.restart",   "AmpAnalysis.exposure",
-    "AmpAnalysis.wellFactors", "AmpAnalysis.coordinator",  "RunSetup.run",          "RunSetup.counters",
-    "RunSetup.exposure",       "RunSetup.thresholdBar",
+    "AmpAnalysis.ampChart",     "AmpAnalysis.ampControls",
+    "AmpAnalysis.meltChart",    "AmpAnalysis.dataWindow",
+    "AmpAnalysis.settingsGrid", "AmpAnalysis.library",
+    "AmpAnalysis.wellLists",    "AmpAnalysis.run",
+    "AmpAnalysis.counters",     "AmpAnalysis.restart",
+    "AmpAnalysis.exposure",     "AmpAnalysis.wellFactors",
+    "AmpAnalysis.recalc",       "RunSetup.run",
+    "RunSetup.counters",        "RunSetup.exposure",
+    "RunSetup.thresholdBar",    "Coordinator.amp",
+    "Coordinator.stdCurve",     "Coordinator.runSlot",
 };
 
 TEST(ProgramTest, OnlyTheRolesWithoutARealImplementationAreBoundToNullObjects) {

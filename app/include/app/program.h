@@ -22,7 +22,10 @@
 #include "analysis/odm_files.h"
 #include "analysis/run_setup.h"
 #include "analysis/save_commands.h"
+#include "charts/trace_styles.h"
+#include "dataanalysis/frmDDSelectWells.h"
 #include "dataanalysis/frmData.h"
+#include "dataanalysis/opd_utils.h"
 #include "endpoint/frmEndPointAnalysis.h"
 #include "platform/clock.h"
 
@@ -55,6 +58,11 @@ public:
     // The Data Analysis window and its end-point page, over the one data analyst.
     dataanalysis::frmData& DataWindow() { return *dataWindow_; }
     endpoint::frmEndPointAnalysis& EndPointWindow() { return *endPoint_; }
+    dataanalysis::frmDDSelectWells& SelectWellsWindow() { return selectWells_; }
+    // The analysis coordinator: dye layer, well table, selection, View/Save grid.
+    dataanalysis::modOPDUtils& Coordinator() { return *coordinator_; }
+    // The trace table the chart windows share.
+    charts::TraceStyleState& TraceStyles() { return traceStyles_; }
 
     // Opens a data file for analysis on head 0 and analyses it: 0 or the status
     // the analysis answers (its messages are shown where they arise).
@@ -79,8 +87,11 @@ private:
     std::unique_ptr<analysis::AnalysisThresholdMethod> thresholdMethod_;
     std::unique_ptr<analysis::PassesRunSetupServices> runAnalysisInit_;
     std::unique_ptr<analysis::RunSetup> runSetup_;
+    charts::TraceStyleState traceStyles_;
+    dataanalysis::frmDDSelectWells selectWells_;
     std::unique_ptr<dataanalysis::frmData> dataWindow_;
     std::unique_ptr<endpoint::frmEndPointAnalysis> endPoint_;
+    std::unique_ptr<dataanalysis::modOPDUtils> coordinator_;
 };
 
 }  // namespace app
