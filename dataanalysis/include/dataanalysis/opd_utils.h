@@ -12,6 +12,7 @@
 #include "opticaldata/od_doc.h"
 #include "platform/spread_model.h"
 #include "protocol/gradient_box.h"
+#include "protocol/protocol_roles.h"
 
 #include <cstdint>
 #include <functional>
@@ -69,7 +70,7 @@ inline constexpr std::int16_t kSourceRunningExperiment = 3;
 inline constexpr std::int32_t kStatusNotInList = 1002;
 inline constexpr std::int32_t kStatusNoWellsSelected = 1004;
 
-class modOPDUtils final : public analysis::AnalysisCoordinator {
+class modOPDUtils final : public analysis::AnalysisCoordinator, public protocol::DataRunKind {
 public:
     modOPDUtils(analysis::DataAnalyst& analyst, analysis::AmpAnalysis& amp, frmData& data,
                 frmDDSelectWells& selectWells, charts::TraceStyleState& traces);
@@ -96,7 +97,7 @@ public:
     void SetPCRDyeLayerToFirstReporter() override;
     void FluorIndexToPCRDyeLayer(std::int16_t index, std::int32_t& dyeLayer);
     void GetDataRunType(std::int16_t& runType);
-    void SetDataRunType(std::int16_t runType);
+    void SetDataRunType(std::int16_t runType) override;
     void GetDataTypePostRun(std::int16_t& dataType);
     std::int16_t GetDAPlateSetupUse() const { return plateSetupUse_; }
     void SetDAPlateSetupUse(std::int16_t use) { plateSetupUse_ = use; }

@@ -204,7 +204,7 @@ public:
     dataanalysis::PageRect pagePlace;
 
     // Raised after the window's own state changed, for the view.
-    common::ControlEvent<> Changed;
+    platform::Event<> Changed;
 
 private:
     // Calculator events.
