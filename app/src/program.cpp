@@ -23,6 +23,9 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     endPoint_ = std::make_unique<endpoint::frmEndPointAnalysis>(*analyst_);
     coordinator_ = std::make_unique<dataanalysis::modOPDUtils>(*analyst_, *amp_, *dataWindow_, selectWells_,
                                                                traceStyles_);
+    meltData_ = std::make_unique<meltcurve::AnalysisMeltData>(*amp_);
+    meltCurve_ = std::make_unique<meltcurve::frmDDMeltCurve>(meltSettings_, meltHost_, meltWellFactors_);
+    meltPage_ = std::make_unique<meltcurve::MeltCurvePage>(*meltCurve_);
     plates_ = std::make_unique<platesetup::PlateEditor>(platesetup::PSDocuments());
     workshop_ = std::make_unique<workshop::frmEdit>(protocols_, *plates_);
     runPlate_ = std::make_unique<platesetup::PlateRunSource>(*plates_, protocols_.runPrep);
@@ -56,6 +59,10 @@ void Program::Bind() {
     endpoint::EndPointLinks endPointLinks;
     endPointLinks.selectWells = dataWindow_.get();
     endPoint_->Bind(endPointLinks);
+    meltCurve_->SetDataSource(*meltData_);
+    meltCurve_->SetTraceStyles(traceStyles_);
+    amp_->Windows().meltChart = *meltCurve_;
+
     protocol::ProtocolWindows& windows = protocols_.windows;
     windows.plateSetup = workshop_->Services();
     windows.workshopTabs = workshop_->Services();

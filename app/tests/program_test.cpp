@@ -32,7 +32,6 @@ namespace {
 const std::set<std::string> kStillNull = {
     "AmpAnalysis.ampChart",
     "AmpAnalysis.ampControls",
-    "AmpAnalysis.meltChart",
     "AmpAnalysis.dataWindow",
     "AmpAnalysis.settingsGrid",
     "AmpAnalysis.library",
@@ -51,11 +50,11 @@ const std::set<std::string> kStillNull = {
     "Coordinator.stdCurve",
     "Coordinator.runSlot",
     "Protocols.graphs",
-    "Protocols.fileList",
     "Protocols.saveAs",
     "Protocols.autoSave",
-    // The main window is bound by the program's Qt shell, not here.
+    // Bound by the program's Qt shell, which owns these windows (its own test checks them).
     "Protocols.mainWindow",
+    "Protocols.fileList",
 };
 
 TEST(ProgramTest, OnlyTheRolesWithoutARealImplementationAreBoundToNullObjects) {

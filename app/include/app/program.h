@@ -27,6 +27,9 @@
 #include "dataanalysis/frmData.h"
 #include "dataanalysis/opd_utils.h"
 #include "endpoint/frmEndPointAnalysis.h"
+#include "meltcurve/analysis_melt_data.h"
+#include "meltcurve/frmDDMeltCurve.h"
+#include "meltcurve/melt_page.h"
 #include "platesetup/plate_edit.h"
 #include "platesetup/ps_run_load.h"
 #include "platform/clock.h"
@@ -83,8 +86,11 @@ public:
     dataanalysis::frmDDSelectWells& SelectWellsWindow() { return selectWells_; }
     // The analysis coordinator: dye layer, well table, selection, View/Save grid.
     dataanalysis::modOPDUtils& Coordinator() { return *coordinator_; }
-    // The trace table the chart windows share.
+    // The trace styles both analysis charts share.
     charts::TraceStyleState& TraceStyles() { return traceStyles_; }
+    // The melt curve window and its place among the Data Analysis window's pages.
+    meltcurve::frmDDMeltCurve& MeltCurveWindow() { return *meltCurve_; }
+    meltcurve::MeltCurvePage& MeltCurvePage() { return *meltPage_; }
     // The Workshop's and the Library's protocols and plate setups.
     protocol::ProtocolSession& Protocols() { return protocols_; }
     platesetup::PlateEditor& Plates() { return *plates_; }
@@ -123,6 +129,13 @@ private:
     std::unique_ptr<dataanalysis::frmData> dataWindow_;
     std::unique_ptr<endpoint::frmEndPointAnalysis> endPoint_;
     std::unique_ptr<dataanalysis::modOPDUtils> coordinator_;
+    std::unique_ptr<meltcurve::AnalysisMeltData> meltData_;
+    // Not built yet: the analysis settings window and the well-factor dialog.
+    meltcurve::NoMeltSettingsWindow meltSettings_;
+    meltcurve::NoWellFactorApplication meltWellFactors_;
+    meltcurve::NoMeltHostWindow meltHost_;
+    std::unique_ptr<meltcurve::frmDDMeltCurve> meltCurve_;
+    std::unique_ptr<meltcurve::MeltCurvePage> meltPage_;
     protocol::ProtocolSession protocols_;
     std::unique_ptr<platesetup::PlateEditor> plates_;
     std::unique_ptr<workshop::frmEdit> workshop_;
