@@ -95,7 +95,8 @@ const std::vector<std::string>& WellPictureKeys() {
         std::vector<std::string> k{"Empty",   "Blank",    "Negative", "Positive", "Custom1",
                                    "Custom2", "standard", "Unknown",  "Standard"};
         // A well selected for analysis: the whole-plate picture marked as chosen.
-        for (const char* type : {"Blank", "Negative", "Positive", "Custom1", "Custom2", "Standard", "Unknown"})
+        for (const char* type :
+             {"Blank", "Negative", "Positive", "Custom1", "Custom2", "Standard", "Unknown"})
             k.push_back(std::string(type) + "Sel");
         const auto subsets = ColourSubsets();
         for (const char* stem : kStems)

@@ -22,7 +22,7 @@ const std::array<QColor, 4> kDyeQColors{QColor(0, 0, 255), QColor(0, 255, 255), 
 
 struct Parsed {
     bool empty = false;
-    bool selected = false;  // a whole-plate key with "Sel" appended
+    bool selected = false;     // a whole-plate key with "Sel" appended
     bool combination = false;  // dye colours only
     Symbol symbol = Symbol::None;
     std::vector<int> dyes;  // ranks in key order

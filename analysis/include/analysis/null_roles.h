@@ -239,7 +239,7 @@ struct NullAnalysisRoles {
         return {ampChart, ampControls, meltChart, endPoint, dataWindow, settingsGrid, library, wellLists};
     }
     AmpAnalysisServices Services() {
-        return {run,          counters,        restart, exposure,    camera,     passes,
+        return {run,          counters,        restart, exposure,    camera,      passes,
                 userSettings, thresholdMethod, saver,   wellFactors, coordinator, recalc};
     }
     RunSetupServices RunSetup() { return {runSetup, counters, exposure, thresholdBar, analysisInit}; }
