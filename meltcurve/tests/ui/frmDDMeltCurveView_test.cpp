@@ -1,7 +1,11 @@
 #include "frmDDMeltCurveView.h"
 
+#include "analysis/odm_files.h"
 #include "capture.h"
+#include "dataanalysis/frmData.h"
 #include "melt_fixture.h"
+#include "melt_page_host.h"
+#include "picture_images.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -11,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPdfWriter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -210,6 +215,51 @@ TEST(MeltCurveView, PrintsEachChartWithItsTitleAndTracksTheMarkers) {
         EXPECT_EQ(view.ChartView()->chart()->title(), "");
     }
     EXPECT_TRUE(capture.boxes().empty());
+}
+
+}  // namespace
+}  // namespace meltcurve
+
+namespace meltcurve {
+namespace {
+
+// The melt window on the Data Analysis window's "Melt Curve" tab.
+TEST(MeltCurveView, IsThePageOfTheMeltCurveTab) {
+    App();
+    common::testing::Capture capture;
+    analysis::ODMFiles files;
+    analysis::DataAnalyst analyst(files);
+    dataanalysis::frmData data(analyst);
+    const auto& images = common::ui::PictureImages::Standard();
+    data.Form_Load(&images);
+    testing::FakeMeltData melt;
+    melt.active = true;
+    melt.wells = {0, 1, 2, 3};
+    melt.NextReadings(80, testing::TwoPeakCurve);
+    NoMeltSettingsWindow settings;
+    NoWellFactorApplication wellFactors;
+    SelectWellsHost host(data);
+    frmDDMeltCurve form(settings, host, wellFactors);
+    form.SetDataSource(melt);
+    MeltCurvePage page(form);
+    // The views go before the window states they show.
+    dataanalysis::ui::frmDataView dataView(data, images);
+    ui::frmDDMeltCurveView* view = ui::AddMeltCurvePage(data, dataView, form, page);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(form.Loaded());
+    EXPECT_EQ(&data.MeltPage(), &page);
+    EXPECT_EQ(dataView.PageView(dataanalysis::kTabMeltCurve), view);
+    dataView.resize(1200, 820);
+    dataView.show();
+    ASSERT_EQ(form.CreateChartMC(0, 4, melt.wells), 0);
+    ASSERT_EQ(form.UpdateChartMC(0, 4), 0);
+    dataView.TabBar()->setCurrentIndex(dataanalysis::kTabMeltCurve - 1);
+    EXPECT_TRUE(form.Visible);
+    EXPECT_EQ(dataView.Pages()->currentWidget(), view);
+    ASSERT_EQ(form.DisplayChartMC(), 0);  // the coordinator's redraw of the tab shown
+    form.tabstripDDMCGraphs_Click();
+    QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
+    ASSERT_TRUE(dataView.grab().save(PARVEX_BINARY_DIR "/artifacts/data_analysis_melt_curve.png"));
 }
 
 }  // namespace
