@@ -44,7 +44,6 @@ public:
     void SetPCRDyeLayer(std::int32_t) override {}
     void SetPCRDyeLayerToFirstReporter() override {}
     bool IsEndPointRun() override { return false; }
-    std::int32_t ManagePartialRecalc(std::int16_t, std::int32_t) override { return 0; }
     std::int32_t dyeLayer = 1;
 };
 

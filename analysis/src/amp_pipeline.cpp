@@ -562,7 +562,7 @@ std::int32_t AmpAnalysis::WellData(std::int32_t dcs, std::int16_t position, std:
 }
 
 std::int32_t AmpAnalysis::ManagePartialRecalc(std::int16_t head, std::int32_t mode) {
-    return services_.coordinator->ManagePartialRecalc(head, mode);
+    return services_.recalc->ManagePartialRecalc(head, mode);
 }
 
 }  // namespace analysis

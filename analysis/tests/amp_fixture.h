@@ -163,12 +163,13 @@ class RecordingServices : public RunHooks,
                           public CameraPreferencesSource,
                           public LoadedDataPasses,
                           public DataFileSaver,
-                          public AnalysisCoordinator {
+                          public AnalysisCoordinator,
+                          public PartialRecalculation {
 public:
     AmpAnalysisServices Roles() { return RolesWith(*this, nulls.userSettings); }
     AmpAnalysisServices RolesWith(LoadedDataPasses& passes, UserAnalysisSettings& settings) {
         return {*this,    nulls.counters,        nulls.restart, nulls.exposure,    *this, passes,
-                settings, nulls.thresholdMethod, *this,         nulls.wellFactors, *this};
+                settings, nulls.thresholdMethod, *this,         nulls.wellFactors, *this, *this};
     }
 
     // RunHooks
@@ -211,6 +212,8 @@ public:
     void SetPCRDyeLayer(std::int32_t) override {}
     void SetPCRDyeLayerToFirstReporter() override {}
     bool IsEndPointRun() override { return false; }
+
+    // PartialRecalculation
     std::int32_t ManagePartialRecalc(std::int16_t, std::int32_t) override { return 0; }
 
     bool running = false;

@@ -19,6 +19,10 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     thresholdMethod_ = std::make_unique<analysis::AnalysisThresholdMethod>(*amp_);
     runAnalysisInit_ = std::make_unique<analysis::PassesRunSetupServices>(*passes_, *amp_);
     runSetup_ = std::make_unique<analysis::RunSetup>(*analyst_, passes_->filter, nulls_.RunSetup());
+    dataWindow_ = std::make_unique<dataanalysis::frmData>(*analyst_);
+    endPoint_ = std::make_unique<endpoint::frmEndPointAnalysis>(*analyst_);
+    coordinator_ = std::make_unique<dataanalysis::modOPDUtils>(*analyst_, *amp_, *dataWindow_, selectWells_,
+                                                               traceStyles_);
     meltData_ = std::make_unique<meltcurve::AnalysisMeltData>(*amp_);
     meltCurve_ = std::make_unique<meltcurve::frmDDMeltCurve>(meltSettings_, meltHost_, meltWellFactors_);
     meltPage_ = std::make_unique<meltcurve::MeltCurvePage>(*meltCurve_);
@@ -43,10 +47,21 @@ void Program::Bind() {
     amp.userSettings = *passServices_;
     amp.thresholdMethod = *thresholdMethod_;
     amp.saver = *saver_;
+    amp.coordinator = *coordinator_;
 
     analysis::RunSetupServices& run = runSetup_->Services();
     run.analysis = *runAnalysisInit_;
 
+    dataWindow_->SetEndPointPage(*endPoint_);
+    dataWindow_->SetSelectWellsWindow(selectWells_);
+    analysis::AmpAnalysisWindows& ampWindows = amp_->Windows();
+    ampWindows.endPoint = *endPoint_;
+    dataanalysis::modOPDUtils::Links coordinatorLinks;
+    coordinatorLinks.endPoint = endPoint_.get();
+    coordinator_->Bind(coordinatorLinks);
+    endpoint::EndPointLinks endPointLinks;
+    endPointLinks.selectWells = dataWindow_.get();
+    endPoint_->Bind(endPointLinks);
     meltCurve_->SetDataSource(*meltData_);
     meltCurve_->SetTraceStyles(traceStyles_);
     amp_->Windows().meltChart = *meltCurve_;
@@ -61,6 +76,7 @@ void Program::Bind() {
     run::RunState& state = run_->State();
     workshop_->isProtocolRunning = [&state] { return state.IsProtocolRunning(0); };
     workshop_->isInRemote = [&state] { return (state.InstStatus() & run::inststatus::Remote) != 0; };
+    windows.dataRunKind = *coordinator_;
 }
 
 bool ProgramDataSaving::QueryODMasterRecDirtyState() {
@@ -110,6 +126,13 @@ std::vector<RoleEntry> Program::Roles() {
     add("AmpAnalysis.saver", s.saver.IsNull());
     add("AmpAnalysis.wellFactors", s.wellFactors.IsNull());
     add("AmpAnalysis.coordinator", s.coordinator.IsNull());
+    add("AmpAnalysis.recalc", s.recalc.IsNull());
+
+    const dataanalysis::modOPDUtils::Links& c = coordinator_->Bound();
+    add("Coordinator.amp", common::IsNullRole(*c.amp));
+    add("Coordinator.stdCurve", common::IsNullRole(*c.stdCurve));
+    add("Coordinator.endPoint", common::IsNullRole(*c.endPoint));
+    add("Coordinator.runSlot", common::IsNullRole(*c.runSlot));
 
     const analysis::RunSetupServices& r = runSetup_->Services();
     add("RunSetup.run", r.run.IsNull());

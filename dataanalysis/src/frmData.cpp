@@ -4,6 +4,7 @@
 #include "common/checked_index.h"
 #include "common/failure.h"
 #include "common/picture_keys.h"
+#include "platesetup/ps_codes.h"
 
 namespace dataanalysis {
 
@@ -73,7 +74,7 @@ void frmData::Form_Load(const common::PictureImageList* images) {
     InitButton(m_picApplyWellChanges, picApplyEdits, "applywellchange", images);
     InitButton(m_picStandardCurveReports, picReportViewerStdCurve, "reports", images);
 
-    gbPerRowSetpointsVisible = false;
+    gbPerRowSetpoints.SetVisible(false);
     amplification_->HidePage();
     melt_->HidePage();
 
@@ -82,6 +83,17 @@ void frmData::Form_Load(const common::PictureImageList* images) {
     m_TBEditedFluorName.TextType = common::kTextPlain;
     m_TBEditedFluorName.FormatMask = common::CTextBox::TrimString();
     loaded_ = true;
+}
+
+void frmData::InitViewEditSaveTab() {
+    common::TrappedVoid("InitViewEditSaveTab", [&] {
+        if (lstbxVDEditUnits.ListCount() > 0) return;
+        // Amount of substance, then mass: codes 1 to 12.
+        for (std::int32_t code = platesetup::modPSUtils::kUnitsCopyNumber; code <= 12; ++code) {
+            lstbxVDEditUnits.AddItem(platesetup::modPSUtils::GetUnitsString(code));
+            lstbxVDEditUnits.SetItemData(lstbxVDEditUnits.NewIndex(), code);
+        }
+    });
 }
 
 void frmData::Form_Resize(const PageRect& window, const PageRect& tabClient) {

@@ -1,5 +1,7 @@
 #include "frmDataView.h"
 
+#include "spread_view.h"
+
 #include "picture_button_view.h"
 #include "picture_images.h"
 #include "qt_text.h"
@@ -109,6 +111,11 @@ QWidget* frmDataView::buildViewSaveData(const common::ui::PictureImages& images)
     auto* grid = new QFrame(page);
     grid->setObjectName("fraSpreadContainer");
     grid->setFrameShape(QFrame::StyledPanel);
+    auto* gridLayout = new QVBoxLayout(grid);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    auto* sheet = new platform::qt::SpreadView(form_.vaSpreadDAQuantitiesIDs, grid);
+    sheet->setObjectName("vaSpreadDAQuantitiesIDs");
+    gridLayout->addWidget(sheet);
     column->addWidget(grid, 1);
     auto* bottom = new QHBoxLayout;
     auto* buttons = new QVBoxLayout;

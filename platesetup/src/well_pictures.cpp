@@ -94,6 +94,10 @@ const std::vector<std::string>& WellPictureKeys() {
         // "Standard" beside "standard": the list has always held both.
         std::vector<std::string> k{"Empty",   "Blank",    "Negative", "Positive", "Custom1",
                                    "Custom2", "standard", "Unknown",  "Standard"};
+        // A well selected for analysis: the whole-plate picture marked as chosen.
+        for (const char* type :
+             {"Blank", "Negative", "Positive", "Custom1", "Custom2", "Standard", "Unknown"})
+            k.push_back(std::string(type) + "Sel");
         const auto subsets = ColourSubsets();
         for (const char* stem : kStems)
             for (const auto& ranks : subsets) k.push_back(stem + Letters(ranks, false));

@@ -34,14 +34,17 @@ int Order(VbColor c) {
 
 TEST(WellPictureKeys, HoldsEachFamilyOnce) {
     const auto& keys = WellPictureKeys();
-    EXPECT_EQ(keys.size(), 9u + 105u + 15u);
+    EXPECT_EQ(keys.size(), 9u + 7u + 105u + 15u);
     EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), keys.size());
     for (const char* k :
-         {"Empty", "standard", "Standard", "Custom1", "Custom2", "StandardBLBGF", "PureDyeGF", "NegativeLB",
-          "RGBBlue", "RGBBlueGreenL", "RGBGreen", "RGBFuschia", "RGBBBglGF", "RGBBglG"})
+         {"Empty",      "standard",    "Standard",  "Custom1",       "Custom2",     "StandardBLBGF",
+          "PureDyeGF",  "NegativeLB",  "RGBBlue",   "RGBBlueGreenL", "RGBGreen",    "RGBFuschia",
+          "RGBBBglGF",  "RGBBglG",     "BlankSel",  "NegativeSel",   "PositiveSel", "Custom1Sel",
+          "Custom2Sel", "StandardSel", "UnknownSel"})
         EXPECT_TRUE(InSet(k)) << k;
     EXPECT_FALSE(InSet("PureDyeFG"));
     EXPECT_FALSE(InSet("RGBB"));
+    EXPECT_FALSE(InSet("EmptySel"));
 }
 
 // Every dye set of a well x every colour of each of its layers (the four lettered

@@ -22,6 +22,7 @@ const std::array<QColor, 4> kDyeQColors{QColor(0, 0, 255), QColor(0, 255, 255), 
 
 struct Parsed {
     bool empty = false;
+    bool selected = false;     // a whole-plate key with "Sel" appended
     bool combination = false;  // dye colours only
     Symbol symbol = Symbol::None;
     std::vector<int> dyes;  // ranks in key order
@@ -69,6 +70,13 @@ Parsed Parse(const std::string& key) {
     if (auto w = whole.find(key); w != whole.end()) {
         p.symbol = w->second;
         return p;
+    }
+    if (key.size() > 3 && key.ends_with("Sel")) {
+        if (auto w = whole.find(key.substr(0, key.size() - 3)); w != whole.end()) {
+            p.symbol = w->second;
+            p.selected = true;
+            return p;
+        }
     }
     if (auto s = singles.find(key); s != singles.end()) {
         p.combination = true;
@@ -199,6 +207,11 @@ QPixmap PaintWellPicture(const std::string& key, qreal devicePixelRatio) {
         g.fillRect(frame, Qt::white);
         DrawCorners(g, p.dyes, frame, DiamondFamily(p.symbol));
         DrawSymbol(g, p.symbol, frame);
+        if (p.selected) {
+            g.setPen(QPen(QColor(0, 0, 255), 2.0));
+            g.setBrush(Qt::NoBrush);
+            g.drawRect(frame);
+        }
     }
     return pixmap;
 }

@@ -6,8 +6,10 @@
 #include "common/platform_info.h"
 #include "common/table_hop.h"
 #include "common/version_checks.h"
+#include "frmDataView.h"
 #include "frmDiagnosticsMngrView.h"
 #include "frmEditView.h"
+#include "frmEndPointAnalysisView.h"
 #include "frmInstrumentView.h"
 #include "frmLibraryView.h"
 #include "opticaldata/run_record.h"
@@ -93,6 +95,16 @@ public:
     void SetFocus(ModuleWindow& window) override {
         if (focus) focus(window);
     }
+};
+
+// Data Analysis as the module switches reach it: the Data Analysis window's
+// Select Wells state and the analysis coordinator's switch into the module.
+class ProgramDataSwitch final : public DataAnalysisSwitch {
+public:
+    std::function<void(std::int32_t)> selectWellsState;
+    std::function<void(std::int16_t)> activate;
+    void SelectWellsState(std::int32_t state) override { selectWellsState(state); }
+    void ActivateDataAnalysisDisplay(std::int16_t tab) override { activate(tab); }
 };
 
 // The main window as the protocol flows reach it.
@@ -248,8 +260,16 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
 
     shellWindows_ = std::make_unique<ProgramShellWindows>();
     // A module window with switches of its own binds them into buttons_->Switches().
+    dataSwitch_ = std::make_unique<ProgramDataSwitch>();
+    dataSwitch_->selectWellsState = [this](std::int32_t state) {
+        program_->DataWindow().SetSelectWellsState(state);
+    };
+    dataSwitch_->activate = [this](std::int16_t) {
+        Module("frmData")->Show();
+        program_->DataWindow().SetSelectWellsState(dataanalysis::kSelectWellsAvailable);
+    };
     instrumentSwitch_ = std::make_unique<CentralSwitch>(RunTimeCentral());
-    const ModuleSwitches switches{noDataSwitch_, *instrumentSwitch_, noLibrarySwitch_, noWorkshopSwitch_,
+    const ModuleSwitches switches{*dataSwitch_, *instrumentSwitch_, noLibrarySwitch_, noWorkshopSwitch_,
                                   *shellWindows_};
     frmButtons::Windows windows{Module("frmLibrary"), Module("frmEdit"), Module("frmInstrument"),
                                 Module("frmData")};
@@ -288,6 +308,8 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
             content = workshopView;
         } else if (window->Name() == "frmInstrument")
             content = new runtime::ui::frmInstrumentView(RunTimeCentral());
+        else if (window->Name() == "frmData")
+            content = dataAnalysisContent();
         else
             content = moduleContent(*window);
         view_->AddModuleWindow(*window, content);
@@ -442,6 +464,18 @@ bool ShellProgram::RunStartUp() {
 
 void ShellProgram::Show() {
     view_->show();
+}
+
+QWidget* ShellProgram::dataAnalysisContent() {
+    const common::ui::PictureImages& images = common::ui::PictureImages::Standard();
+    dataanalysis::frmData& data = program_->DataWindow();
+    endpoint::frmEndPointAnalysis& endPoint = program_->EndPointWindow();
+    data.Form_Load(&images);
+    endPoint.Form_Load(&images);
+    auto* view = new dataanalysis::ui::frmDataView(data, images);
+    view->SetPageView(dataanalysis::kTabEndPoint,
+                      new endpoint::ui::frmEndPointAnalysisView(endPoint, images));
+    return view;
 }
 
 DiagnosticsWindowControl& ShellProgram::Diagnostics() {

@@ -72,6 +72,7 @@ public:
 private:
     runtime::frmInstrument& central_;
 };
+class ProgramDataSwitch;
 
 class ShellProgram {
 public:
@@ -121,6 +122,8 @@ public:
 
 private:
     void endProgram();
+    // The Data Analysis module's window with its pages, loaded.
+    QWidget* dataAnalysisContent();
 
     ScopedKessrinBindings kessrin_;
     std::unique_ptr<app::Program> program_;
@@ -150,7 +153,7 @@ private:
     std::unique_ptr<frmAboutHost> about_;
     std::unique_ptr<mdifrmMainScreen> main_;
     std::vector<std::unique_ptr<ModuleWindowPlaceholder>> modules_;
-    NoDataAnalysisSwitch noDataSwitch_;
+    std::unique_ptr<ProgramDataSwitch> dataSwitch_;
     std::unique_ptr<CentralSwitch> instrumentSwitch_;
     NoLibrarySwitch noLibrarySwitch_;
     NoWorkshopSwitch noWorkshopSwitch_;

@@ -278,6 +278,12 @@ public:
     virtual void SetPCRDyeLayer(std::int32_t dyeLayer) = 0;
     virtual void SetPCRDyeLayerToFirstReporter() = 0;
     virtual bool IsEndPointRun() = 0;
+};
+
+// The run code's partial recalculation of the loaded data.
+class PartialRecalculation {
+public:
+    virtual ~PartialRecalculation() = default;
     // Recomputes and redraws the amplification analysis.
     virtual std::int32_t ManagePartialRecalc(std::int16_t head, std::int32_t mode) = 0;
 };
@@ -307,6 +313,7 @@ struct AmpAnalysisServices {
     common::Role<DataFileSaver> saver;
     common::Role<WellFactorLog> wellFactors;
     common::Role<AnalysisCoordinator> coordinator;
+    common::Role<PartialRecalculation> recalc;
 };
 
 // What the run set-up calls outside the data analyst.

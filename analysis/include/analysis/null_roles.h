@@ -201,6 +201,11 @@ public:
     void SetPCRDyeLayer(std::int32_t) override {}
     void SetPCRDyeLayerToFirstReporter() override {}
     bool IsEndPointRun() override { return false; }
+};
+
+// Nothing recalculated.
+class NoPartialRecalculation final : public PartialRecalculation, public common::NullRole {
+public:
     std::int32_t ManagePartialRecalc(std::int16_t, std::int32_t) override { return 0; }
 };
 
@@ -228,13 +233,14 @@ struct NullAnalysisRoles {
     NoDataFileSaver saver;
     NoWellFactorLog wellFactors;
     NoAnalysisCoordinator coordinator;
+    NoPartialRecalculation recalc;
 
     AmpAnalysisWindows Windows() {
         return {ampChart, ampControls, meltChart, endPoint, dataWindow, settingsGrid, library, wellLists};
     }
     AmpAnalysisServices Services() {
-        return {run,          counters,        restart, exposure,    camera,     passes,
-                userSettings, thresholdMethod, saver,   wellFactors, coordinator};
+        return {run,          counters,        restart, exposure,    camera,      passes,
+                userSettings, thresholdMethod, saver,   wellFactors, coordinator, recalc};
     }
     RunSetupServices RunSetup() { return {runSetup, counters, exposure, thresholdBar, analysisInit}; }
 };

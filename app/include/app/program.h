@@ -24,6 +24,10 @@
 #include "analysis/save_commands.h"
 #include "app/run_side.h"
 #include "charts/trace_styles.h"
+#include "dataanalysis/frmDDSelectWells.h"
+#include "dataanalysis/frmData.h"
+#include "dataanalysis/opd_utils.h"
+#include "endpoint/frmEndPointAnalysis.h"
 #include "meltcurve/analysis_melt_data.h"
 #include "meltcurve/frmDDMeltCurve.h"
 #include "meltcurve/melt_page.h"
@@ -77,6 +81,12 @@ public:
     analysis::AmpAnalysis& Amp() { return *amp_; }
     analysis::SaveCommands& Save() { return *save_; }
     analysis::RunSetup& RunSetup() { return *runSetup_; }
+    // The Data Analysis window and its end-point page, over the one data analyst.
+    dataanalysis::frmData& DataWindow() { return *dataWindow_; }
+    endpoint::frmEndPointAnalysis& EndPointWindow() { return *endPoint_; }
+    dataanalysis::frmDDSelectWells& SelectWellsWindow() { return selectWells_; }
+    // The analysis coordinator: dye layer, well table, selection, View/Save grid.
+    dataanalysis::modOPDUtils& Coordinator() { return *coordinator_; }
     // The trace styles both analysis charts share.
     charts::TraceStyleState& TraceStyles() { return traceStyles_; }
     // The melt curve window and its place among the Data Analysis window's pages.
@@ -117,6 +127,10 @@ private:
     std::unique_ptr<analysis::PassesRunSetupServices> runAnalysisInit_;
     std::unique_ptr<analysis::RunSetup> runSetup_;
     charts::TraceStyleState traceStyles_;
+    dataanalysis::frmDDSelectWells selectWells_;
+    std::unique_ptr<dataanalysis::frmData> dataWindow_;
+    std::unique_ptr<endpoint::frmEndPointAnalysis> endPoint_;
+    std::unique_ptr<dataanalysis::modOPDUtils> coordinator_;
     std::unique_ptr<meltcurve::AnalysisMeltData> meltData_;
     // Not built yet: the analysis settings window and the well-factor dialog.
     meltcurve::NoMeltSettingsWindow meltSettings_;

@@ -9,7 +9,10 @@
 #include "common/text_box.h"
 #include "dataanalysis/data_pages.h"
 #include "dataanalysis/null_pages.h"
+#include "platform/list_model.h"
+#include "platform/spread_model.h"
 #include "platform/tabstrip_model.h"
+#include "protocol/gradient_box.h"
 
 #include <cstdint>
 #include <string>
@@ -33,6 +36,12 @@ inline constexpr std::int32_t kSelectWellsShow = 0;
 inline constexpr std::int32_t kSelectWellsHide = 1;
 inline constexpr std::int32_t kSelectWellsAvailable = 2;
 inline constexpr std::int32_t kSelectWellsUnavailable = 3;
+
+// An option button of a page: chosen, and whether the user may choose it.
+struct OptionControl {
+    bool value = false;
+    bool enabled = true;
+};
 
 // The last element of a Windows or Linux path; the whole text when it has no separator.
 std::string FileNamePart(const std::string& path);
@@ -88,10 +97,27 @@ public:
     platform::TabStripModel tabstripData;
     std::string txtVDOPDFileName = "OPDQ  File Name";
     std::string txtPCRStdCurveDataFile = "OPD File Name Q";
+    // The View/Save Data page: the plate grid (three rows per plate row), the
+    // post-run edit row, the value options, the units of the standards and the
+    // per-row temperature box.
+    platform::SpreadModel vaSpreadDAQuantitiesIDs{12, 24};
+    platform::SpreadModel vaSpreadVDEdit{5, 1};
+    bool vaSpreadDAQuantitiesIDsVisible = true;
+    bool picPostRunEditVisible = false;
+    OptionControl optVDStandardQuantities{true, true};
+    OptionControl optVDConcentration, optVDTCycle, optVDEndPoint;
+    platform::ListModel lstbxVDEditUnits;
+    std::string txtVDUnits;
+    std::string lblPREWellID;
+    protocol::GradientBox gbPerRowSetpoints;
+    // The selected fluor's name on the standard-curve and View/Save pages.
+    std::string txtStdCurvSelFluor;
+    std::string lblSelectedFluor;
+    // The units list "copy number" to "attograms", each item's data its units code.
+    void InitViewEditSaveTab();
     common::TextBoxModel txtEditFluorName;
     common::CTextBox m_TBEditedFluorName;
     static constexpr int kFluorNameMaxLength = 20;
-    bool gbPerRowSetpointsVisible = false;
     PageRect fraPCRStdCurve;
     PageRect fraDDViewData;
     int fraStdCurveDataHeight = 3255;

@@ -5,8 +5,10 @@
 // calculator's; this is the window's state and event handlers.
 #pragma once
 
+#include "analysis/analysis_roles.h"
 #include "common/picture_button.h"
 #include "common/text_box.h"
+#include "dataanalysis/coordinator_roles.h"
 #include "dataanalysis/null_pages.h"
 #include "endpoint/calculator.h"
 #include "endpoint/color_rank.h"
@@ -81,7 +83,9 @@ struct EndPointLinks {
 
 class frmEndPointAnalysis final : public EndPointCalculatorEvents,
                                   public ColorRankEvents,
-                                  public dataanalysis::DataPageWindow {
+                                  public dataanalysis::DataPageWindow,
+                                  public dataanalysis::EndPointResults,
+                                  public analysis::EndPointView {
 public:
     explicit frmEndPointAnalysis(analysis::DataAnalyst& analyst);
     ~frmEndPointAnalysis() override;
@@ -136,6 +140,18 @@ public:
     std::string GetEPACtlInfo(const std::string& wellPosition);
     void ManageControlAccess() { chkbxModifyPWFFile.visible = false; }
     void UpdateStatusBarEPA(std::int16_t category, std::int16_t action);
+
+    // The results as the analysis coordinator reads them.
+    bool EndPointDataChanged() override { return DataChanged; }
+    void SetEndPointDataChanged(bool changed) override { DataChanged = changed; }
+    bool EndPointShowingAnalysis() override { return NowShowingAnalysis(); }
+    std::string EndPointCall(const std::string& wellName) override { return GetEPACtlInfo(wellName); }
+    // New data from a run: the next refresh starts from the defaults.
+    void EndPointDataLoaded() override {
+        NewOPDLoaded = true;
+        DataChanged = true;
+    }
+    void HideEndPoint() override { HidePage(); }
 
     // The page of the Data Analysis window.
     void ShowDataFileName(const std::string& name) override { lblVDOPDFileName = name; }

@@ -24,6 +24,7 @@ inline constexpr VbColor WindowBackground = SystemBase + 5;
 inline constexpr VbColor WindowText = SystemBase + 8;
 inline constexpr VbColor ApplicationWorkspace = SystemBase + 12;
 inline constexpr VbColor ButtonFace = SystemBase + 15;
+inline constexpr VbColor GrayText = SystemBase + 17;
 }  // namespace vbcolor
 
 struct Rgb {

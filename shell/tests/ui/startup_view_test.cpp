@@ -12,6 +12,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabBar>
 #include <QTest>
 #include <cstdio>
 
@@ -94,6 +95,24 @@ TEST_F(StartUpViewTest, ClickingTheWorkshopButtonSwitchesModules) {
     EXPECT_EQ(workshop->property("imageKey").toString(), "workshop_selected");
     QTest::mouseClick(program.NavigationBarView().Picture(NavModule::DataAnalysis), Qt::LeftButton);
     EXPECT_TRUE(program.Module("frmEdit")->IsVisible());
+}
+
+TEST_F(StartUpViewTest, TheDataAnalysisWindowHoldsItsTabsAndTheEndPointPage) {
+    ASSERT_TRUE(program.RunStartUp());
+    auto* window = program.MainView().ClientArea()->findChild<QMdiSubWindow*>("frmData");
+    ASSERT_NE(window, nullptr);
+    auto* tabs = window->findChild<QTabBar*>("tabstripData");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->count(), 5);
+    EXPECT_EQ(tabs->tabText(4), "End Point Analysis");
+    EXPECT_NE(window->findChild<QWidget*>("frmEndPointAnalysis"), nullptr);
+    EXPECT_TRUE(program.App().EndPointWindow().IsLoaded());
+    // The start-up made the Select Wells window unavailable and not wanted.
+    EXPECT_FALSE(program.App().DataWindow().SelectWellsAvailable());
+    EXPECT_FALSE(program.App().DataWindow().SelectWellsShow());
+    // Choosing the end-point tab shows its page.
+    tabs->setCurrentIndex(4);
+    EXPECT_TRUE(program.App().EndPointWindow().Visible());
 }
 
 TEST_F(StartUpViewTest, EscapeOnTheLogOnFormEndsTheProgram) {

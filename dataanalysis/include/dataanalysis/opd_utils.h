@@ -1,0 +1,213 @@
+// The analysis coordinator (modOPDUtils): the state shared by the analysis views
+// (dye layer under analysis, kinds of data, plate-setup use, the per-dye-layer
+// well table and the well selection), the View/Save Data grid, the Select Wells
+// plate and the calculated quantities of the unknowns. It works on the program's
+// one data analyst and reaches the windows above through coordinator_roles.h.
+#pragma once
+
+#include "analysis/analysis_roles.h"
+#include "analysis/std_curve.h"
+#include "charts/trace_styles.h"
+#include "dataanalysis/coordinator_roles.h"
+#include "opticaldata/od_doc.h"
+#include "platform/spread_model.h"
+#include "protocol/gradient_box.h"
+#include "protocol/protocol_roles.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace analysis {
+class AmpAnalysis;
+class DataAnalyst;
+}  // namespace analysis
+
+namespace dataanalysis {
+
+class frmData;
+class frmDDSelectWells;
+
+// One well of a dye layer's row of the well table.
+struct DAWellDataRec {
+    std::int32_t SampleTypeId = 0;
+    std::int16_t ReplicateNumber = 0;
+    std::int16_t HasThresholdCycle = 0;  // Boolean
+    double ThresholdCycle = 0.0;
+    // A standard's quantity; an unknown's calculated starting quantity (0: none).
+    double Quantity = 0.0;
+    std::int16_t WellIndex = 0;
+};
+
+// One row per selected fluor (row i = dye layer i + 1).
+struct DADataRec {
+    std::int32_t QuantityCode = 0;
+    std::vector<DAWellDataRec> Wells;
+    std::int16_t WellCount = 0;
+    std::int32_t DyeCode = 0;
+};
+
+struct SWWellSampleRec {
+    std::int16_t WellIndex = 0;
+    std::int32_t SampleType = 0;
+    std::int16_t Replicate = 0;
+};
+
+struct UknQuantityRec {
+    double Quantity = 0.0;
+    std::int16_t WellIndex = 0;
+};
+
+// DataRunType, DataTypePostRun and DADataSource codes.
+inline constexpr std::int16_t kRunTypePCR = 1;
+inline constexpr std::int16_t kRunTypeMelt = 2;
+inline constexpr std::int16_t kRunTypeBoth = 3;
+inline constexpr std::int16_t kRunTypeEndPoint = 4;
+inline constexpr std::int16_t kSourceDataFile = 2;
+inline constexpr std::int16_t kSourceRunningExperiment = 3;
+// Statuses.
+inline constexpr std::int32_t kStatusNotInList = 1002;
+inline constexpr std::int32_t kStatusNoWellsSelected = 1004;
+
+class modOPDUtils final : public analysis::AnalysisCoordinator, public protocol::DataRunKind {
+public:
+    modOPDUtils(analysis::DataAnalyst& analyst, analysis::AmpAnalysis& amp, frmData& data,
+                frmDDSelectWells& selectWells, charts::TraceStyleState& traces);
+    modOPDUtils(const modOPDUtils&) = delete;
+    modOPDUtils& operator=(const modOPDUtils&) = delete;
+
+    // The windows above; a null pointer leaves the slot's null object.
+    struct Links {
+        AmpCycleWindow* amp = nullptr;
+        StdCurvePage* stdCurve = nullptr;
+        EndPointResults* endPoint = nullptr;
+        RunSlotQuery* runSlot = nullptr;
+    };
+    void Bind(const Links& links);
+    const Links& Bound() const { return links_; }
+
+    // ---- State ----
+    void GetPCRDyeLayer(std::int32_t& dyeLayer);
+    std::int32_t GetPCRDyeLayer() override;
+    void SetPCRDyeLayer(std::int32_t dyeLayer) override;
+    bool SetPCRDyeLayerToFirstReporter(const std::vector<opticaldata::SelFluorRec>& table, std::int32_t count,
+                                       std::int32_t& dyeLayer);
+    // From the selected fluors of the data's working plate setup.
+    void SetPCRDyeLayerToFirstReporter() override;
+    void FluorIndexToPCRDyeLayer(std::int16_t index, std::int32_t& dyeLayer);
+    void GetDataRunType(std::int16_t& runType);
+    void SetDataRunType(std::int16_t runType) override;
+    void GetDataTypePostRun(std::int16_t& dataType);
+    std::int16_t GetDAPlateSetupUse() const { return plateSetupUse_; }
+    void SetDAPlateSetupUse(std::int16_t use) { plateSetupUse_ = use; }
+    std::int16_t GetDASelectedTab() const { return selectedTab_; }
+    void SetDASelectedTab(std::int16_t tab) { selectedTab_ = tab; }
+    bool IsEndPointRun() override;
+
+    // ---- Look-ups in the working plate setup ----
+    std::string GetDAFluorName();
+    void GetDAFluorColor(std::int32_t dyeCode, std::int32_t& color);
+    void GetWellInfoRec(std::int16_t wellIndex, opticaldata::WellInfoRec& rec);
+    std::int16_t GetNumberOfFluorsInWellDA(std::int16_t wellIndex);
+    std::int16_t IsReplicateGroupDefined(std::int16_t replicate, std::int32_t sampleType,
+                                         std::int32_t dyeCode);
+    void GetSampleData(std::int16_t wellIndex, std::int32_t& sampleType, std::string& identifier,
+                       std::int16_t& replicate, double& quantity, std::int32_t dyeCode);
+    std::int16_t GetReplicatePop(std::int16_t wellIndex, std::int32_t dyeCode);
+    void GetStandardUnits(std::string& units);
+
+    // ---- Predicates and the well table ----
+    bool IsWellDeleted(std::int16_t wellIndex);
+    bool IsWellInSDL(std::int16_t wellIndex);
+    void InitializeDADataRec();
+    const std::vector<DADataRec>& DAData() const { return daData_; }
+    std::vector<DADataRec>& DAData() { return daData_; }
+    const std::vector<std::int16_t>& AnalysisWellSelection() const { return selection_; }
+    // The selection := the analysed dye layer's wells active for analysis in the engine.
+    void LoadAnalysisWellSelection();
+
+    // ---- Texts of the settings window and reports ----
+    void GetDataWindowParams(bool& atBeginning, bool& atEnd, std::string& locationText);
+    void GetFilteringParams(std::string& filterText, std::int16_t width, bool& isGlobal, std::int32_t which);
+
+    // ---- Conversions ----
+    static std::int32_t GetDASampleTypeId(const std::string& text);
+    static void TrimToEmptyIfBlank(std::string& text);
+    static void StrExtractFilenameFromPath(const std::string& path, std::string& fileName);
+
+    // ---- The View/Save Data grid ----
+    void LoadDAQuantitiesIDsSelectedFluor();
+    void LoadDAControlsSelectedWells();
+    void DisplayDAQuantitiesIDsWells(std::int16_t dyeCode, platform::SpreadModel& grid);
+    void LoadDAQuantitiesIDsWells(std::int16_t dyeCode, platform::SpreadModel& grid,
+                                  const std::vector<opticaldata::WellInfoRec>& wells);
+    void DisplayDAQuantitiesIDsQty(std::int32_t dyeCode, platform::SpreadModel& grid);
+    void DisplayDAQuantitiesIDsTCycles(std::int32_t dyeCode, platform::SpreadModel& grid);
+    void DisplayDAQuantitiesIDsUknQty(std::int32_t dyeCode, platform::SpreadModel& grid);
+    void DisplayDAQuantitiesIDsEndPoint(std::int32_t dyeCode, platform::SpreadModel& grid);
+    void DisplayOPDStandardUnits();
+    std::int16_t DisplayDAGradientBox(protocol::GradientBox& box, bool gradientStepsOnly);
+    bool SelectGBCurrentReading(protocol::GradientBox& box);
+    // True while the program itself selects an entry of the units list.
+    bool g_bSettingUnitsList = false;
+
+    // ---- Calculated quantities of the unknowns ----
+    void AcceptUknQuantityData(const analysis::PCRStdCurveDataRec& record);
+    std::int32_t GetUnknownStartingQuantity(std::int16_t wellIndex, double& quantity);
+    const std::vector<UknQuantityRec>& UknQuantityList() const { return uknQuantities_; }
+    std::vector<UknQuantityRec>& UknQuantityList() { return uknQuantities_; }
+
+    // ---- Well selection ----
+    void LoadSelWellsForm();
+    void LoadSelWellsPlate();
+    void AssignSmplIdRepNoToWellsInfoArr(std::int16_t position);
+    void DisplayWellSampleBitmap(std::int16_t wellIndex, std::int32_t sampleType, std::int16_t replicate,
+                                 bool selected);
+    std::int32_t LoadSWWellIndexList();
+    std::int32_t LoadSWNewSelection();
+    void LoadSelWellsPCRMC();
+    void UpdateDisplayWithEdits(bool rebuildWellData);
+    // The entry at `index` of the pending list; at its last index `listFilled`
+    // (the trace style dialog's flag) becomes true.
+    std::int16_t GetSWWellIndexListEntry(std::int64_t index, bool& listFilled);
+    // The pending list: always one entry at least; its count says how many hold wells.
+    const std::vector<std::int16_t>& SWWellIndexList() const { return pending_; }
+    std::int16_t SWWellIndexCount() const { return pendingCount_; }
+    const std::vector<SWWellSampleRec>& SWWellSampleList() const { return samples_; }
+    // The Select Wells window's Analyze Selected Wells.
+    void DDSelWellsDisplay_Click();
+
+private:
+    opticaldata::PSDocRec workingPlate() const;
+    const DADataRec* rowOfDyeCode(std::int32_t dyeCode) const;
+    std::int32_t analysedDyeCode() const;
+    void writeValueRows(std::int32_t dyeCode, platform::SpreadModel& grid, const std::string& caption,
+                        bool centred, const std::function<std::string(const DAWellDataRec&)>& text);
+
+    analysis::DataAnalyst& analyst_;
+    analysis::AmpAnalysis& amp_;
+    frmData& data_;
+    frmDDSelectWells& selectWells_;
+    charts::TraceStyleState& traces_;
+
+    NoAmpCycleWindow noAmp_;
+    NoStdCurvePage noStdCurve_;
+    NoEndPointResults noEndPoint_;
+    NoRunSlot noRunSlot_;
+    Links links_{&noAmp_, &noStdCurve_, &noEndPoint_, &noRunSlot_};
+
+    std::int32_t dyeLayer_ = 0;
+    std::int16_t dataRunType_ = 0;
+    std::int16_t plateSetupUse_ = 0;
+    std::int16_t selectedTab_ = 0;
+    std::vector<DADataRec> daData_;
+    std::vector<std::int16_t> selection_;
+    bool selectionLoaded_ = false;
+    std::vector<std::int16_t> pending_{0};
+    std::int16_t pendingCount_ = 0;
+    std::vector<SWWellSampleRec> samples_;
+    std::vector<UknQuantityRec> uknQuantities_;
+};
+
+}  // namespace dataanalysis

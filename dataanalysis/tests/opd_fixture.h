@@ -1,0 +1,107 @@
+// The coordinator over a small analysed plate: FAM (blue) on dye layer 1 and a
+// second fluor on dye layer 2, with the windows it reaches recorded.
+#pragma once
+
+#include "amp_fixture.h"
+#include "capture.h"
+#include "dataanalysis/frmDDSelectWells.h"
+#include "dataanalysis/frmData.h"
+#include "dataanalysis/opd_utils.h"
+#include "platesetup/ps_codes.h"
+
+#include <string>
+#include <vector>
+
+namespace dataanalysis::testing {
+
+namespace ps = platesetup::modPSUtils;
+
+struct SampleSpec {
+    std::int32_t dyeCode = 1;
+    std::int32_t type = ps::kSampleTypeStandard;
+    std::int16_t replicate = 0;
+    double quantity = 0.0;
+    std::string id;
+    std::int32_t units = 0;
+};
+
+inline opticaldata::WellInfoRec PlateWell(std::int16_t index, std::vector<SampleSpec> samples) {
+    opticaldata::WellInfoRec w{};
+    w.WellIndex = index;
+    w.Samples.clear();
+    for (const SampleSpec& s : samples) {
+        opticaldata::WellSampleRecord r;
+        r.PSCDyeCode = s.dyeCode;
+        r.SampleTypeId = s.type;
+        r.ReplicateNumber = s.replicate;
+        r.Quantity = s.quantity;
+        r.SampleId = s.id;
+        r.QuantityCode = s.units;
+        w.Samples.push_back(r);
+    }
+    w.SampleCount = static_cast<std::int16_t>(w.Samples.size());
+    return w;
+}
+
+class EndPointStub final : public EndPointResults {
+public:
+    bool EndPointDataChanged() override { return changed; }
+    void SetEndPointDataChanged(bool value) override { changed = value; }
+    bool EndPointShowingAnalysis() override { return showing; }
+    std::string EndPointCall(const std::string& well) override { return well == "A1" ? "Positive" : "-"; }
+    bool changed = false;
+    bool showing = false;
+};
+
+class AmpWindowLog final : public AmpCycleWindow {
+public:
+    void UpdateTCCGridAC() override { log.push_back("UpdateTCCGridAC"); }
+    void ResetSelectionWork() override { log.push_back("ResetSelectionWork"); }
+    std::vector<std::string> log;
+};
+
+class CoordinatorFixture {
+public:
+    CoordinatorFixture() : amp(1) {
+        opticaldata::ODDocRec& rec = amp.analyst.Record();
+        const std::int32_t nanograms = 9;
+        rec.PSDoc = opticaldata::testing::Plate(
+            {
+                PlateWell(0, {{1, ps::kSampleTypeStandard, 1, 1234.5, "Std-A", nanograms}}),
+                PlateWell(1, {{1, ps::kSampleTypeUnknown, 1, 0.0, "Unk-A", nanograms}}),
+                PlateWell(2, {{1, ps::kSampleTypeBlank, 0, 0.0, "Bl", nanograms},
+                              {2, ps::kSampleTypeStandard, 2, 10.0, "Two", nanograms}}),
+                PlateWell(12, {{2, ps::kSampleTypeStandard, 3, 5.0, "Other", nanograms}}),
+            },
+            2);
+        rec.PSDoc.Header.FluorName = "FAM-490";
+        rec.PSDoc.SelFluors = {{77, 2, 0, static_cast<std::int32_t>(0xFF0000)}, {78, 2, 0, 0x00FFFF}};
+        rec.PSDocOriginal = rec.PSDoc;
+        amp.analyst.InitActiveWellRec();
+        coordinator.Bind({&ampWindow, nullptr, &endPoint, nullptr});
+        coordinator.SetPCRDyeLayer(1);
+        data.InitViewEditSaveTab();
+    }
+
+    // The sheet's cell texts of plate rows A and B, columns 1 to 4: [sheet row][column].
+    std::vector<std::vector<std::string>> Cells(int rows = 6, int cols = 4) const {
+        std::vector<std::vector<std::string>> out;
+        for (int r = 1; r <= rows; ++r) {
+            std::vector<std::string> line;
+            for (int c = 1; c <= cols; ++c) line.push_back(data.vaSpreadDAQuantitiesIDs.Text(c, r));
+            out.push_back(line);
+        }
+        return out;
+    }
+
+    common::testing::Capture capture;
+    analysis::testing::AmpFixture amp;
+    frmData data{amp.analyst};
+    frmDDSelectWells selectWells;
+    charts::TraceStyleState traces;
+    modOPDUtils coordinator{amp.analyst, amp.amp, data, selectWells, traces};
+    EndPointStub endPoint;
+    AmpWindowLog ampWindow;
+};
+
+}  // namespace dataanalysis::testing
