@@ -1,5 +1,9 @@
 #include "app/program.h"
 
+#include "common/picture_keys.h"
+
+#include <set>
+
 namespace app {
 
 Program::Program(platform::Clock& clock) : clock_(clock) {
@@ -16,6 +20,11 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     thresholdMethod_ = std::make_unique<analysis::AnalysisThresholdMethod>(*amp_);
     runAnalysisInit_ = std::make_unique<analysis::PassesRunSetupServices>(*passes_, *amp_);
     runSetup_ = std::make_unique<analysis::RunSetup>(*analyst_, passes_->filter, nulls_.RunSetup());
+    amplification_ =
+        std::make_unique<amplification::frmDDPCRAmpCycle>(*amp_, traceStyles_, zoom_, noSettingsGrid_);
+    const std::vector<std::string> keys = common::PictureImageKeys();
+    pictureKeys_ = common::PictureKeyList(std::set<std::string>(keys.begin(), keys.end()));
+    amplification_->Form_Load(&pictureKeys_);
     Bind();
 }
 
@@ -31,12 +40,21 @@ void Program::Bind() {
     amp.thresholdMethod = *thresholdMethod_;
     amp.saver = *saver_;
 
+    analysis::AmpAnalysisWindows& windows = amp_->Windows();
+    windows.ampChart = *amplification_;
+    windows.ampControls = *amplification_;
+
     analysis::RunSetupServices& run = runSetup_->Services();
     run.analysis = *runAnalysisInit_;
+    run.thresholdBar = *amplification_;
 }
 
 std::int32_t Program::OpenDataFile(const std::string& path) {
-    return amp_->UpdatePCRChartFromFile(0, path);
+    // While a file opens, the chart windows' styles come from the default table.
+    traceStyles_.RebuildWellsInfoArr = true;
+    const std::int32_t status = amp_->UpdatePCRChartFromFile(0, path);
+    traceStyles_.RebuildWellsInfoArr = false;
+    return status;
 }
 
 std::vector<RoleEntry> Program::Roles() {

@@ -16,12 +16,16 @@
 // added there too.
 #pragma once
 
+#include "amplification/frmDDPCRAmpCycle.h"
 #include "analysis/amp_analysis.h"
 #include "analysis/amp_passes.h"
 #include "analysis/null_roles.h"
 #include "analysis/odm_files.h"
 #include "analysis/run_setup.h"
 #include "analysis/save_commands.h"
+#include "charts/amp_chart_zoom.h"
+#include "charts/trace_styles.h"
+#include "common/picture_button.h"
 #include "platform/clock.h"
 
 #include <cstdint>
@@ -50,6 +54,11 @@ public:
     analysis::AmpAnalysis& Amp() { return *amp_; }
     analysis::SaveCommands& Save() { return *save_; }
     analysis::RunSetup& RunSetup() { return *runSetup_; }
+    // The amplification window's state: the "PCR Quantification" page of the Data
+    // Analysis window (frmData.SetAmplificationPage takes it), loaded at start.
+    amplification::frmDDPCRAmpCycle& Amplification() { return *amplification_; }
+    // The trace table the chart windows share.
+    charts::TraceStyleState& TraceStyles() { return traceStyles_; }
 
     // Opens a data file for analysis on head 0 and analyses it: 0 or the status
     // the analysis answers (its messages are shown where they arise).
@@ -74,6 +83,12 @@ private:
     std::unique_ptr<analysis::AnalysisThresholdMethod> thresholdMethod_;
     std::unique_ptr<analysis::PassesRunSetupServices> runAnalysisInit_;
     std::unique_ptr<analysis::RunSetup> runSetup_;
+    charts::TraceStyleState traceStyles_;
+    charts::ZoomUtilState zoom_;
+    common::PictureKeyList pictureKeys_;
+    // The analysis settings window does not exist yet: its grid texts are empty.
+    amplification::NoSettingsGridTexts noSettingsGrid_;
+    std::unique_ptr<amplification::frmDDPCRAmpCycle> amplification_;
 };
 
 }  // namespace app
