@@ -5,7 +5,7 @@
 #pragma once
 
 #include "charts/chart_adapter.h"
-#include "common/control_event.h"
+#include "platform/event.h"
 
 #include <cstdint>
 #include <string>
@@ -84,7 +84,7 @@ public:
     bool Batch() const { return batch_; }
 
     // Raised after a change while batch mode is off, and when it goes off.
-    common::ControlEvent<> Changed;
+    platform::Event<> Changed;
 
 private:
     ChartSeriesModel& at(std::int32_t number);
