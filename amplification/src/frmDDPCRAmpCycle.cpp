@@ -125,15 +125,10 @@ void frmDDPCRAmpCycle::Form_Load(const common::PictureImageList* images) {
     lstvwTraces.SetMultiSelect(true);
     lstvwTraces.SetSorted(false);
     lstvwTraces.itemClick = [this](int index) { lstvwTraces_ItemClick(index + 1); };
-    cbNoiseReductionBaseLine.click = [this] {
-        if (m_bAnalysisModeSetByProgram) m_bAnalysisModeSetByProgram = false;
-    };
-    cbDataSelectDisplayMode.click = [this] {
-        if (m_bDisplayModeSetByProgram) m_bDisplayModeSetByProgram = false;
-    };
-    cbDataSelectReading.click = [this] {
-        if (m_bReadingSetByProgram) m_bReadingSetByProgram = false;
-    };
+    cbNoiseReductionBaseLine.click = [this] { cbNoiseReductionBaseLine_Click(); };
+    cbDataSelectDisplayMode.click = [this] { ChangeDisplayMode(cbDataSelectDisplayMode.ListIndex()); };
+    cbDataSelectReading.click = [this] { cbDataSelectReading_Click(); };
+    m_picRecalcThresholdCycle.Click.Connect([this] { TCCRecalculate_Click(); });
     oc2dPCRAmpCycle.SetBatch(false);
     loaded_ = true;
 }
@@ -211,7 +206,7 @@ void frmDDPCRAmpCycle::CleanUp(bool cleanAllVariables) {
 
 void frmDDPCRAmpCycle::AlertProtocolEventDDPCRAC(std::int32_t psw) {
     common::TrappedVoid("AlertProtocolEventDDPCRAC", [&] {
-        if ((psw & kPSWRunEnded) != 0) Changed.Raise();
+        if ((psw & kPSWRunEnded) != 0) ManageControlAccess();
     });
 }
 
@@ -336,42 +331,6 @@ bool frmDDPCRAmpCycle::IsRunInProgress() {
     return amp_->Services().run->IsProtocolRunning(Analyst().QueryODMasterRecHead());
 }
 
-// ---- baseline record ----
-
-void frmDDPCRAmpCycle::UpdatePCRBaseLineRecData() {
-    analysis::PCRBaseLineRec rec;
-    Analyst().QueryPCRBaseLineRec(rec);
-    txtTCCBaseLineCyclesBegin.SetText(std::to_string(rec.BaseLineBegin + 1));
-    const std::int32_t limit = std::holds_alternative<std::int32_t>(m_TCCBaseLineCyclesEnd.Max)
-                                   ? std::get<std::int32_t>(m_TCCBaseLineCyclesEnd.Max)
-                                   : 600;
-    if (limit >= 10) {
-        txtTCCBaseLineCyclesEnd.SetText(std::to_string(rec.BaseLineEnd + 1));
-    } else {
-        // A short data set: the box keeps its text within the limit and at least
-        // three cycles after the first.
-        std::int32_t end = static_cast<std::int32_t>(platform::vb::Val(txtTCCBaseLineCyclesEnd.Text()));
-        if (end > limit) end = limit;
-        if (end < rec.BaseLineBegin + 1 + 3) end = rec.BaseLineBegin + 1 + 3;
-        txtTCCBaseLineCyclesEnd.SetText(std::to_string(end));
-    }
-    txtTCCMultiplier.SetText(platform::vb::Format(rec.Multiplier, "0.000"));
-    const bool overrideSet = rec.ThresholdOverride != analysis::kNoThreshold;
-    txtTCCThresholdOverride.SetText(overrideSet ? platform::vb::Format(rec.ThresholdOverride, "#0.0") : "");
-    txtdummy.visible = !overrideSet;
-    const double inEffect = analysis::modDAUtils::ThresholdInEffect(rec);
-    if (inEffect != analysis::kNoThreshold) SetThresholdMarker(inEffect);
-    Changed.Raise();
-}
-
-void frmDDPCRAmpCycle::SetThresholdMarker(double value) {
-    common::TrappedVoid("SetThresholdMarker", [&] {
-        const std::int32_t index = cbNoiseReductionBaseLine.ListIndex();
-        const bool shown = index == kListBaselineSubtracted || index == kListCurveFit;
-        oc2dPCRAmpCycle.SetMarker(shown, value);
-    });
-}
-
 std::vector<double> frmDDPCRAmpCycle::ChartXValuesAC() {
     if (oc2dPCRAmpCycle.SeriesCount() < 1) return {};
     return oc2dPCRAmpCycle.Series(1).X;
@@ -458,7 +417,7 @@ std::int32_t frmDDPCRAmpCycle::CreateChartAC(std::int16_t head, std::int16_t cou
         LoadWellIndexList(wells);
         if (!m_bDataChanged) {
             InitVisibleSeriesList(count);
-            m_audtThresholdCrossing.assign(1, TailCrossing{});
+            m_audtThresholdCrossing.assign(1, PCRThresholdGridRowRec{});
         }
         const bool batch = oc2dPCRAmpCycle.Batch();
         oc2dPCRAmpCycle.SetBatch(true);
@@ -663,6 +622,7 @@ std::int32_t frmDDPCRAmpCycle::UpdateChartAC(std::int16_t head, std::int16_t ser
             if (result == 0) {
                 if (IsRunInProgress() || held == 0) m_lNumPoints = held + loaded;
                 vaspreadDD.SetMaxRows(m_lNumPoints);
+                ManageControlAccess();
                 if (fraDataDisplay.visible || mnuDataHDisplayChecked) UpdateDataDisplayGrid();
                 m_bDataChanged = false;
             }
@@ -763,6 +723,11 @@ void frmDDPCRAmpCycle::ShowACTracesFromVisibleSeriesList() {
         std::vector<std::int16_t> plates;
         BuildVisiblePlateIndexList(plates);
         Analyst().SetSDLActiveWellListDisplay(plates);
+        const analysis::AnalysisState& state = Analyst().State();
+        if (analysis::modDAUtils::IsPCRThresholdComputable(state) &&
+            analysis::modDAUtils::IsPCRThresholdAvailable(state)) {
+            DisplayPCRThresholdGridData();
+        }
         if (fraDataDisplay.visible) UpdateDataDisplayGrid();
     });
     Changed.Raise();
@@ -868,6 +833,8 @@ void frmDDPCRAmpCycle::lstvwTraces_ItemClick(int item) {
     common::TrappedVoid("lstvwTraces_ItemClick", [&] {
         LoadVisibleSeriesList({m_aiVisibleSeries[static_cast<std::size_t>(item - 1)]});
         ShowACTracesFromVisibleSeriesList();
+        const std::int32_t entry = cbNoiseReductionBaseLine.ListIndex();
+        if (entry == kListBaselineSubtracted || entry == kListCurveFit) DisplayThresholds();
     });
 }
 

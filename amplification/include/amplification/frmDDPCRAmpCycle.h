@@ -10,15 +10,16 @@
 #include "amplification/amp_utils.h"
 #include "analysis/amp_analysis.h"
 #include "analysis/analysis_roles.h"
+#include "analysis/threshold_windows.h"
 #include "charts/amp_chart_zoom.h"
 #include "charts/chart_model.h"
 #include "charts/plot_scale.h"
 #include "charts/trace_styles.h"
-#include "common/control_event.h"
 #include "common/picture_button.h"
 #include "common/text_box.h"
 #include "common/timer_model.h"
 #include "dataanalysis/data_pages.h"
+#include "platform/event.h"
 #include "platform/list_model.h"
 #include "platform/spread_model.h"
 
@@ -74,6 +75,49 @@ struct ControlState {
     std::string picture;
 };
 
+struct MenuItemState {
+    bool visible = true;
+    bool enabled = true;
+    bool checked = false;
+};
+
+// The chart's popup menu "DataHandling".
+struct DataHandlingMenu {
+    MenuItemState mnuDataHSetDataAnalysisWindow, mnuDataHDigitalFilter, mnuDisplaySinglePoint,
+        mnuDisplayAllCandidates, mnuDataHAdjustGraph{false, true, false}, mnuDataHScaleChart, mnuAdjustColor,
+        mnuDataHDisplay, mnuDataHRestoreGraph, mnuDataHShowAllTraces, mnuDataHCopyGraph, mnuDataHPrintData,
+        mnuDataHPrintForm, mnuDataHPrintGraph, mnuDataHPrintThresholdResults;
+    bool popupShown = false;
+};
+
+// Run states of the run list's head.
+inline constexpr std::int32_t kRunIdle = 0;
+inline constexpr std::int32_t kRunRunning = 1;
+inline constexpr std::int32_t kRunPaused = 2;
+inline constexpr std::int32_t kRunComplete = 3;
+
+// Statuses of the selections made as a user.
+inline constexpr std::int32_t kNotAvailable = 1013;
+inline constexpr std::int32_t kOutOfRange = 1050;
+
+// One threshold-cycle row of an analysed well.
+struct PCRThresholdGridRowRec {
+    double FitStat = 0.0;
+    double ResidualSD = 0.0;
+    std::int16_t Crossed = 0;
+    double ThresholdCycle = 0.0;
+    std::int16_t PlateIndex = 0;
+    std::string Identifier;
+};
+
+// The last input check's messages, in the system's words.
+inline constexpr const char* kEndCycleMessage =
+    "The ending baseline cycle number must be at least 3 more than the beginning cycle number.";
+inline constexpr const char* kAllCandidatesMessage =
+    " Auto Base Lines and Auto Threshold will not be computed for the All Candidates dataset. ";
+inline constexpr const char* kRawToCurveFitMessage =
+    "Please select Background or Baseline Subtracted before going to Baseline Subtracted Curve Fit";
+
 class frmDDPCRAmpCycle final : public analysis::AmpChart,
                                public analysis::AmpAnalysisControls,
                                public analysis::AmpThresholdBar,
@@ -122,7 +166,7 @@ public:
     std::int32_t DisplayModeListIndex() override { return cbDataSelectDisplayMode.ListIndex(); }
     std::int32_t NoiseReductionListIndex() override { return cbNoiseReductionBaseLine.ListIndex(); }
     void SetNoiseReductionListIndex(std::int32_t index) override;
-    bool GetRecalculateStatus() override { return m_bUserFieldChanged; }
+    bool GetRecalculateStatus() override { return m_bRecalculatePending; }
     std::int32_t GetPrevAnalysisMode() override { return m_iPrevAnalysisMode; }
     std::string ThresholdOverrideText() override { return txtTCCThresholdOverride.Text(); }
 
@@ -167,6 +211,61 @@ public:
     void lstvwTraces_KeyUp(std::int16_t keyCode, std::int16_t shift);
     void lstvwTraces_KeyPress(std::int16_t keyAscii);
 
+    // ---- access rules and menus ----
+    void ManageControlAccess();
+    void ManageMenuAccess();
+    std::int32_t RunState();
+
+    // ---- analysis mode, display mode, data set ----
+    void SetNoiseReductionBaseLine(std::string& name);
+    void ChangeDisplayMode(std::int32_t index);
+    void cbNoiseReductionBaseLine_Click();
+    void cbNoiseReductionBaseLine_DropDown() { m_iPrevAnalysisMode = cbNoiseReductionBaseLine.ListIndex(); }
+    void cbDataSelectReading_Click();
+    void mnuDisplaySinglePoint_Click() { ChangeDisplayMode(0); }
+    void mnuDisplayAllCandidates_Click() { ChangeDisplayMode(1); }
+    void mnuDataHShowAllTraces_Click();
+    void mnuDataHDisplay_Click();
+    void ResetVariables(const std::string& change);
+    void SetRecalculateStatus(bool pending) { m_bRecalculatePending = pending; }
+    void SetUserFieldChanged(bool changed) { m_bUserFieldChanged = changed; }
+    void SetMeanWindowMode(bool set) { m_bMeanWindowMode = set; }
+    bool IsMeanWindowStateSet() const { return m_bMeanWindowMode; }
+    void SetPrevAnalysisMode(std::int32_t mode) { m_iPrevAnalysisMode = mode; }
+    void BaseLineControlsVisibleInVisible(bool isVisible);
+    std::int32_t SelectBaseLineAnalysisModeAsUser(std::int32_t mode);
+    std::int32_t SelectBaseLineCyclesAsUser(std::int16_t option);
+    std::int32_t SelectPCRDataAnalysisWindowAsUser(std::int32_t method, double position, double width);
+    std::int32_t SelectPCRDataSetAsUser(std::int32_t code);
+    std::int32_t SelectPCRDigitalFilterAsUser(std::int32_t filter, bool global);
+    std::int32_t SelectPCRDisplayModeAsUser(std::int32_t displayMode);
+
+    // ---- curve fit ----
+    void BaselineCurveFitFunction();
+    void CurveFitBaselineGetData();
+    void DrawBaseLineCurveFit();
+    void DisplayBaselines(analysis::frmBaselineCycleDisplay& window);
+    void SaveLogUserRange();
+    void updateWellsinfoArr();
+
+    // ---- threshold ----
+    void ComputeThreshold();
+    void ThresholdFunctionCall();
+    void DisplayThresholds();
+    void UpdateTCCGridAC();
+    bool LoadPCRThresholdGridRowRecList();
+    void DisplayPCRThresholdGridData();
+    void DisplayPCRBaseLineRecData(const analysis::PCRBaseLineRec& rec);
+    void ThresholdControlsVisibleInvisible(bool isVisible);
+    void txtTCCThresholdOverride_Change();
+    void ShowThresholdBar(bool show);
+    void TCCRecalculate_Click();
+    void ValidateUserInputs();
+    void ValidateBaseLineCyclesBegin();
+    void ValidateBaseLineCyclesEnd();
+    void ValidateMultiplier();
+    void ValidateThresholdOverride();
+
     void SetMousePointer(std::int32_t pointer) { mousePointer_ = pointer; }
     std::int32_t MousePointer() const { return mousePointer_; }
     bool IsRunInProgress();
@@ -208,9 +307,21 @@ public:
     bool Visible = false;
     dataanalysis::PageRect Place;
     bool mnuDataHDisplayChecked = false;
+    DataHandlingMenu mnuDataH;
+    ControlState cbNoiseReductionBaseLineState, cbDataSelectDisplayModeState{false, true, {}, {}};
+    ControlState txtBeginState, txtEndState, txtMultiplierState{false, true, {}, {}}, txtOverrideState;
+    std::array<ControlState, 2> optBaselineState{ControlState{true, false, {}, {}}, ControlState{}};
+    std::array<ControlState, 2> optThresholdState{};
+    ControlState chkbxTCSettings{false, true, "Open/Save  Settings", {}};
+    ControlState chkbxDisplayData{false, true, "Display Data", {}};
+    ControlState fraTC, optUseThresholdState{false, true, {}, {}};
+    ControlState lblTCCMeanStdDeviation{false, true, "11.047", {}};
+    ControlState picTCCRecalculateState, picToggleChartViewState;
+    // Which box the last refused input check put the focus on.
+    common::TextBoxModel* FocusedBox = nullptr;
 
     // Raised after any handler changed what the view shows.
-    common::ControlEvent<> Changed;
+    platform::Event<> Changed;
 
     // ---- public variables ----
     bool g_bFreezeAmpCycleChart = false;
@@ -222,7 +333,7 @@ public:
     std::vector<std::int16_t> m_aiSeriesWellIndex;
     std::vector<std::int16_t> m_aiVisibleSeries;
     TraceStyleTable m_audtTraceStyle{};
-    std::vector<TailCrossing> m_audtThresholdCrossing;
+    std::vector<PCRThresholdGridRowRec> m_audtThresholdCrossing;
     std::int16_t m_iHead = 0;
     std::int32_t m_lNumPoints = 0;
     bool m_bHidePlotSymbols = false;
@@ -235,6 +346,13 @@ public:
     std::int32_t m_lNumCyclesFetched = 0;
     bool m_bMeanWindowMode = false;
     bool m_bUserFieldChanged = false;
+    bool m_bRecalculatePending = false;
+    bool m_bChangingDisplayMode = false;
+    bool m_bInputInvalid = false;
+    bool m_bSettingThresholdControls = false;
+    bool m_bLogToggleSync = false;
+    bool m_bPlotAreaModified = false;
+    charts::ZoomRangeRec m_CurveFitScaleRange;
     std::int32_t m_iPrevAnalysisMode = 0;
     bool m_bAnalysisModeSetByProgram = false, m_bReadingSetByProgram = false,
          m_bDisplayModeSetByProgram = false;
