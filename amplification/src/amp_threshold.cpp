@@ -42,7 +42,115 @@ void frmDDPCRAmpCycle::UpdatePCRBaseLineRecData() {
     analysis::PCRBaseLineRec rec;
     Analyst().QueryPCRBaseLineRec(rec);
     DisplayPCRBaseLineRecData(rec);
-    ShowThresholdBar(oc2dPCRAmpCycle.Marker().Shown);
+    ControlPCRThresholdDisplay();
+    Changed.Raise();
+}
+
+void frmDDPCRAmpCycle::ControlPCRThresholdDisplay() {
+    analysis::PCRBaseLineRec rec;
+    Analyst().QueryPCRBaseLineRec(rec);
+    const double threshold = rec.UserDefinedThreshold != 0 ? rec.ThresholdOverride : rec.CurrentThreshold;
+    if (analysis::modDAUtils::IsPCRThresholdComputable(Analyst().State())) {
+        oc2dPCRAmpCycle.SetMarker(true, threshold);
+    } else {
+        oc2dPCRAmpCycle.SetMarker(false, oc2dPCRAmpCycle.Marker().Value);
+    }
+}
+
+// ---- baseline and threshold inputs ----
+
+void frmDDPCRAmpCycle::TextBox_Changed(common::TextBoxModel& box) {
+    common::TrappedVoid(
+        &box == &txtTCCMultiplier ? " m_TCCMultiplier_Changed" : "m_TCCBaseLineCycles_Changed", [&] {
+            if (m_bSettingThresholdControls) return;
+            m_bUserFieldChanged = true;
+            ManageControlAccess();
+            if (&box == &txtTCCThresholdOverride && !optThreshold[1]) optThreshold_Click(1);
+        });
+}
+
+void frmDDPCRAmpCycle::TextBox_KeyPressed() {
+    const std::int32_t run = RunState();
+    if (run == kRunIdle || run == kRunComplete) m_picRecalcThresholdCycle.SetPictureEnabled(true);
+}
+
+void frmDDPCRAmpCycle::optBaseline_Click(int index) {
+    const std::array<bool, 2> previous = optBaseline;
+    optBaseline = {index == 0, index == 1};
+    if (g_bSuppressBaselineOptionClick) {
+        BaseLineControlsVisibleInVisible(!optBaseline[0]);
+        Analyst().SetAutoBaselineState(optBaseline[0] ? -1 : 0);
+        return;
+    }
+    if (index == 1) {
+        // The cycles the user defines pass the same checks as Recalculate; a
+        // refusal keeps the previous option and its settings.
+        ValidateBaseLineCyclesEnd();
+        if (m_bInputInvalid) {
+            optBaseline = previous;
+            Changed.Raise();
+            return;
+        }
+    }
+    oc2dPCRAmpCycle.SetBatch(true);
+    SetMousePointer(kPointerHourglass);
+    common::ScopeExit restore([&] {
+        oc2dPCRAmpCycle.SetBatch(false);
+        SetMousePointer(kPointerDefault);
+    });
+    common::TrappedVoid("optBaseline_Click", [&] {
+        Analyst().SetAutoBaselineState(optBaseline[0] ? -1 : 0);
+        amp_->ComputePCRACRecalcProgressPercentage(2, 0);
+        m_bDataChanged = true;
+        if (index == 1) {
+            Analyst().SetPCRBaseLineThresholdParams(
+                static_cast<std::int32_t>(std::lround(Number(txtTCCBaseLineCyclesBegin.Text()))) - 1,
+                static_cast<std::int32_t>(std::lround(Number(txtTCCBaseLineCyclesEnd.Text()))) - 1,
+                Number(txtTCCThresholdOverride.Text()), Number(txtTCCMultiplier.Text()), -1);
+        }
+        amp_->RedrawPCRChart(0);
+        if (cbNoiseReductionBaseLine.ListIndex() == kListCurveFit) {
+            BaselineCurveFitFunction();
+            CurveFitBaselineGetData();
+        }
+        ComputeThreshold();
+        BaseLineControlsVisibleInVisible(!optBaseline[0]);
+        ThresholdControlsVisibleInvisible(!optThreshold[0]);
+        m_picRecalcThresholdCycle.SetPictureEnabled(false);
+    });
+    Changed.Raise();
+}
+
+void frmDDPCRAmpCycle::optThreshold_Click(int index) {
+    optThreshold = {index == 0, index == 1};
+    if (g_bSuppressThresholdOptionClick) {
+        if (!m_bChangingDisplayMode) ThresholdControlsVisibleInvisible(!optThreshold[0]);
+        Analyst().SetAutoThresholdState(optThreshold[0] ? -1 : 0);
+        return;
+    }
+    SetMousePointer(kPointerHourglass);
+    oc2dPCRAmpCycle.SetBatch(true);
+    common::ScopeExit restore([&] {
+        oc2dPCRAmpCycle.SetBatch(false);
+        SetMousePointer(kPointerDefault);
+    });
+    common::TrappedVoid("optThreshold_Click", [&] {
+        const std::array<bool, 2> chosen = optThreshold;
+        analysis::PCRBaseLineRec rec;
+        Analyst().QueryPCRBaseLineRec(rec);
+        DisplayPCRBaseLineRecData(rec);
+        optThreshold = chosen;
+        Analyst().SetAutoThresholdState(optThreshold[0] ? -1 : 0);
+        if (cbNoiseReductionBaseLine.ListIndex() == kListCurveFit) {
+            BaselineCurveFitFunction();
+            CurveFitBaselineGetData();
+        }
+        ComputeThreshold();
+        BaseLineControlsVisibleInVisible(!optBaseline[0]);
+        ThresholdControlsVisibleInvisible(!optThreshold[0]);
+        m_bUserFieldChanged = false;
+        m_picRecalcThresholdCycle.SetPictureEnabled(false);
+    });
     Changed.Raise();
 }
 

@@ -151,6 +151,9 @@ void frmDDPCRAmpCycle::SetTextBoxes() {
          kOverrideMinimum, 999999.0},
     };
     for (Box& b : boxes) {
+        common::TextBoxModel* text = &b.text;
+        b.box.Changed.Connect([this, text](bool&) { TextBox_Changed(*text); });
+        b.box.KeyPress.Connect([this](std::int16_t&, bool&) { TextBox_KeyPressed(); });
         b.box.FormatMask = b.mask;
         b.box.Min = b.min;
         b.box.Max = b.max;

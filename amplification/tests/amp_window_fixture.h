@@ -5,14 +5,27 @@
 
 #include "amp_fixture.h"
 #include "amplification/frmDDPCRAmpCycle.h"
+#include "common/picture_keys.h"
+#include "platform/ui_service.h"
 
 #include <cmath>
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace amplification::testing {
 
 inline constexpr int kReadingsPerCycle = 5;
+
+// Every picture key the windows use.
+inline const common::PictureKeyList& Pictures() {
+    static const common::PictureKeyList keys = [] {
+        const std::vector<std::string> all = common::PictureImageKeys();
+        return common::PictureKeyList(std::set<std::string>(all.begin(), all.end()));
+    }();
+    return keys;
+}
 
 // Background 100 + w, plateau 2000 + 100 w, midpoint 12 + w / 4 cycles.
 inline double CurveValue(std::size_t w, double x) {
@@ -24,7 +37,7 @@ inline double CurveValue(std::size_t w, double x) {
 class WindowFixture {
 public:
     explicit WindowFixture(std::int16_t wells) : fx(wells), wells_(static_cast<std::size_t>(wells)) {
-        window.Form_Load();
+        window.Form_Load(&Pictures());
         fx.amp.Windows().ampChart = window;
         fx.amp.Windows().ampControls = window;
     }
@@ -53,6 +66,8 @@ public:
         return status;
     }
 
+    // What the window shows the user (fault boxes included).
+    platform::ScopedRecordingUi ui;
     analysis::testing::AmpFixture fx;
     charts::TraceStyleState styles;
     charts::ZoomUtilState zoom;

@@ -110,6 +110,7 @@ TEST(AmpChartBuild, AnOpenedFileShowsEveryWellAsALineInItsDefaultColour) {
     const auto [lo, hi] = std::minmax_element(chart.Series(8).Y.begin(), chart.Series(8).Y.end());
     EXPECT_LE(y.Min, *lo);
     EXPECT_GE(y.Max, *hi);
+    EXPECT_TRUE(f.ui.ui.boxes.empty());
 }
 
 TEST(AmpChartBuild, DefaultStylesByPlateIndex) {
@@ -222,6 +223,7 @@ TEST(AmpChartUpdate, DuringARunEachPassAppendsItsNewPoints) {
     EXPECT_GE(f.window.oc2dPCRAmpCycle.Axis(charts::ChartAxis::X).Max, 5.0);
     EXPECT_GE(f.window.oc2dPCRAmpCycle.Axis(charts::ChartAxis::Y).Max, 5.0);
     EXPECT_EQ(f.window.m_iAutoScaleState, 1);
+    EXPECT_TRUE(f.ui.ui.boxes.empty());
 }
 
 TEST(AmpChartUpdate, AReanalysisReplacesThePointsAndALateCycleIsAppended) {
@@ -302,6 +304,7 @@ TEST_F(TraceListTest, APlainClickIsolatesATraceAndSShowsAllAgain) {
     f.window.lstvwTraces_KeyPress('s');  // all visible: nothing to do
     EXPECT_EQ(f.window.lstvwTraces.ListCount(), 5);
     EXPECT_FALSE(f.window.oc2dPCRAmpCycle.Batch());
+    EXPECT_TRUE(f.ui.ui.boxes.empty());
 }
 
 TEST_F(TraceListTest, ACtrlSelectionIsAppliedWhenCtrlIsReleased) {

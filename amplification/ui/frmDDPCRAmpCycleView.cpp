@@ -11,6 +11,7 @@
 #include "timer_binding.h"
 #include "twips.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -111,20 +112,28 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
                                               dataAndTCC_);
     Place(begin, 525, 780, 615, 330);
     begin->setToolTip("Enter beginning cycle for baseline normalization.");
+    begin_ = begin;
     auto* to = WhiteLabel("to", dataAndTCC_);
     Place(to, 1400, 810, 500, 255);
     auto* end =
         new common::ui::TextBoxView(form_.m_TCCBaseLineCyclesEnd, form_.txtTCCBaseLineCyclesEnd, dataAndTCC_);
     Place(end, 2100, 780, 615, 330);
     end->setToolTip("Enter ending cycle for baseline normalization.");
+    end_ = end;
     const char* options[2] = {"Auto Calculated", "User Defined"};
+    auto* baselineGroup = new QButtonGroup(this);
+    auto* thresholdGroup = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
         baseline_[i] = new QRadioButton(options[i], dataAndTCC_);
         Place(baseline_[i], 3135, 630 + 300 * i, 2200, 255);
-        baseline_[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
+        baselineGroup->addButton(baseline_[i]);
+        QObject::connect(baseline_[i], &QRadioButton::clicked, this,
+                         [this, i] { form_.optBaseline_Click(i); });
         threshold_[i] = new QRadioButton(options[i], dataAndTCC_);
         Place(threshold_[i], 3120, 1575 + 300 * i, 2200, 255);
-        threshold_[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
+        thresholdGroup->addButton(threshold_[i]);
+        QObject::connect(threshold_[i], &QRadioButton::clicked, this,
+                         [this, i] { form_.optThreshold_Click(i); });
         for (QRadioButton* r : {baseline_[i], threshold_[i]}) {
             QPalette pal = r->palette();
             pal.setColor(QPalette::WindowText, Qt::white);
@@ -138,6 +147,7 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
     Place(override, 1575, 1725, 870, 360);
     override->setAlignment(Qt::AlignCenter);
     override->setToolTip("Fluorescence this far above base line defines override Ct (user selected).");
+    override_ = override;
     computedThreshold_ = WhiteLabel({}, dataAndTCC_);
     Place(computedThreshold_, 1575, 1725, 870, 345);
     computedThreshold_->setAlignment(Qt::AlignCenter);
@@ -147,6 +157,7 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
     auto* recalc = new common::ui::PictureButtonView(form_.m_picRecalcThresholdCycle, form_.picTCCRecalculate,
                                                      images, "recalcthresholdcycle_normal", dataAndTCC_);
     Place(recalc, 6270, 105, 3555, 540);
+    recalc_ = recalc;
 
     // Data grid, shown on request, over the inputs panel.
     dataDisplay_ = new QWidget(this);
@@ -178,6 +189,7 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
     auto* toggle = new common::ui::PictureButtonView(form_.m_picToggleChartView, form_.picToggleChartView,
                                                      images, "logview_normal", this);
     Place(toggle, 8055, 2760, 1695, 570);
+    toggle_ = toggle;
 
     readingLabel_ = new QLabel("Select data set:", this);
     Place(readingLabel_, 10080, 2160, 1455, 255);
@@ -188,14 +200,15 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
         "If data is collected at more than one step, select the step for which to analyze collected data.");
     auto* modeLabel = new QLabel("Select analysis mode:", this);
     Place(modeLabel, 10080, 2800, 1935, 255);
-    auto* mode = new QComboBox(this);
-    Place(mode, 10080, 3050, 3465, 315);
-    platform::qt::BindComboBox(mode, form_.cbNoiseReductionBaseLine);
-    mode->setToolTip("Select baseline analysis to normalize data for threshold cycle calculation.");
+    mode_ = new QComboBox(this);
+    Place(mode_, 10080, 3050, 3465, 315);
+    platform::qt::BindComboBox(mode_, form_.cbNoiseReductionBaseLine);
+    mode_->setToolTip("Select baseline analysis to normalize data for threshold cycle calculation.");
 
     auto* tcc = new platform::qt::SpreadView(form_.vaspreadTCC, this);
     Place(tcc, 10080, 3465, 3525, 5310);
     tcc->setToolTip("PCR threshold cycle and well identifier.");
+    tcc_ = tcc;
 
     // The chart and its trace list.
     chart_ = new charts::ChartModelView(form_.oc2dPCRAmpCycle, this);
@@ -261,9 +274,25 @@ void frmDDPCRAmpCycleView::Refresh() {
         baseline_[i]->setChecked(form_.optBaseline[static_cast<std::size_t>(i)]);
         threshold_[i]->setChecked(form_.optThreshold[static_cast<std::size_t>(i)]);
     }
-    baseline_[0]->setEnabled(form_.optBaselineAutoEnabled);
+    for (std::size_t i = 0; i < 2; ++i) {
+        baseline_[i]->setEnabled(form_.optBaselineState[i].enabled);
+        threshold_[i]->setEnabled(form_.optThresholdState[i].enabled);
+        threshold_[i]->setVisible(form_.optThresholdState[i].visible);
+    }
+    begin_->setVisible(form_.txtBeginState.visible);
+    begin_->setEnabled(form_.txtBeginState.enabled);
+    end_->setVisible(form_.txtEndState.visible);
+    end_->setEnabled(form_.txtEndState.enabled);
+    override_->setVisible(form_.txtOverrideState.visible);
+    override_->setEnabled(form_.txtOverrideState.enabled);
+    recalc_->setVisible(form_.picTCCRecalculateState.visible);
+    dataAndTCC_->setVisible(form_.picDataAndTCC.visible);
+    toggle_->setVisible(form_.picToggleChartViewState.visible);
+    tcc_->setVisible(form_.fraTC.visible);
+    mode_->setEnabled(form_.cbNoiseReductionBaseLineState.enabled);
     readingLabel_->setVisible(form_.lblDataSelectReading.visible);
     reading_->setVisible(form_.cbDataSelectReadingState.visible);
+    reading_->setEnabled(form_.cbDataSelectReadingState.enabled);
     dataDisplay_->setVisible(form_.fraDataDisplay.visible);
     setDataWindow_->setVisible(form_.picSetDataWindow.visible);
     for (std::size_t i = 0; i < 4; ++i) {

@@ -52,6 +52,13 @@ private:
     QLabel* fileName_ = nullptr;
     QLabel* fluor_ = nullptr;
     QLabel* computedThreshold_ = nullptr;
+    QWidget* begin_ = nullptr;
+    QWidget* end_ = nullptr;
+    QWidget* override_ = nullptr;
+    QWidget* recalc_ = nullptr;
+    QComboBox* mode_ = nullptr;
+    QWidget* tcc_ = nullptr;
+    QWidget* toggle_ = nullptr;
     QWidget* dummy_ = nullptr;
     QWidget* dataAndTCC_ = nullptr;
     QRadioButton* baseline_[2] = {};

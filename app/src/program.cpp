@@ -82,6 +82,12 @@ std::int32_t Program::OpenDataFile(const std::string& path) {
     // While a file opens, the chart windows' styles come from the default table.
     traceStyles_.RebuildWellsInfoArr = true;
     const std::int32_t status = amp_->UpdatePCRChartFromFile(0, path);
+    // A baseline mode ends the load with its threshold and threshold cycles.
+    const std::int32_t entry = amplification_->cbNoiseReductionBaseLine.ListIndex();
+    if (status == 0 &&
+        (entry == amplification::kListBaselineSubtracted || entry == amplification::kListCurveFit)) {
+        amplification_->ComputeThreshold();
+    }
     traceStyles_.RebuildWellsInfoArr = false;
     return status;
 }

@@ -259,6 +259,14 @@ public:
     void ThresholdControlsVisibleInvisible(bool isVisible);
     void txtTCCThresholdOverride_Change();
     void ShowThresholdBar(bool show);
+    void ControlPCRThresholdDisplay();
+
+    // ---- baseline and threshold inputs ----
+    // The user picked an option (0 "Auto Calculated", 1 "User Defined").
+    void optBaseline_Click(int index);
+    void optThreshold_Click(int index);
+    void TextBox_Changed(common::TextBoxModel& box);
+    void TextBox_KeyPressed();
     void TCCRecalculate_Click();
     void ValidateUserInputs();
     void ValidateBaseLineCyclesBegin();

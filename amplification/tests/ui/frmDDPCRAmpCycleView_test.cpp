@@ -1,7 +1,6 @@
 #include "frmDDPCRAmpCycleView.h"
 
 #include "amp_window_fixture.h"
-#include "capture.h"
 #include "chart_model_view.h"
 #include "picture_images.h"
 
@@ -28,10 +27,11 @@ QApplication& App() {
 
 TEST(AmpWindowView, ShowsA96WellChartWithItsTraceListAndForwardsClicks) {
     App();
-    common::testing::Capture capture;
     testing::WindowFixture f(96);
     f.window.ShowDataFileName("amplification run.opd");
     ASSERT_EQ(f.OpenFinished(40), 0);
+    // The file's load ends with the threshold of the baseline mode.
+    f.window.ComputeThreshold();
     f.window.InitializeStatusBarDA(opticaldata::kUseRegularPCR);
     f.window.UpdateStatusBarDA(0, 3);
     ui::frmDDPCRAmpCycleView view(f.window, common::ui::PictureImages::Standard());
@@ -51,6 +51,8 @@ TEST(AmpWindowView, ShowsA96WellChartWithItsTraceListAndForwardsClicks) {
         postRun |= label->text() == "Analysis: Post-Run";
     }
     EXPECT_TRUE(fileShown);
+    EXPECT_TRUE(f.window.oc2dPCRAmpCycle.Marker().Shown);
+    EXPECT_EQ(f.window.vaspreadTCC.MaxRows(), 96);
     EXPECT_TRUE(postRun);
 
     QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
@@ -67,7 +69,7 @@ TEST(AmpWindowView, ShowsA96WellChartWithItsTraceListAndForwardsClicks) {
     // "s" shows them all again.
     QTest::keyClick(list, Qt::Key_S);
     EXPECT_EQ(list->model()->rowCount(), 96);
-    EXPECT_TRUE(capture.boxes().empty());
+    EXPECT_TRUE(f.ui.ui.boxes.empty());
 }
 
 }  // namespace
