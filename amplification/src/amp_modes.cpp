@@ -79,6 +79,7 @@ void frmDDPCRAmpCycle::ManageControlAccess() {
             common::FlagRaised t(g_bSuppressThresholdOptionClick);
             optBaseline = {false, true};
             optThreshold = {false, true};
+            optUseDefinedThreshold = true;
         }
         picSetDataWindow.visible = window;
         if (!m_bChangingDisplayMode) ThresholdControlsVisibleInvisible(!optThreshold[0]);
@@ -312,6 +313,7 @@ void frmDDPCRAmpCycle::ChangeDisplayMode(std::int32_t index) {
             common::FlagRaised t(g_bSuppressThresholdOptionClick);
             optBaseline = {false, true};
             optThreshold = {false, true};
+            optUseDefinedThreshold = true;
         } else {
             optBaselineAutoEnabled = true;
             optThresholdState[0].enabled = true;

@@ -65,7 +65,7 @@ void frmDDPCRAmpCycle::TextBox_Changed(common::TextBoxModel& box) {
             if (m_bSettingThresholdControls) return;
             m_bUserFieldChanged = true;
             ManageControlAccess();
-            if (&box == &txtTCCThresholdOverride && !optThreshold[1]) optThreshold_Click(1);
+            if (&box == &txtTCCThresholdOverride) optUseDefinedThreshold = true;
         });
 }
 
@@ -123,6 +123,7 @@ void frmDDPCRAmpCycle::optBaseline_Click(int index) {
 
 void frmDDPCRAmpCycle::optThreshold_Click(int index) {
     optThreshold = {index == 0, index == 1};
+    optUseDefinedThreshold = index == 1;
     if (g_bSuppressThresholdOptionClick) {
         if (!m_bChangingDisplayMode) ThresholdControlsVisibleInvisible(!optThreshold[0]);
         Analyst().SetAutoThresholdState(optThreshold[0] ? -1 : 0);
@@ -140,6 +141,7 @@ void frmDDPCRAmpCycle::optThreshold_Click(int index) {
         Analyst().QueryPCRBaseLineRec(rec);
         DisplayPCRBaseLineRecData(rec);
         optThreshold = chosen;
+        optUseDefinedThreshold = chosen[1];
         Analyst().SetAutoThresholdState(optThreshold[0] ? -1 : 0);
         if (cbNoiseReductionBaseLine.ListIndex() == kListCurveFit) {
             BaselineCurveFitFunction();
@@ -178,7 +180,7 @@ void frmDDPCRAmpCycle::DisplayPCRBaseLineRecData(const analysis::PCRBaseLineRec&
     }
     lblTCCMeanStdDeviation.text = platform::vb::Format(rec.MeanResidualSD, "0.000");
     txtTCCMultiplier.SetText(platform::vb::Format(rec.Multiplier, "0.000"));
-    optThreshold = {rec.UserDefinedThreshold == 0, rec.UserDefinedThreshold != 0};
+    optUseDefinedThreshold = rec.UserDefinedThreshold != 0;
     {
         common::FlagRaised own(m_bSettingThresholdControls);
         txtTCCThresholdOverride.SetText(platform::vb::Format(rec.ThresholdOverride, "#0.0"));
@@ -456,8 +458,8 @@ void frmDDPCRAmpCycle::ValidateUserInputs() {
     FocusedBox = nullptr;
     ValidateBaseLineCyclesBegin();
     if (!m_bInputInvalid) ValidateBaseLineCyclesEnd();
-    if (!m_bInputInvalid && !optThreshold[1]) ValidateMultiplier();
-    if (!m_bInputInvalid && optThreshold[1]) ValidateThresholdOverride();
+    if (!m_bInputInvalid && !optUseDefinedThreshold) ValidateMultiplier();
+    if (!m_bInputInvalid && optUseDefinedThreshold) ValidateThresholdOverride();
     ManageControlAccess();
 }
 
@@ -477,7 +479,7 @@ void frmDDPCRAmpCycle::TCCRecalculate_Click() {
             static_cast<std::int32_t>(Number(txtTCCBaseLineCyclesBegin.Text())) - 1,
             static_cast<std::int32_t>(Number(txtTCCBaseLineCyclesEnd.Text())) - 1,
             Number(txtTCCThresholdOverride.Text()), Number(txtTCCMultiplier.Text()),
-            optThreshold[1] ? -1 : 0);
+            optUseDefinedThreshold ? -1 : 0);
         Analyst().SetAutoBaselineState(optBaseline[0] ? -1 : 0);
         Analyst().SetAutoThresholdState(optThreshold[0] ? -1 : 0);
         m_bUserFieldChanged = false;
@@ -498,6 +500,7 @@ void frmDDPCRAmpCycle::TCCRecalculate_Click() {
             common::FlagRaised t(g_bSuppressThresholdOptionClick);
             optBaseline = {false, true};
             optThreshold = {false, true};
+            optUseDefinedThreshold = true;
         }
         BaseLineControlsVisibleInVisible(!optBaseline[0]);
         ThresholdControlsVisibleInvisible(!optThreshold[0]);

@@ -298,6 +298,7 @@ TEST_F(AmpModesTest, RecalculateChecksItsInputsWithExactMessages) {
     ui.boxes.clear();
     w.txtTCCMultiplier.SetText("1");
     w.optThreshold = {false, true};
+    w.optUseDefinedThreshold = true;
     w.txtTCCThresholdOverride.SetText("");
     w.TCCRecalculate_Click();
     ASSERT_EQ(ui.boxes.size(), 1U);
@@ -354,6 +355,56 @@ TEST_F(AmpModesTest, AShortDataSetCorrectsTheLastBaselineCycle) {
     f.window.m_TCCBaseLineCyclesEnd.Max = std::int32_t{600};
     f.window.DisplayPCRBaseLineRecData(rec);
     EXPECT_EQ(f.window.txtTCCBaseLineCyclesEnd.Text(), "21");
+}
+
+TEST_F(AmpModesTest, UserDefinedBaselineCyclesPassTheRecalculateChecks) {
+    Open(20);
+    f.window.optBaseline = {true, false};
+    f.fx.BaseLine().AutoBaseLine = -1;
+    const analysis::PCRBaseLineRec before = f.fx.BaseLine();
+    f.window.txtTCCBaseLineCyclesBegin.SetText("3");
+    f.window.txtTCCBaseLineCyclesEnd.SetText("4");
+    f.window.optBaseline_Click(1);
+    ASSERT_EQ(ui.boxes.size(), 1U);
+    EXPECT_EQ(ui.boxes[0].text, kEndCycleMessage);
+    EXPECT_TRUE(f.window.optBaseline[0]);  // the previous option is selected again
+    EXPECT_EQ(f.fx.BaseLine().BaseLineEnd, before.BaseLineEnd);
+    EXPECT_NE(f.fx.BaseLine().AutoBaseLine, 0);
+
+    f.window.txtTCCBaseLineCyclesEnd.SetText("8");
+    f.window.optBaseline_Click(1);
+    EXPECT_EQ(ui.boxes.size(), 1U);
+    EXPECT_TRUE(f.window.optBaseline[1]);
+    EXPECT_EQ(f.fx.BaseLine().AutoBaseLine, 0);
+    EXPECT_EQ(f.fx.BaseLine().BaseLineBegin, 2);
+    EXPECT_EQ(f.fx.BaseLine().BaseLineEnd, 7);
+    EXPECT_TRUE(f.window.txtBeginState.visible);
+    EXPECT_EQ(f.window.picDataAndTCC.picture, "userdefinedbaseline");
+    EXPECT_FALSE(f.window.m_picRecalcThresholdCycle.PictureEnabled());
+    EXPECT_FALSE(f.window.oc2dPCRAmpCycle.Batch());
+}
+
+TEST_F(AmpModesTest, AnEditedBoxMarksAPendingRecalculation) {
+    Open(20);
+    f.window.m_bUserFieldChanged = false;
+    f.window.TextBox_Changed(f.window.txtTCCMultiplier);
+    EXPECT_TRUE(f.window.m_bUserFieldChanged);
+    EXPECT_TRUE(f.window.m_picRecalcThresholdCycle.PictureEnabled());
+    // A typed threshold takes effect through Recalculate, as a user-defined one.
+    f.window.optThreshold = {false, true};
+    f.window.optUseDefinedThreshold = false;
+    f.window.txtTCCBaseLineCyclesBegin.SetText("3");
+    f.window.txtTCCBaseLineCyclesEnd.SetText("12");
+    f.window.txtTCCThresholdOverride.SetText("250.5");
+    f.window.TextBox_Changed(f.window.txtTCCThresholdOverride);
+    EXPECT_TRUE(f.window.optUseDefinedThreshold);
+    f.window.TCCRecalculate_Click();
+    EXPECT_DOUBLE_EQ(f.fx.BaseLine().ThresholdOverride, 250.5);
+    EXPECT_NE(f.fx.BaseLine().UserDefinedThreshold, 0);
+    EXPECT_DOUBLE_EQ(f.window.oc2dPCRAmpCycle.Marker().Value, 250.5);
+    EXPECT_EQ(f.window.txtTCCThresholdOverride.Text(), "250.5");
+    EXPECT_FALSE(f.window.m_bUserFieldChanged);
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 }  // namespace

@@ -299,6 +299,9 @@ public:
     std::array<bool, 2> optBaseline{true, false};   // "Auto Calculated", "User Defined"
     std::array<bool, 2> optThreshold{true, false};  // "Auto Calculated", "User Defined"
     bool optBaselineAutoEnabled = false;            // disabled at design
+    // The hidden mirror of the threshold option that the input checks and
+    // Recalculate read; typing a threshold selects it.
+    bool optUseDefinedThreshold = false;
     common::TextBoxModel txtTCCBaseLineCyclesBegin, txtTCCBaseLineCyclesEnd, txtTCCThresholdOverride,
         txtTCCMultiplier;
     common::CTextBox m_TCCBaseLineCyclesBegin, m_TCCBaseLineCyclesEnd, m_TCCThresholdOverride,
