@@ -46,12 +46,12 @@ const std::set<std::string> kStillNull = {
     "RunSetup.counters",
     "RunSetup.exposure",
     "Protocols.graphs",
-    "Protocols.fileList",
     "Protocols.saveAs",
     "Protocols.autoSave",
     "Protocols.dataRunKind",
-    // The main window is bound by the program's Qt shell, not here.
+    // Bound by the program's Qt shell, which owns these windows (its own test checks them).
     "Protocols.mainWindow",
+    "Protocols.fileList",
 };
 
 TEST(ProgramTest, OnlyTheRolesWithoutARealImplementationAreBoundToNullObjects) {
