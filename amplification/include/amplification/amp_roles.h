@@ -21,3 +21,35 @@ public:
 };
 
 }  // namespace amplification
+
+namespace amplification {
+
+// Pixels of the drawn plot and data values both ways, and the data point nearest
+// to a pixel. The chart's view implements it; tests use a linear fake.
+struct ChartPoint {
+    double x = 0.0;
+    double y = 0.0;
+};
+struct NearestPoint {
+    std::int32_t series = -1;  // from 1; -1 when none
+    std::int32_t point = -1;   // from 1; -1 when none
+    std::int32_t distance = -1;
+};
+
+class ChartCoordinates {
+public:
+    virtual ~ChartCoordinates() = default;
+    virtual ChartPoint DataFromPixel(ChartPoint pixel) const = 0;
+    virtual ChartPoint PixelFromData(ChartPoint value) const = 0;
+    virtual NearestPoint NearestPointTo(ChartPoint pixel) const = 0;
+};
+
+// No chart on screen yet: nothing lies under any pixel.
+class NoChartOnScreen final : public ChartCoordinates {
+public:
+    ChartPoint DataFromPixel(ChartPoint pixel) const override { return pixel; }
+    ChartPoint PixelFromData(ChartPoint value) const override { return value; }
+    NearestPoint NearestPointTo(ChartPoint) const override { return {}; }
+};
+
+}  // namespace amplification

@@ -90,6 +90,22 @@ struct DataHandlingMenu {
     bool popupShown = false;
 };
 
+// The data point picked under the mouse.
+struct DatumRec {
+    double X = 0.0;
+    double Y = 0.0;
+    std::int32_t PointIndex = 0;
+    std::int32_t Distance = 0;
+    std::int16_t Region = 0;
+    std::int32_t SeriesIndex = 0;
+    double LastMouseX = 0.0;
+    double LastMouseY = 0.0;
+};
+
+inline constexpr std::int32_t kPointerSizeNS = 7;
+// Twips per pixel of the screen, both ways.
+inline constexpr double kTwipsPerPixel = 15.0;
+
 // Run states of the run list's head.
 inline constexpr std::int32_t kRunIdle = 0;
 inline constexpr std::int32_t kRunRunning = 1;
@@ -274,6 +290,31 @@ public:
     void ValidateMultiplier();
     void ValidateThresholdOverride();
 
+    // ---- chart interaction (positions in twips) ----
+    void SetChartCoordinates(ChartCoordinates& coordinates) { coordinates_ = &coordinates; }
+    void oc2dPCRAmpCycle_MouseDown(std::int16_t button, std::int16_t shift, float x, float y);
+    void oc2dPCRAmpCycle_MouseMove(std::int16_t button, std::int16_t shift, float x, float y);
+    void oc2dPCRAmpCycle_MouseUp(std::int16_t button, std::int16_t shift, float x, float y);
+    void oc2dPCRAmpCycle_DblClick();
+    void oc2dPCRAmpCycle_KeyPress(std::int16_t keyAscii);
+    void oc2dPCRAmpCycle_KeyDown(std::int16_t keyCode, std::int16_t shift);
+    void oc2dPCRAmpCycle_KeyUp(std::int16_t, std::int16_t shift) { m_iShiftState = shift; }
+    void oc2dPCRAmpCycle_PlotAreaModify(bool isReset);
+    void oc2dPCRAmpCycle_ZoomAxisModify(double xMin, double xMax, double yMin, double yMax);
+    void mnuDataHRestoreGraph_Click();
+    void ManageMarkerPosition(double value);
+    bool IsMouseOverMarkerPixel(std::int32_t x, std::int32_t y, const std::string& key);
+    void LoadDatumRecFromLastMouseCoord();
+    void LoadWellIdFields(std::int32_t series, double x, double y);
+    void ZeroACMousePosition();
+    // The selected-well read-out (its frame stays hidden).
+    std::string lbltWellIdSelectedWell, lbltWellIdRelFluorescence, lbltWellIdStdDeviation;
+    analysis::frmBaselineCycleDisplay BaselineCycleWindow;
+    DatumRec m_udtDatum;
+    std::int32_t m_lMouseXPixels = 0, m_lMouseYPixels = 0;
+    float m_sngMouseXTwips = 0.0f, m_sngMouseYTwips = 0.0f;
+    bool m_bDraggingThreshold = false;
+
     void SetMousePointer(std::int32_t pointer) { mousePointer_ = pointer; }
     std::int32_t MousePointer() const { return mousePointer_; }
     bool IsRunInProgress();
@@ -387,6 +428,8 @@ private:
     analysis::AmpAnalysis* amp_;
     charts::TraceStyleState* styles_;
     SettingsGridTexts* settings_;
+    NoChartOnScreen noChart_;
+    ChartCoordinates* coordinates_ = &noChart_;
     AmpCycleLists lists_;
     bool loaded_ = false;
     std::int32_t mousePointer_ = kPointerDefault;
