@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QRadioButton>
 
+#include <cmath>
+
 namespace amplification::ui {
 
 using common::ui::Twips;
@@ -79,6 +81,35 @@ const platform::qt::ImageList& TraceIcons() {
         return list;
     }();
     return icons;
+}
+
+ChartPoint ChartViewCoordinates::DataFromPixel(ChartPoint pixel) const {
+    const QPointF v =
+        view_.ToValue(view_.mapToScene(QPoint(static_cast<int>(pixel.x), static_cast<int>(pixel.y))));
+    return {v.x(), v.y()};
+}
+
+ChartPoint ChartViewCoordinates::PixelFromData(ChartPoint value) const {
+    const QPoint p = view_.mapFromScene(view_.ToPosition(QPointF(value.x, value.y)));
+    return {static_cast<double>(p.x()), static_cast<double>(p.y())};
+}
+
+NearestPoint ChartViewCoordinates::NearestPointTo(ChartPoint pixel) const {
+    NearestPoint best;
+    double bestDistance = 0.0;
+    for (std::int32_t s = 1; s <= model_.SeriesCount(); ++s) {
+        const charts::ChartSeriesModel& series = model_.Series(s);
+        if (!series.Shown) continue;
+        for (std::size_t p = 0; p < series.X.size() && p < series.Y.size(); ++p) {
+            const ChartPoint at = PixelFromData({series.X[p], series.Y[p]});
+            const double d = std::hypot(at.x - pixel.x, at.y - pixel.y);
+            if (best.series == -1 || d < bestDistance) {
+                best = {s, static_cast<std::int32_t>(p + 1), static_cast<std::int32_t>(std::lround(d))};
+                bestDistance = d;
+            }
+        }
+    }
+    return best;
 }
 
 frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common::ui::PictureImages& images,
@@ -214,6 +245,13 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
     chart_ = new charts::ChartModelView(form_.oc2dPCRAmpCycle, this);
     Place(chart_, 240, 3615, 8775, 5055);
     chart_->setToolTip("Right mouse click for context menu.");
+    chart_->setMouseTracking(true);
+    chart_->viewport()->setMouseTracking(true);
+    chart_->viewport()->installEventFilter(this);
+    chart_->installEventFilter(this);
+    chart_->setFocusPolicy(Qt::StrongFocus);
+    coordinates_ = std::make_unique<ChartViewCoordinates>(*chart_, form_.oc2dPCRAmpCycle);
+    form_.SetChartCoordinates(*coordinates_);
     traces_ = new QListView(this);
     Place(traces_, 9000, 3615, 855, 5055);
     platform::qt::BindListView(traces_, form_.lstvwTraces, &TraceIcons());
@@ -242,6 +280,54 @@ frmDDPCRAmpCycleView::~frmDDPCRAmpCycleView() {
 
 bool frmDDPCRAmpCycleView::eventFilter(QObject* watched, QEvent* event) {
     std::int16_t shift = 0;
+    if (watched == chart_->viewport()) {
+        auto twips = [](const QPointF& p, float& x, float& y) {
+            x = static_cast<float>(p.x() * kTwipsPerPixel);
+            y = static_cast<float>(p.y() * kTwipsPerPixel);
+        };
+        float x = 0.0f;
+        float y = 0.0f;
+        switch (event->type()) {
+            case QEvent::MouseButtonPress: {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                ShiftState(shift, mouse->modifiers());
+                twips(mouse->position(), x, y);
+                form_.oc2dPCRAmpCycle_MouseDown(mouse->button() == Qt::LeftButton ? 1 : 2, shift, x, y);
+                break;
+            }
+            case QEvent::MouseMove: {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                ShiftState(shift, mouse->modifiers());
+                twips(mouse->position(), x, y);
+                form_.oc2dPCRAmpCycle_MouseMove(0, shift, x, y);
+                chart_->viewport()->setCursor(form_.MousePointer() == kPointerSizeNS ? Qt::SizeVerCursor
+                                                                                     : Qt::ArrowCursor);
+                break;
+            }
+            case QEvent::MouseButtonRelease: {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                ShiftState(shift, mouse->modifiers());
+                twips(mouse->position(), x, y);
+                form_.oc2dPCRAmpCycle_MouseUp(mouse->button() == Qt::LeftButton ? 1 : 2, shift, x, y);
+                break;
+            }
+            case QEvent::MouseButtonDblClick:
+                form_.oc2dPCRAmpCycle_DblClick();
+                break;
+            default:
+                break;
+        }
+    } else if (watched == chart_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        ShiftState(shift, key->modifiers());
+        if (key->key() == Qt::Key_Z && shift == 2) form_.oc2dPCRAmpCycle_KeyDown(90, shift);
+        if (key->text().size() == 1)
+            form_.oc2dPCRAmpCycle_KeyPress(static_cast<std::int16_t>(key->text().at(0).unicode()));
+    } else if (watched == chart_ && event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        ShiftState(shift, key->modifiers());
+        form_.oc2dPCRAmpCycle_KeyUp(static_cast<std::int16_t>(key->key() & 0xFF), shift);
+    }
     if (watched == traces_->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         ShiftState(shift, mouse->modifiers());

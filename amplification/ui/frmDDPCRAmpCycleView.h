@@ -32,6 +32,20 @@ namespace amplification::ui {
 // Coloured squares for the trace list's icon keys.
 const platform::qt::ImageList& TraceIcons();
 
+// The drawn chart as the window's pixel and data coordinates.
+class ChartViewCoordinates final : public ChartCoordinates {
+public:
+    ChartViewCoordinates(charts::ChartModelView& view, const charts::ChartModel& model)
+        : view_(view), model_(model) {}
+    ChartPoint DataFromPixel(ChartPoint pixel) const override;
+    ChartPoint PixelFromData(ChartPoint value) const override;
+    NearestPoint NearestPointTo(ChartPoint pixel) const override;
+
+private:
+    charts::ChartModelView& view_;
+    const charts::ChartModel& model_;
+};
+
 class frmDDPCRAmpCycleView : public QWidget {
 public:
     frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common::ui::PictureImages& images,
@@ -70,6 +84,7 @@ private:
     charts::ChartModelView* chart_ = nullptr;
     QListView* traces_ = nullptr;
     QLabel* panels_[4] = {};
+    std::unique_ptr<ChartViewCoordinates> coordinates_;
 };
 
 }  // namespace amplification::ui

@@ -70,6 +70,19 @@ TEST(AmpWindowView, ShowsA96WellChartWithItsTraceListAndForwardsClicks) {
     QTest::keyClick(list, Qt::Key_S);
     EXPECT_EQ(list->model()->rowCount(), 96);
     EXPECT_TRUE(f.ui.ui.boxes.empty());
+
+    // The threshold line is grabbed on screen and dragged up.
+    auto* plot = view.Chart()->viewport();
+    const double threshold = f.window.oc2dPCRAmpCycle.Marker().Value;
+    const QPoint line = view.Chart()->mapFromScene(view.Chart()->ToPosition(QPointF(20.0, threshold)));
+    QTest::mouseMove(plot, line);
+    EXPECT_EQ(f.window.MousePointer(), kPointerSizeNS);
+    QTest::mousePress(plot, Qt::LeftButton, {}, line);
+    QTest::mouseMove(plot, line - QPoint(0, 20));
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, line - QPoint(0, 20));
+    EXPECT_GT(f.window.oc2dPCRAmpCycle.Marker().Value, threshold);
+    EXPECT_TRUE(f.window.optThreshold[1]);
+    EXPECT_TRUE(f.window.m_bUserFieldChanged);
 }
 
 }  // namespace
