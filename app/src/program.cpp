@@ -27,6 +27,9 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     const std::vector<std::string> keys = common::PictureImageKeys();
     pictureKeys_ = common::PictureKeyList(std::set<std::string>(keys.begin(), keys.end()));
     amplification_->Form_Load(&pictureKeys_);
+    meltData_ = std::make_unique<meltcurve::AnalysisMeltData>(*amp_);
+    meltCurve_ = std::make_unique<meltcurve::frmDDMeltCurve>(meltSettings_, meltHost_, meltWellFactors_);
+    meltPage_ = std::make_unique<meltcurve::MeltCurvePage>(*meltCurve_);
     plates_ = std::make_unique<platesetup::PlateEditor>(platesetup::PSDocuments());
     workshop_ = std::make_unique<workshop::frmEdit>(protocols_, *plates_);
     runPlate_ = std::make_unique<platesetup::PlateRunSource>(*plates_, protocols_.runPrep);
@@ -53,6 +56,10 @@ void Program::Bind() {
     analysis::RunSetupServices& run = runSetup_->Services();
     run.analysis = *runAnalysisInit_;
     run.thresholdBar = *amplification_;
+
+    meltCurve_->SetDataSource(*meltData_);
+    meltCurve_->SetTraceStyles(traceStyles_);
+    amp_->Windows().meltChart = *meltCurve_;
 
     protocol::ProtocolWindows& windows = protocols_.windows;
     windows.plateSetup = workshop_->Services();

@@ -30,7 +30,6 @@ namespace {
 // The roles no real implementation fills yet: the windows and the run code that
 // are not built. A window or run module that binds a role removes it here.
 const std::set<std::string> kStillNull = {
-    "AmpAnalysis.meltChart",
     "AmpAnalysis.endPoint",
     "AmpAnalysis.dataWindow",
     "AmpAnalysis.settingsGrid",

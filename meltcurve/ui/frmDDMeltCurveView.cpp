@@ -1,21 +1,32 @@
 #include "frmDDMeltCurveView.h"
 
+#include "chart_group_view.h"
 #include "picture_button_view.h"
 #include "picture_images.h"
 #include "qt_text.h"
 #include "spread_view.h"
 #include "tabstrip_binding.h"
 
+#include <QAbstractAxis>
 #include <QChart>
 #include <QChartView>
+#include <QCursor>
+
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPagedPaintDevice>
+#include <QPainter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <functional>
 
 namespace meltcurve::ui {
 
@@ -24,6 +35,20 @@ using platform::qt::FromCp1252;
 namespace {
 
 const QColor kBack(192, 192, 192);
+
+// The trace list's swatches, one per default trace colour.
+QIcon TraceSwatch(int image) {
+    QPixmap swatch(12, 12);
+    swatch.fill(platform::qt::ToQColor(charts::TraceColor(image)));
+    return QIcon(swatch);
+}
+
+std::int16_t ShiftBits(Qt::KeyboardModifiers modifiers) {
+    std::int16_t bits = 0;
+    if (modifiers & Qt::ShiftModifier) bits |= kShiftMask;
+    if (modifiers & Qt::ControlModifier) bits |= kCtrlMask;
+    return bits;
+}
 
 QWidget* Panel(QWidget* parent, QLayout* layout) {
     auto* w = new QWidget(parent);
@@ -54,16 +79,34 @@ frmDDMeltCurveView::frmDDMeltCurveView(frmDDMeltCurve& form, QWidget* parent) : 
     chartLayout->setContentsMargins(0, 0, 0, 0);
     chart_ = new QChart;
     chart_->legend()->hide();
-    xAxis_ = new QValueAxis(chart_);
-    yAxis_ = new QValueAxis(chart_);
-    xAxis_->setTitleText("Temperature, Celsius");
-    chart_->addAxis(xAxis_, Qt::AlignBottom);
-    chart_->addAxis(yAxis_, Qt::AlignLeft);
+    form_.oc2dMeltCurve.SetAxisTitle(charts::ChartAxis::X, "Temperature, Celsius");
+    painter_ = std::make_unique<charts::ChartGroupPainter>(form_.oc2dMeltCurve, *chart_);
     chartView_ = new QChartView(chart_, chartFrame_);
+    chartView_->setRenderHint(QPainter::Antialiasing);
     chartView_->setToolTip("Right mouse click for context menu.");
     chartView_->setMinimumSize(480, 320);
     chartLayout->addWidget(chartView_);
     body->addWidget(chartFrame_, 3);
+    chartView_->setMouseTracking(true);
+    chartView_->viewport()->setMouseTracking(true);
+    chartView_->viewport()->installEventFilter(this);
+    chartView_->installEventFilter(this);
+    chartView_->setFocusPolicy(Qt::StrongFocus);
+    form_.SetChartCoordinates(*this);
+
+    // The trace list: a plain click isolates a trace; a selection made with Ctrl
+    // or Shift held takes effect when the key is let go; "s" shows all traces.
+    traces_ = new QListWidget(this);
+    traces_->setObjectName("lstvwTraces");
+    traces_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    traces_->setMaximumWidth(90);
+    traces_->viewport()->installEventFilter(this);
+    traces_->installEventFilter(this);
+    connect(traces_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        takeTraceSelection();
+        form_.lstvwTraces_ItemClick(traces_->row(item) + 1);
+    });
+    body->addWidget(traces_);
 
     // Side panels.
     auto* side = new QVBoxLayout;
@@ -145,20 +188,176 @@ frmDDMeltCurveView::frmDDMeltCurveView(frmDDMeltCurve& form, QWidget* parent) : 
 
     connect(editPeak_, &QCheckBox::toggled, this, [this](bool on) {
         form_.chkbxEditPeak.checked = on;
+        form_.chkbxEditPeak_Click();
         form_.ManageDisplayMCMPControls();
         Refresh();
     });
     connect(deletePeak_, &QCheckBox::toggled, this, [this](bool on) {
         form_.chkbxDeletePeak.checked = on;
+        form_.chkbxDeletePeak_Click();
         form_.ManageDisplayMCMPControls();
         Refresh();
     });
     changedId_ = form_.Changed.Connect([this] { Refresh(); });
+    chartChangedId_ = form_.oc2dMeltCurve.Changed.Connect([this] { painter_->Paint(); });
+    popupId_ = form_.PopupMenuRequested.Connect([this] { showPopupMenu(); });
+    painter_->Paint();
     Refresh();
 }
 
 frmDDMeltCurveView::~frmDDMeltCurveView() {
     form_.Changed.Disconnect(changedId_);
+    form_.oc2dMeltCurve.Changed.Disconnect(chartChangedId_);
+    form_.PopupMenuRequested.Disconnect(popupId_);
+    static NoChartCoordinates none;
+    form_.SetChartCoordinates(none);
+}
+
+void frmDDMeltCurveView::PixelToData(std::int32_t px, std::int32_t py, double& x, double& y,
+                                     std::int32_t& region) {
+    const QPointF scene = chartView_->mapToScene(QPoint(px, py));
+    const QPointF inChart = chart_->mapFromScene(scene);
+    const QPointF value = chart_->mapToValue(inChart);
+    x = value.x();
+    y = value.y();
+    region = chart_->plotArea().contains(inChart) ? kRegionPlotArea : 0;
+}
+
+void frmDDMeltCurveView::DataToPixel(double x, double y, std::int32_t& px, std::int32_t& py) {
+    const QPointF inChart = chart_->mapToPosition(QPointF(x, y));
+    const QPoint view = chartView_->mapFromScene(chart_->mapToScene(inChart));
+    px = view.x();
+    py = view.y();
+}
+
+bool frmDDMeltCurveView::chartEvent(QEvent* event) {
+    const auto button = [](Qt::MouseButton b) -> std::int16_t {
+        return b == Qt::LeftButton ? kLeftButton : b == Qt::RightButton ? kRightButton : 4;
+    };
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto* m = static_cast<QMouseEvent*>(event);
+            chartView_->setFocus();
+            form_.oc2dMeltCurve_MouseDown(button(m->button()), ShiftBits(m->modifiers()), m->pos().x(),
+                                          m->pos().y());
+            return true;
+        }
+        case QEvent::MouseMove: {
+            const auto* m = static_cast<QMouseEvent*>(event);
+            form_.oc2dMeltCurve_MouseMove(m->buttons() & Qt::LeftButton ? kLeftButton : 0,
+                                          ShiftBits(m->modifiers()), m->pos().x(), m->pos().y());
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            const auto* m = static_cast<QMouseEvent*>(event);
+            form_.oc2dMeltCurve_MouseUp(button(m->button()), ShiftBits(m->modifiers()), m->pos().x(),
+                                        m->pos().y());
+            if (m->button() == Qt::LeftButton) form_.oc2dMeltCurve_Click();
+            return true;
+        }
+        case QEvent::MouseButtonDblClick:
+            form_.oc2dMeltCurve_DblClick();
+            return true;
+        case QEvent::KeyPress: {
+            const auto* k = static_cast<QKeyEvent*>(event);
+            form_.oc2dMeltCurve_KeyDown(static_cast<std::int16_t>(k->key() == Qt::Key_Z ? 'Z' : 0),
+                                        ShiftBits(k->modifiers()));
+            if (k->text().size() == 1) form_.oc2dMeltCurve_KeyPress(k->text().at(0).toLatin1());
+            return true;
+        }
+        case QEvent::KeyRelease: {
+            const auto* k = static_cast<QKeyEvent*>(event);
+            form_.oc2dMeltCurve_KeyUp(0, ShiftBits(k->modifiers()));
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void frmDDMeltCurveView::showPopupMenu() {
+    QMenu menu(this);
+    menu.setTitle("DataHandling");
+    const auto item = [&](const char* caption, const MenuItemState& state, std::function<void()> run) {
+        if (!state.visible) return;
+        QAction* a = menu.addAction(caption);
+        a->setEnabled(state.enabled);
+        a->setCheckable(state.checked);
+        a->setChecked(state.checked);
+        if (run) QObject::connect(a, &QAction::triggered, this, std::move(run));
+    };
+    item("Di&gital Filter...", form_.mnuDataHDigitalFilter, {});
+    menu.addSeparator();
+    item("&Adjust Graph...", form_.mnuDataHAdjustGraph, {});
+    item("&Adjust Graph", form_.mnuDataHScaleChart, {});
+    item("&Define Trace Style", form_.mnuAdjustColor, {});
+    item("&Display Data", form_.mnuDataHDisplay, [this] { form_.mnuDataHDisplay_Click(); });
+    item("&Restore Graph", form_.mnuDataHRestoreGraph, [this] { form_.mnuDataHRestoreGraph_Click(); });
+    item("&Show All Traces", form_.mnuDataHShowAllTraces, [this] { form_.mnuDataHShowAllTraces_Click(); });
+    menu.addSeparator();
+    item("&Copy Graph", form_.mnuDataHCopyGraph, {});
+    item("&Print Data", form_.mnuDataHPrintData, {});
+    item("Print &Form", form_.mnuDataHPrintForm, {});
+    item("Pri&nt Graph", form_.mnuDataHPrintGraph, {});
+    menu.exec(QCursor::pos());
+}
+
+std::string frmDDMeltCurveView::PrintChart(QPagedPaintDevice& device) {
+    form_.UpdateChartPrinterTitle(true);
+    const std::string title = form_.oc2dMeltCurve.HeaderTitle;
+    const QString oldTitle = chart_->title();
+    std::vector<std::pair<QAbstractAxis*, QFont>> fonts;
+    for (QAbstractAxis* axis : chart_->axes()) fonts.emplace_back(axis, axis->labelsFont());
+    chart_->setTitle(FromCp1252(title));
+    {
+        QPainter painter(&device);
+        const QRect page = painter.viewport();
+        chart_->scene()->render(&painter, QRectF(page), chart_->sceneBoundingRect());
+    }
+    chart_->setTitle(oldTitle);
+    for (auto& [axis, font] : fonts) axis->setLabelsFont(font);
+    form_.UpdateChartPrinterTitle(false);
+    return title;
+}
+
+void frmDDMeltCurveView::takeTraceSelection() {
+    for (int i = 0; i < form_.lstvwTraces.ListCount() && i < traces_->count(); ++i)
+        form_.lstvwTraces.SetSelected(i, traces_->item(i)->isSelected());
+}
+
+bool frmDDMeltCurveView::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == chartView_->viewport() || watched == chartView_) && chartEvent(event)) return true;
+    if (watched == traces_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const std::int16_t button = mouse->button() == Qt::LeftButton ? kLeftButton : 2;
+        form_.lstvwTraces_MouseDown(button, ShiftBits(mouse->modifiers()));
+    } else if (watched == traces_ && event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const std::int16_t code = key->key() == Qt::Key_Control ? kKeyControl
+                                  : key->key() == Qt::Key_Shift ? kKeyShift
+                                                                : static_cast<std::int16_t>(0);
+        if (code != 0) {
+            takeTraceSelection();
+            form_.lstvwTraces_KeyUp(code, ShiftBits(key->modifiers()));
+        }
+    } else if (watched == traces_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text() == "s") form_.lstvwTraces_KeyPress('s');
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmDDMeltCurveView::showTraceList() {
+    const QSignalBlocker block(traces_);
+    traces_->clear();
+    for (int i = 0; i < form_.lstvwTraces.ListCount(); ++i) {
+        const platform::ListItem* item = form_.lstvwTraces.Item(i);
+        auto* row = new QListWidgetItem(FromCp1252(item->text), traces_);
+        for (int image = 1; image <= static_cast<int>(std::size(kTraceImageKeys)); ++image) {
+            if (item->icon == kTraceImageKeys[image - 1]) row->setIcon(TraceSwatch(image));
+        }
+        row->setSelected(item->selected);
+    }
 }
 
 void frmDDMeltCurveView::showControl(QWidget* widget, const ControlState& state) {
@@ -167,12 +366,8 @@ void frmDDMeltCurveView::showControl(QWidget* widget, const ControlState& state)
 }
 
 void frmDDMeltCurveView::Refresh() {
-    const bool derivative = form_.QueryCurrentMeltCurvePlotType() == kPlotDerivative;
-    const analysis::PlotScaleRec& scale = derivative ? form_.m_PlotScaleMP : form_.m_PlotScaleMC;
-    xAxis_->setRange(scale.XBegin, scale.XEnd);
-    yAxis_->setRange(scale.YBegin, scale.YEnd);
-    yAxis_->setTitleText(FromCp1252(
-        modDDMeltCurveUtils::MeltCurveYAxisTitle(derivative ? kPlotDerivative : kPlotFluorescence)));
+    painter_->Paint();
+    showTraceList();
     showControl(chartFrame_, form_.fraRFUvsTempGraph);
     showControl(peakFrame_, form_.fraPeakID);
     showControl(editDelete_, form_.picEditDelete);
@@ -194,9 +389,16 @@ void frmDDMeltCurveView::Refresh() {
     fluor_->setText(FromCp1252(form_.lblSelectedFluor.text));
     showControl(apply_, form_.picMCRecalculate);
     showControl(undo_, form_.picMPUndoOverrides);
-    for (int i = 0; i < 3; ++i)
-        panels_[i]->setText(FromCp1252(form_.StatusBarMC[static_cast<std::size_t>(i)]));
-    setCursor(form_.MousePointer() == kPointerHourglass ? Qt::WaitCursor : Qt::ArrowCursor);
+    for (std::size_t i = 0; i < form_.StatusBarMC.size(); ++i) {
+        panels_[i]->setText(FromCp1252(form_.StatusBarMC[i]));
+        panels_[i]->setEnabled(form_.StatusBarMCEnabled[i]);
+    }
+    const std::int32_t pointer = form_.MousePointer();
+    setCursor(pointer == kPointerHourglass ? Qt::WaitCursor : Qt::ArrowCursor);
+    chartView_->viewport()->setCursor(pointer == kPointerWestEast     ? Qt::SizeHorCursor
+                                      : pointer == kPointerNorthSouth ? Qt::SizeVerCursor
+                                      : pointer == kPointerHourglass  ? Qt::WaitCursor
+                                                                      : Qt::ArrowCursor);
 }
 
 }  // namespace meltcurve::ui

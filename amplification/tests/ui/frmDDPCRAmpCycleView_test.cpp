@@ -1,5 +1,8 @@
 #include "frmDDPCRAmpCycleView.h"
 
+#include "amp_page_host.h"
+#include "frmDataView.h"
+
 #include "amp_window_fixture.h"
 #include "chart_model_view.h"
 #include "picture_images.h"
@@ -12,6 +15,8 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QListView>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTest>
 
 namespace amplification {
@@ -83,6 +88,29 @@ TEST(AmpWindowView, ShowsA96WellChartWithItsTraceListAndForwardsClicks) {
     EXPECT_GT(f.window.oc2dPCRAmpCycle.Marker().Value, threshold);
     EXPECT_TRUE(f.window.optThreshold[1]);
     EXPECT_TRUE(f.window.m_bUserFieldChanged);
+}
+
+TEST(AmpWindowView, IsThePCRQuantificationPageOfTheDataAnalysisWindow) {
+    App();
+    testing::WindowFixture f(12);
+    const auto& images = common::ui::PictureImages::Standard();
+    dataanalysis::frmData data(f.fx.analyst);
+    data.Form_Load(&images);
+    dataanalysis::ui::frmDataView dataView(data, images);
+    ui::frmDDPCRAmpCycleView* view = ui::AddAmplificationPage(data, dataView, f.window, images);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(&data.AmplificationPage(), &f.window);
+    EXPECT_EQ(dataView.PageView(dataanalysis::kTabQuantification), view);
+    ASSERT_EQ(f.OpenFinished(30), 0);
+    f.window.ComputeThreshold();
+    dataView.resize(1200, 820);
+    dataView.show();
+    dataView.TabBar()->setCurrentIndex(dataanalysis::kTabQuantification - 1);
+    EXPECT_TRUE(f.window.Visible);
+    EXPECT_EQ(dataView.Pages()->currentWidget(), view);
+    QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
+    ASSERT_TRUE(dataView.grab().save(PARVEX_BINARY_DIR "/artifacts/data_analysis_amplification.png"));
+    EXPECT_TRUE(f.ui.ui.boxes.empty());
 }
 
 }  // namespace

@@ -26,6 +26,9 @@
 #include "charts/amp_chart_zoom.h"
 #include "charts/trace_styles.h"
 #include "common/picture_button.h"
+#include "meltcurve/analysis_melt_data.h"
+#include "meltcurve/frmDDMeltCurve.h"
+#include "meltcurve/melt_page.h"
 #include "platesetup/plate_edit.h"
 #include "platesetup/ps_run_load.h"
 #include "platform/clock.h"
@@ -81,6 +84,9 @@ public:
     amplification::frmDDPCRAmpCycle& Amplification() { return *amplification_; }
     // The trace table the chart windows share.
     charts::TraceStyleState& TraceStyles() { return traceStyles_; }
+    // The melt curve window and its place among the Data Analysis window's pages.
+    meltcurve::frmDDMeltCurve& MeltCurveWindow() { return *meltCurve_; }
+    meltcurve::MeltCurvePage& MeltCurvePage() { return *meltPage_; }
     // The Workshop's and the Library's protocols and plate setups.
     protocol::ProtocolSession& Protocols() { return protocols_; }
     platesetup::PlateEditor& Plates() { return *plates_; }
@@ -120,6 +126,13 @@ private:
     // The analysis settings window does not exist yet: its grid texts are empty.
     amplification::NoSettingsGridTexts noSettingsGrid_;
     std::unique_ptr<amplification::frmDDPCRAmpCycle> amplification_;
+    std::unique_ptr<meltcurve::AnalysisMeltData> meltData_;
+    // Not built yet: the analysis settings window and the well-factor dialog.
+    meltcurve::NoMeltSettingsWindow meltSettings_;
+    meltcurve::NoWellFactorApplication meltWellFactors_;
+    meltcurve::NoMeltHostWindow meltHost_;
+    std::unique_ptr<meltcurve::frmDDMeltCurve> meltCurve_;
+    std::unique_ptr<meltcurve::MeltCurvePage> meltPage_;
     protocol::ProtocolSession protocols_;
     std::unique_ptr<platesetup::PlateEditor> plates_;
     std::unique_ptr<workshop::frmEdit> workshop_;
