@@ -2,6 +2,7 @@
 
 #include "frmDDPCRAmpCycleView.h"
 #include "frmDataView.h"
+#include "picture_images.h"
 
 namespace amplification::ui {
 
