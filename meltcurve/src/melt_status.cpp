@@ -1,6 +1,7 @@
 // The frame around the melt chart: the status bar and its reset, which controls
 // and menu items are offered, zoom steps and restore, and the print title.
 #include "analysis/melt_curve.h"
+#include "charts/plot_scale.h"
 #include "common/checked_index.h"
 #include "common/failure.h"
 #include "common/fault_services.h"
@@ -184,7 +185,15 @@ void frmDDMeltCurve::ZoomBack() {
 void frmDDMeltCurve::LogZoomBack() {
     TrappedVoid("LogZoomBack", [&] {
         const bool mc = m_MeltCurveDisplay.CurrentPlotType == kPlotFluorescence;
-        if (zoomOutWithin(mc ? m_zrLogZoomLimitMC : m_zrLogZoomLimitMP)) {
+        // The automatic range with its value axis snapped to decades, joined with a
+        // range the scale dialog committed; a never-set limit of zeros would put 0 on
+        // the log axis.
+        const ZoomRangeRec& autoRange = mc ? g_zrAutoScaledMC : g_zrAutoScaledMP;
+        ZoomRangeRec limit{autoRange.XMin, autoRange.XMax, charts::LowDecade(autoRange.YMin),
+                           charts::HighDecade(autoRange.YMax)};
+        const ZoomRangeRec& committed = mc ? m_zrLogZoomLimitMC : m_zrLogZoomLimitMP;
+        if (committed != ZoomRangeRec{}) charts::modZoomUtils::UnionZoomRangeRec(limit, committed, limit);
+        if (zoomOutWithin(limit)) {
             m_bLogZoomBack = 0;
             m_bLogZoomed = 0;
         }

@@ -1,5 +1,6 @@
 // The melt chart's pointer, keys, markers, status bar and menus, with a chart whose
 // plot area is 1000 x 500 pixels over the axes' ranges.
+#include "charts/plot_scale.h"
 #include "meltcurve/frmDDMeltCurve.h"
 #include "platform/vbnum.h"
 
@@ -201,6 +202,29 @@ TEST_F(MeltPointer, AMouseZoomStepsBackWithCtrlZAndRestoresWithR) {
     form.oc2dMeltCurve_KeyPress('r');
     EXPECT_EQ(form.m_PlotScaleMC, full);
     EXPECT_EQ(form.m_bZoomed, 0);
+}
+
+TEST_F(MeltPointer, ALogZoomStepsBackToAPositiveDecadeRangeWithoutADialogScale) {
+    // A log value axis as the scale dialog leaves it, no range committed there.
+    form.m_PlotScaleMC.YAxisLog = -1;
+    form.m_PlotScaleMC.YBegin = charts::LowDecade(form.m_PlotScaleMC.YBegin);
+    form.m_PlotScaleMC.YEnd = charts::HighDecade(form.m_PlotScaleMC.YEnd);
+    form.UpdateChartScale();
+    ASSERT_TRUE(capture.boxes().empty());
+    form.oc2dMeltCurve_ZoomAxisModify(60.0, 64.0, 300.0, 900.0);
+    EXPECT_NE(form.m_bLogZoomBack, 0);
+    EXPECT_EQ(form.m_bZoomed, 0);
+    int steps = 0;
+    while (form.m_bLogZoomBack != 0 && steps < 20) {
+        form.oc2dMeltCurve_KeyDown('Z', kCtrlMask);
+        ++steps;
+        ASSERT_GT(form.m_PlotScaleMC.YBegin, 0.0) << "step " << steps;
+    }
+    EXPECT_EQ(form.m_bLogZoomBack, 0);
+    EXPECT_EQ(form.m_PlotScaleMC.YBegin, charts::LowDecade(form.g_zrAutoScaledMC.YMin));
+    EXPECT_EQ(form.m_PlotScaleMC.YEnd, charts::HighDecade(form.g_zrAutoScaledMC.YMax));
+    EXPECT_EQ(form.oc2dMeltCurve.Axis(ChartAxis::Y).Min, form.m_PlotScaleMC.YBegin);
+    EXPECT_TRUE(capture.boxes().empty());
 }
 
 TEST_F(MeltPointer, MenuItemsFollowTheRunStateAndTheChart) {
