@@ -1,7 +1,10 @@
 #include "app/program.h"
 
 #include "common/fault_services.h"
+#include "common/picture_keys.h"
 #include "protocol/pcol_workshop.h"
+
+#include <set>
 
 namespace app {
 
@@ -23,6 +26,11 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     endPoint_ = std::make_unique<endpoint::frmEndPointAnalysis>(*analyst_);
     coordinator_ = std::make_unique<dataanalysis::modOPDUtils>(*analyst_, *amp_, *dataWindow_, selectWells_,
                                                                traceStyles_);
+    amplification_ =
+        std::make_unique<amplification::frmDDPCRAmpCycle>(*amp_, traceStyles_, zoom_, noSettingsGrid_);
+    const std::vector<std::string> keys = common::PictureImageKeys();
+    pictureKeys_ = common::PictureKeyList(std::set<std::string>(keys.begin(), keys.end()));
+    amplification_->Form_Load(&pictureKeys_);
     meltData_ = std::make_unique<meltcurve::AnalysisMeltData>(*amp_);
     meltCurve_ = std::make_unique<meltcurve::frmDDMeltCurve>(meltSettings_, meltHost_, meltWellFactors_);
     meltPage_ = std::make_unique<meltcurve::MeltCurvePage>(*meltCurve_);
@@ -49,12 +57,16 @@ void Program::Bind() {
     amp.saver = *saver_;
     amp.coordinator = *coordinator_;
 
+    analysis::AmpAnalysisWindows& ampWindows = amp_->Windows();
+    ampWindows.ampChart = *amplification_;
+    ampWindows.ampControls = *amplification_;
+
     analysis::RunSetupServices& run = runSetup_->Services();
     run.analysis = *runAnalysisInit_;
+    run.thresholdBar = *amplification_;
 
     dataWindow_->SetEndPointPage(*endPoint_);
     dataWindow_->SetSelectWellsWindow(selectWells_);
-    analysis::AmpAnalysisWindows& ampWindows = amp_->Windows();
     ampWindows.endPoint = *endPoint_;
     dataanalysis::modOPDUtils::Links coordinatorLinks;
     coordinatorLinks.endPoint = endPoint_.get();
@@ -97,7 +109,17 @@ bool Program::QuerySaveOnExit() {
 }
 
 std::int32_t Program::OpenDataFile(const std::string& path) {
-    return amp_->UpdatePCRChartFromFile(0, path);
+    // While a file opens, the chart windows' styles come from the default table.
+    traceStyles_.RebuildWellsInfoArr = true;
+    const std::int32_t status = amp_->UpdatePCRChartFromFile(0, path);
+    // A baseline mode ends the load with its threshold and threshold cycles.
+    const std::int32_t entry = amplification_->cbNoiseReductionBaseLine.ListIndex();
+    if (status == 0 &&
+        (entry == amplification::kListBaselineSubtracted || entry == amplification::kListCurveFit)) {
+        amplification_->ComputeThreshold();
+    }
+    traceStyles_.RebuildWellsInfoArr = false;
+    return status;
 }
 
 std::vector<RoleEntry> Program::Roles() {

@@ -30,8 +30,6 @@ namespace {
 // The roles no real implementation fills yet: the windows and the run code that
 // are not built. A window or run module that binds a role removes it here.
 const std::set<std::string> kStillNull = {
-    "AmpAnalysis.ampChart",
-    "AmpAnalysis.ampControls",
     "AmpAnalysis.dataWindow",
     "AmpAnalysis.settingsGrid",
     "AmpAnalysis.library",
@@ -45,7 +43,6 @@ const std::set<std::string> kStillNull = {
     "RunSetup.run",
     "RunSetup.counters",
     "RunSetup.exposure",
-    "RunSetup.thresholdBar",
     "Coordinator.amp",
     "Coordinator.stdCurve",
     "Coordinator.runSlot",
@@ -207,6 +204,17 @@ TEST_F(AssembledProgram, AnOpenedDataFileIsExportedAsCommaDelimitedText) {
     const std::string data = WriteDataFile();
     Program program;
     ASSERT_EQ(program.OpenDataFile(data), 0) << Shown();
+    // The amplification page charts every analysed well, one point per cycle.
+    std::int16_t analysed = 0;
+    std::vector<std::int16_t> wells;
+    program.Analyst().GetSDLActiveWellListAnalysis(analysed, wells);
+    const charts::ChartModel& chart = program.Amplification().oc2dPCRAmpCycle;
+    ASSERT_GT(analysed, 0);
+    ASSERT_EQ(chart.SeriesCount(), analysed);
+    EXPECT_EQ(chart.PointCount(1), 12);
+    EXPECT_EQ(program.Amplification().lstvwTraces.ListCount(), analysed);
+    EXPECT_EQ(program.Amplification().lstvwTraces.List(0), "A1");
+    EXPECT_FALSE(program.TraceStyles().RebuildWellsInfoArr);
     std::string csv = home.folder().file("run.csv");
     ASSERT_EQ(program.Save().SaveOPDFile(csv), 0);
     std::string text;

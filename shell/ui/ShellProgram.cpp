@@ -1,6 +1,7 @@
 #include "ShellProgram.h"
 
 #include "RemoteInstrumentSearch.h"
+#include "amp_page_host.h"
 #include "common/diagnostics.h"
 #include "common/library_clock.h"
 #include "common/platform_info.h"
@@ -12,6 +13,7 @@
 #include "frmEndPointAnalysisView.h"
 #include "frmInstrumentView.h"
 #include "frmLibraryView.h"
+#include "melt_page_host.h"
 #include "opticaldata/run_record.h"
 #include "picture_images.h"
 #include "platesetup/plate_edit.h"
@@ -475,6 +477,8 @@ QWidget* ShellProgram::dataAnalysisContent() {
     auto* view = new dataanalysis::ui::frmDataView(data, images);
     view->SetPageView(dataanalysis::kTabEndPoint,
                       new endpoint::ui::frmEndPointAnalysisView(endPoint, images));
+    amplification::ui::AddAmplificationPage(data, *view, program_->Amplification(), images);
+    meltcurve::ui::AddMeltCurvePage(data, *view, program_->MeltCurveWindow(), program_->MeltCurvePage());
     return view;
 }
 

@@ -16,6 +16,7 @@
 // added there too.
 #pragma once
 
+#include "amplification/frmDDPCRAmpCycle.h"
 #include "analysis/amp_analysis.h"
 #include "analysis/amp_passes.h"
 #include "analysis/null_roles.h"
@@ -23,7 +24,9 @@
 #include "analysis/run_setup.h"
 #include "analysis/save_commands.h"
 #include "app/run_side.h"
+#include "charts/amp_chart_zoom.h"
 #include "charts/trace_styles.h"
+#include "common/picture_button.h"
 #include "dataanalysis/frmDDSelectWells.h"
 #include "dataanalysis/frmData.h"
 #include "dataanalysis/opd_utils.h"
@@ -87,7 +90,10 @@ public:
     dataanalysis::frmDDSelectWells& SelectWellsWindow() { return selectWells_; }
     // The analysis coordinator: dye layer, well table, selection, View/Save grid.
     dataanalysis::modOPDUtils& Coordinator() { return *coordinator_; }
-    // The trace styles both analysis charts share.
+    // The amplification window's state: the "PCR Quantification" page of the Data
+    // Analysis window (frmData.SetAmplificationPage takes it), loaded at start.
+    amplification::frmDDPCRAmpCycle& Amplification() { return *amplification_; }
+    // The trace table the chart windows share.
     charts::TraceStyleState& TraceStyles() { return traceStyles_; }
     // The melt curve window and its place among the Data Analysis window's pages.
     meltcurve::frmDDMeltCurve& MeltCurveWindow() { return *meltCurve_; }
@@ -131,6 +137,11 @@ private:
     std::unique_ptr<dataanalysis::frmData> dataWindow_;
     std::unique_ptr<endpoint::frmEndPointAnalysis> endPoint_;
     std::unique_ptr<dataanalysis::modOPDUtils> coordinator_;
+    charts::ZoomUtilState zoom_;
+    common::PictureKeyList pictureKeys_;
+    // The analysis settings window does not exist yet: its grid texts are empty.
+    amplification::NoSettingsGridTexts noSettingsGrid_;
+    std::unique_ptr<amplification::frmDDPCRAmpCycle> amplification_;
     std::unique_ptr<meltcurve::AnalysisMeltData> meltData_;
     // Not built yet: the analysis settings window and the well-factor dialog.
     meltcurve::NoMeltSettingsWindow meltSettings_;

@@ -42,6 +42,9 @@ inline constexpr const char* kGroupSelectedWells = "SELECTEDWELLS";
 // The trace table the chart windows share, and the group the trace style dialog
 // last chose (empty until it has been opened). The program owns one.
 struct TraceStyleState {
+    // g_bRebuildWellsInfoArr: a data file is being opened; styles come from the
+    // default table and WellsInfoArr is rebuilt from it.
+    bool RebuildWellsInfoArr = false;
     std::vector<WellsInfoArrRec> WellsInfoArr;
     std::string SelectedOption;  // frmColorDefiniton.m_sSelectedOption
     // Set when a data file is opened or the analysis is reset: the next chart build

@@ -1,0 +1,55 @@
+// What the amplification window asks of the windows around it. Each role is bound
+// in the program's composition root; the "No..." classes are the explicit
+// stand-ins for a program (or a test) in which that window does not exist.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace amplification {
+
+// Row 1 of the analysis-settings grid, whose texts the status bar shows.
+class SettingsGridTexts {
+public:
+    virtual ~SettingsGridTexts() = default;
+    virtual std::string SettingsGridText(std::int32_t column) = 0;
+};
+
+class NoSettingsGridTexts final : public SettingsGridTexts {
+public:
+    std::string SettingsGridText(std::int32_t) override { return {}; }
+};
+
+}  // namespace amplification
+
+namespace amplification {
+
+// Pixels of the drawn plot and data values both ways, and the data point nearest
+// to a pixel. The chart's view implements it; tests use a linear fake.
+struct ChartPoint {
+    double x = 0.0;
+    double y = 0.0;
+};
+struct NearestPoint {
+    std::int32_t series = -1;  // from 1; -1 when none
+    std::int32_t point = -1;   // from 1; -1 when none
+    std::int32_t distance = -1;
+};
+
+class ChartCoordinates {
+public:
+    virtual ~ChartCoordinates() = default;
+    virtual ChartPoint DataFromPixel(ChartPoint pixel) const = 0;
+    virtual ChartPoint PixelFromData(ChartPoint value) const = 0;
+    virtual NearestPoint NearestPointTo(ChartPoint pixel) const = 0;
+};
+
+// No chart on screen yet: nothing lies under any pixel.
+class NoChartOnScreen final : public ChartCoordinates {
+public:
+    ChartPoint DataFromPixel(ChartPoint pixel) const override { return pixel; }
+    ChartPoint PixelFromData(ChartPoint value) const override { return value; }
+    NearestPoint NearestPointTo(ChartPoint) const override { return {}; }
+};
+
+}  // namespace amplification

@@ -1,0 +1,117 @@
+#include "frmDDPCRAmpCycleView.h"
+
+#include "amp_page_host.h"
+#include "frmDataView.h"
+
+#include "amp_window_fixture.h"
+#include "chart_model_view.h"
+#include "picture_images.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QChart>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineSeries>
+#include <QListView>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTest>
+
+namespace amplification {
+namespace {
+
+QApplication& App() {
+    if (auto* app = qobject_cast<QApplication*>(QApplication::instance())) return *app;
+    static int argc = 1;
+    static char name[] = "amplification_ui_tests";
+    static char* argv[] = {name, nullptr};
+    return *new QApplication(argc, argv);
+}
+
+TEST(AmpWindowView, ShowsA96WellChartWithItsTraceListAndForwardsClicks) {
+    App();
+    testing::WindowFixture f(96);
+    f.window.ShowDataFileName("amplification run.opd");
+    ASSERT_EQ(f.OpenFinished(40), 0);
+    // The file's load ends with the threshold of the baseline mode.
+    f.window.ComputeThreshold();
+    f.window.InitializeStatusBarDA(opticaldata::kUseRegularPCR);
+    f.window.UpdateStatusBarDA(0, 3);
+    ui::frmDDPCRAmpCycleView view(f.window, common::ui::PictureImages::Standard());
+    view.show();
+
+    QChart* chart = view.Chart()->chart();
+    int lines = 0;
+    for (QAbstractSeries* s : chart->series()) lines += s->isVisible() ? 1 : 0;
+    EXPECT_GE(lines, 96);
+    auto* list = view.findChild<QListView*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->model()->rowCount(), 96);
+    bool fileShown = false;
+    bool postRun = false;
+    for (auto* label : view.findChildren<QLabel*>()) {
+        fileShown |= label->text() == "amplification run.opd";
+        postRun |= label->text() == "Analysis: Post-Run";
+    }
+    EXPECT_TRUE(fileShown);
+    EXPECT_TRUE(f.window.oc2dPCRAmpCycle.Marker().Shown);
+    EXPECT_EQ(f.window.vaspreadTCC.MaxRows(), 96);
+    EXPECT_TRUE(postRun);
+
+    QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
+    ASSERT_TRUE(view.grab().save(PARVEX_BINARY_DIR "/artifacts/amplification_window.png"));
+
+    // A click on the fifth trace leaves that trace alone.
+    const QRect item = list->visualRect(list->model()->index(4, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    EXPECT_EQ(f.window.m_aiVisibleSeries, (std::vector<std::int16_t>{5}));
+    EXPECT_EQ(list->model()->rowCount(), 1);
+    lines = 0;
+    for (QAbstractSeries* s : chart->series()) lines += s->isVisible() ? 1 : 0;
+    EXPECT_EQ(lines, 1 + (f.window.oc2dPCRAmpCycle.Marker().Shown ? 1 : 0));
+    // "s" shows them all again.
+    QTest::keyClick(list, Qt::Key_S);
+    EXPECT_EQ(list->model()->rowCount(), 96);
+    EXPECT_TRUE(f.ui.ui.boxes.empty());
+
+    // The threshold line is grabbed on screen and dragged up.
+    auto* plot = view.Chart()->viewport();
+    const double threshold = f.window.oc2dPCRAmpCycle.Marker().Value;
+    const QPoint line = view.Chart()->mapFromScene(view.Chart()->ToPosition(QPointF(20.0, threshold)));
+    QTest::mouseMove(plot, line);
+    EXPECT_EQ(f.window.MousePointer(), kPointerSizeNS);
+    QTest::mousePress(plot, Qt::LeftButton, {}, line);
+    QTest::mouseMove(plot, line - QPoint(0, 20));
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, line - QPoint(0, 20));
+    EXPECT_GT(f.window.oc2dPCRAmpCycle.Marker().Value, threshold);
+    EXPECT_TRUE(f.window.optThreshold[1]);
+    EXPECT_TRUE(f.window.m_bUserFieldChanged);
+}
+
+TEST(AmpWindowView, IsThePCRQuantificationPageOfTheDataAnalysisWindow) {
+    App();
+    testing::WindowFixture f(12);
+    const auto& images = common::ui::PictureImages::Standard();
+    dataanalysis::frmData data(f.fx.analyst);
+    data.Form_Load(&images);
+    dataanalysis::ui::frmDataView dataView(data, images);
+    ui::frmDDPCRAmpCycleView* view = ui::AddAmplificationPage(data, dataView, f.window, images);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(&data.AmplificationPage(), &f.window);
+    EXPECT_EQ(dataView.PageView(dataanalysis::kTabQuantification), view);
+    ASSERT_EQ(f.OpenFinished(30), 0);
+    f.window.ComputeThreshold();
+    dataView.resize(1200, 820);
+    dataView.show();
+    dataView.TabBar()->setCurrentIndex(dataanalysis::kTabQuantification - 1);
+    EXPECT_TRUE(f.window.Visible);
+    EXPECT_EQ(dataView.Pages()->currentWidget(), view);
+    QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
+    ASSERT_TRUE(dataView.grab().save(PARVEX_BINARY_DIR "/artifacts/data_analysis_amplification.png"));
+    EXPECT_TRUE(f.ui.ui.boxes.empty());
+}
+
+}  // namespace
+}  // namespace amplification

@@ -1,0 +1,390 @@
+#include "frmDDPCRAmpCycleView.h"
+
+#include "chart_model_view.h"
+#include "image_list.h"
+#include "list_binding.h"
+#include "picture_button_view.h"
+#include "picture_images.h"
+#include "qt_text.h"
+#include "spread_view.h"
+#include "text_box_view.h"
+#include "timer_binding.h"
+#include "twips.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
+
+#include <cmath>
+
+namespace amplification::ui {
+
+using common::ui::Twips;
+using platform::qt::FromCp1252;
+
+namespace {
+
+const QColor kGrey(192, 192, 192);
+const QColor kPanel(0, 93, 139);
+
+void Place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+}
+
+void Fill(QWidget* w, const QColor& color) {
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, color);
+    w->setPalette(pal);
+}
+
+QLabel* WhiteLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(pal);
+    return label;
+}
+
+QPixmap Square(const QColor& color) {
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::black);
+    painter.setBrush(color);
+    painter.drawRect(1, 1, 10, 10);
+    return pixmap;
+}
+
+// Bit 1 Shift, bit 2 Ctrl.
+void ShiftState(std::int16_t& shift, Qt::KeyboardModifiers mods) {
+    shift = static_cast<std::int16_t>(((mods & Qt::ShiftModifier) ? 1 : 0) |
+                                      ((mods & Qt::ControlModifier) ? 2 : 0));
+}
+
+}  // namespace
+
+const platform::qt::ImageList& TraceIcons() {
+    static const platform::qt::ImageList icons = [] {
+        platform::qt::ImageList list;
+        for (std::int16_t c = 1; c <= charts::kTraceColorCount; ++c) {
+            const QColor color = platform::qt::ToQColor(charts::TraceColor(c));
+            list.add(TraceIconKey(c), Square(color));
+            list.add("TraceColor" + std::to_string(c), Square(color));
+        }
+        return list;
+    }();
+    return icons;
+}
+
+ChartPoint ChartViewCoordinates::DataFromPixel(ChartPoint pixel) const {
+    const QPointF v =
+        view_.ToValue(view_.mapToScene(QPoint(static_cast<int>(pixel.x), static_cast<int>(pixel.y))));
+    return {v.x(), v.y()};
+}
+
+ChartPoint ChartViewCoordinates::PixelFromData(ChartPoint value) const {
+    const QPoint p = view_.mapFromScene(view_.ToPosition(QPointF(value.x, value.y)));
+    return {static_cast<double>(p.x()), static_cast<double>(p.y())};
+}
+
+NearestPoint ChartViewCoordinates::NearestPointTo(ChartPoint pixel) const {
+    NearestPoint best;
+    double bestDistance = 0.0;
+    for (std::int32_t s = 1; s <= model_.SeriesCount(); ++s) {
+        const charts::ChartSeriesModel& series = model_.Series(s);
+        if (!series.Shown) continue;
+        for (std::size_t p = 0; p < series.X.size() && p < series.Y.size(); ++p) {
+            const ChartPoint at = PixelFromData({series.X[p], series.Y[p]});
+            const double d = std::hypot(at.x - pixel.x, at.y - pixel.y);
+            if (best.series == -1 || d < bestDistance) {
+                best = {s, static_cast<std::int32_t>(p + 1), static_cast<std::int32_t>(std::lround(d))};
+                bestDistance = d;
+            }
+        }
+    }
+    return best;
+}
+
+frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common::ui::PictureImages& images,
+                                           QWidget* parent)
+    : QWidget(parent), form_(form) {
+    setWindowTitle(frmDDPCRAmpCycle::kCaption);
+    Fill(this, kGrey);
+    resize(Twips(13815), Twips(9450));
+
+    // Header: data file and fluorophore.
+    auto* header = new QWidget(this);
+    Place(header, 120, 195, 9840, 660);
+    Fill(header, kPanel);
+    auto* fileCaption = WhiteLabel("Data File:", header);
+    Place(fileCaption, 120, 60, 1500, 255);
+    fileName_ = WhiteLabel({}, header);
+    Place(fileName_, 1665, 60, 3885, 255);
+    fileName_->setToolTip("Name of data file currently selected for analysis.");
+    auto* fluorCaption = WhiteLabel("Fluorophore:", header);
+    Place(fluorCaption, 120, 330, 1500, 255);
+    fluor_ = WhiteLabel({}, header);
+    Place(fluor_, 1665, 330, 3885, 255);
+
+    // Baseline and threshold inputs.
+    dataAndTCC_ = new QWidget(this);
+    Place(dataAndTCC_, 120, 930, 9870, 2460);
+    Fill(dataAndTCC_, kPanel);
+    auto* baseCaption = WhiteLabel("Base Line Cycles:", dataAndTCC_);
+    Place(baseCaption, 105, 450, 2500, 255);
+    auto* begin = new common::ui::TextBoxView(form_.m_TCCBaseLineCyclesBegin, form_.txtTCCBaseLineCyclesBegin,
+                                              dataAndTCC_);
+    Place(begin, 525, 780, 615, 330);
+    begin->setToolTip("Enter beginning cycle for baseline normalization.");
+    begin_ = begin;
+    auto* to = WhiteLabel("to", dataAndTCC_);
+    Place(to, 1400, 810, 500, 255);
+    auto* end =
+        new common::ui::TextBoxView(form_.m_TCCBaseLineCyclesEnd, form_.txtTCCBaseLineCyclesEnd, dataAndTCC_);
+    Place(end, 2100, 780, 615, 330);
+    end->setToolTip("Enter ending cycle for baseline normalization.");
+    end_ = end;
+    const char* options[2] = {"Auto Calculated", "User Defined"};
+    auto* baselineGroup = new QButtonGroup(this);
+    auto* thresholdGroup = new QButtonGroup(this);
+    for (int i = 0; i < 2; ++i) {
+        baseline_[i] = new QRadioButton(options[i], dataAndTCC_);
+        Place(baseline_[i], 3135, 630 + 300 * i, 2200, 255);
+        baselineGroup->addButton(baseline_[i]);
+        QObject::connect(baseline_[i], &QRadioButton::clicked, this,
+                         [this, i] { form_.optBaseline_Click(i); });
+        threshold_[i] = new QRadioButton(options[i], dataAndTCC_);
+        Place(threshold_[i], 3120, 1575 + 300 * i, 2200, 255);
+        thresholdGroup->addButton(threshold_[i]);
+        QObject::connect(threshold_[i], &QRadioButton::clicked, this,
+                         [this, i] { form_.optThreshold_Click(i); });
+        for (QRadioButton* r : {baseline_[i], threshold_[i]}) {
+            QPalette pal = r->palette();
+            pal.setColor(QPalette::WindowText, Qt::white);
+            r->setPalette(pal);
+        }
+    }
+    auto* thresholdCaption = WhiteLabel("Threshold (RFU):", dataAndTCC_);
+    Place(thresholdCaption, 105, 1400, 2500, 255);
+    auto* override =
+        new common::ui::TextBoxView(form_.m_TCCThresholdOverride, form_.txtTCCThresholdOverride, dataAndTCC_);
+    Place(override, 1575, 1725, 870, 360);
+    override->setAlignment(Qt::AlignCenter);
+    override->setToolTip("Fluorescence this far above base line defines override Ct (user selected).");
+    override_ = override;
+    computedThreshold_ = WhiteLabel({}, dataAndTCC_);
+    Place(computedThreshold_, 1575, 1725, 870, 345);
+    computedThreshold_->setAlignment(Qt::AlignCenter);
+    dummy_ = new QWidget(dataAndTCC_);
+    Place(dummy_, 1575, 1725, 870, 360);
+    Fill(dummy_, kGrey);
+    auto* recalc = new common::ui::PictureButtonView(form_.m_picRecalcThresholdCycle, form_.picTCCRecalculate,
+                                                     images, "recalcthresholdcycle_normal", dataAndTCC_);
+    Place(recalc, 6270, 105, 3555, 540);
+    recalc_ = recalc;
+
+    // Data grid, shown on request, over the inputs panel.
+    dataDisplay_ = new QWidget(this);
+    Place(dataDisplay_, 180, 1320, 6180, 1935);
+    auto* dataGrid = new platform::qt::SpreadView(form_.vaspreadDD, dataDisplay_);
+    Place(dataGrid, 15, 15, 6135, 1905);
+    dataGrid->setToolTip("Displays data points plotted in graph.");
+
+    setDataWindow_ = new QWidget(this);
+    Place(setDataWindow_, 6435, 930, 3465, 2430);
+    Fill(setDataWindow_, kPanel);
+    const char* steps[4] = {"1. Select a typical well.",
+                            "2. Zoom any cycle until all data points are visible.",
+                            "3. Select center of window by clicking on a data point within the cycle.",
+                            "4. Click Set to establish data window:"};
+    for (int i = 0; i < 4; ++i) {
+        auto* step = WhiteLabel(steps[i], setDataWindow_);
+        step->setWordWrap(true);
+        Place(step, 210, 345 + 400 * i, 3100, 400);
+    }
+
+    // Buttons of the right column.
+    auto* report = new common::ui::PictureButtonView(form_.m_picPCRAmpCycleReport, form_.picReportViewerPCRQC,
+                                                     images, "pcrreport_normal", this);
+    Place(report, 10050, 180, 2925, 1050);
+    auto* wells = new common::ui::PictureButtonView(form_.m_picPCRSelectWell, form_.picSelectWells, images,
+                                                    "selectwell_normal", this);
+    Place(wells, 10050, 1335, 2895, 570);
+    auto* toggle = new common::ui::PictureButtonView(form_.m_picToggleChartView, form_.picToggleChartView,
+                                                     images, "logview_normal", this);
+    Place(toggle, 8055, 2760, 1695, 570);
+    toggle_ = toggle;
+
+    readingLabel_ = new QLabel("Select data set:", this);
+    Place(readingLabel_, 10080, 2160, 1455, 255);
+    reading_ = new QComboBox(this);
+    Place(reading_, 10080, 2400, 3465, 315);
+    platform::qt::BindComboBox(reading_, form_.cbDataSelectReading);
+    reading_->setToolTip(
+        "If data is collected at more than one step, select the step for which to analyze collected data.");
+    auto* modeLabel = new QLabel("Select analysis mode:", this);
+    Place(modeLabel, 10080, 2800, 1935, 255);
+    mode_ = new QComboBox(this);
+    Place(mode_, 10080, 3050, 3465, 315);
+    platform::qt::BindComboBox(mode_, form_.cbNoiseReductionBaseLine);
+    mode_->setToolTip("Select baseline analysis to normalize data for threshold cycle calculation.");
+
+    auto* tcc = new platform::qt::SpreadView(form_.vaspreadTCC, this);
+    Place(tcc, 10080, 3465, 3525, 5310);
+    tcc->setToolTip("PCR threshold cycle and well identifier.");
+    tcc_ = tcc;
+
+    // The chart and its trace list.
+    chart_ = new charts::ChartModelView(form_.oc2dPCRAmpCycle, this);
+    Place(chart_, 240, 3615, 8775, 5055);
+    chart_->setToolTip("Right mouse click for context menu.");
+    chart_->setMouseTracking(true);
+    chart_->viewport()->setMouseTracking(true);
+    chart_->viewport()->installEventFilter(this);
+    chart_->installEventFilter(this);
+    chart_->setFocusPolicy(Qt::StrongFocus);
+    coordinates_ = std::make_unique<ChartViewCoordinates>(*chart_, form_.oc2dPCRAmpCycle);
+    form_.SetChartCoordinates(*coordinates_);
+    traces_ = new QListView(this);
+    Place(traces_, 9000, 3615, 855, 5055);
+    platform::qt::BindListView(traces_, form_.lstvwTraces, &TraceIcons());
+    traces_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    traces_->viewport()->installEventFilter(this);
+    traces_->installEventFilter(this);
+
+    // Status bar.
+    const int widths[4] = {4000, 3400, 3000, 2935};
+    int left = 120;
+    for (int i = 0; i < 4; ++i) {
+        panels_[i] = new QLabel(this);
+        panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        Place(panels_[i], left, 8880, widths[i], 375);
+        left += widths[i];
+    }
+
+    timer_ = std::make_unique<common::ui::TimerBinding>(form_.tmrPCRQuantification);
+    changedId_ = form_.Changed.Connect([this] { Refresh(); });
+    Refresh();
+}
+
+frmDDPCRAmpCycleView::~frmDDPCRAmpCycleView() {
+    form_.Changed.Disconnect(changedId_);
+}
+
+bool frmDDPCRAmpCycleView::eventFilter(QObject* watched, QEvent* event) {
+    std::int16_t shift = 0;
+    if (watched == chart_->viewport()) {
+        auto twips = [](const QPointF& p, float& x, float& y) {
+            x = static_cast<float>(p.x() * kTwipsPerPixel);
+            y = static_cast<float>(p.y() * kTwipsPerPixel);
+        };
+        float x = 0.0f;
+        float y = 0.0f;
+        switch (event->type()) {
+            case QEvent::MouseButtonPress: {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                ShiftState(shift, mouse->modifiers());
+                twips(mouse->position(), x, y);
+                form_.oc2dPCRAmpCycle_MouseDown(mouse->button() == Qt::LeftButton ? 1 : 2, shift, x, y);
+                break;
+            }
+            case QEvent::MouseMove: {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                ShiftState(shift, mouse->modifiers());
+                twips(mouse->position(), x, y);
+                form_.oc2dPCRAmpCycle_MouseMove(0, shift, x, y);
+                chart_->viewport()->setCursor(form_.MousePointer() == kPointerSizeNS ? Qt::SizeVerCursor
+                                                                                     : Qt::ArrowCursor);
+                break;
+            }
+            case QEvent::MouseButtonRelease: {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                ShiftState(shift, mouse->modifiers());
+                twips(mouse->position(), x, y);
+                form_.oc2dPCRAmpCycle_MouseUp(mouse->button() == Qt::LeftButton ? 1 : 2, shift, x, y);
+                break;
+            }
+            case QEvent::MouseButtonDblClick:
+                form_.oc2dPCRAmpCycle_DblClick();
+                break;
+            default:
+                break;
+        }
+    } else if (watched == chart_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        ShiftState(shift, key->modifiers());
+        if (key->key() == Qt::Key_Z && shift == 2) form_.oc2dPCRAmpCycle_KeyDown(90, shift);
+        if (key->text().size() == 1)
+            form_.oc2dPCRAmpCycle_KeyPress(static_cast<std::int16_t>(key->text().at(0).unicode()));
+    } else if (watched == chart_ && event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        ShiftState(shift, key->modifiers());
+        form_.oc2dPCRAmpCycle_KeyUp(static_cast<std::int16_t>(key->key() & 0xFF), shift);
+    }
+    if (watched == traces_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        ShiftState(shift, mouse->modifiers());
+        form_.lstvwTraces_MouseDown(mouse->button() == Qt::LeftButton ? 1 : 2, shift);
+    } else if (watched == traces_ && event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        ShiftState(shift, key->modifiers());
+        const int code = key->key() == Qt::Key_Control ? 17 : key->key() == Qt::Key_Shift ? 16 : 0;
+        if (code != 0) {
+            // The list's own selection is the model's before the release applies it.
+            for (int i = 0; i < form_.lstvwTraces.ListCount(); ++i) {
+                form_.lstvwTraces.SetSelected(i, traces_->selectionModel()->isRowSelected(i));
+            }
+            form_.lstvwTraces_KeyUp(static_cast<std::int16_t>(code), shift);
+        }
+    } else if (watched == traces_ && event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (text.size() == 1) form_.lstvwTraces_KeyPress(static_cast<std::int16_t>(text.at(0).unicode()));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmDDPCRAmpCycleView::Refresh() {
+    fileName_->setText(FromCp1252(form_.lblQuantOPDFileName));
+    fluor_->setText(FromCp1252(form_.lblSelectedFluor));
+    computedThreshold_->setText(FromCp1252(form_.lblTCCComputedThreshold.text));
+    computedThreshold_->setVisible(form_.lblTCCComputedThreshold.visible);
+    dummy_->setVisible(form_.txtdummy.visible);
+    for (int i = 0; i < 2; ++i) {
+        baseline_[i]->setChecked(form_.optBaseline[static_cast<std::size_t>(i)]);
+        threshold_[i]->setChecked(form_.optThreshold[static_cast<std::size_t>(i)]);
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        baseline_[i]->setEnabled(form_.optBaselineState[i].enabled);
+        threshold_[i]->setEnabled(form_.optThresholdState[i].enabled);
+        threshold_[i]->setVisible(form_.optThresholdState[i].visible);
+    }
+    begin_->setVisible(form_.txtBeginState.visible);
+    begin_->setEnabled(form_.txtBeginState.enabled);
+    end_->setVisible(form_.txtEndState.visible);
+    end_->setEnabled(form_.txtEndState.enabled);
+    override_->setVisible(form_.txtOverrideState.visible);
+    override_->setEnabled(form_.txtOverrideState.enabled);
+    recalc_->setVisible(form_.picTCCRecalculateState.visible);
+    dataAndTCC_->setVisible(form_.picDataAndTCC.visible);
+    toggle_->setVisible(form_.picToggleChartViewState.visible);
+    tcc_->setVisible(form_.fraTC.visible);
+    mode_->setEnabled(form_.cbNoiseReductionBaseLineState.enabled);
+    readingLabel_->setVisible(form_.lblDataSelectReading.visible);
+    reading_->setVisible(form_.cbDataSelectReadingState.visible);
+    reading_->setEnabled(form_.cbDataSelectReadingState.enabled);
+    dataDisplay_->setVisible(form_.fraDataDisplay.visible);
+    setDataWindow_->setVisible(form_.picSetDataWindow.visible);
+    for (std::size_t i = 0; i < 4; ++i) {
+        panels_[i]->setText(FromCp1252(form_.StatusBarDA[i]));
+        panels_[i]->setEnabled(form_.StatusBarDAEnabled[i]);
+    }
+}
+
+}  // namespace amplification::ui

@@ -1,0 +1,90 @@
+// The amplification window on screen: header, baseline and threshold panel, the
+// selection lists, the threshold-cycle and data grids, the chart with its trace
+// list, and the status bar, placed as the window was designed (twips). Every
+// widget shows its model in the window's state; user actions go to its handlers.
+#pragma once
+
+#include "amplification/frmDDPCRAmpCycle.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QListView;
+class QRadioButton;
+class QComboBox;
+
+namespace charts {
+class ChartModelView;
+}
+namespace common::ui {
+class PictureImages;
+class TimerBinding;
+}  // namespace common::ui
+namespace platform::qt {
+class ImageList;
+class SpreadView;
+}  // namespace platform::qt
+
+namespace amplification::ui {
+
+// Coloured squares for the trace list's icon keys.
+const platform::qt::ImageList& TraceIcons();
+
+// The drawn chart as the window's pixel and data coordinates.
+class ChartViewCoordinates final : public ChartCoordinates {
+public:
+    ChartViewCoordinates(charts::ChartModelView& view, const charts::ChartModel& model)
+        : view_(view), model_(model) {}
+    ChartPoint DataFromPixel(ChartPoint pixel) const override;
+    ChartPoint PixelFromData(ChartPoint value) const override;
+    NearestPoint NearestPointTo(ChartPoint pixel) const override;
+
+private:
+    charts::ChartModelView& view_;
+    const charts::ChartModel& model_;
+};
+
+class frmDDPCRAmpCycleView : public QWidget {
+public:
+    frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common::ui::PictureImages& images,
+                         QWidget* parent = nullptr);
+    ~frmDDPCRAmpCycleView() override;
+
+    // Shows the state as it is now.
+    void Refresh();
+    charts::ChartModelView* Chart() const { return chart_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    frmDDPCRAmpCycle& form_;
+    int changedId_ = 0;
+    std::unique_ptr<common::ui::TimerBinding> timer_;
+    QLabel* fileName_ = nullptr;
+    QLabel* fluor_ = nullptr;
+    QLabel* computedThreshold_ = nullptr;
+    QWidget* begin_ = nullptr;
+    QWidget* end_ = nullptr;
+    QWidget* override_ = nullptr;
+    QWidget* recalc_ = nullptr;
+    QComboBox* mode_ = nullptr;
+    QWidget* tcc_ = nullptr;
+    QWidget* toggle_ = nullptr;
+    QWidget* dummy_ = nullptr;
+    QWidget* dataAndTCC_ = nullptr;
+    QRadioButton* baseline_[2] = {};
+    QRadioButton* threshold_[2] = {};
+    QLabel* readingLabel_ = nullptr;
+    QComboBox* reading_ = nullptr;
+    QWidget* dataDisplay_ = nullptr;
+    QWidget* setDataWindow_ = nullptr;
+    charts::ChartModelView* chart_ = nullptr;
+    QListView* traces_ = nullptr;
+    QLabel* panels_[4] = {};
+    std::unique_ptr<ChartViewCoordinates> coordinates_;
+};
+
+}  // namespace amplification::ui
