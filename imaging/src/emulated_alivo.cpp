@@ -21,11 +21,11 @@ constexpr float kPitch = 48.0f;
 // alignment has something to find.
 constexpr float kPlateOffsetX = 5.0f;
 constexpr float kPlateOffsetY = -4.0f;
-constexpr float kWellRadius = 14.0f;
-constexpr float kWellEdge = 4.0f;
+// A well's light falls off from its centre to nothing at this radius.
+constexpr float kWellRadius = 18.0f;
 // Background in counts: per unit of bias, and per millisecond of exposure.
 constexpr float kCountsPerBias = 0.75f;
-constexpr float kDarkPerMs = 0.02f;
+constexpr float kDarkPerMs = 0.01f;
 constexpr float kMinPitch = 44.0f;
 constexpr float kMaxPitch = 56.0f;
 constexpr float kSpreadStep = 1.02f;
@@ -38,7 +38,7 @@ float ExposureMs(std::int16_t code) {
     return static_cast<float>(times[static_cast<std::size_t>(code)]);
 }
 
-// The brightness of a well with the open filter at 80 ms: brighter in the middle of
+// The brightness of a well's centre with the open filter at the exposure of code 3: brighter in the middle of
 // the plate, with a small fixed variation per well.
 float WellBrightness(int well) {
     const float row = static_cast<float>(well / kColumns) - 3.5f;
@@ -193,7 +193,7 @@ void EmulatedAlivo::render(bool lit) {
     const float x0 = plate.wells[0].x + kPlateOffsetX;
     const float y0 = plate.wells[0].y + kPlateOffsetY;
     const float background = Background(bias_, exposureCode_);
-    const float gain = ExposureMs(exposureCode_) / 80.0f;
+    const float gain = ExposureMs(exposureCode_) / ExposureMs(3);
     for (int y = 0; y < kImageHeight; ++y) {
         for (int x = 0; x < kImageWidth; ++x) {
             float value = background;
@@ -205,11 +205,8 @@ void EmulatedAlivo::render(bool lit) {
                 const float dx = static_cast<float>(x) - (x0 + static_cast<float>(column) * kPitch);
                 const float dy = static_cast<float>(y) - (y0 + static_cast<float>(row) * kPitch);
                 const float r = std::sqrt(dx * dx + dy * dy);
-                float profile = 0.0f;
-                if (r <= kWellRadius)
-                    profile = 1.0f;
-                else if (r < kWellRadius + kWellEdge)
-                    profile = 1.0f - (r - kWellRadius) / kWellEdge;
+                const float edge = r / kWellRadius;
+                const float profile = edge < 1.0f ? 1.0f - edge * edge : 0.0f;
                 value += WellBrightness(row * kColumns + column) * gain * profile;
             }
             const float clamped = std::clamp(std::round(value), 0.0f, static_cast<float>(kSaturatedPixel));
