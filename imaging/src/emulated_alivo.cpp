@@ -23,6 +23,9 @@ constexpr float kPlateOffsetX = 5.0f;
 constexpr float kPlateOffsetY = -4.0f;
 // A well's light falls off from its centre to nothing at this radius.
 constexpr float kWellRadius = 18.0f;
+// The exposure the shipped settings start with shows the plate unsaturated.
+constexpr std::int16_t kReferenceCode = 6;
+constexpr float kPeak = 2400.0f;
 // Background in counts: per unit of bias, and per millisecond of exposure.
 constexpr float kCountsPerBias = 0.75f;
 constexpr float kDarkPerMs = 0.01f;
@@ -38,14 +41,14 @@ float ExposureMs(std::int16_t code) {
     return static_cast<float>(times[static_cast<std::size_t>(code)]);
 }
 
-// The brightness of a well's centre with the open filter at the exposure of code 3: brighter in the middle of
+// The brightness of a well's centre with the open filter at the reference exposure: brighter in the middle of
 // the plate, with a small fixed variation per well.
 float WellBrightness(int well) {
     const float row = static_cast<float>(well / kColumns) - 3.5f;
     const float column = static_cast<float>(well % kColumns) - 5.5f;
     const float r2 = (row * row) / (3.5f * 3.5f) * 0.5f + (column * column) / (5.5f * 5.5f) * 0.5f;
     const float variation = static_cast<float>((well * 37) % 11 - 5) * 0.01f;
-    return 1800.0f * (1.0f - 0.3f * r2) * (1.0f + variation);
+    return kPeak * (1.0f - 0.3f * r2) * (1.0f + variation);
 }
 
 float Background(std::int16_t bias, std::int16_t code) {
@@ -193,7 +196,7 @@ void EmulatedAlivo::render(bool lit) {
     const float x0 = plate.wells[0].x + kPlateOffsetX;
     const float y0 = plate.wells[0].y + kPlateOffsetY;
     const float background = Background(bias_, exposureCode_);
-    const float gain = ExposureMs(exposureCode_) / ExposureMs(3);
+    const float gain = ExposureMs(exposureCode_) / ExposureMs(kReferenceCode);
     for (int y = 0; y < kImageHeight; ++y) {
         for (int x = 0; x < kImageWidth; ++x) {
             float value = background;
@@ -256,7 +259,7 @@ CameraImage EmulatedAlivo::DisplayImage() const {
             const int w = wellUnder(static_cast<float>(x), static_cast<float>(y));
             if (w < 0) continue;
             // Without persistent factors the wells are flattened to the plate's mean.
-            float factor = pwfLoaded_ ? pwf_[static_cast<std::size_t>(w)] : WellBrightness(w) / 1800.0f;
+            float factor = pwfLoaded_ ? pwf_[static_cast<std::size_t>(w)] : WellBrightness(w) / kPeak;
             if (!(factor > 0.0f)) continue;
             auto& pixel = shown.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(shown.width) +
                                        static_cast<std::size_t>(x)];

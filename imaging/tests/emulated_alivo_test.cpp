@@ -168,6 +168,7 @@ TEST_F(EmulatedAlivoTest, TheSpreadStopsAtItsLimits) {
 
 TEST_F(EmulatedAlivoTest, OpenWheelsLightTheWellsAndTheMeasurementsSeeIt) {
     std::int16_t open = 1, closed = 0;
+    alivo.SetExposureCode(6);
     ASSERT_EQ(alivo.PositionWheels(open, open), 0);
     ASSERT_EQ(alivo.TakeExposure(), 0);
     std::int16_t centre = 5 * 12 + 6;

@@ -37,6 +37,8 @@ public:
         ::setenv("PARVEX_HOME", folder_.path().c_str(), 1);
         platform::paths::EnsureProgramFolder();
         kessrin::Kessrin().TcsSetApplicationPath(platform::paths::ProgramFolder().c_str());
+        // The run settings of Ruxo.ini, as the start-up reads them.
+        kessrin::Kessrin().TcdPrepareForRun(0, -1);
     }
     ~ScopedProgramHome() {
         if (hadHome_)

@@ -46,7 +46,8 @@ TEST_F(TabTest, TheFirstEntryPreparesTheTabOnceAndPushesTheSettingsEveryTime) {
     EXPECT_EQ(tab.CameraWheelPosition(), -1);
     EXPECT_FLOAT_EQ(tab.ImageMagnification(), 1.0f);
     // The shipped Ruxo.ini: ExposureInit 6, and the bias the control took.
-    EXPECT_EQ(tab.ExposureCodeState(), tab.CameraPreferences().ExposureInit);
+    EXPECT_EQ(tab.CameraPreferences().ExposureInit, 6);
+    EXPECT_EQ(tab.ExposureCodeState(), 6);
     EXPECT_TRUE(tab.optExpTime.options[static_cast<std::size_t>(tab.ExposureCodeState())].value);
     EXPECT_EQ(tab.txtBias.Text(), std::to_string(tab.CameraPreferences().BiasInit));
     EXPECT_EQ(control.Count("LoadMaskFile"), 1);
