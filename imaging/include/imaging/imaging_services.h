@@ -8,7 +8,6 @@
 // and forwards the user's events to the handlers named as the window names them.
 #pragma once
 
-#include "common/imaging_bias.h"
 #include "common/optical_records.h"
 #include "common/picture_button.h"
 #include "common/roles.h"
@@ -297,14 +296,14 @@ private:
 
 // The module's entry points for other windows: the navigation bar and the tab
 // strip enter and leave the tab, Begin Run optimises and saves the bias.
-class modImagingServices final : public common::ImagingBias {
+class modImagingServices {
 public:
     explicit modImagingServices(ImagingServices& tab) : tab_(tab) {}
     void ISShow();
     void ISHide();
-    std::int32_t ISAutoBias(bool verbose, std::int16_t& bias, std::int16_t exposureCode) override;
+    std::int32_t ISAutoBias(bool verbose, std::int16_t& bias, std::int16_t exposureCode);
     // The eight levels (their status unused), then the initial bias.
-    std::int32_t ISSaveBias(bool verbose, std::int16_t bias) override;
+    std::int32_t ISSaveBias(bool verbose, std::int16_t bias);
 
 private:
     ImagingServices& tab_;
