@@ -236,10 +236,7 @@ public:
         calls.push_back("RunSpecial " + protocol + "|" + std::to_string(runType) + "|" + plate);
         return runSpecial;
     }
-    std::int32_t WellFactorLoadForRun() override {
-        calls.push_back("WellFactorLoadForRun");
-        return 0;
-    }
+    void WellFactorLoadForRun() override { calls.push_back("WellFactorLoadForRun"); }
     void ShowWorkshopRunPrep() override { calls.push_back("ShowWorkshopRunPrep"); }
     void EnableRun() override { calls.push_back("EnableRun"); }
 };

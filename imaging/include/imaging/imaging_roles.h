@@ -35,7 +35,7 @@ public:
     virtual std::int32_t RunSpecial(const std::string& protocolPath, std::int16_t runType,
                                     const std::string& platePath) = 0;
     // The camera preferences and the well-factor mode of the run.
-    virtual std::int32_t WellFactorLoadForRun() = 0;
+    virtual void WellFactorLoadForRun() = 0;
     // The navigation bar on the Workshop, the other module windows hidden, the
     // Workshop shown at its Run Prep tab.
     virtual void ShowWorkshopRunPrep() = 0;
@@ -67,7 +67,7 @@ public:
 class NoPWFCollection final : public PWFCollectionSetup, public common::NullRole {
 public:
     std::int32_t RunSpecial(const std::string&, std::int16_t, const std::string&) override { return 1049; }
-    std::int32_t WellFactorLoadForRun() override { return 0; }
+    void WellFactorLoadForRun() override {}
     void ShowWorkshopRunPrep() override {}
     void EnableRun() override {}
 };

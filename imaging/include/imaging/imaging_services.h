@@ -213,6 +213,8 @@ public:
     bool MaskMenuShown() const { return maskMenuShown_; }
     void MaskMenuClosed() { maskMenuShown_ = false; }
     AlivoControl& Control() { return control_; }
+    // The roles in use; the program binds its own.
+    ImagingServicesRoles& Roles() { return roles_; }
 
     // ---- Controls ----
     OptionGroup optExpTime, optBothFilter, optEmFilter, optExFilter;
