@@ -11,17 +11,20 @@
 #include "platform/paths.h"
 #include "platform/ui_service.h"
 #include "platform/vbnum.h"
+#include "tab_helpers.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
 namespace imaging {
+
+using tab::Hourglass;
+
 namespace {
 
 constexpr std::int32_t kTooOld = 1326;
 constexpr int kWells = 96;
-constexpr int kPointerHourglass = 11;
 // The library writes at most 14 characters and a terminating zero.
 constexpr std::size_t kDateBuffer = 15;
 constexpr std::size_t kDateKept = 8;
@@ -32,17 +35,6 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
                       std::tolower(static_cast<unsigned char>(y));
            });
 }
-
-class Hourglass {
-public:
-    explicit Hourglass(std::int32_t& pointer) : pointer_(pointer) { pointer_ = kPointerHourglass; }
-    ~Hourglass() { pointer_ = 0; }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-
-private:
-    std::int32_t& pointer_;
-};
 
 }  // namespace
 

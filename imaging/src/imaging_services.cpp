@@ -735,12 +735,17 @@ void ImagingServices::optExpTime_Click(std::int16_t index) {
     });
 }
 
-void ImagingServices::m_TBBias_Changed(bool& cancel) {
-    const bool ok = common::TrappedVoid("m_TBBias_Changed", [&] {
-        const auto wanted = static_cast<std::int16_t>(platform::vb::CInt(platform::vb::Val(txtBias.Text())));
-        control_.SetBias(wanted);
-        bias_ = control_.Bias();
-        if (bias_ == wanted) {
+// A changed box: the control takes the number, its read-back is in force; a value
+// it does not take beeps and keeps the focus in the box.
+void ImagingServices::settingChanged(const char* procedure, const common::TextBoxModel& box,
+                                     void (AlivoControl::*set)(std::int16_t),
+                                     std::int16_t (AlivoControl::*get)() const, std::int16_t& state,
+                                     bool& cancel) {
+    const bool ok = common::TrappedVoid(procedure, [&] {
+        const auto wanted = static_cast<std::int16_t>(platform::vb::CInt(platform::vb::Val(box.Text())));
+        (control_.*set)(wanted);
+        state = (control_.*get)();
+        if (state == wanted) {
             lblBiasCornerAvg.text.clear();
         } else {
             platform::Ui().Beep();
@@ -753,23 +758,13 @@ void ImagingServices::m_TBBias_Changed(bool& cancel) {
     }
 }
 
+void ImagingServices::m_TBBias_Changed(bool& cancel) {
+    settingChanged("m_TBBias_Changed", txtBias, &AlivoControl::SetBias, &AlivoControl::Bias, bias_, cancel);
+}
+
 void ImagingServices::m_TBExposureCount_Changed(bool& cancel) {
-    const bool ok = common::TrappedVoid("m_TBExposureCount_Changed", [&] {
-        const auto wanted =
-            static_cast<std::int16_t>(platform::vb::CInt(platform::vb::Val(txtExposureCount.Text())));
-        control_.SetExposureCount(wanted);
-        exposureCount_ = control_.ExposureCount();
-        if (exposureCount_ == wanted) {
-            lblBiasCornerAvg.text.clear();
-        } else {
-            platform::Ui().Beep();
-            cancel = true;
-        }
-    });
-    if (!ok) {
-        cancel = true;
-        lblBiasCornerAvg.text.clear();
-    }
+    settingChanged("m_TBExposureCount_Changed", txtExposureCount, &AlivoControl::SetExposureCount,
+                   &AlivoControl::ExposureCount, exposureCount_, cancel);
 }
 
 void ImagingServices::Expose_Click() {

@@ -257,6 +257,9 @@ private:
     std::int32_t wheelCall(const char* procedure, std::int32_t result, std::int32_t minusTwo, bool verbose,
                            const std::vector<std::string>& lines);
     void wheelsFailed();
+    void settingChanged(const char* procedure, const common::TextBoxModel& box,
+                        void (AlivoControl::*set)(std::int16_t), std::int16_t (AlivoControl::*get)() const,
+                        std::int16_t& state, bool& cancel);
     void selectSeparate(std::int16_t camera, std::int16_t lamp);
     void setExposureCaptions(std::int32_t model);
     std::int32_t twipsX(std::int32_t pixels) const { return pixels * kTwipsPerPixel; }

@@ -3,6 +3,8 @@
 
 #include "imaging_fixture.h"
 
+#include "qt_app.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -13,13 +15,7 @@
 namespace imaging::ui {
 namespace {
 
-QApplication& App() {
-    if (auto* app = qobject_cast<QApplication*>(QApplication::instance())) return *app;
-    static int argc = 1;
-    static char name[] = "imaging_ui_tests";
-    static char* argv[] = {name, nullptr};
-    return *new QApplication(argc, argv);
-}
+using imaging::testing::App;
 
 class ImagingServicesViewTest : public ::testing::Test {
 protected:

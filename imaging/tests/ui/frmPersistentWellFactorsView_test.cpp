@@ -5,6 +5,8 @@
 #include "imaging_fixture.h"
 #include "platform/files.h"
 
+#include "qt_app.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -14,13 +16,7 @@
 namespace imaging::ui {
 namespace {
 
-QApplication& App() {
-    if (auto* app = qobject_cast<QApplication*>(QApplication::instance())) return *app;
-    static int argc = 1;
-    static char name[] = "imaging_ui_tests";
-    static char* argv[] = {name, nullptr};
-    return *new QApplication(argc, argv);
-}
+using imaging::testing::App;
 
 TEST(PWFDialogView, ShowsTheChosenFactorsOnThePlate) {
     App();
