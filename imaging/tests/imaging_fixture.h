@@ -30,31 +30,15 @@ namespace imaging::testing {
 class ScopedProgramHome {
 public:
     ScopedProgramHome() {
-        if (const char* old = std::getenv("PARVEX_HOME")) {
-            hadHome_ = true;
-            oldHome_ = old;
-        }
-        ::setenv("PARVEX_HOME", folder_.path().c_str(), 1);
         platform::paths::EnsureProgramFolder();
         kessrin::Kessrin().TcsSetApplicationPath(platform::paths::ProgramFolder().c_str());
         // The run settings of Ruxo.ini, as the start-up reads them.
         kessrin::Kessrin().TcdPrepareForRun(0, -1);
     }
-    ~ScopedProgramHome() {
-        if (hadHome_)
-            ::setenv("PARVEX_HOME", oldHome_.c_str(), 1);
-        else
-            ::unsetenv("PARVEX_HOME");
-    }
-    ScopedProgramHome(const ScopedProgramHome&) = delete;
-    ScopedProgramHome& operator=(const ScopedProgramHome&) = delete;
-
-    const platform::testing::TempFolder& folder() const { return folder_; }
+    const platform::testing::TempFolder& folder() const { return home_.folder(); }
 
 private:
-    platform::testing::TempFolder folder_;
-    bool hadHome_ = false;
-    std::string oldHome_;
+    platform::testing::ScopedHomeFolder home_;
 };
 
 // A control whose answers the test sets; every call is logged.
