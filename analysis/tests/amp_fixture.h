@@ -156,39 +156,19 @@ public:
     std::vector<AnalysisWellInfo> analysisWells;
 };
 
-// The run code, the coordinator, the camera and saving, recorded; the analysis's
-// own passes (filter, deconvolution, user settings) are the null ones unless a
-// test binds real ones.
+// The run, the coordinator, the camera and saving, recorded; the acquisition's
+// restart, the exposure database, the user settings and the threshold method are
+// the null ones unless a test binds its own.
 class RecordingServices : public RunHooks,
-                          public AcquisitionCounters,
-                          public AcquisitionRestart,
-                          public ExposureDatabase,
                           public CameraPreferencesSource,
                           public LoadedDataPasses,
                           public DataFileSaver,
                           public AnalysisCoordinator {
 public:
-    AmpAnalysisServices Roles() { return RolesWith(*this); }
-    AmpAnalysisServices RolesWith(LoadedDataPasses& passes) {
-        return {*this,
-                *this,
-                *this,
-                *this,
-                *this,
-                passes,
-                nulls.userSettings,
-                nulls.thresholdMethod,
-                *this,
-                nulls.wellFactors,
-                *this};
-    }
+    AmpAnalysisServices Roles() { return RolesWith(*this, nulls.userSettings); }
     AmpAnalysisServices RolesWith(LoadedDataPasses& passes, UserAnalysisSettings& settings) {
-        return {*this,    *this,
-                *this,    *this,
-                *this,    passes,
-                settings, nulls.thresholdMethod,
-                *this,    nulls.wellFactors,
-                *this};
+        return {*this,    nulls.counters,        nulls.restart, nulls.exposure,    *this, passes,
+                settings, nulls.thresholdMethod, *this,         nulls.wellFactors, *this};
     }
 
     // RunHooks
@@ -206,26 +186,6 @@ public:
     void LogPCRAmpCycleDataDiagnostic() override {}
     void ClearDAFaultRec() override {}
     BaseLineFaultRun* BaseLineRun() override { return nullptr; }
-
-    // AcquisitionCounters
-    void ResetAcquisitionCounts() override {}
-    void ResetFilterPairSequence() override {}
-
-    // AcquisitionRestart
-    std::vector<std::int32_t> CameraBiasLevels() override { return {}; }
-    void SetCameraBias(std::int16_t, bool) override {}
-    void SetCameraExposure(std::int16_t, bool) override {}
-    void ResetHighestExposureCode() override {}
-    opticaldata::PSDocRec QuerySavedRunPSDocRec(std::int16_t) override { return {}; }
-    void PrepareRunPlateSetup(const opticaldata::PSDocRec&) override {}
-    bool IsDataCollectionEnabledForStep(std::int16_t) override { return false; }
-    void PositionFilterWheelsForPCR() override {}
-    void PositionFilterWheelsToBlank() override {}
-    std::vector<opticaldata::FluorFilterRec> FilterPairSequence() override { return {}; }
-
-    // ExposureDatabase
-    void InitExposureDatabase(const std::vector<opticaldata::FluorFilterRec>&,
-                              const ::CameraPreferencesRec&) override {}
 
     // CameraPreferencesSource
     ::CameraPreferencesRec CameraPreferences() override { return prefs; }

@@ -299,8 +299,19 @@ namespace analysis {
 namespace {
 
 // The run code's side of a restart after new well factors, as a log.
-class RestartServices : public analysis::testing::RecordingServices {
+class RestartServices : public analysis::testing::RecordingServices,
+                        public AcquisitionCounters,
+                        public AcquisitionRestart,
+                        public ExposureDatabase {
 public:
+    AmpAnalysisServices Roles() {
+        AmpAnalysisServices roles = RecordingServices::Roles();
+        roles.counters = *this;
+        roles.restart = *this;
+        roles.exposure = *this;
+        return roles;
+    }
+
     std::vector<std::int32_t> CameraBiasLevels() override { return {100, 101, 102, 103, 104, 105, 106, 107}; }
     void SetCameraBias(std::int16_t bias, bool) override { log.push_back("bias " + std::to_string(bias)); }
     void SetCameraExposure(std::int16_t code, bool) override {
@@ -317,6 +328,7 @@ public:
     bool IsDataCollectionEnabledForStep(std::int16_t) override { return collecting; }
     void PositionFilterWheelsForPCR() override { log.push_back("wheels PCR"); }
     void PositionFilterWheelsToBlank() override { log.push_back("wheels blank"); }
+    std::vector<opticaldata::FluorFilterRec> FilterPairSequence() override { return {}; }
     void InitExposureDatabase(const std::vector<opticaldata::FluorFilterRec>&,
                               const ::CameraPreferencesRec&) override {
         log.push_back("exposure database");

@@ -1,5 +1,8 @@
 #include "app/program.h"
 
+#include "common/fault_services.h"
+#include "protocol/pcol_workshop.h"
+
 namespace app {
 
 Program::Program(platform::Clock& clock) : clock_(clock) {
@@ -16,6 +19,10 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     thresholdMethod_ = std::make_unique<analysis::AnalysisThresholdMethod>(*amp_);
     runAnalysisInit_ = std::make_unique<analysis::PassesRunSetupServices>(*passes_, *amp_);
     runSetup_ = std::make_unique<analysis::RunSetup>(*analyst_, passes_->filter, nulls_.RunSetup());
+    plates_ = std::make_unique<platesetup::PlateEditor>(platesetup::PSDocuments());
+    workshop_ = std::make_unique<workshop::frmEdit>(protocols_, *plates_);
+    runPlate_ = std::make_unique<platesetup::PlateRunSource>(*plates_, protocols_.runPrep);
+    dataSaving_ = std::make_unique<ProgramDataSaving>(*analyst_, *save_);
     Bind();
 }
 
@@ -33,6 +40,29 @@ void Program::Bind() {
 
     analysis::RunSetupServices& run = runSetup_->Services();
     run.analysis = *runAnalysisInit_;
+
+    protocol::ProtocolWindows& windows = protocols_.windows;
+    windows.plateSetup = workshop_->Services();
+    windows.workshopTabs = workshop_->Services();
+    windows.runPlate = *runPlate_;
+    windows.data = *dataSaving_;
+}
+
+bool ProgramDataSaving::QueryODMasterRecDirtyState() {
+    return analyst_.QueryODMasterRecDirtyState(analyst_.QueryODMasterRecHead());
+}
+
+void ProgramDataSaving::ClearDAFaultRec() {
+    common::DAFault() = {};
+}
+
+std::int32_t ProgramDataSaving::SaveOPDFileAs() {
+    bool allowCommaDelimited = false;
+    return save_.SaveOPDFileAs(allowCommaDelimited);
+}
+
+bool Program::QuerySaveOnExit() {
+    return protocol::modTOPcolUtils::QuerySaveOnExit(protocols_);
 }
 
 std::int32_t Program::OpenDataFile(const std::string& path) {
@@ -72,6 +102,18 @@ std::vector<RoleEntry> Program::Roles() {
     add("RunSetup.exposure", r.exposure.IsNull());
     add("RunSetup.thresholdBar", r.thresholdBar.IsNull());
     add("RunSetup.analysis", r.analysis.IsNull());
+
+    add("Protocols.graphs", protocols_.graphs.IsNull());
+    const protocol::ProtocolWindows& p = protocols_.windows;
+    add("Protocols.fileList", p.fileList.IsNull());
+    add("Protocols.saveAs", p.saveAs.IsNull());
+    add("Protocols.mainWindow", p.mainWindow.IsNull());
+    add("Protocols.workshopTabs", p.workshopTabs.IsNull());
+    add("Protocols.plateSetup", p.plateSetup.IsNull());
+    add("Protocols.data", p.data.IsNull());
+    add("Protocols.autoSave", p.autoSave.IsNull());
+    add("Protocols.dataRunKind", p.dataRunKind.IsNull());
+    add("Protocols.runPlate", p.runPlate.IsNull());
     return roles;
 }
 

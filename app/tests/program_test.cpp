@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -28,11 +30,31 @@ namespace {
 // The roles no real implementation fills yet: the windows and the run code that
 // are not built. A window or run module that binds a role removes it here.
 const std::set<std::string> kStillNull = {
-    "AmpAnalysis.ampChart",    "AmpAnalysis.ampControls",  "AmpAnalysis.meltChart", "AmpAnalysis.endPoint",
-    "AmpAnalysis.dataWindow",  "AmpAnalysis.settingsGrid", "AmpAnalysis.library",   "AmpAnalysis.wellLists",
-    "AmpAnalysis.run",         "AmpAnalysis.counters",     "AmpAnalysis.restart",   "AmpAnalysis.exposure",
-    "AmpAnalysis.wellFactors", "AmpAnalysis.coordinator",  "RunSetup.run",          "RunSetup.counters",
-    "RunSetup.exposure",       "RunSetup.thresholdBar",
+    "AmpAnalysis.ampChart",
+    "AmpAnalysis.ampControls",
+    "AmpAnalysis.meltChart",
+    "AmpAnalysis.endPoint",
+    "AmpAnalysis.dataWindow",
+    "AmpAnalysis.settingsGrid",
+    "AmpAnalysis.library",
+    "AmpAnalysis.wellLists",
+    "AmpAnalysis.run",
+    "AmpAnalysis.counters",
+    "AmpAnalysis.restart",
+    "AmpAnalysis.exposure",
+    "AmpAnalysis.wellFactors",
+    "AmpAnalysis.coordinator",
+    "RunSetup.run",
+    "RunSetup.counters",
+    "RunSetup.exposure",
+    "RunSetup.thresholdBar",
+    "Protocols.graphs",
+    "Protocols.fileList",
+    "Protocols.saveAs",
+    "Protocols.autoSave",
+    "Protocols.dataRunKind",
+    // The main window is bound by the program's Qt shell, not here.
+    "Protocols.mainWindow",
 };
 
 TEST(ProgramTest, OnlyTheRolesWithoutARealImplementationAreBoundToNullObjects) {
@@ -98,37 +120,13 @@ protected:
     kessrin::ScopedKessrinApi api{analysis::testing::CameraModelZero()};
     common::testing::Capture capture;
 
-    // What the user was shown, for a failure's message.
-    std::string Shown() const {
-        std::string text;
-        for (const auto& box : capture.boxes()) text += box.text + "\n";
-        for (const auto& line : capture.ui.ui.barLines) text += line.text + "\n";
-        for (const auto& line : capture.sink.lines) text += line + "\n";
-        return text;
-    }
-};
-
-TEST_F(AssembledProgram, NewAnalysesStartWithTheFilterSettingsOfTheShippedRuxoIni) {
-    Program program;
-    program.Amp().InitPCRDataAnalysisRec(opticaldata::kUseRegularPCR, true, true);
-    const analysis::PCRDataAnalysisRec& da = program.Analyst().State().DataAnalysis;
-    // Ruxo.ini: SubsetPopRDBaseLinePref=5 (above 1: weighted mean), SmoothFilterWidthPref=6.
-    EXPECT_EQ(da.PCRDigitalFilter, analysis::filter::kWeightedMean);
-    EXPECT_EQ(da.MCDigitalFilter, analysis::filter::kWeightedMean);
-    EXPECT_EQ(da.SmoothFilterWidth, 6);
-    EXPECT_EQ(da.SubsetPopRDBaseLine, 5);
-    program.Amp().InitUserDataAnalysisRec();
-    EXPECT_EQ(program.Analyst().Record().UserDataAnalysis.ExposureInit, 6);
-}
-
-// A FAM run of three wells over twelve cycles, saved as a data file by one
-// program and opened and exported by another.
-TEST_F(AssembledProgram, AnOpenedDataFileIsExportedAsCommaDelimitedText) {
-    using namespace opticaldata::testing;
-    MasterFluorophoreRec fam{11, "FAM", "485/20", "530/30", false};
-    ASSERT_EQ(modTableHop::WriteMasterFluorophoreRec(fam, true, true), 0);
-    const std::string data = home.folder().file("run.odm");
-    {
+    // A FAM run of three wells over twelve cycles, saved as a data file by a
+    // program of its own.
+    std::string WriteDataFile() {
+        using namespace opticaldata::testing;
+        MasterFluorophoreRec fam{11, "FAM", "485/20", "530/30", false};
+        EXPECT_EQ(modTableHop::WriteMasterFluorophoreRec(fam, true, true), 0);
+        const std::string data = home.folder().file("run.odm");
         Program writer;
         opticaldata::ODDocRec& rec = writer.Analyst().Record();
         rec = SmallRun();
@@ -161,9 +159,35 @@ TEST_F(AssembledProgram, AnOpenedDataFileIsExportedAsCommaDelimitedText) {
         rec.DataCount = static_cast<std::int32_t>(rec.OpticalDataList.size());
         rec.QCDataCount = rec.DataCount;
         std::string path = data;
-        ASSERT_EQ(writer.Save().SaveOPDFile(path), 0) << Shown();
+        EXPECT_EQ(writer.Save().SaveOPDFile(path), 0) << Shown();
+        return data;
     }
 
+    // What the user was shown, for a failure's message.
+    std::string Shown() const {
+        std::string text;
+        for (const auto& box : capture.boxes()) text += box.text + "\n";
+        for (const auto& line : capture.ui.ui.barLines) text += line.text + "\n";
+        for (const auto& line : capture.sink.lines) text += line + "\n";
+        return text;
+    }
+};
+
+TEST_F(AssembledProgram, NewAnalysesStartWithTheFilterSettingsOfTheShippedRuxoIni) {
+    Program program;
+    program.Amp().InitPCRDataAnalysisRec(opticaldata::kUseRegularPCR, true, true);
+    const analysis::PCRDataAnalysisRec& da = program.Analyst().State().DataAnalysis;
+    // Ruxo.ini: SubsetPopRDBaseLinePref=5 (above 1: weighted mean), SmoothFilterWidthPref=6.
+    EXPECT_EQ(da.PCRDigitalFilter, analysis::filter::kWeightedMean);
+    EXPECT_EQ(da.MCDigitalFilter, analysis::filter::kWeightedMean);
+    EXPECT_EQ(da.SmoothFilterWidth, 6);
+    EXPECT_EQ(da.SubsetPopRDBaseLine, 5);
+    program.Amp().InitUserDataAnalysisRec();
+    EXPECT_EQ(program.Analyst().Record().UserDataAnalysis.ExposureInit, 6);
+}
+
+TEST_F(AssembledProgram, AnOpenedDataFileIsExportedAsCommaDelimitedText) {
+    const std::string data = WriteDataFile();
     Program program;
     ASSERT_EQ(program.OpenDataFile(data), 0) << Shown();
     std::string csv = home.folder().file("run.csv");
@@ -176,6 +200,43 @@ TEST_F(AssembledProgram, AnOpenedDataFileIsExportedAsCommaDelimitedText) {
         << text.substr(0, 400);
     EXPECT_NE(text.find("Cycle,1,2,3,4,5,6,7,8,9,10,11,12\r\n"), std::string::npos) << text.substr(0, 400);
     EXPECT_NE(text.find("A1,1010.00,1020.00"), std::string::npos) << text.substr(0, 600);
+}
+
+// Closing with unsaved analysed data: without "Auto Save to ODM" the user names
+// the file; a cancelled dialog asks whether to go on without the data.
+TEST_F(AssembledProgram, TheExitQuestionsSaveUnsavedData) {
+    const std::string data = WriteDataFile();
+    struct Case {
+        const char* name;
+        std::optional<std::string> dialog;  // nullopt: the dialog is cancelled
+        std::deque<int> boxes;
+        bool goOn;
+        bool written;
+    };
+    const Case cases[] = {
+        {"named", std::string("saved.odm"), {}, true, true},
+        {"cancelled_then_stay", std::nullopt, {platform::mb::IdNo}, false, false},
+        {"cancelled_then_go", std::nullopt, {platform::mb::IdYes}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program program;
+        ASSERT_EQ(program.OpenDataFile(data), 0) << Shown();
+        program.Analyst().SetODMasterRecDirtyState(true);
+        const std::string target = home.folder().file(c.name + std::string(".odm"));
+        capture.ui.ui.dialogAnswers = {c.dialog ? std::optional<std::string>(target) : std::nullopt};
+        capture.ui.ui.boxAnswers = c.boxes;
+        EXPECT_EQ(program.QuerySaveOnExit(), c.goOn) << Shown();
+        EXPECT_EQ(platform::files::Exists(target), c.written);
+    }
+}
+
+// A clean program asks nothing.
+TEST_F(AssembledProgram, NothingUnsavedClosesWithoutAQuestion) {
+    Program program;
+    EXPECT_TRUE(program.QuerySaveOnExit());
+    EXPECT_TRUE(capture.boxes().empty());
+    EXPECT_TRUE(capture.ui.ui.dialogs.empty());
 }
 
 }  // namespace

@@ -45,14 +45,6 @@ void ProtocolGraphSet::ChangeSelectedStageVP(std::int16_t stage) {
     changed(GraphInstance::Library);
 }
 
-std::int16_t ProtocolGraphSet::QueryStageNumberEP(const protocol::TODocRec&, std::int16_t row) {
-    return editor_.QueryStageNumber(row);
-}
-
-std::int16_t ProtocolGraphSet::QueryStageNumberVP(const protocol::TODocRec&, std::int16_t row) {
-    return library_.QueryStageNumber(row);
-}
-
 void ProtocolGraphSet::SetHostSize(GraphInstance instance, std::int32_t width, std::int32_t height) {
     ProtocolGraphModel& model = instance == GraphInstance::Library ? library_ : editor_;
     Host& host = instance == GraphInstance::Library ? libraryHost_ : editorHost_;

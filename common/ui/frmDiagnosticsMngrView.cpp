@@ -41,7 +41,7 @@ frmDiagnosticsMngrView::frmDiagnosticsMngrView(common::frmDiagnosticsMngr& form,
             action = mnuDiagsDA->addAction(QString::fromStdString(item.caption));
             action->setCheckable(item.flag != nullptr);
             connect(action, &QAction::triggered, this, [this, i] {
-                if (!refreshing_) form_.mnuDiagsDAItem_Click(i);
+                if (!refreshing_.Active()) form_.mnuDiagsDAItem_Click(i);
             });
         }
         action->setObjectName(QString::fromStdString(item.name));
@@ -69,7 +69,7 @@ frmDiagnosticsMngrView::frmDiagnosticsMngrView(common::frmDiagnosticsMngr& form,
     connect(txtDiagsDisplay, &QLineEdit::textEdited, this,
             [this](const QString& text) { form_.txtDiagsDisplay_Change(toCodePage(text)); });
     connect(lbDiagsDisplay, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!refreshing_) form_.log().setSelected(row);
+        if (!refreshing_.Active()) form_.log().setSelected(row);
     });
     connect(pbDiagsDisplayClear, &QPushButton::clicked, this, [this] { form_.pbDiagsDisplayClear_Click(); });
     connect(pbDiagsDisplayAdd, &QPushButton::clicked, this, [this] { form_.pbDiagsDisplayAdd_Click(); });
@@ -87,7 +87,7 @@ frmDiagnosticsMngrView::~frmDiagnosticsMngrView() {
 }
 
 void frmDiagnosticsMngrView::refresh() {
-    refreshing_ = true;
+    const auto hold = refreshing_.Hold();
     refreshList();
     if (toCodePage(txtDiagsDisplay->text()) != form_.text())
         txtDiagsDisplay->setText(fromCodePage(form_.text()));
@@ -96,7 +96,6 @@ void frmDiagnosticsMngrView::refresh() {
     pbDiagsDisplaySave->setEnabled(form_.log().saveEnabled());
     refreshMenu();
     if (isVisible() != form_.visible()) setVisible(form_.visible());
-    refreshing_ = false;
 }
 
 void frmDiagnosticsMngrView::refreshList() {

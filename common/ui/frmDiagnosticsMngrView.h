@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/frmDiagnosticsMngr.h"
+#include "platform/echo_guard.h"
 
 #include <QWidget>
 #include <vector>
@@ -42,5 +43,5 @@ private:
     void refreshMenu();
 
     common::frmDiagnosticsMngr& form_;
-    bool refreshing_ = false;
+    platform::EchoGuard refreshing_;
 };

@@ -20,7 +20,7 @@ protected:
         for (const char* name : {"2Step.tmo", "bad.tmo", "Template.psm", "bad.psm"})
             platform::files::WriteFileAtomic(folder.file(std::string("User1/") + name), "not a document");
         links.protocols = &session;
-        links.plates = &platesetup::PSEditor();
+        links.plates = &plates;
         links.programFolder = folder.path();
         library = std::make_unique<frmLibrary>(links);
         library->Form_Load();
@@ -39,6 +39,7 @@ protected:
     platform::testing::TempFolder folder;
     platform::ScopedRecordingUi ui;
     protocol::ProtocolSession session;
+    platesetup::PlateEditor plates{platesetup::PSDocuments()};
     frmLibrary::Links links;
     std::unique_ptr<frmLibrary> library;
 };

@@ -194,11 +194,6 @@ PlateEditor::PlateEditor(PlateSetupDocuments& documents) : docs(documents) {
     library.flxgrdDyePlateView.pictureExists = known;
 }
 
-PlateEditor& PSEditor() {
-    static PlateEditor editor(PSDocuments());
-    return editor;
-}
-
 WellInfoRec& PlateEditor::EPSWell(std::int16_t well) {
     if (well < 0 || well >= kWellCount) SubscriptOutOfRange();
     return docs.EPSWellInfo[static_cast<std::size_t>(well)];

@@ -346,8 +346,10 @@ TEST_F(PlateForRun, ASpecialRunLoadsBothFilesIntoTheRun) {
     WritePlate(dir.file("User1/persistentwf.psm"), {{0, {S(kSampleTypeStandard, 1, 1, 5)}}});
 
     protocol::ProtocolSession session;
-    PlateRunServices plates(ed, session.runPrep);
-    session.services = &plates;
+    PlateRunSource plates(ed, session.runPrep);
+    WorkshopPlateOfEditor workshopPlate(ed);
+    session.windows.runPlate = plates;
+    session.windows.plateSetup = workshopPlate;
     const std::string user1 = platform::paths::UserFolder();
     EXPECT_EQ(protocol::modTOPcolUtils::RunSpecial(session, platform::paths::Join(user1, "persistentwf.tmo"),
                                                    protocol::runtype::PersistentWellFactor,

@@ -149,15 +149,14 @@ void FlexGridView::applyGeometry() {
 }
 
 void FlexGridView::showCurrent() {
-    if (syncing_) return;
+    if (syncing_.Active()) return;
     const FlexGridModel& g = model_->grid();
-    syncing_ = true;
+    const auto hold = syncing_.Hold();
     selectionModel()->setCurrentIndex(model_->index(g.Row(), g.Col()), QItemSelectionModel::NoUpdate);
     selectionModel()->select(
         QItemSelection(model_->index(std::min(g.Row(), g.RowSel()), std::min(g.Col(), g.ColSel())),
                        model_->index(std::max(g.Row(), g.RowSel()), std::max(g.Col(), g.ColSel()))),
         QItemSelectionModel::ClearAndSelect);
-    syncing_ = false;
 }
 
 void FlexGridView::mousePressEvent(QMouseEvent* event) {
@@ -170,9 +169,8 @@ void FlexGridView::mouseReleaseEvent(QMouseEvent* event) {
     QModelIndex anchor = pressed_;
     QModelIndex end = indexAt(event->position().toPoint());
     if (!anchor.isValid() || !end.isValid()) return;
-    syncing_ = true;
+    const auto hold = syncing_.Hold();
     model_->grid().UserSelect(anchor.row(), anchor.column(), end.row(), end.column());
-    syncing_ = false;
 }
 
 }  // namespace platform::qt

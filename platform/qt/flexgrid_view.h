@@ -4,6 +4,7 @@
 #pragma once
 
 #include "image_list.h"
+#include "platform/echo_guard.h"
 #include "platform/flexgrid_model.h"
 
 #include <QAbstractTableModel>
@@ -68,7 +69,7 @@ private:
 
     FlexGridTableModel* model_;
     QPersistentModelIndex pressed_;
-    bool syncing_ = false;
+    platform::EchoGuard syncing_;
 };
 
 // Qt's alignment of a flex-grid alignment number.

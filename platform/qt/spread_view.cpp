@@ -351,15 +351,14 @@ void SpreadView::showActiveCell() {
     const SpreadModel& s = model_->sheet();
     QModelIndex i = model_->indexOf(s.ActiveCol(), s.ActiveRow());
     if (!i.isValid() || i == currentIndex()) return;
-    syncing_ = true;
+    const auto hold = syncing_.Hold();
     selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
     scrollTo(i);
-    syncing_ = false;
 }
 
 void SpreadView::showSelection() {
-    if (syncing_) return;
-    syncing_ = true;
+    if (syncing_.Active()) return;
+    const auto hold = syncing_.Hold();
     const SpreadModel& s = model_->sheet();
     int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
     if (auto block = s.Selection(); block && s.ResolveBlock(*block, c1, r1, c2, r2)) {
@@ -369,24 +368,22 @@ void SpreadView::showSelection() {
     } else {
         selectionModel()->clearSelection();
     }
-    syncing_ = false;
 }
 
 void SpreadView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
-    if (syncing_ || !current.isValid()) return;
-    syncing_ = true;
+    if (syncing_.Active() || !current.isValid()) return;
+    const auto hold = syncing_.Hold();
     bool moved =
         model_->sheet().UserMoveTo(SpreadTableModel::colOf(current), SpreadTableModel::rowOf(current));
     if (!moved && previous.isValid())
         selectionModel()->setCurrentIndex(previous, QItemSelectionModel::NoUpdate);
-    syncing_ = false;
 }
 
 void SpreadView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     QTableView::selectionChanged(selected, deselected);
-    if (syncing_ || !selectionModel()) return;
-    syncing_ = true;
+    if (syncing_.Active() || !selectionModel()) return;
+    const auto hold = syncing_.Hold();
     QItemSelection all = selectionModel()->selection();
     if (all.size() == 1) {
         const QItemSelectionRange& r = all.first();
@@ -395,7 +392,6 @@ void SpreadView::selectionChanged(const QItemSelection& selected, const QItemSel
     } else if (all.isEmpty()) {
         model_->sheet().ClearSelection();
     }
-    syncing_ = false;
 }
 
 void SpreadView::keyPressEvent(QKeyEvent* event) {

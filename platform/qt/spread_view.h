@@ -4,6 +4,7 @@
 // selection and reports the user's actions back to the model.
 #pragma once
 
+#include "platform/echo_guard.h"
 #include "platform/spread_model.h"
 
 #include <QAbstractTableModel>
@@ -85,7 +86,7 @@ private:
     void showSelection();
 
     SpreadTableModel* model_;
-    bool syncing_ = false;  // guards against echoing model changes back
+    platform::EchoGuard syncing_;  // guards against echoing model changes back
 };
 
 }  // namespace platform::qt

@@ -89,10 +89,10 @@ TreeView::TreeView(TreeModel& tree, const ImageList* images, QWidget* parent)
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& i) { model_->tree().UserClickNode(TreeItemModel::nodeOf(i)); });
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex& i) {
-        if (!syncing_) model_->tree().SetExpanded(TreeItemModel::nodeOf(i), true);
+        if (!syncing_.Active()) model_->tree().SetExpanded(TreeItemModel::nodeOf(i), true);
     });
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& i) {
-        if (!syncing_) model_->tree().SetExpanded(TreeItemModel::nodeOf(i), false);
+        if (!syncing_.Active()) model_->tree().SetExpanded(TreeItemModel::nodeOf(i), false);
     });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         syncExpanded();
@@ -110,10 +110,9 @@ TreeView::~TreeView() {
 }
 
 void TreeView::syncExpanded() {
-    syncing_ = true;
+    const auto hold = syncing_.Hold();
     const TreeModel& t = model_->tree();
     for (int n = 1; n <= t.Count(); ++n) setExpanded(model_->indexOfNode(n), t.Node(n)->expanded);
-    syncing_ = false;
 }
 
 void TreeView::showSelected() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "image_list.h"
+#include "platform/echo_guard.h"
 #include "platform/tree_model.h"
 
 #include <QAbstractItemModel>
@@ -56,7 +57,7 @@ private:
 
     TreeItemModel* model_;
     int subscription_ = 0;
-    bool syncing_ = false;
+    platform::EchoGuard syncing_;
 };
 
 }  // namespace platform::qt

@@ -28,7 +28,7 @@ void FlexGridModel::SetRows(int rows) {
     rows_ = rows;
     row_ = std::min(row_, std::max(0, rows - 1));
     rowSel_ = std::min(rowSel_, std::max(0, rows - 1));
-    notifier_.Notify({FlexChange::Structure});
+    notifier_.Raise({FlexChange::Structure});
 }
 
 void FlexGridModel::SetCols(int cols) {
@@ -38,24 +38,24 @@ void FlexGridModel::SetCols(int cols) {
     cols_ = cols;
     col_ = std::min(col_, std::max(0, cols - 1));
     colSel_ = std::min(colSel_, std::max(0, cols - 1));
-    notifier_.Notify({FlexChange::Structure});
+    notifier_.Raise({FlexChange::Structure});
 }
 
 void FlexGridModel::SetFixedRows(int n) {
     fixedRows_ = std::clamp(n, 0, rows_);
-    notifier_.Notify({FlexChange::Structure});
+    notifier_.Raise({FlexChange::Structure});
 }
 
 void FlexGridModel::SetFixedCols(int n) {
     fixedCols_ = std::clamp(n, 0, cols_);
-    notifier_.Notify({FlexChange::Structure});
+    notifier_.Raise({FlexChange::Structure});
 }
 
 std::int32_t FlexGridModel::SetRow(int row) {
     if (row < 0 || row >= rows_) return flexerr::InvalidRow;
     row_ = rowSel_ = row;
     colSel_ = col_;
-    notifier_.Notify({FlexChange::Current, row_, col_, rowSel_, colSel_});
+    notifier_.Raise({FlexChange::Current, row_, col_, rowSel_, colSel_});
     return 0;
 }
 
@@ -63,21 +63,21 @@ std::int32_t FlexGridModel::SetCol(int col) {
     if (col < 0 || col >= cols_) return flexerr::InvalidCol;
     col_ = colSel_ = col;
     rowSel_ = row_;
-    notifier_.Notify({FlexChange::Current, row_, col_, rowSel_, colSel_});
+    notifier_.Raise({FlexChange::Current, row_, col_, rowSel_, colSel_});
     return 0;
 }
 
 std::int32_t FlexGridModel::SetRowSel(int row) {
     if (row < 0 || row >= rows_) return flexerr::InvalidRow;
     rowSel_ = row;
-    notifier_.Notify({FlexChange::Current, row_, col_, rowSel_, colSel_});
+    notifier_.Raise({FlexChange::Current, row_, col_, rowSel_, colSel_});
     return 0;
 }
 
 std::int32_t FlexGridModel::SetColSel(int col) {
     if (col < 0 || col >= cols_) return flexerr::InvalidCol;
     colSel_ = col;
-    notifier_.Notify({FlexChange::Current, row_, col_, rowSel_, colSel_});
+    notifier_.Raise({FlexChange::Current, row_, col_, rowSel_, colSel_});
     return 0;
 }
 
@@ -93,7 +93,7 @@ void FlexGridModel::fill(const std::function<void(FlexCell&)>& change) {
     for (int r = r1; r <= r2; ++r)
         for (int c = c1; c <= c2; ++c)
             change(cells_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
-    notifier_.Notify({FlexChange::Cells, r1, c1, r2, c2});
+    notifier_.Raise({FlexChange::Cells, r1, c1, r2, c2});
 }
 
 void FlexGridModel::SetText(const std::string& text) {
@@ -149,18 +149,18 @@ const std::string& FlexGridModel::TextMatrix(int row, int col) const {
 std::int32_t FlexGridModel::SetTextMatrix(int row, int col, const std::string& text) {
     if (row < 0 || col < 0 || row >= rows_ || col >= cols_) return flexerr::BadIndex;
     cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)].text = text;
-    notifier_.Notify({FlexChange::Cells, row, col, row, col});
+    notifier_.Raise({FlexChange::Cells, row, col, row, col});
     return 0;
 }
 
 void FlexGridModel::SetForeColorSel(VbColor color) {
     foreColorSel_ = color;
-    notifier_.Notify({FlexChange::Structure});
+    notifier_.Raise({FlexChange::Structure});
 }
 
 void FlexGridModel::SetBackColorSel(VbColor color) {
     backColorSel_ = color;
-    notifier_.Notify({FlexChange::Structure});
+    notifier_.Raise({FlexChange::Structure});
 }
 
 VbColor FlexGridModel::EffectiveBackColor(int row, int col) const {
@@ -183,7 +183,7 @@ void FlexGridModel::SetColWidth(int col, int twips) {
         std::fill(colWidths_.begin(), colWidths_.end(), twips);
     else if (col >= 0 && col < cols_)
         colWidths_[static_cast<std::size_t>(col)] = twips;
-    notifier_.Notify({FlexChange::Structure});
+    notifier_.Raise({FlexChange::Structure});
 }
 
 int FlexGridModel::RowHeight(int row) const {
@@ -195,18 +195,18 @@ void FlexGridModel::SetRowHeight(int row, int twips) {
         std::fill(rowHeights_.begin(), rowHeights_.end(), twips);
     else if (row >= 0 && row < rows_)
         rowHeights_[static_cast<std::size_t>(row)] = twips;
-    notifier_.Notify({FlexChange::Structure});
+    notifier_.Raise({FlexChange::Structure});
 }
 
 void FlexGridModel::Clear() {
     for (auto& r : cells_) std::fill(r.begin(), r.end(), FlexCell{});
-    notifier_.Notify({FlexChange::Structure});
+    notifier_.Raise({FlexChange::Structure});
 }
 
 void FlexGridModel::SetVisible(bool visible) {
     if (visible_ == visible) return;
     visible_ = visible;
-    notifier_.Notify({FlexChange::Visibility});
+    notifier_.Raise({FlexChange::Visibility});
 }
 
 void FlexGridModel::UserClick(int row, int col) {
@@ -230,7 +230,7 @@ void FlexGridModel::UserSelect(int row, int col, int rowSel, int colSel) {
     col_ = col;
     rowSel_ = rowSel;
     colSel_ = colSel;
-    notifier_.Notify({FlexChange::Current, row_, col_, rowSel_, colSel_});
+    notifier_.Raise({FlexChange::Current, row_, col_, rowSel_, colSel_});
     if (click) click();
 }
 

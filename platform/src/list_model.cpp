@@ -34,7 +34,7 @@ std::int32_t ListModel::AddListItem(const ListItem& item, int index) {
     items_.insert(items_.begin() + index, item);
     if (listIndex_ >= index) ++listIndex_;
     newIndex_ = index;
-    notifier_.Notify({ListChange::Inserted, index});
+    notifier_.Raise({ListChange::Inserted, index});
     return 0;
 }
 
@@ -45,7 +45,7 @@ std::int32_t ListModel::RemoveItem(int index) {
         listIndex_ = -1;
     else if (listIndex_ > index)
         --listIndex_;
-    notifier_.Notify({ListChange::Removed, index});
+    notifier_.Raise({ListChange::Removed, index});
     return 0;
 }
 
@@ -54,7 +54,7 @@ void ListModel::Clear() {
     listIndex_ = -1;
     newIndex_ = -1;
     if (style_ == ListStyle::DropDownCombo || style_ == ListStyle::DropDownList) editText_.clear();
-    notifier_.Notify({ListChange::Reset});
+    notifier_.Raise({ListChange::Reset});
 }
 
 const std::string& ListModel::List(int index) const {
@@ -65,7 +65,7 @@ const std::string& ListModel::List(int index) const {
 std::int32_t ListModel::SetList(int index, const std::string& text) {
     if (!valid(index)) return listerr::InvalidPropertyValue;
     items_[static_cast<std::size_t>(index)].text = text;
-    notifier_.Notify({ListChange::ItemChanged, index});
+    notifier_.Raise({ListChange::ItemChanged, index});
     return 0;
 }
 
@@ -99,7 +99,7 @@ int ListModel::FindKey(const std::string& key) const {
 std::int32_t ListModel::SetIcon(int index, const std::string& icon) {
     if (!valid(index)) return listerr::InvalidPropertyValue;
     items_[static_cast<std::size_t>(index)].icon = icon;
-    notifier_.Notify({ListChange::ItemChanged, index});
+    notifier_.Raise({ListChange::ItemChanged, index});
     return 0;
 }
 
@@ -109,7 +109,7 @@ std::int32_t ListModel::SetListIndex(int index) {
     listIndex_ = index;
     if (index >= 0 && (style_ == ListStyle::DropDownCombo || style_ == ListStyle::DropDownList))
         editText_ = List(index);
-    notifier_.Notify({ListChange::Current, index});
+    notifier_.Raise({ListChange::Current, index});
     if (click) click();
     return 0;
 }
@@ -123,10 +123,10 @@ std::int32_t ListModel::SetText(const std::string& text) {
     int match = Find(text);
     if (style_ == ListStyle::DropDownCombo) {
         editText_ = text;
-        notifier_.Notify({ListChange::Text});
+        notifier_.Raise({ListChange::Text});
         if (match != listIndex_) {
             listIndex_ = match;
-            notifier_.Notify({ListChange::Current, match});
+            notifier_.Raise({ListChange::Current, match});
         }
         return 0;
     }
@@ -146,7 +146,7 @@ std::int32_t ListModel::SetSelected(int index, bool selected) {
     ListItem& it = items_[static_cast<std::size_t>(index)];
     if (it.selected == selected) return 0;
     it.selected = selected;
-    notifier_.Notify({ListChange::ItemChanged, index});
+    notifier_.Raise({ListChange::ItemChanged, index});
     if (click) click();
     return 0;
 }
@@ -160,7 +160,7 @@ std::int32_t ListModel::SetChecked(int index, bool checked) {
     ListItem& it = items_[static_cast<std::size_t>(index)];
     if (it.checked == checked) return 0;
     it.checked = checked;
-    notifier_.Notify({ListChange::ItemChanged, index});
+    notifier_.Raise({ListChange::ItemChanged, index});
     if (itemCheck) itemCheck(index);
     return 0;
 }

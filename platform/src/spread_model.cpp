@@ -487,7 +487,7 @@ void SpreadModel::notify(SpreadChange::Kind kind, int c1, int r1, int c2, int r2
         heldBack_ = true;
         return;
     }
-    notifier_.Notify(SpreadChange{kind, c1, r1, c2, r2});
+    notifier_.Raise(SpreadChange{kind, c1, r1, c2, r2});
 }
 
 }  // namespace platform

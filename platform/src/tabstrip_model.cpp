@@ -9,7 +9,7 @@ constexpr std::int32_t kInvalidPropertyValue = 380;
 int TabStripModel::Add(const std::string& caption, const std::string& key) {
     tabs_.push_back({caption, key, {}});
     if (selected_ == 0) selected_ = 1;
-    notifier_.Notify({TabChange::Tabs, Count()});
+    notifier_.Raise({TabChange::Tabs, Count()});
     return Count();
 }
 
@@ -27,7 +27,7 @@ int TabStripModel::IndexOf(const std::string& key) const {
 std::int32_t TabStripModel::SetCaption(int index, const std::string& caption) {
     if (!At(index)) return kInvalidPropertyValue;
     tabs_[static_cast<std::size_t>(index) - 1].caption = caption;
-    notifier_.Notify({TabChange::Caption, index});
+    notifier_.Raise({TabChange::Caption, index});
     return 0;
 }
 
@@ -44,7 +44,7 @@ std::int32_t TabStripModel::Select(int index) {
     if (beforeClick) beforeClick(cancel);
     if (cancel) return 0;
     selected_ = index;
-    notifier_.Notify({TabChange::Selected, index});
+    notifier_.Raise({TabChange::Selected, index});
     if (click) click();
     return 0;
 }

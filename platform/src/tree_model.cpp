@@ -7,7 +7,7 @@ namespace platform {
 void TreeModel::Clear() {
     items_.clear();
     selected_ = 0;
-    notifier_.Notify({TreeChange::Reset, 0});
+    notifier_.Raise({TreeChange::Reset, 0});
 }
 
 int TreeModel::position(int id) const {
@@ -49,7 +49,7 @@ std::int32_t TreeModel::Add(const std::string& parentKey, const std::string& key
     if (parentId != 0) items_[static_cast<std::size_t>(position(parentId)) - 1].children.push_back(it.id);
     items_.push_back(std::move(it));
     if (index) *index = Count();
-    notifier_.Notify({TreeChange::Inserted, Count()});
+    notifier_.Raise({TreeChange::Inserted, Count()});
     return 0;
 }
 
@@ -73,7 +73,7 @@ std::int32_t TreeModel::Remove(int index) {
         return std::find(doomed.begin(), doomed.end(), it.id) != doomed.end();
     });
     selected_ = selectedId ? position(selectedId) : 0;
-    notifier_.Notify({TreeChange::Removed, index});
+    notifier_.Raise({TreeChange::Removed, index});
     return 0;
 }
 
@@ -85,7 +85,7 @@ std::int32_t TreeModel::RemoveByKey(const std::string& key) {
 std::int32_t TreeModel::edit(int index, const std::function<void(TreeNode&)>& change) {
     if (!item(index)) return treeerr::IndexOutOfBounds;
     change(items_[static_cast<std::size_t>(index) - 1].node);
-    notifier_.Notify({TreeChange::NodeChanged, index});
+    notifier_.Raise({TreeChange::NodeChanged, index});
     return 0;
 }
 
@@ -166,7 +166,7 @@ std::int32_t TreeModel::SetSelected(int index) {
     if (index != 0 && !item(index)) return treeerr::IndexOutOfBounds;
     if (selected_ == index) return 0;
     selected_ = index;
-    notifier_.Notify({TreeChange::Selection, index});
+    notifier_.Raise({TreeChange::Selection, index});
     return 0;
 }
 

@@ -246,7 +246,7 @@ std::int32_t SetNodeIcon(ProtocolSession& session, bool flag, std::int16_t stage
 }
 
 void RedrawEPGraph(ProtocolSession& session) {
-    session.Graphs().RefreshProtocolGraphEP(session.ep);
+    session.graphs->RefreshProtocolGraphEP(session.ep);
 }
 
 std::string GetProtocolUsageName(std::int16_t usage) {
@@ -328,7 +328,7 @@ void tvwDataCollection_NodeClick(ProtocolSession& session, int index) {
     platform::SpreadModel& grid = session.workshop.vaSpreadEdit.grid;
     const std::int16_t row = GetRowFromCycleStep(s, n < 1 ? std::int16_t{1} : n, grid);
     if (row > 0) SelectCycleInGrid(session, grid, row, kWorkshopGrid);
-    session.Graphs().ChangeSelectedStageEP(s);
+    session.graphs->ChangeSelectedStageEP(s);
     if (row > 0) grid.SetActiveCell(1, row);
     session.workshop.tmoDirty = true;
 }

@@ -13,21 +13,11 @@ std::int16_t StageOfRow(const TODocRec& doc, std::int16_t row) {
 }
 }  // namespace
 
-std::int16_t ProtocolGraphs::QueryStageNumberEP(const TODocRec& doc, std::int16_t row) {
+std::int16_t QueryStageNumberEP(const TODocRec& doc, std::int16_t row) {
     return StageOfRow(doc, row);
 }
-std::int16_t ProtocolGraphs::QueryStageNumberVP(const TODocRec& doc, std::int16_t row) {
+std::int16_t QueryStageNumberVP(const TODocRec& doc, std::int16_t row) {
     return StageOfRow(doc, row);
-}
-
-ProtocolGraphs& ProtocolSession::Graphs() {
-    static ProtocolGraphs none;
-    return graphs ? *graphs : none;
-}
-
-ProtocolWindowServices& ProtocolSession::Services() {
-    static ProtocolWindowServices none;
-    return services ? *services : none;
 }
 
 namespace modTOPcolUtils {

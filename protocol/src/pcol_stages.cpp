@@ -101,12 +101,12 @@ void AddStage(ProtocolSession& session, std::int32_t row) {
     SelectCycleInGrid(session, grid, insertRow, kWorkshopGrid);
     UpdateEPTODocRec(session);
     RedrawEPGraph(session);
-    const std::int16_t stage = session.Graphs().QueryStageNumberEP(session.ep, insertRow);
-    const std::int16_t lastStage = session.Graphs().QueryStageNumberEP(session.ep, GetPcolRowCount(grid));
+    const std::int16_t stage = QueryStageNumberEP(session.ep, insertRow);
+    const std::int16_t lastStage = QueryStageNumberEP(session.ep, GetPcolRowCount(grid));
     AddStageDataCollectionInfo(session, k, stage, lastStage);
     StoreEPDataCollectionInfo(session);
     RedrawEPGraph(session);
-    session.Graphs().ChangeSelectedStageEP(stage);
+    session.graphs->ChangeSelectedStageEP(stage);
     grid.SetActiveCell(pcol::Dwell, insertRow);
 }
 
@@ -117,7 +117,7 @@ void NewEPProtocol(ProtocolSession& session) {
     modTOBufferMngr::InitializeTODocRec(doc);
     ProtocolGridForm& form = session.workshop.vaSpreadEdit;
     DisplayTOPcol(doc, form);
-    session.Graphs().DisplayProtocolGraphEP(doc);
+    session.graphs->DisplayProtocolGraphEP(doc);
 
     form.grid.SetMaxRows(4);
     CreateDefaultStep1(form.grid, 1);

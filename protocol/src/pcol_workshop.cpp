@@ -59,7 +59,7 @@ std::int32_t LoadLibraryVP(ProtocolSession& session, const std::string& path, co
         }
         view.txtViewTOOwnerID = doc.Header.OwnerID;
         std::string name = displayName;
-        session.Services().SelectProtocolInListbox(name, true);
+        session.windows.fileList->SelectProtocolInListbox(name, true);
         view.txtViewTOPcolName = view.txtViewPSTOPFileName = view.txtViewCitPcol = name;
         AdjustDataCollectionInfo(doc);
         DisplayTOPcol(doc, view.vaSpreadView);
@@ -78,10 +78,10 @@ std::int32_t LoadLibraryVP(ProtocolSession& session, const std::string& path, co
             grid.SetColWidth(pcol::CycleName, 13);
             grid.SetColWidth(pcol::Process, 12);
         }
-        session.Graphs().DisplayProtocolGraphVP(doc);
+        session.graphs->DisplayProtocolGraphVP(doc);
         const std::int16_t row = GetSpreadSheetRowSelectedGradient(grid, box);
         SelectCycleInGrid(session, grid, row, kLibraryGrid);
-        session.Graphs().ChangeSelectedStageVP(session.Graphs().QueryStageNumberVP(doc, row));
+        session.graphs->ChangeSelectedStageVP(QueryStageNumberVP(doc, row));
         return 0;
     });
 }
@@ -123,7 +123,7 @@ std::int32_t LoadAndDisplayVPInWorkshop(ProtocolSession& session) {
         }
         CitationsToText(doc.Citations, doc.Header.CitationCount, edit.txtEditCitations);
         edit.txtEditPcolDesc = doc.Header.Description;
-        session.Graphs().DisplayProtocolGraphEP(doc);
+        session.graphs->DisplayProtocolGraphEP(doc);
         DisplayDataCollectionInfo(session, doc);
         RedrawEPGraph(session);
 
@@ -135,7 +135,7 @@ std::int32_t LoadAndDisplayVPInWorkshop(ProtocolSession& session) {
         }
         const std::int16_t row = GetSpreadSheetRowSelectedGradient(grid, box);
         SelectCycleInGrid(session, grid, row, kWorkshopGrid);
-        session.Graphs().ChangeSelectedStageEP(session.Graphs().QueryStageNumberEP(doc, row));
+        session.graphs->ChangeSelectedStageEP(QueryStageNumberEP(doc, row));
         grid.SetActiveCell(1, row);
 
         DisplayProtocolName(session, session.library.txtViewTOPcolName);
@@ -167,7 +167,7 @@ std::int32_t SaveEPProtocol(ProtocolSession& session, bool& dirty) {
     const std::int32_t rc = modTOBufferMngr::SaveTODocRec(session.ep);
     if (rc != 0) return rc;
     DisplayProtocolName(session, detail::FileNamePart(session.ep.FilePath));
-    session.Services().RefreshProtocolFileList();
+    session.windows.fileList->RefreshProtocolFileList();
     dirty = false;
     return 0;
 }
@@ -183,7 +183,7 @@ std::int32_t SaveEPProtocolAs(ProtocolSession& session, bool& dirty) {
     request.folder =
         session.currentUserName == "User1" ? platform::paths::UserFolder() : platform::paths::ProgramFolder();
     request.pattern = "*.tmo";
-    const SaveAsChoice choice = session.Services().ShowSaveAsDialog(request);
+    const SaveAsChoice choice = session.windows.saveAs->ShowSaveAsDialog(request);
     if (choice.fileName.empty()) return kStatusSaveAsCancelled;
     // The dialog's Save moves the Library's protocol lists to its folder.
     library.pcolListPath = library.pcolDirPath = choice.folder;
@@ -223,7 +223,7 @@ std::int32_t SaveEPProtocolAs(ProtocolSession& session, bool& dirty) {
     dirty = false;
     session.workshop.txtEditTOOwnerID = doc.Header.OwnerID;
     DisplayProtocolName(session, name);
-    session.Services().RefreshProtocolFileList();
+    session.windows.fileList->RefreshProtocolFileList();
     return 0;
 }
 
@@ -250,12 +250,13 @@ int QuerySaveEPSChanges() {
 }
 
 bool QuerySaveOnExit(ProtocolSession& session) {
-    ProtocolWindowServices& windows = session.Services();
+    ProtocolWindows& windows = session.windows;
     if (session.workshop.tmoDirty) {
         const int answer = QuerySaveEPChanges();
         if (answer == mb::IdCancel) return false;
         if (answer == mb::IdYes) {
-            if (windows.IsMainWindowMinimized() && session.workshop.tmoNameDirty) windows.RestoreMainWindow();
+            if (windows.mainWindow->IsMainWindowMinimized() && session.workshop.tmoNameDirty)
+                windows.mainWindow->RestoreMainWindow();
             std::string message;
             bool saved = false;
             if (ValidateProtocolForSave(session, session.workshop.vaSpreadEdit.grid, message,
@@ -270,22 +271,25 @@ bool QuerySaveOnExit(ProtocolSession& session) {
                 return false;
         }
     }
-    if (windows.IsPSFormChanged() && !windows.IsPSPlateEmpty() && !windows.IsPSFluorListEmpty()) {
+    if (windows.plateSetup->IsPSFormChanged() && !windows.plateSetup->IsPSPlateEmpty() &&
+        !windows.plateSetup->IsPSFluorListEmpty()) {
         const int answer = QuerySaveEPSChanges();
         if (answer == mb::IdCancel) return false;
         if (answer == mb::IdYes) {
-            if (windows.IsMainWindowMinimized() && windows.GetPTSNameDirtyFlag()) windows.RestoreMainWindow();
-            if (!windows.SavePSToFile(true) &&
+            if (windows.mainWindow->IsMainWindowMinimized() && windows.plateSetup->GetPTSNameDirtyFlag())
+                windows.mainWindow->RestoreMainWindow();
+            if (!windows.plateSetup->SavePSToFile(true) &&
                 Ui().MsgBox("Could not save plate setup.  Continue with exit?", mb::YesNo) == mb::IdNo)
                 return false;
         }
     }
-    if (windows.QueryODMasterRecDirtyState()) {
-        windows.ClearDAFaultRec();
-        if (windows.IsMainWindowMinimized()) windows.RestoreMainWindow();
+    if (windows.data->QueryODMasterRecDirtyState()) {
+        windows.data->ClearDAFaultRec();
+        if (windows.mainWindow->IsMainWindowMinimized()) windows.mainWindow->RestoreMainWindow();
         std::string fileName;
-        const std::int32_t rc =
-            windows.IsAutoSaveToODMChecked() ? windows.SaveOPDFile(fileName) : windows.SaveOPDFileAs();
+        const std::int32_t rc = windows.autoSave->IsAutoSaveToODMChecked()
+                                    ? windows.data->SaveOPDFile(fileName)
+                                    : windows.data->SaveOPDFileAs();
         if (rc != 0 &&
             Ui().MsgBox("Could not save Optical Data File.  Continue with exit?", mb::YesNo) == mb::IdNo)
             return false;
@@ -294,7 +298,7 @@ bool QuerySaveOnExit(ProtocolSession& session) {
 }
 
 void ShowWorkshopTab(ProtocolSession& session, std::int16_t tab) {
-    session.Services().ShowWorkshopTab(tab);
+    session.windows.workshopTabs->ShowWorkshopTab(tab);
 }
 
 void DisplayProtocolName(ProtocolSession& session, const std::string& name) {

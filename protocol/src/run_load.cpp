@@ -58,23 +58,23 @@ std::string OpticalRunMessage(std::int32_t status) {
 
 std::int32_t RunFromWorkshop(ProtocolSession& session, const std::string& path, std::int16_t runType) {
     return common::Trapped(" RunFromWorkshop", [&]() -> std::int32_t {
-        ProtocolWindowServices& windows = session.Services();
+        ProtocolWindows& windows = session.windows;
         std::string message;
         std::int32_t status = 0;
-        if (windows.IsPSPlateEmpty()) {
+        if (windows.plateSetup->IsPSPlateEmpty()) {
             message = " Unable to run - no fluors loaded or plate is empty.";
             status = kStatusPlateEmpty;
         } else {
-            status = windows.QueryOPDFileSaveAs();
+            status = windows.data->QueryOPDFileSaveAs();
         }
         if (status == 0) status = VerifyIniFilesForRun(message);
         if (status == 0)
             status = path.empty() ? LoadPColForRunWorkshop(session, message)
                                   : LoadPcolForRunFilename(session, path, message, runType);
-        if (status == 0 && !IsProtocolRunning()) status = windows.LoadPSForRunWorkshop(message);
+        if (status == 0 && !IsProtocolRunning()) status = windows.runPlate->LoadPSForRunWorkshop(message);
         if (status == 0) {
             EnableRunNotes(session);
-            windows.ShowWorkshopTab(4);  // Run Prep
+            windows.workshopTabs->ShowWorkshopTab(4);  // Run Prep
         }
         ShowRefusal(status, message);
         return status;
@@ -84,16 +84,16 @@ std::int32_t RunFromWorkshop(ProtocolSession& session, const std::string& path, 
 std::int32_t RunFromLibrary(ProtocolSession& session, const std::string& path, std::int16_t runType) {
     std::int32_t status = 0;
     common::TrappedVoid(" RunFromLibrary", [&] {
-        ProtocolWindowServices& windows = session.Services();
+        ProtocolWindows& windows = session.windows;
         std::string message;
-        status = windows.QueryOPDFileSaveAs();
+        status = windows.data->QueryOPDFileSaveAs();
         if (status == 0) status = VerifyIniFilesForRun(message);
         if (status == 0)
             status = path.empty() ? LoadPcolForRunLibrary(session, message)
                                   : LoadPcolForRunFilename(session, path, message, runType);
         if (status == 0 && !IsProtocolRunning()) {
             EnableRunNotes(session);
-            status = windows.LoadPSForRunLibrary(message);
+            status = windows.runPlate->LoadPSForRunLibrary(message);
         }
         ShowRefusal(status, message);
     });
@@ -104,13 +104,13 @@ std::int32_t RunSpecial(ProtocolSession& session, const std::string& protocolPat
                         const std::string& plateSetupPath) {
     std::int32_t status = 0;
     common::TrappedVoid(" RunSpecial", [&] {
-        ProtocolWindowServices& windows = session.Services();
+        ProtocolWindows& windows = session.windows;
         std::string message;
-        status = windows.QueryOPDFileSaveAs();
+        status = windows.data->QueryOPDFileSaveAs();
         if (status == 0) status = VerifyIniFilesForRun(message);
         if (status == 0) status = LoadPcolForRunFilename(session, protocolPath, message, runType);
         if (status == 0 && !IsProtocolRunning())
-            status = windows.LoadPSForRunFilename(plateSetupPath, message);
+            status = windows.runPlate->LoadPSForRunFilename(plateSetupPath, message);
         ShowRefusal(status, message);
     });
     return status;
@@ -188,7 +188,7 @@ std::int32_t LoadPcolForRun(ProtocolSession& session, const TODocRec& doc, const
         if (status != 0) return status;
         status = run.rtuGetInstReadyForRun();
         if (status != 0) {
-            session.Services().SetStatusPanelText(kRunStatusPanel, "Running: Instrument Error ");
+            session.windows.mainWindow->SetStatusPanelText(kRunStatusPanel, "Running: Instrument Error ");
             run.rtuEnableRunButtons(false);
             run.rtuEnableInitializeInstrumentMenu(true);
             return status;
@@ -239,9 +239,9 @@ std::int32_t VerifyOpticalRun(ProtocolSession& session, const TODocRec& doc, std
         if (status == 0) {
             const bool pcr = lastPcrRow >= 0;
             const bool melt = meltRow >= 0;
-            session.Services().SetDataRunType(pcr && melt ? datarun::PCRAndMeltCurve
-                                              : pcr       ? datarun::PCR
-                                                          : datarun::MeltCurve);
+            session.windows.dataRunKind->SetDataRunType(pcr && melt ? datarun::PCRAndMeltCurve
+                                                        : pcr       ? datarun::PCR
+                                                                    : datarun::MeltCurve);
         }
     });
     // A check that broke down has passed nothing.

@@ -15,7 +15,7 @@ constexpr int kRunStatusPanel = 3;
 std::int32_t DisplayRunStart(ProtocolSession& session) {
     const std::string& protocolName = session.runPrep.txtRPPcolFilename;
     common::RunServices().rtuDisplayRunStart(protocolName, session.runPrep.txtRPPSFilename);
-    session.Services().SetStatusPanelText(kRunStatusPanel, "Running: " + protocolName + "-Block 1 ");
+    session.windows.mainWindow->SetStatusPanelText(kRunStatusPanel, "Running: " + protocolName + "-Block 1 ");
     return 0;
 }
 

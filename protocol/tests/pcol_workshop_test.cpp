@@ -356,9 +356,22 @@ TEST(ProtocolNames, FileNameRules) {
 // ---------------------------------------------------------------------------
 // Files: the Library view, Save and Save As, exit
 
-class ScriptedWindows : public ProtocolWindowServices {
+class ScriptedWindows : public ProtocolFileList,
+                        public SaveAsDialog,
+                        public WorkshopPlateSetup,
+                        public OpticalDataSaving,
+                        public WorkshopTabs {
 public:
+    void BindTo(ProtocolSession& session) {
+        session.windows.fileList = *this;
+        session.windows.saveAs = *this;
+        session.windows.plateSetup = *this;
+        session.windows.data = *this;
+        session.windows.workshopTabs = *this;
+    }
+
     void RefreshProtocolFileList() override { ++refreshes; }
+    void SelectProtocolInListbox(std::string&, bool) override {}
     SaveAsChoice ShowSaveAsDialog(const SaveAsRequest& request) override {
         requests.push_back(request);
         return choice;
@@ -366,12 +379,15 @@ public:
     bool IsPSFormChanged() override { return psChanged; }
     bool IsPSPlateEmpty() override { return false; }
     bool IsPSFluorListEmpty() override { return psNoFluors; }
+    bool GetPTSNameDirtyFlag() override { return false; }
     bool SavePSToFile(bool) override {
         ++psSaves;
         return true;
     }
     bool QueryODMasterRecDirtyState() override { return odDirty; }
     void ClearDAFaultRec() override { ++faultClears; }
+    std::int32_t SaveOPDFile(std::string&) override { return 0; }
+    std::int32_t QueryOPDFileSaveAs() override { return 0; }
     std::int32_t SaveOPDFileAs() override {
         ++odDialogs;
         return 1129;
@@ -389,7 +405,7 @@ class ProtocolFiles : public testing::GradientFolder {
 protected:
     void SetUp() override {
         GradientFolder::SetUp();
-        session_.services = &windows_;
+        windows_.BindTo(session_);
         session_.currentUserName = "Ann";
     }
     void TearDown() override {

@@ -35,11 +35,36 @@ const char* const kIniNames[] = {"Mask96.ini", "RME.ini", "Gradient.ini", "Pelo.
 
 // The windows around a run start: the plate side answers what the test says and
 // records what it was asked.
-class RunWindows : public ProtocolWindowServices {
+class RunWindows : public WorkshopPlateSetup,
+                   public OpticalDataSaving,
+                   public DataRunKind,
+                   public MainWindowControl,
+                   public WorkshopTabs,
+                   public RunPlateSource {
 public:
+    // Binds every role it fills into `session`.
+    void BindTo(ProtocolSession& session) {
+        session.windows.plateSetup = *this;
+        session.windows.data = *this;
+        session.windows.dataRunKind = *this;
+        session.windows.mainWindow = *this;
+        session.windows.workshopTabs = *this;
+        session.windows.runPlate = *this;
+    }
+
+    bool IsPSFormChanged() override { return false; }
     bool IsPSPlateEmpty() override { return plateEmpty; }
+    bool IsPSFluorListEmpty() override { return false; }
+    bool GetPTSNameDirtyFlag() override { return false; }
+    bool SavePSToFile(bool) override { return false; }
+    bool QueryODMasterRecDirtyState() override { return false; }
+    void ClearDAFaultRec() override {}
+    std::int32_t SaveOPDFile(std::string&) override { return 0; }
+    std::int32_t SaveOPDFileAs() override { return 1129; }
     std::int32_t QueryOPDFileSaveAs() override { return dataSaveAnswer; }
     void SetDataRunType(std::int16_t type) override { dataRunTypes.push_back(type); }
+    bool IsMainWindowMinimized() override { return false; }
+    void RestoreMainWindow() override {}
     void SetStatusPanelText(int panel, const std::string& text) override {
         panels.push_back(std::to_string(panel) + ":" + text);
     }
@@ -73,7 +98,7 @@ public:  // the case tables arrange through a reference
         ASSERT_EQ(platform::files::CreateDirectories(folder_.file("Ini")), 0);
         ASSERT_EQ(platform::files::CreateDirectories(folder_.file("User1")), 0);
         for (const char* name : kIniNames) WriteIniFile(name);
-        session_.services = &windows_;
+        windows_.BindTo(session_);
         session_.currentUserName = "Ann";
     }
     void TearDown() override {
@@ -499,7 +524,7 @@ TEST(VerifyOpticalRun, StatusesMessagesAndDataRunType) {
         platform::ScopedRecordingUi ui;
         RunWindows windows;
         ProtocolSession session;
-        session.services = &windows;
+        windows.BindTo(session);
         std::string message = "old";
         EXPECT_EQ(VerifyOpticalRun(session, DocWithRows(c.rows), message), c.status);
         EXPECT_EQ(message, c.message);

@@ -83,8 +83,10 @@ public:
     std::vector<std::string> shown;
 };
 
-class StatusBar : public ProtocolWindowServices {
+class StatusBar : public MainWindowControl {
 public:
+    bool IsMainWindowMinimized() override { return false; }
+    void RestoreMainWindow() override {}
     void SetStatusPanelText(int panel, const std::string& text) override {
         panels.push_back(std::to_string(panel) + ":" + text);
     }
@@ -96,7 +98,7 @@ TEST(RunRows, AStartedRunIsShownOnTheStatusBarAndInRunTimeCentral) {
     common::RunFaultServices* previous = common::SetRunServices(&run);
     StatusBar bar;
     ProtocolSession session;
-    session.services = &bar;
+    session.windows.mainWindow = bar;
     session.runPrep.txtRPPcolFilename = "(M) Two.tmo";
     session.runPrep.txtRPPSFilename = "Plate.psm";
 

@@ -1,8 +1,9 @@
-// Stand-ins for modules that are not built yet. Each does what that module does
-// when it has nothing to work on, and is replaced when the module lands.
+// The shell's null objects and the stand-in module window: each does what its
+// module does when it has nothing to work on.
 #pragma once
 
 #include "ShellServices.h"
+#include "common/roles.h"
 
 #include <functional>
 #include <string>
@@ -10,8 +11,8 @@
 
 namespace shell {
 
-// No protocol graphs exist yet.
-class ChartCleanUpPlaceholder final : public ChartCleanUp {
+// No protocol graphs are drawn, so none is cleaned up.
+class NoChartCleanUp final : public ChartCleanUp, public common::NullRole {
 public:
     void QCCleanUp() override {}
 };

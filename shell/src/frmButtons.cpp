@@ -16,8 +16,8 @@ std::string handlerName(NavModule module, const char* event) {
 
 }  // namespace
 
-frmButtons::frmButtons(FormsCollection& forms, Windows windows, ModuleSwitchServices& services)
-    : forms_(forms), windows_(windows), services_(services) {
+frmButtons::frmButtons(FormsCollection& forms, Windows windows, const ModuleSwitches& switches)
+    : forms_(forms), windows_(windows), switches_(switches) {
     buttons_ = {{
         {"library", "picLibrary", "&Library   ",
          "Use the Library to select a protocol and plate setup for running or editing, and to open stored "
@@ -132,46 +132,46 @@ void frmButtons::Click(NavModule module) {
 }
 
 void frmButtons::cmdLibrary_Click() {
-    services_.SelectWellsState(3);
+    switches_.data->SelectWellsState(3);
     hide(windows_.data);
     SetFrameColor(NavModule::DataAnalysis, kColorButtonFace);
     hide(windows_.workshop);
     SetFrameColor(NavModule::Workshop, kColorButtonFace);
-    services_.ISHide();
+    switches_.instrument->ISHide();
     hide(windows_.instrument);
     SetFrameColor(NavModule::Instrument, kColorButtonFace);
-    services_.HidePreferences();
-    if (services_.LibrarySelectedTab() == 4) {
-        services_.ClearExternalRME();
-        services_.ManageVPRDControlsAccess();
+    switches_.shell->HidePreferences();
+    if (switches_.library->LibrarySelectedTab() == 4) {
+        switches_.library->ClearExternalRME();
+        switches_.library->ManageVPRDControlsAccess();
     }
     setItalics(NavModule::Library);
     SetFrameColor(NavModule::Library, kColorHighlight);
-    services_.RefreshDataFileList();
+    switches_.library->RefreshDataFileList();
     show(windows_.library);
-    if (windows_.library) services_.SetFocus(*windows_.library);
-    services_.SelectShownProtocolInListbox();
+    if (windows_.library) switches_.shell->SetFocus(*windows_.library);
+    switches_.library->SelectShownProtocolInListbox();
 }
 
 void frmButtons::cmdWorkshop_Click() {
-    services_.SelectWellsState(3);
+    switches_.data->SelectWellsState(3);
     hide(windows_.data);
     SetFrameColor(NavModule::DataAnalysis, kColorButtonFace);
-    services_.ISHide();
+    switches_.instrument->ISHide();
     hide(windows_.instrument);
     SetFrameColor(NavModule::Instrument, kColorButtonFace);
     hide(windows_.library);
     SetFrameColor(NavModule::Library, kColorButtonFace);
-    services_.HidePreferences();
+    switches_.shell->HidePreferences();
     setItalics(NavModule::Workshop);
     SetFrameColor(NavModule::Workshop, kColorHighlight);
     show(windows_.workshop);
-    services_.ResetWorkshopPlateEditing();
-    if (windows_.workshop) services_.SetFocus(*windows_.workshop);
+    switches_.workshop->ResetWorkshopPlateEditing();
+    if (windows_.workshop) switches_.shell->SetFocus(*windows_.workshop);
 }
 
 void frmButtons::cmdInstrument_Click() {
-    services_.SelectWellsState(3);
+    switches_.data->SelectWellsState(3);
     hide(windows_.data);
     SetFrameColor(NavModule::DataAnalysis, kColorButtonFace);
     hide(windows_.workshop);
@@ -179,16 +179,16 @@ void frmButtons::cmdInstrument_Click() {
     show(windows_.instrument);
     hide(windows_.library);
     SetFrameColor(NavModule::Library, kColorButtonFace);
-    services_.HidePreferences();
+    switches_.shell->HidePreferences();
     setItalics(NavModule::Instrument);
     SetFrameColor(NavModule::Instrument, kColorHighlight);
-    if (windows_.instrument) services_.SetFocus(*windows_.instrument);
-    if (services_.InstrumentSelectedTab() == 2) services_.ISShow();
+    if (windows_.instrument) switches_.shell->SetFocus(*windows_.instrument);
+    if (switches_.instrument->InstrumentSelectedTab() == 2) switches_.instrument->ISShow();
 }
 
 void frmButtons::cmdDataAnalysis_Click() {
-    services_.ISHide();
-    services_.ActivateDataAnalysisDisplay(0);
+    switches_.instrument->ISHide();
+    switches_.data->ActivateDataAnalysisDisplay(0);
 }
 
 std::int32_t frmButtons::cmdInstrumentClickWrapper() {

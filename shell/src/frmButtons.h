@@ -6,6 +6,7 @@
 
 #include "ShellForms.h"
 #include "ShellServices.h"
+#include "common/roles.h"
 
 #include <array>
 #include <cstdint>
@@ -20,31 +21,89 @@ inline constexpr std::uint32_t kColorHighlight = 0x8000000Du;
 
 enum class NavModule { Library = 0, Workshop = 1, Instrument = 2, DataAnalysis = 3 };
 
-// What the switches do to the module windows beyond showing and hiding them.
-// Modules not built yet answer through the defaults, which have nothing to do.
-class ModuleSwitchServices {
+// What the switches do to the module windows beyond showing and hiding them, one
+// role per window; the null objects below stand for a window with nothing to do.
+
+// Data Analysis: its Select Wells tool window (3 unavailable, 2 available, 1
+// hidden) and the analysis coordinator's switch into it.
+class DataAnalysisSwitch {
 public:
-    virtual ~ModuleSwitchServices() = default;
-    // Data Analysis: its Select Wells tool window (3 unavailable, 2 available, 1 hidden).
-    virtual void SelectWellsState(std::int32_t /*state*/) {}
-    // The analysis coordinator's switch into Data Analysis.
-    virtual void ActivateDataAnalysisDisplay(std::int16_t /*tab*/) {}
-    // Imaging Services of Run-Time Central.
-    virtual void ISShow() {}
-    virtual void ISHide() {}
-    // Selected tabs, counted from 1.
-    virtual int InstrumentSelectedTab() { return 1; }
-    virtual int LibrarySelectedTab() { return 1; }
-    // The Library's post-run data tab: untick "Use External  Calibration file".
-    virtual void ClearExternalRME() {}
-    virtual void ManageVPRDControlsAccess() {}
-    virtual void RefreshDataFileList() {}
-    // Selects again the protocol the Library's protocol view shows.
-    virtual void SelectShownProtocolInListbox() {}
-    // The Workshop in normal plate editing with the pointer tool, new-number box off.
-    virtual void ResetWorkshopPlateEditing() {}
-    virtual void HidePreferences() {}
-    virtual void SetFocus(ModuleWindow& /*window*/) {}
+    virtual ~DataAnalysisSwitch() = default;
+    virtual void SelectWellsState(std::int32_t state) = 0;
+    virtual void ActivateDataAnalysisDisplay(std::int16_t tab) = 0;
+};
+
+// Run-Time Central: its Imaging Services and its selected tab, counted from 1.
+class RunTimeCentralSwitch {
+public:
+    virtual ~RunTimeCentralSwitch() = default;
+    virtual void ISShow() = 0;
+    virtual void ISHide() = 0;
+    virtual int InstrumentSelectedTab() = 0;
+};
+
+// The Library.
+class LibrarySwitch {
+public:
+    virtual ~LibrarySwitch() = default;
+    // The selected tab, counted from 1.
+    virtual int LibrarySelectedTab() = 0;
+    // The post-run data tab: untick "Use External  Calibration file".
+    virtual void ClearExternalRME() = 0;
+    virtual void ManageVPRDControlsAccess() = 0;
+    virtual void RefreshDataFileList() = 0;
+    // Selects again the protocol the protocol view shows.
+    virtual void SelectShownProtocolInListbox() = 0;
+};
+
+// The Workshop: normal plate editing with the pointer tool, new-number box off.
+class WorkshopSwitch {
+public:
+    virtual ~WorkshopSwitch() = default;
+    virtual void ResetWorkshopPlateEditing() = 0;
+};
+
+// The free-standing windows around the modules.
+class ShellWindows {
+public:
+    virtual ~ShellWindows() = default;
+    virtual void HidePreferences() = 0;
+    virtual void SetFocus(ModuleWindow& window) = 0;
+};
+
+struct ModuleSwitches {
+    common::Role<DataAnalysisSwitch> data;
+    common::Role<RunTimeCentralSwitch> instrument;
+    common::Role<LibrarySwitch> library;
+    common::Role<WorkshopSwitch> workshop;
+    common::Role<ShellWindows> shell;
+};
+
+class NoDataAnalysisSwitch final : public DataAnalysisSwitch, public common::NullRole {
+public:
+    void SelectWellsState(std::int32_t) override {}
+    void ActivateDataAnalysisDisplay(std::int16_t) override {}
+};
+
+class NoRunTimeCentralSwitch final : public RunTimeCentralSwitch, public common::NullRole {
+public:
+    void ISShow() override {}
+    void ISHide() override {}
+    int InstrumentSelectedTab() override { return 1; }
+};
+
+class NoLibrarySwitch final : public LibrarySwitch, public common::NullRole {
+public:
+    int LibrarySelectedTab() override { return 1; }
+    void ClearExternalRME() override {}
+    void ManageVPRDControlsAccess() override {}
+    void RefreshDataFileList() override {}
+    void SelectShownProtocolInListbox() override {}
+};
+
+class NoWorkshopSwitch final : public WorkshopSwitch, public common::NullRole {
+public:
+    void ResetWorkshopPlateEditing() override {}
 };
 
 class frmButtons final : public LoadedForm {
@@ -75,7 +134,10 @@ public:
     static constexpr int kWidthTwips = 1335;
     static constexpr int kHeightTwips = 9405;
 
-    frmButtons(FormsCollection& forms, Windows windows, ModuleSwitchServices& services);
+    frmButtons(FormsCollection& forms, Windows windows, const ModuleSwitches& switches);
+
+    // The roles in use; a module window that loads binds its own here.
+    ModuleSwitches& Switches() { return switches_; }
     ~frmButtons() override { forms_.Remove(this); }
     frmButtons(const frmButtons&) = delete;
     frmButtons& operator=(const frmButtons&) = delete;
@@ -128,7 +190,7 @@ private:
     std::string name_ = "frmButtons";
     FormsCollection& forms_;
     Windows windows_;
-    ModuleSwitchServices& services_;
+    ModuleSwitches switches_;
     std::array<Button, 4> buttons_;
     std::string fontName_ = "Tahoma";
     bool visible_ = false;

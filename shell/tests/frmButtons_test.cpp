@@ -20,9 +20,14 @@ using Calls = std::vector<std::string>;
 constexpr int kLeft = 1;
 constexpr int kRight = 2;
 
-class RecordingSwitches : public shell::ModuleSwitchServices {
+class RecordingSwitches : public shell::DataAnalysisSwitch,
+                          public shell::RunTimeCentralSwitch,
+                          public shell::LibrarySwitch,
+                          public shell::WorkshopSwitch,
+                          public shell::ShellWindows {
 public:
     explicit RecordingSwitches(Calls& calls) : calls_(calls) {}
+    shell::ModuleSwitches Roles() { return {*this, *this, *this, *this, *this}; }
     void SelectWellsState(std::int32_t state) override {
         calls_.push_back("SelectWellsState " + std::to_string(state));
     }
@@ -60,7 +65,7 @@ protected:
           instrument("frmInstrument", "Run-Time Central", false, forms, nullptr),
           data("frmData", "Data Analysis", false, forms, nullptr),
           switches(calls),
-          bar(forms, {&library, &workshop, &instrument, &data}, switches) {
+          bar(forms, {&library, &workshop, &instrument, &data}, switches.Roles()) {
         for (auto* window : {&data, &instrument, &workshop, &library}) window->Load();
         bar.Load();
     }
@@ -198,7 +203,7 @@ TEST_F(NavigationBarTest, AFailureInASwitchGoesToTheErrorHandlerUnderTheClickNam
 TEST_F(NavigationBarTest, InstrumentClickWrapperAnswersTheFailureNumber) {
     EXPECT_EQ(bar.cmdInstrumentClickWrapper(), 0);
     EXPECT_TRUE(instrument.IsVisible());
-    frmButtons broken(forms, {&library, &workshop, nullptr, &data}, switches);
+    frmButtons broken(forms, {&library, &workshop, nullptr, &data}, switches.Roles());
     EXPECT_NE(broken.cmdInstrumentClickWrapper(), 0);
 }
 

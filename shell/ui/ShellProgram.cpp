@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "protocol/gradient_tables.h"
+#include "protocol/pcol_workshop.h"
 #include "protocol/startup_checks.h"
 #include "qt_text.h"
 
@@ -78,14 +79,32 @@ private:
     QPointer<frmDiagnosticsMngrView> view_;
 };
 
-// The module switches' reach into windows that are not built yet; the
-// preferences window only hides.
-class ProgramSwitchServices final : public ModuleSwitchServices {
+// The free-standing windows as the module switches reach them.
+class ProgramShellWindows final : public ShellWindows {
 public:
     std::function<void()> hidePreferences;
+    std::function<void(ModuleWindow&)> focus;
     void HidePreferences() override {
         if (hidePreferences) hidePreferences();
     }
+    void SetFocus(ModuleWindow& window) override {
+        if (focus) focus(window);
+    }
+};
+
+// The main window as the protocol flows reach it.
+class ProgramMainWindow final : public protocol::MainWindowControl {
+public:
+    ProgramMainWindow(mdifrmMainScreen& form, mdifrmMainScreenView& view) : form_(form), view_(view) {}
+    bool IsMainWindowMinimized() override { return view_.isMinimized(); }
+    void RestoreMainWindow() override { view_.showNormal(); }
+    void SetStatusPanelText(int panel, const std::string& text) override {
+        form_.SetStatusPanelText(panel, text);
+    }
+
+private:
+    mdifrmMainScreen& form_;
+    mdifrmMainScreenView& view_;
 };
 
 namespace {
@@ -133,8 +152,8 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     libraryRunState_ = std::make_unique<LibraryRunState>(*run_);
     postRunPreview_ = std::make_unique<library::PostRunPreview>(*libraryRunState_, noDataAnalysis_);
     library::frmLibrary::Links libraryLinks;
-    libraryLinks.protocols = &protocols_;
-    libraryLinks.plates = &platesetup::PSEditor();
+    libraryLinks.protocols = &program_->Protocols();
+    libraryLinks.plates = &program_->Plates();
     libraryLinks.postRun = postRunPreview_.get();
     libraryLinks.instrument = libraryRunState_.get();
     libraryLinks.programFolder = platform::paths::ProgramFolder();
@@ -149,8 +168,7 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
 
     MainScreenLinks links;
     links.forms = &forms_;
-    workshop_ = std::make_unique<workshop::frmEdit>(protocols_, platesetup::PSEditor());
-    exitQuestions_ = std::make_unique<WorkshopExitQuestions>(*workshop_);
+    exitQuestions_ = std::make_unique<WorkshopExitQuestions>(program_->Workshop());
     links.exitQuestions = exitQuestions_.get();
     links.instrument = instrument_.get();
     links.charts = &charts_;
@@ -171,10 +189,13 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     modules_.push_back(
         std::make_unique<ModuleWindowPlaceholder>("frmLibrary", "Library", true, forms_, forward));
 
-    switchServices_ = std::make_unique<ProgramSwitchServices>();
+    shellWindows_ = std::make_unique<ProgramShellWindows>();
+    // A module window with switches of its own binds them into buttons_->Switches().
+    const ModuleSwitches switches{noDataSwitch_, noInstrumentSwitch_, noLibrarySwitch_, noWorkshopSwitch_,
+                                  *shellWindows_};
     frmButtons::Windows windows{Module("frmLibrary"), Module("frmEdit"), Module("frmInstrument"),
                                 Module("frmData")};
-    buttons_ = std::make_unique<frmButtons>(forms_, windows, *switchServices_);
+    buttons_ = std::make_unique<frmButtons>(forms_, windows, switches);
 
     instance_ = std::make_unique<SingleInstanceLock>(
         platform::paths::Join(platform::paths::ProgramFolder(), "Parvex.lock"));
@@ -192,15 +213,17 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     logOn_ = std::make_unique<frmSplashLogOn>(logOnLinks);
 
     view_ = std::make_unique<mdifrmMainScreenView>(*main_, forms_);
+    mainWindowRole_ = std::make_unique<ProgramMainWindow>(*main_, *view_);
+    program_->Protocols().windows.mainWindow = *mainWindowRole_;
     ui_.SetParent(view_.get());
     about_->SetOwner(view_.get());
     for (auto& module : modules_) {
         ModuleWindowPlaceholder* window = module.get();
         QWidget* content = nullptr;
         if (window->Name() == "frmLibrary")
-            content = new library::ui::frmLibraryView(*library_, &protocols_, &platesetup::PSEditor());
+            content = new library::ui::frmLibraryView(*library_, &program_->Protocols(), &program_->Plates());
         else if (window->Name() == "frmEdit")
-            content = new workshop::ui::frmEditView(*workshop_);
+            content = new workshop::ui::frmEditView(program_->Workshop());
         else
             content = moduleContent(*window);
         view_->AddModuleWindow(*window, content);
@@ -216,7 +239,8 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     preferencesView_ = new frmPreferencesView(preferences_, view_.get());
     preferencesView_->setWindowFlag(Qt::Window);
     preferencesView_->hide();
-    switchServices_->hidePreferences = [this] {
+    shellWindows_->focus = [this](ModuleWindow& window) { view_->FocusModuleWindow(window); };
+    shellWindows_->hidePreferences = [this] {
         if (preferencesView_) preferencesView_->hide();
     };
 
@@ -230,6 +254,7 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
 }
 
 ShellProgram::~ShellProgram() {
+    program_->Protocols().windows.mainWindow = protocol::NullProtocolWindows().mainWindow.get();
     if (logOn_) logOn_->SetOnChanged(nullptr);
     logOnView_.reset();
     buttons_->SetOnChanged(nullptr);
@@ -280,14 +305,14 @@ StartUpSteps ShellProgram::Steps() {
     s.LoadInstrument = [this] { Module("frmInstrument")->Load(); };
     s.LoadButtons = [this] { buttons_->Load(); };
     s.LoadEdit = [this] {
-        workshop_->Form_Load();
+        program_->Workshop().Form_Load();
         Module("frmEdit")->Load();
     };
     s.LoadLibrary = [this] {
         ModuleWindowPlaceholder* window = Module("frmLibrary");
         window->Load();
         const std::string user = CurrentUserName().empty() ? "User1" : CurrentUserName();
-        protocols_.currentUserName = user;
+        program_->Protocols().currentUserName = user;
         library_->SetCurrentUserName(user);
         library_->Form_Load();
         // The Library's Testing menu and Save Bitmaps are never shown.
@@ -324,18 +349,17 @@ StartUpSteps ShellProgram::Steps() {
         view_->LayOutChildren(d.w, d.h);
     };
     s.ShowMainWindow = [this] { view_->show(); };
-    s.SelectWellsState = [this](std::int32_t state) { switchServices_->SelectWellsState(state); };
+    s.SelectWellsState = [this](std::int32_t state) { buttons_->Switches().data->SelectWellsState(state); };
     s.ShowLibrary = [this] {
         Module("frmLibrary")->Show();
         buttons_->SetFrameColor(NavModule::Library, kColorHighlight);
         buttons_->SetImage(NavModule::Library, "selected");
     };
     s.ManageInstrumentControls = [this] { run_->rtuManageInstrumentControls(); };
-    // The Workshop's changed flags: no Workshop documents exist yet.
-    s.InitializeEditBool = [this] { workshop_->InitializeEditBool(3); };
+    s.InitializeEditBool = [this] { program_->Workshop().InitializeEditBool(3); };
     s.ShowNavigationBar = [this] {
         buttons_->Show();
-        switchServices_->SetFocus(*Module("frmLibrary"));
+        buttons_->Switches().shell->SetFocus(*Module("frmLibrary"));
     };
     s.EndProgram = [this] { endProgram(); };
     return s;

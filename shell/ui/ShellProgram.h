@@ -1,7 +1,8 @@
-// The program's windows wired together: the log-on form, the main window and its
-// start-up, the navigation bar, the module windows (placeholders until their
-// modules land), the preferences and diagnostics windows, the About box and the
-// services the core code reaches (user interface, diagnostics log, instrument library).
+// The program's windows wired together around the assembled engine (app::Program):
+// the log-on form, the main window and its start-up, the navigation bar, the
+// module windows (a stand-in window for a module without its own), the
+// preferences and diagnostics windows, the About box and the services the core
+// code reaches (user interface, diagnostics log, instrument library).
 #pragma once
 
 #include "DiagnosticsOnDemand.h"
@@ -54,7 +55,7 @@ private:
 };
 
 class DiagnosticsWindow;
-class ProgramSwitchServices;
+class ProgramShellWindows;
 
 class ShellProgram {
 public:
@@ -129,22 +130,23 @@ private:
     std::unique_ptr<run::RunServices> runServices_;
     common::RunFaultServices* previousRun_ = nullptr;
     std::unique_ptr<RunInstrumentLink> instrument_;
-    // The protocol documents of the Workshop and the Library.
-    protocol::ProtocolSession protocols_;
-    // The Workshop window's state, over the protocol session and the plate editor.
-    std::unique_ptr<workshop::frmEdit> workshop_;
     std::unique_ptr<LibraryRunState> libraryRunState_;
     // Data Analysis cannot take files yet: the Library says that a load failed.
     library::NoDataAnalysisModule noDataAnalysis_;
     std::unique_ptr<library::PostRunPreview> postRunPreview_;
     std::unique_ptr<library::frmLibrary> library_;
-    ChartCleanUpPlaceholder charts_;
+    std::unique_ptr<protocol::MainWindowControl> mainWindowRole_;
+    NoChartCleanUp charts_;
     std::unique_ptr<DiagnosticsWindow> diagnostics_;
     AboutBoxServicesQt aboutServices_;
     std::unique_ptr<frmAboutHost> about_;
     std::unique_ptr<mdifrmMainScreen> main_;
     std::vector<std::unique_ptr<ModuleWindowPlaceholder>> modules_;
-    std::unique_ptr<ProgramSwitchServices> switchServices_;
+    NoDataAnalysisSwitch noDataSwitch_;
+    NoRunTimeCentralSwitch noInstrumentSwitch_;
+    NoLibrarySwitch noLibrarySwitch_;
+    NoWorkshopSwitch noWorkshopSwitch_;
+    std::unique_ptr<ProgramShellWindows> shellWindows_;
     std::unique_ptr<frmButtons> buttons_;
     prefs::frmPreferences preferences_;
     std::unique_ptr<SingleInstanceLock> instance_;

@@ -1,5 +1,6 @@
 #include "frmAboutHost.h"
 
+#include "common/library_services.h"
 #include "platform/files.h"
 #include "qt_text.h"
 
@@ -9,9 +10,9 @@ namespace shell::ui {
 
 using platform::qt::FromCp1252;
 
-std::int32_t AboutBoxServicesQt::LoadString(std::string& text, std::int32_t, std::int32_t, std::int32_t) {
-    text.clear();
-    return 1000;  // the library's service is missing
+std::int32_t AboutBoxServicesQt::LoadString(std::string& text, std::int32_t length, std::int32_t stringId,
+                                            std::int32_t option) {
+    return common::modTOBufferMngr::LoadString(text, length, stringId, option);
 }
 
 std::optional<AboutBoxServices::RegistryValue> AboutBoxServicesQt::QueryRegistryValue(std::uint32_t,

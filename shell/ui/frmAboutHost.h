@@ -10,9 +10,8 @@
 
 namespace shell::ui {
 
-// The About box's reach outside itself in this build: the instrument library and
-// the registry are not linked yet, so the camera-driver text and the system
-// information program are unavailable.
+// The About box's reach outside itself: the camera-driver version through the
+// bound instrument library; no system information program is registered here.
 class AboutBoxServicesQt final : public AboutBoxServices {
 public:
     std::int32_t LoadString(std::string& text, std::int32_t length, std::int32_t stringId,

@@ -131,7 +131,7 @@ void frmPreferencesView::build() {
         connect(define_[k], &QPushButton::clicked, this,
                 [this, mode] { handle([&] { form_.cmdDefine_Click(mode); }); });
         connect(sheets_[k], &QTableWidget::itemChanged, this, [this, mode](QTableWidgetItem* item) {
-            if (!refreshing_) cellEdited(mode, item->row() + 1, item->column() + 1, item->text());
+            if (!refreshing_.Active()) cellEdited(mode, item->row() + 1, item->column() + 1, item->text());
         });
     }
     sheets_[0]->setHorizontalHeaderLabels({"Filter Name"});
@@ -224,7 +224,7 @@ void frmPreferencesView::showSheet(QTableWidget* table, const prefs::PrefSheet& 
 }
 
 void frmPreferencesView::refresh() {
-    refreshing_ = true;
+    const auto hold = refreshing_.Hold();
     tabs_->setCurrentIndex(form_.selectedTab - 1);
     if (fileDefaults_->count() != static_cast<int>(form_.fileDefaults.size())) {
         fileDefaults_->clear();
@@ -266,5 +266,4 @@ void frmPreferencesView::refresh() {
                                                                                      form_.cursorCol - 1);
         }
     }
-    refreshing_ = false;
 }

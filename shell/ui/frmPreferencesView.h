@@ -3,6 +3,7 @@
 #pragma once
 
 #include "PreferencesModel.h"
+#include "platform/echo_guard.h"
 
 #include <QWidget>
 #include <array>
@@ -41,13 +42,13 @@ private:
     // Runs a handler of the form, then shows the result.
     template <class Fn>
     void handle(Fn&& fn) {
-        if (refreshing_) return;
+        if (refreshing_.Active()) return;
         fn();
         refresh();
     }
 
     prefs::frmPreferences& form_;
-    bool refreshing_ = false;
+    platform::EchoGuard refreshing_;
     int shownMode_ = -1;
     QTabWidget* tabs_ = nullptr;
     QListWidget* fileDefaults_ = nullptr;

@@ -121,6 +121,14 @@ QMdiSubWindow* mdifrmMainScreenView::AddModuleWindow(ModuleWindow& window, QWidg
     return sub;
 }
 
+void mdifrmMainScreenView::FocusModuleWindow(ModuleWindow& window) {
+    for (auto& [sub, module] : modules_) {
+        if (module != &window || !sub->isVisible()) continue;
+        clientArea_->setActiveSubWindow(sub);
+        sub->setFocus();
+    }
+}
+
 void mdifrmMainScreenView::SyncModuleWindow(ModuleWindow& window) {
     for (auto& [sub, module] : modules_) {
         if (module != &window) continue;
@@ -213,8 +221,8 @@ QAction* mdifrmMainScreenView::ActionOf(const std::string& itemName) const {
 }
 
 void mdifrmMainScreenView::Refresh() {
-    if (refreshing_) return;
-    refreshing_ = true;
+    if (refreshing_.Active()) return;
+    const auto hold = refreshing_.Hold();
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         panels_[i]->setText(FromCp1252(form_.StatusBar1()[i].text));
     }
@@ -224,7 +232,6 @@ void mdifrmMainScreenView::Refresh() {
     errorBar_->setVisible(bar.Visible());
     refreshActions();
     scheduleErrorBarTick();
-    refreshing_ = false;
 }
 
 void mdifrmMainScreenView::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,7 @@
 #include "ChildLayout.h"
 #include "ShellServices.h"
 #include "mdifrmMainScreen.h"
+#include "platform/echo_guard.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -34,6 +35,8 @@ public:
     QMdiSubWindow* AddModuleWindow(ModuleWindow& window, QWidget* content);
     // Shows what a module window's state says (visibility, caption, menus).
     void SyncModuleWindow(ModuleWindow& window);
+    // Activates a shown module window and gives it the keyboard focus.
+    void FocusModuleWindow(ModuleWindow& window);
     // The navigation bar, docked at the left edge of the client area.
     QMdiSubWindow* AddNavigationBar(QWidget* content);
     void SyncNavigationBar(bool visible);
@@ -88,7 +91,7 @@ private:
     LoadedForm* menusOf_ = nullptr;
     std::vector<BoundAction> actions_;
     std::map<QMdiSubWindow*, ModuleWindow*> modules_;
-    bool refreshing_ = false;
+    platform::EchoGuard refreshing_;
     bool shownOnce_ = false;
     QMdiSubWindow* navigationBar_ = nullptr;
     // Where module windows go once the children are laid out.

@@ -19,12 +19,11 @@ bool IsSaveableName(const std::string& name, const char* pattern) {
 
 }  // namespace
 
-WorkshopWindowServices::WorkshopWindowServices(frmEdit& form, platesetup::PlateEditor& plates,
-                                               protocol::RunPrepForm& runPrep)
-    : PlateRunServices(plates, runPrep), form_(form), plates_(plates) {}
-
 bool WorkshopWindowServices::IsPSFormChanged() {
     return form_.IsPSFormChanged();
+}
+bool WorkshopWindowServices::IsPSPlateEmpty() {
+    return plates_.IsPSPlateEmpty(platesetup::kWorkshopSide);
 }
 bool WorkshopWindowServices::IsPSFluorListEmpty() {
     return plates_.IsPSFluorListEmpty(platesetup::kWorkshopSide);
@@ -40,13 +39,12 @@ void WorkshopWindowServices::ShowWorkshopTab(std::int16_t tab) {
 }
 
 frmEdit::frmEdit(protocol::ProtocolSession& session, platesetup::PlateEditor& plates)
-    : session_(session), plates_(plates), services_(*this, plates, session.runPrep) {
+    : session_(session), plates_(plates), services_(*this, plates) {
     tabstripWorkshop.Add("Edit Protocol");
     tabstripWorkshop.Add("Edit Plate Setup");
     tabstripWorkshop.Add("View Quantities/Identifiers");
     tabstripWorkshop.Add("Run Prep");
     tabstripWorkshop.click = [this] { tabstripWorkshop_Click(); };
-    session_.services = &services_;
 }
 
 void frmEdit::Form_Load() {

@@ -33,6 +33,9 @@ protected:
 
     void SetUp() override {
         seedDefaults();
+        // Bound as the program binds them.
+        session.windows.plateSetup = form.Services();
+        session.windows.workshopTabs = form.Services();
         session.currentUserName = "User1";
         platesetup::modPSUtils::InitializePlateGrid(w.flxgrdSamplePlate);
         platesetup::modPSUtils::InitializePlateGrid(p.ed.library.flxgrdDyePlateView);
@@ -102,8 +105,7 @@ TEST_F(Workshop, LoadsOnItsProtocolTabWithBothDocumentsClean) {
     EXPECT_EQ(session.workshop.txtEditTOOwnerID, "User1");
     EXPECT_EQ(w.txtNewNumber, "1");
     // The protocol flows reach this window's plate side and tabs.
-    EXPECT_EQ(&session.Services(), &form.Services());
-    session.Services().ShowWorkshopTab(frmEdit::kTabRunPrep);
+    session.windows.workshopTabs->ShowWorkshopTab(frmEdit::kTabRunPrep);
     EXPECT_TRUE(form.fraEditRunPrepVisible);
     EXPECT_FALSE(form.fraEditProtocolVisible);
 }

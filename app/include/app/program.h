@@ -22,7 +22,11 @@
 #include "analysis/odm_files.h"
 #include "analysis/run_setup.h"
 #include "analysis/save_commands.h"
+#include "platesetup/plate_edit.h"
+#include "platesetup/ps_run_load.h"
 #include "platform/clock.h"
+#include "protocol/pcol_session.h"
+#include "workshop/frmEdit.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +39,24 @@ namespace app {
 struct RoleEntry {
     std::string name;  // "AmpAnalysis.ampChart"
     bool null = true;  // bound to a null object
+};
+
+// The optical data as the exit questions and a run start ask about them, saved
+// through the save commands.
+class ProgramDataSaving final : public protocol::OpticalDataSaving {
+public:
+    ProgramDataSaving(analysis::DataAnalyst& analyst, analysis::SaveCommands& save)
+        : analyst_(analyst), save_(save) {}
+
+    bool QueryODMasterRecDirtyState() override;
+    void ClearDAFaultRec() override;
+    std::int32_t SaveOPDFile(std::string& fileName) override { return save_.SaveOPDFile(fileName); }
+    std::int32_t SaveOPDFileAs() override;
+    std::int32_t QueryOPDFileSaveAs() override { return save_.QueryOPDFileSaveAs(); }
+
+private:
+    analysis::DataAnalyst& analyst_;
+    analysis::SaveCommands& save_;
 };
 
 class Program {
@@ -50,10 +72,19 @@ public:
     analysis::AmpAnalysis& Amp() { return *amp_; }
     analysis::SaveCommands& Save() { return *save_; }
     analysis::RunSetup& RunSetup() { return *runSetup_; }
+    // The Workshop's and the Library's protocols and plate setups.
+    protocol::ProtocolSession& Protocols() { return protocols_; }
+    platesetup::PlateEditor& Plates() { return *plates_; }
+    // The Workshop window's state over them.
+    workshop::frmEdit& Workshop() { return *workshop_; }
 
     // Opens a data file for analysis on head 0 and analyses it: 0 or the status
     // the analysis answers (its messages are shown where they arise).
     std::int32_t OpenDataFile(const std::string& path);
+
+    // The exit questions on the Workshop's protocol and plate setup and on unsaved
+    // optical data; false cancels the closing.
+    bool QuerySaveOnExit();
 
     // Every role slot of the program, in a fixed order.
     std::vector<RoleEntry> Roles();
@@ -74,6 +105,11 @@ private:
     std::unique_ptr<analysis::AnalysisThresholdMethod> thresholdMethod_;
     std::unique_ptr<analysis::PassesRunSetupServices> runAnalysisInit_;
     std::unique_ptr<analysis::RunSetup> runSetup_;
+    protocol::ProtocolSession protocols_;
+    std::unique_ptr<platesetup::PlateEditor> plates_;
+    std::unique_ptr<workshop::frmEdit> workshop_;
+    std::unique_ptr<platesetup::PlateRunSource> runPlate_;
+    std::unique_ptr<ProgramDataSaving> dataSaving_;
 };
 
 }  // namespace app

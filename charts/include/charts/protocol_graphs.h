@@ -18,8 +18,6 @@ public:
     void RefreshProtocolGraphEP(const protocol::TODocRec& doc) override;
     void ChangeSelectedStageEP(std::int16_t stage) override;
     void ChangeSelectedStageVP(std::int16_t stage) override;
-    std::int16_t QueryStageNumberEP(const protocol::TODocRec& doc, std::int16_t row) override;
-    std::int16_t QueryStageNumberVP(const protocol::TODocRec& doc, std::int16_t row) override;
 
     ProtocolGraphModel& editor() { return editor_; }
     ProtocolGraphModel& library() { return library_; }

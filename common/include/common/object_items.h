@@ -3,8 +3,8 @@
 // serves every field (the gradient editor keeps one field per plate row this way).
 #pragma once
 
-#include "common/control_event.h"
 #include "common/text_box.h"
+#include "platform/event.h"
 
 #include <any>
 #include <cstdint>
@@ -71,8 +71,8 @@ public:
     auto end() const { return items_.end(); }
 
     // The events of the items' text boxes, with the item they came from.
-    ControlEvent<CObjectItem&, bool&, std::string&> ValidateError;
-    ControlEvent<CObjectItem&, bool&> Changed;
+    platform::Event<CObjectItem&, bool&, std::string&> ValidateError;
+    platform::Event<CObjectItem&, bool&> Changed;
 
     void RaiseValidateError(CObjectItem& item, bool& cancel, std::string& restoreText) {
         ValidateError.Raise(item, cancel, restoreText);

@@ -7,8 +7,8 @@
 // Mouse buttons use the classic numbers: 1 left, 2 right, 4 middle.
 #pragma once
 
-#include "common/control_event.h"
 #include "common/timer_model.h"
+#include "platform/event.h"
 
 #include <set>
 #include <string>
@@ -43,7 +43,7 @@ public:
         picture_ = key;
         PictureChanged.Raise();
     }
-    ControlEvent<> PictureChanged;
+    platform::Event<> PictureChanged;
 
 private:
     std::string picture_;
@@ -79,7 +79,7 @@ public:
     // The pointer left the picture after a move inside it.
     void PictureBox_MouseLeave();
 
-    ControlEvent<> Click;
+    platform::Event<> Click;
 
 protected:
     // The name a procedure reports its failures under.

@@ -1,7 +1,7 @@
 // The small progress window shown during long recomputations and data loads.
 #pragma once
 
-#include "common/control_event.h"
+#include "platform/event.h"
 
 namespace common {
 
@@ -20,7 +20,7 @@ public:
     void UpdateProgressIndicator(int percent);
     float Value() const { return value_; }
 
-    ControlEvent<> StateChanged;  // visibility or value, for the view
+    platform::Event<> StateChanged;  // visibility or value, for the view
 
 private:
     void setVisible(bool visible) {

@@ -4,8 +4,8 @@
 // and reports a changed value, which the window may cancel.
 #pragma once
 
-#include "common/control_event.h"
 #include "common/text_box_rules.h"
+#include "platform/event.h"
 
 #include <cstdint>
 #include <string>
@@ -24,9 +24,9 @@ public:
     // Clamped to the text.
     void SetSelection(int start, int length);
 
-    ControlEvent<> Changed;             // text or selection, for the view
-    ControlEvent<> FocusNextRequested;  // move on as the Tab key does
-    ControlEvent<> FocusRequested;      // take the focus back
+    platform::Event<> Changed;             // text or selection, for the view
+    platform::Event<> FocusNextRequested;  // move on as the Tab key does
+    platform::Event<> FocusRequested;      // take the focus back
 
 private:
     std::string text_;
@@ -52,11 +52,11 @@ public:
     const std::string& EntryText() const { return entryText_; }
 
     // (cancel, restore text): the handler may keep the focus and change the text put back.
-    ControlEvent<bool&, std::string&> ValidateError;
+    platform::Event<bool&, std::string&> ValidateError;
     // (cancel): a cancel puts the entry text back and keeps the focus.
-    ControlEvent<bool&> Changed;
+    platform::Event<bool&> Changed;
     // (key, cancel) for keys that pass the filter.
-    ControlEvent<std::int16_t&, bool&> KeyPress;
+    platform::Event<std::int16_t&, bool&> KeyPress;
 
     // Events of the text box. A swallowed key comes back as 0.
     void TextBox_KeyPress(std::int16_t& keyAscii);

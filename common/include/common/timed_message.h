@@ -2,8 +2,8 @@
 // closes itself after some seconds, or at once with "OK".
 #pragma once
 
-#include "common/control_event.h"
 #include "common/timer_model.h"
+#include "platform/event.h"
 
 #include <cstdint>
 #include <string>
@@ -29,7 +29,7 @@ public:
     bool MessageVisible() const { return labelVisible_; }
 
     TimerModel tmrMessageBox;
-    ControlEvent<> StateChanged;  // window, label or text, for the view
+    platform::Event<> StateChanged;  // window, label or text, for the view
 
 private:
     void closeMessage();

@@ -2,7 +2,7 @@
 // view drives the ticks; tests call Tick themselves.
 #pragma once
 
-#include "common/control_event.h"
+#include "platform/event.h"
 
 #include <cstdint>
 
@@ -26,8 +26,8 @@ public:
         if (enabled_) Timer.Raise();
     }
 
-    ControlEvent<> Timer;         // the window's handler
-    ControlEvent<> StateChanged;  // for the view that runs the clock
+    platform::Event<> Timer;         // the window's handler
+    platform::Event<> StateChanged;  // for the view that runs the clock
 
 private:
     bool enabled_ = false;

@@ -110,7 +110,7 @@ public:
     bool Loaded() const { return loaded_; }
 
     // Raised when a text the view shows changed (file names).
-    common::ControlEvent<> Changed;
+    platform::Event<> Changed;
 
 private:
     const analysis::DataAnalyst* analyst_;

@@ -188,7 +188,7 @@ public:
     dataanalysis::PageRect pagePlace;
 
     // Raised after the window's own state changed, for the view.
-    common::ControlEvent<> Changed;
+    platform::Event<> Changed;
 
 private:
     // Calculator events.

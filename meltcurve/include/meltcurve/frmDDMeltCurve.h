@@ -5,11 +5,11 @@
 #pragma once
 
 #include "analysis/melt_data.h"
-#include "common/control_event.h"
 #include "common/picture_button.h"
 #include "common/timer_model.h"
 #include "meltcurve/melt_roles.h"
 #include "meltcurve/melt_utils.h"
+#include "platform/event.h"
 #include "platform/list_model.h"
 #include "platform/spread_model.h"
 #include "platform/tabstrip_model.h"
@@ -176,7 +176,7 @@ public:
     std::unique_ptr<common::CPictureCheckBox> m_picMCSelectWell;
 
     // Raised after any handler changed what the view shows.
-    common::ControlEvent<> Changed;
+    platform::Event<> Changed;
 
     // ---- form-level state (the other melt operations use these names) ----
     MeltCurveDisplayRec m_MeltCurveDisplay;

@@ -4,7 +4,7 @@
 //
 // PlateEditor owns the state and the plate controls the procedures fill (plate
 // grids, quantities sheets, the few boxes they write); the windows bind views to
-// those controls. One editor serves the program (PSEditor); tests make their own.
+// those controls. The program owns one editor; tests make their own.
 #pragma once
 
 #include "platesetup/ps_utils.h"
@@ -327,8 +327,6 @@ private:
     bool ptscFlag4_ = false;
     bool fluorOptionsLoading_ = false;
 };
-
-PlateEditor& PSEditor();
 
 // Raises a grid's status (cell outside the grid, unknown picture) as a failure.
 void CheckGrid(std::int32_t status);

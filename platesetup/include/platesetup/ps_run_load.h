@@ -29,14 +29,13 @@ std::int32_t SetRPRunTypeControls(protocol::RunPrepForm& runPrep, const PSDocRec
 
 }  // namespace modPSUtils
 
-// The plate side of a run start for the protocol windows: the Workshop window's
-// services derive from this.
-class PlateRunServices : public protocol::ProtocolWindowServices {
+// The plate side of a run start: the Workshop's, the Library's or a named file's
+// plate setup checked and handed to the run.
+class PlateRunSource final : public protocol::RunPlateSource {
 public:
-    PlateRunServices(PlateEditor& editor, protocol::RunPrepForm& runPrep)
+    PlateRunSource(PlateEditor& editor, protocol::RunPrepForm& runPrep)
         : editor_(editor), runPrep_(runPrep) {}
 
-    bool IsPSPlateEmpty() override { return editor_.IsPSPlateEmpty(kWorkshopSide); }
     std::int32_t LoadPSForRunWorkshop(std::string& message) override {
         return modPSUtils::LoadPSForRunWorkshop(editor_, runPrep_, message);
     }
@@ -50,6 +49,24 @@ public:
 private:
     PlateEditor& editor_;
     protocol::RunPrepForm& runPrep_;
+};
+
+// The Workshop's plate setup as the protocol flows ask about it.
+class WorkshopPlateOfEditor final : public protocol::WorkshopPlateSetup {
+public:
+    explicit WorkshopPlateOfEditor(PlateEditor& editor) : editor_(editor) {}
+
+    bool IsPSFormChanged() override { return editor_.workshop.psChanged; }
+    bool IsPSPlateEmpty() override { return editor_.IsPSPlateEmpty(kWorkshopSide); }
+    bool IsPSFluorListEmpty() override { return editor_.IsPSFluorListEmpty(kWorkshopSide); }
+    // The name box no longer names the document's file.
+    bool GetPTSNameDirtyFlag() override {
+        return editor_.IsPSNameChanged(editor_.workshop.txtEditPSFileName);
+    }
+    bool SavePSToFile(bool loadInLibrary) override { return editor_.SavePSToFile(loadInLibrary); }
+
+private:
+    PlateEditor& editor_;
 };
 
 }  // namespace platesetup

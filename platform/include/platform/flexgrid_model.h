@@ -8,7 +8,7 @@
 // onto the new current cell.
 #pragma once
 
-#include "platform/notifier.h"
+#include "platform/event.h"
 #include "platform/vbcolor.h"
 
 #include <cstdint>
@@ -136,9 +136,9 @@ public:
     void UserSelect(int row, int col, int rowSel, int colSel);
     std::function<void()> click;
 
-    using Listener = Notifier<FlexChange>::Listener;
-    int Subscribe(Listener listener) { return notifier_.Subscribe(std::move(listener)); }
-    void Unsubscribe(int id) { notifier_.Unsubscribe(id); }
+    using Listener = Event<const FlexChange&>::Handler;
+    int Subscribe(Listener listener) { return notifier_.Connect(std::move(listener)); }
+    void Unsubscribe(int id) { notifier_.Disconnect(id); }
 
 private:
     const FlexCell& at(int row, int col) const;
@@ -153,7 +153,7 @@ private:
     std::vector<std::vector<FlexCell>> cells_;  // [row][col]
     std::vector<int> colWidths_, rowHeights_;
     std::optional<VbColor> foreColorSel_, backColorSel_;
-    Notifier<FlexChange> notifier_;
+    Event<const FlexChange&> notifier_;
 };
 
 }  // namespace platform

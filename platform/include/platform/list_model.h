@@ -4,7 +4,7 @@
 // item's check raises its event also when code makes the change, inside the call.
 #pragma once
 
-#include "platform/notifier.h"
+#include "platform/event.h"
 
 #include <cstdint>
 #include <functional>
@@ -109,9 +109,9 @@ public:
     // The control's own tag (a list view keeps the picked tool's name there).
     std::string tag;
 
-    using Listener = Notifier<ListChange>::Listener;
-    int Subscribe(Listener listener) { return notifier_.Subscribe(std::move(listener)); }
-    void Unsubscribe(int id) { notifier_.Unsubscribe(id); }
+    using Listener = Event<const ListChange&>::Handler;
+    int Subscribe(Listener listener) { return notifier_.Connect(std::move(listener)); }
+    void Unsubscribe(int id) { notifier_.Disconnect(id); }
 
 private:
     bool valid(int index) const { return index >= 0 && index < ListCount(); }
@@ -123,7 +123,7 @@ private:
     int listIndex_ = -1;
     int newIndex_ = -1;
     std::string editText_;
-    Notifier<ListChange> notifier_;
+    Event<const ListChange&> notifier_;
 };
 
 }  // namespace platform

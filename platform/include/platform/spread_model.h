@@ -9,7 +9,7 @@
 // raised only by the User* calls that a view (or a test) makes for the user.
 #pragma once
 
-#include "platform/notifier.h"
+#include "platform/event.h"
 #include "platform/vbcolor.h"
 
 #include <functional>
@@ -215,9 +215,9 @@ public:
     void SetAutoSize(bool on);
 
     // Change notices for views.
-    using Listener = Notifier<SpreadChange>::Listener;
-    int Subscribe(Listener listener) { return notifier_.Subscribe(std::move(listener)); }
-    void Unsubscribe(int id) { notifier_.Unsubscribe(id); }
+    using Listener = Event<const SpreadChange&>::Handler;
+    int Subscribe(Listener listener) { return notifier_.Connect(std::move(listener)); }
+    void Unsubscribe(int id) { notifier_.Disconnect(id); }
 
     // The user's actions, as a view reports them. Each raises the control's events.
     // UserEdit answers false (and changes nothing) for a cell the user may not edit
@@ -280,7 +280,7 @@ private:
     bool redraw_ = true;
     bool heldBack_ = false;
     bool autoSize_ = false;
-    Notifier<SpreadChange> notifier_;
+    Event<const SpreadChange&> notifier_;
 };
 
 // Default sizes of a new sheet.

@@ -3,7 +3,7 @@
 // (which may cancel) and then click, as the control did.
 #pragma once
 
-#include "platform/notifier.h"
+#include "platform/event.h"
 
 #include <cstdint>
 #include <functional>
@@ -46,14 +46,14 @@ public:
     std::function<void(bool& cancel)> beforeClick;
     std::function<void()> click;
 
-    using Listener = Notifier<TabChange>::Listener;
-    int Subscribe(Listener listener) { return notifier_.Subscribe(std::move(listener)); }
-    void Unsubscribe(int id) { notifier_.Unsubscribe(id); }
+    using Listener = Event<const TabChange&>::Handler;
+    int Subscribe(Listener listener) { return notifier_.Connect(std::move(listener)); }
+    void Unsubscribe(int id) { notifier_.Disconnect(id); }
 
 private:
     std::vector<Tab> tabs_;
     int selected_ = 0;
-    Notifier<TabChange> notifier_;
+    Event<const TabChange&> notifier_;
 };
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 // each node with a key, text, picture key, tag, expanded flag and ordered children.
 #pragma once
 
-#include "platform/notifier.h"
+#include "platform/event.h"
 
 #include <cstdint>
 #include <functional>
@@ -77,9 +77,9 @@ public:
     void UserClickNode(int index);
     std::function<void(int index)> nodeClick;
 
-    using Listener = Notifier<TreeChange>::Listener;
-    int Subscribe(Listener listener) { return notifier_.Subscribe(std::move(listener)); }
-    void Unsubscribe(int id) { notifier_.Unsubscribe(id); }
+    using Listener = Event<const TreeChange&>::Handler;
+    int Subscribe(Listener listener) { return notifier_.Connect(std::move(listener)); }
+    void Unsubscribe(int id) { notifier_.Disconnect(id); }
 
 private:
     struct Item {
@@ -96,7 +96,7 @@ private:
     std::vector<Item> items_;  // collection order
     int nextId_ = 1;
     int selected_ = 0;  // index
-    Notifier<TreeChange> notifier_;
+    Event<const TreeChange&> notifier_;
 };
 
 }  // namespace platform

@@ -1,12 +1,12 @@
 // The protocol side of the Workshop and the Library: their documents, the form
 // states that the protocol procedures write into, and the state those procedures
-// keep between calls. The windows own the form states when they arrive; until
-// then a session stands for them.
+// keep between calls.
 #pragma once
 
 #include "platform/tree_model.h"
 #include "protocol/gradient_box.h"
 #include "protocol/gradient_tables.h"
+#include "protocol/null_roles.h"
 #include "protocol/pcol_grid.h"
 #include "protocol/to_doc.h"
 
@@ -15,77 +15,9 @@
 
 namespace protocol {
 
-// The profile graphs of the Workshop and the Library, drawn elsewhere.
-class ProtocolGraphs {
-public:
-    virtual ~ProtocolGraphs() = default;
-    virtual void DisplayProtocolGraphEP(const TODocRec& /*doc*/) {}
-    virtual void DisplayProtocolGraphVP(const TODocRec& /*doc*/) {}
-    virtual void RefreshProtocolGraphEP(const TODocRec& /*doc*/) {}
-    virtual void ChangeSelectedStageEP(std::int16_t /*stage*/) {}
-    virtual void ChangeSelectedStageVP(std::int16_t /*stage*/) {}
-    // Stage number of a 1-based grid row in the graph's step table; 0 outside it.
-    virtual std::int16_t QueryStageNumberEP(const TODocRec& doc, std::int16_t row);
-    virtual std::int16_t QueryStageNumberVP(const TODocRec& doc, std::int16_t row);
-};
-
-// What the protocol flows need of the windows around them: the Library's lists,
-// the save-as dialog, the main window, the Workshop's plate setup and the optical
-// data. The defaults stand for windows with nothing to say.
-struct SaveAsRequest {
-    std::string caption;
-    std::string fileName;  // proposed name
-    std::string folder;    // folder the dialog opens in
-    std::string pattern;   // "*.tmo"
-};
-struct SaveAsChoice {
-    std::string folder;
-    std::string fileName;  // empty: the user cancelled
-};
-
-class ProtocolWindowServices {
-public:
-    virtual ~ProtocolWindowServices() = default;
-    // Library browser.
-    virtual void RefreshProtocolFileList() {}
-    // Selects the list entry equal to `name` (any letter case); `name` takes its spelling.
-    virtual void SelectProtocolInListbox(std::string& /*name*/, bool /*suppressLoading*/) {}
-    // The modal save-as dialog.
-    virtual SaveAsChoice ShowSaveAsDialog(const SaveAsRequest& request) { return {request.folder, ""}; }
-    // Main window.
-    virtual bool IsMainWindowMinimized() { return false; }
-    virtual void RestoreMainWindow() {}
-    // Shows the Workshop on a tab (1-based), hides the Library and marks the navigation bar.
-    virtual void ShowWorkshopTab(std::int16_t /*tab*/) {}
-    // The Workshop's plate setup.
-    virtual bool IsPSFormChanged() { return false; }
-    virtual bool IsPSPlateEmpty() { return true; }
-    virtual bool IsPSFluorListEmpty() { return true; }
-    virtual bool GetPTSNameDirtyFlag() { return false; }
-    virtual bool SavePSToFile(bool /*loadInLibrary*/) { return false; }
-    // Optical data of the current run or data file.
-    virtual bool QueryODMasterRecDirtyState() { return false; }
-    virtual void ClearDAFaultRec() {}
-    virtual bool IsAutoSaveToODMChecked() { return false; }
-    virtual std::int32_t SaveOPDFile(std::string& /*fileName*/) { return 0; }
-    virtual std::int32_t SaveOPDFileAs() { return 1129; }
-
-    // ---- Starting a run ----
-    // Main window status bar (panel 3 carries the run status).
-    virtual void SetStatusPanelText(int /*panel*/, const std::string& /*text*/) {}
-    // Offers to save unsaved analysed data first; non-zero stops the run.
-    virtual std::int32_t QueryOPDFileSaveAs() { return 0; }
-    // The kind of data the run collects: 1 PCR, 2 melt curve, 3 both.
-    virtual void SetDataRunType(std::int16_t /*type*/) {}
-    // The plate setup of the run from the Workshop, the Library or a named file;
-    // a non-empty message goes to the error bar. Without a plate side there is
-    // no plate to run: 1218, no loaded wells.
-    virtual std::int32_t LoadPSForRunWorkshop(std::string& /*message*/) { return 1218; }
-    virtual std::int32_t LoadPSForRunLibrary(std::string& /*message*/) { return 1218; }
-    virtual std::int32_t LoadPSForRunFilename(const std::string& /*path*/, std::string& /*message*/) {
-        return 1218;
-    }
-};
+// Stage number of a 1-based grid row in the graph's step table; 0 outside it.
+std::int16_t QueryStageNumberEP(const TODocRec& doc, std::int16_t row);
+std::int16_t QueryStageNumberVP(const TODocRec& doc, std::int16_t row);
 
 // The Workshop's Run Prep tab: what a run start shows there.
 struct RunPrepForm {
@@ -149,12 +81,10 @@ struct ProtocolSession {
     // Gradient calibration used for gradient steps (nullptr: the program's).
     GradientTableSet* gradients = nullptr;
     GradientTableSet& Gradients() { return gradients ? *gradients : GradientTables(); }
-    // Profile graphs (nullptr: nothing is drawn).
-    ProtocolGraphs* graphs = nullptr;
-    ProtocolGraphs& Graphs();
-    // The windows around the flows (nullptr: the defaults).
-    ProtocolWindowServices* services = nullptr;
-    ProtocolWindowServices& Services();
+    // Profile graphs and the windows around the flows: the null objects until
+    // the program binds its own.
+    common::Role<ProtocolGraphs> graphs = NullProtocolGraphs();
+    ProtocolWindows windows = NullProtocolWindows();
 
     // Validation state.
     bool epValidated = false;

@@ -4,8 +4,8 @@
 // and the child models and forwards the user's actions to the handlers here.
 #pragma once
 
-#include "common/control_event.h"
 #include "common/report_data.h"
+#include "platform/event.h"
 #include "platform/list_model.h"
 #include "reports/enhanced_rtb.h"
 #include "reports/rich_doc.h"
@@ -226,14 +226,14 @@ public:
     int Refreshes() const { return refreshes_; }
 
     // ---- events ----
-    common::ControlEvent<std::int32_t, const std::string&, const std::string&> Exception;
-    common::ControlEvent<std::int16_t, std::int16_t, float, float> MouseDown, MouseMove, MouseUp;
-    common::ControlEvent<const std::string&, std::int32_t> SelectedColumnChanged;
-    common::ControlEvent<const std::string&, const std::string&, const std::string&> SelectedTemplateChanged;
+    platform::Event<std::int32_t, const std::string&, const std::string&> Exception;
+    platform::Event<std::int16_t, std::int16_t, float, float> MouseDown, MouseMove, MouseUp;
+    platform::Event<const std::string&, std::int32_t> SelectedColumnChanged;
+    platform::Event<const std::string&, const std::string&, const std::string&> SelectedTemplateChanged;
     // The control repainted: the report box may hold a new document.
-    common::ControlEvent<> Refreshed;
+    platform::Event<> Refreshed;
     // The host's change notification, with the property's name.
-    common::ControlEvent<const std::string&> PropertyChanged;
+    platform::Event<const std::string&> PropertyChanged;
 
 private:
     ReportChild& childRef(const std::string& name);

@@ -3,7 +3,7 @@
 // from them (the report box wraps at it, as on paper), and page-by-page printing.
 #pragma once
 
-#include "common/control_event.h"
+#include "platform/event.h"
 #include "reports/rich_doc.h"
 
 #include <cstdint>
@@ -89,7 +89,7 @@ public:
     // Prints the box page by page; the document is always ended. Answers the pages.
     int PrintDocument();
 
-    common::ControlEvent<std::int32_t> LineWidthChanged;
+    platform::Event<std::int32_t> LineWidthChanged;
 
 private:
     ReportPrinter& printer() const;

@@ -1,4 +1,5 @@
 #include "ShellProgram.h"
+#include "common/library_services.h"
 #include "frmDiagnosticsMngrView.h"
 
 #include "platform/clock.h"
@@ -156,7 +157,11 @@ TEST_F(ShellViewTest, AboutBoxOpensOnceAndOkUnloadsIt) {
     EXPECT_TRUE(program.Forms().Contains(&program.AboutBox()));
     EXPECT_EQ(first->windowTitle(), "About Parvex");
     EXPECT_EQ(first->VersionLabel()->text(), "Parvex.exe    Version: 1.0.0");
-    EXPECT_EQ(first->CameraDriverLabel()->text(), "PeloCamDll.dll    Version:");
+    // The camera driver's version comes from the bound instrument library.
+    std::string driver;
+    ASSERT_EQ(common::modTOBufferMngr::LoadString(driver, 25, 4, 0), 0);
+    ASSERT_FALSE(driver.empty());
+    EXPECT_EQ(first->CameraDriverLabel()->text().toStdString(), "PeloCamDll.dll    Version: " + driver);
 
     QTest::mouseClick(first->OkButton(), Qt::LeftButton);
     EXPECT_EQ(program.AboutBox().View(), nullptr);

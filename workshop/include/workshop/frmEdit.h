@@ -17,13 +17,13 @@ namespace workshop {
 
 class frmEdit;
 
-// What the protocol flows ask of the Workshop window: its plate setup, its tabs
-// and the main window's status bar, on top of the plate side of a run start.
-class WorkshopWindowServices final : public platesetup::PlateRunServices {
+// What the protocol flows ask of the Workshop window: its plate setup and its tabs.
+class WorkshopWindowServices final : public protocol::WorkshopPlateSetup, public protocol::WorkshopTabs {
 public:
-    WorkshopWindowServices(frmEdit& form, platesetup::PlateEditor& plates, protocol::RunPrepForm& runPrep);
+    WorkshopWindowServices(frmEdit& form, platesetup::PlateEditor& plates) : form_(form), plates_(plates) {}
 
     bool IsPSFormChanged() override;
+    bool IsPSPlateEmpty() override;
     bool IsPSFluorListEmpty() override;
     bool GetPTSNameDirtyFlag() override;
     bool SavePSToFile(bool loadInLibrary) override;

@@ -1,16 +1,18 @@
-// An event of a control or form state: any number of handlers, called in the order
-// they were connected. Handlers may take arguments by reference (a cancel flag) so
-// that what they change reaches the code that raised the event.
+// The one change-notice type of control models, form states and their views: any
+// number of handlers, called in the order they were connected, inside the call
+// that raised the event. Handlers may take arguments by reference (a cancel flag)
+// so that what they change reaches the code that raised it; every handler sees
+// the arguments as they were given (none is moved away from the next one).
 #pragma once
 
 #include <functional>
 #include <utility>
 #include <vector>
 
-namespace common {
+namespace platform {
 
 template <class... Args>
-class ControlEvent {
+class Event {
 public:
     using Handler = std::function<void(Args...)>;
 
@@ -27,12 +29,13 @@ public:
     // A handler disconnected by an earlier one during the same raise is not called.
     void Raise(Args... args) const {
         std::vector<int> ids;
+        ids.reserve(handlers_.size());
         for (const auto& e : handlers_) ids.push_back(e.id);
         for (int id : ids) {
             for (const auto& e : handlers_) {
                 if (e.id != id) continue;
                 Handler h = e.handler;  // the handler may disconnect itself
-                h(std::forward<Args>(args)...);
+                h(args...);
                 break;
             }
         }
@@ -47,4 +50,4 @@ private:
     int lastId_ = 0;
 };
 
-}  // namespace common
+}  // namespace platform
