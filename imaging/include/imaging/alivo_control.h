@@ -8,7 +8,7 @@
 // negative codes (-1 port, -2 argument, ...), which the tab maps to messages.
 #pragma once
 
-#include "common/control_event.h"
+#include "platform/event.h"
 
 #include <cstdint>
 #include <string>
@@ -20,13 +20,13 @@ inline constexpr int kWellCount = 96;
 // What the control tells its window.
 struct AlivoEvents {
     // A well picked on the image (0..95), or -1 for all wells; the well's name.
-    common::ControlEvent<std::int16_t, std::string&> WellSelected;
+    platform::Event<std::int16_t, std::string&> WellSelected;
     // The control's new size in pixels, after every placement.
-    common::ControlEvent<std::int32_t, std::int32_t> Resized;
+    platform::Event<std::int32_t, std::int32_t> Resized;
     // The control showed or hid its masks on its own.
-    common::ControlEvent<bool> ShowMasks;
+    platform::Event<bool> ShowMasks;
     // A mouse button pressed on the image (1 left, 2 right, 4 middle).
-    common::ControlEvent<std::int16_t&> MouseDown;
+    platform::Event<std::int16_t&> MouseDown;
 };
 
 class AlivoControl {

@@ -16,6 +16,7 @@
 #include "imaging/alivo_control.h"
 #include "imaging/imaging_roles.h"
 #include "kessrin/records.h"
+#include "platform/event.h"
 
 #include <array>
 #include <cstdint>
@@ -60,7 +61,7 @@ struct OptionGroup {
     };
     std::vector<Option> options;
     // Selecting in code runs the click handler, as a user's click does.
-    common::ControlEvent<std::int16_t> Click;
+    platform::Event<std::int16_t> Click;
 
     void Select(std::int16_t index);
     void Clear(std::int16_t index);
