@@ -23,6 +23,8 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     workshop_ = std::make_unique<workshop::frmEdit>(protocols_, *plates_);
     runPlate_ = std::make_unique<platesetup::PlateRunSource>(*plates_, protocols_.runPrep);
     dataSaving_ = std::make_unique<ProgramDataSaving>(*analyst_, *save_);
+    pwfDialog_ = std::make_unique<imaging::frmPersistentWellFactors>(*analyst_, noAutoSave_);
+    wellFactorLog_ = std::make_unique<imaging::PWFWellFactorLog>(*analyst_, *pwfDialog_);
     Bind();
 }
 
@@ -37,6 +39,7 @@ void Program::Bind() {
     amp.userSettings = *passServices_;
     amp.thresholdMethod = *thresholdMethod_;
     amp.saver = *saver_;
+    amp.wellFactors = *wellFactorLog_;
 
     analysis::RunSetupServices& run = runSetup_->Services();
     run.analysis = *runAnalysisInit_;

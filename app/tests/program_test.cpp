@@ -42,7 +42,6 @@ const std::set<std::string> kStillNull = {
     "AmpAnalysis.counters",
     "AmpAnalysis.restart",
     "AmpAnalysis.exposure",
-    "AmpAnalysis.wellFactors",
     "AmpAnalysis.coordinator",
     "RunSetup.run",
     "RunSetup.counters",

@@ -22,6 +22,7 @@
 #include "analysis/odm_files.h"
 #include "analysis/run_setup.h"
 #include "analysis/save_commands.h"
+#include "imaging/frmPersistentWellFactors.h"
 #include "platesetup/plate_edit.h"
 #include "platesetup/ps_run_load.h"
 #include "platform/clock.h"
@@ -77,6 +78,8 @@ public:
     platesetup::PlateEditor& Plates() { return *plates_; }
     // The Workshop window's state over them.
     workshop::frmEdit& Workshop() { return *workshop_; }
+    // The persistent well-factor dialog the analysis windows open.
+    imaging::frmPersistentWellFactors& PersistentWellFactors() { return *pwfDialog_; }
 
     // Opens a data file for analysis on head 0 and analyses it: 0 or the status
     // the analysis answers (its messages are shown where they arise).
@@ -110,6 +113,10 @@ private:
     std::unique_ptr<workshop::frmEdit> workshop_;
     std::unique_ptr<platesetup::PlateRunSource> runPlate_;
     std::unique_ptr<ProgramDataSaving> dataSaving_;
+    // No analysis settings window says whether the data save themselves.
+    imaging::NoAutoSave noAutoSave_;
+    std::unique_ptr<imaging::frmPersistentWellFactors> pwfDialog_;
+    std::unique_ptr<imaging::PWFWellFactorLog> wellFactorLog_;
 };
 
 }  // namespace app
