@@ -218,6 +218,7 @@ void EmulatedAlivo::render(bool lit) {
         }
     }
     image_ = std::move(image);
+    ++revision_;
 }
 
 std::int32_t EmulatedAlivo::LoadImageFile(std::string& path) {
@@ -226,6 +227,7 @@ std::int32_t EmulatedAlivo::LoadImageFile(std::string& path) {
     CameraImage image;
     if (DecodeImage(bytes, image) != 0) return alivostatus::kBadFile;
     image_ = std::move(image);
+    ++revision_;
     return 0;
 }
 
@@ -237,6 +239,7 @@ std::int32_t EmulatedAlivo::SaveImageFile(std::string& path) {
 }
 
 void EmulatedAlivo::SetUniformityCorrection(bool corrected) {
+    if (corrected != corrected_) ++revision_;
     corrected_ = corrected;
 }
 
@@ -248,6 +251,7 @@ void EmulatedAlivo::SetPersistentWellFactorSource(std::string& path, std::string
     // Factors older than the age limit still correct the picture.
     pwfLoaded_ = status == 0 || status == 1326;
     if (pwfLoaded_) pwf_ = factors;
+    ++revision_;
 }
 
 CameraImage EmulatedAlivo::DisplayImage() const {
@@ -301,7 +305,7 @@ std::int32_t EmulatedAlivo::LoadMaskFile(std::string& path) {
             return alivostatus::kBadFile;
     }
     if (!inside(masks)) return alivostatus::kBadFile;
-    masks_ = masks;
+    setMasks(masks);
     moved_ = false;
     return 0;
 }
@@ -326,7 +330,7 @@ std::int32_t EmulatedAlivo::SaveMaskFile(std::string& path) {
 }
 
 std::int32_t EmulatedAlivo::LoadDefaultMaskFile(std::string& /*path*/) {
-    masks_ = DefaultMasks();
+    setMasks(DefaultMasks());
     moved_ = false;
     return 0;
 }
@@ -369,10 +373,10 @@ std::int32_t EmulatedAlivo::AutoAlignMaskArray(std::string& /*path*/) {
 
 std::int32_t EmulatedAlivo::AutoInitMaskArray(std::string& /*path*/) {
     const MaskArray before = masks_;
-    masks_ = DefaultMasks();
+    setMasks(DefaultMasks());
     const std::int32_t status = align(20);
     if (status != 0) {
-        masks_ = before;
+        setMasks(before);
         return status;
     }
     moved_ = true;
@@ -392,7 +396,7 @@ std::int32_t EmulatedAlivo::scaleSpread(float factor) {
         m.y = cy + (m.y - cy) * factor;
     }
     if (!inside(scaled)) return alivostatus::kRefused;
-    masks_ = scaled;
+    setMasks(scaled);
     moved_ = true;
     return 0;
 }
@@ -428,7 +432,7 @@ std::int32_t EmulatedAlivo::ShiftAllMasks(std::int16_t dx, std::int16_t dy) {
         m.y += dy;
     }
     if (!inside(moved)) return alivostatus::kRefused;
-    masks_ = moved;
+    setMasks(moved);
     moved_ = true;
     return 0;
 }
@@ -440,9 +444,15 @@ std::int32_t EmulatedAlivo::ShiftMask(std::int16_t& well, std::int16_t dx, std::
     moved.wells[static_cast<std::size_t>(well)].x += dx;
     moved.wells[static_cast<std::size_t>(well)].y += dy;
     if (!inside(moved)) return alivostatus::kRefused;
-    masks_ = moved;
+    setMasks(moved);
     moved_ = true;
     return 0;
+}
+
+void EmulatedAlivo::setMasks(const MaskArray& masks) {
+    masks_ = masks;
+    // The corrected picture follows the wells' regions.
+    if (corrected_) ++revision_;
 }
 
 int EmulatedAlivo::wellUnder(float x, float y) const {

@@ -50,7 +50,11 @@ AlivoView::~AlivoView() {
 }
 
 void AlivoView::Refresh() {
-    image_ = ToQImage(control_.DisplayImage());
+    if (!rendered_ || shownRevision_ != control_.ImageRevision()) {
+        image_ = ToQImage(control_.DisplayImage());
+        shownRevision_ = control_.ImageRevision();
+        rendered_ = true;
+    }
     if (control_.Width() > 0 && control_.Height() > 0) resize(control_.Width(), control_.Height());
     update();
 }

@@ -27,6 +27,8 @@ protected:
 private:
     EmulatedAlivo& control_;
     QImage image_;
+    std::uint32_t shownRevision_ = 0;
+    bool rendered_ = false;
     int resized_ = 0;
 };
 

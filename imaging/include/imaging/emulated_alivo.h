@@ -108,6 +108,8 @@ public:
     const MaskArray& Masks() const { return masks_; }
     bool MaskOverlay() const { return overlay_; }
     bool ImageValid() const { return imageValid_; }
+    // Changes whenever the image as shown changes (a new image, the correction).
+    std::uint32_t ImageRevision() const { return revision_; }
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
     // A press at image pixel (x, y): the right button raises MouseDown only; a left
@@ -123,6 +125,7 @@ private:
     void renderTestPattern();
     void render(bool lit);
     int wellUnder(float x, float y) const;
+    void setMasks(const MaskArray& masks);
     bool inside(const MaskArray& masks) const;
     std::int32_t scaleSpread(float factor);
     std::int32_t align(int range);
@@ -147,6 +150,7 @@ private:
     bool moved_ = false;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
+    std::uint32_t revision_ = 0;
 };
 
 }  // namespace imaging
