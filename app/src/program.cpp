@@ -19,6 +19,9 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     thresholdMethod_ = std::make_unique<analysis::AnalysisThresholdMethod>(*amp_);
     runAnalysisInit_ = std::make_unique<analysis::PassesRunSetupServices>(*passes_, *amp_);
     runSetup_ = std::make_unique<analysis::RunSetup>(*analyst_, passes_->filter, nulls_.RunSetup());
+    meltData_ = std::make_unique<meltcurve::AnalysisMeltData>(*amp_);
+    meltCurve_ = std::make_unique<meltcurve::frmDDMeltCurve>(meltSettings_, meltHost_, meltWellFactors_);
+    meltPage_ = std::make_unique<meltcurve::MeltCurvePage>(*meltCurve_);
     plates_ = std::make_unique<platesetup::PlateEditor>(platesetup::PSDocuments());
     workshop_ = std::make_unique<workshop::frmEdit>(protocols_, *plates_);
     runPlate_ = std::make_unique<platesetup::PlateRunSource>(*plates_, protocols_.runPrep);
@@ -43,6 +46,10 @@ void Program::Bind() {
 
     analysis::RunSetupServices& run = runSetup_->Services();
     run.analysis = *runAnalysisInit_;
+
+    meltCurve_->SetDataSource(*meltData_);
+    meltCurve_->SetTraceStyles(traceStyles_);
+    amp_->Windows().meltChart = *meltCurve_;
 
     protocol::ProtocolWindows& windows = protocols_.windows;
     windows.plateSetup = workshop_->Services();

@@ -32,7 +32,6 @@ namespace {
 const std::set<std::string> kStillNull = {
     "AmpAnalysis.ampChart",
     "AmpAnalysis.ampControls",
-    "AmpAnalysis.meltChart",
     "AmpAnalysis.endPoint",
     "AmpAnalysis.dataWindow",
     "AmpAnalysis.settingsGrid",
@@ -48,12 +47,12 @@ const std::set<std::string> kStillNull = {
     "RunSetup.exposure",
     "RunSetup.thresholdBar",
     "Protocols.graphs",
-    "Protocols.fileList",
     "Protocols.saveAs",
     "Protocols.autoSave",
     "Protocols.dataRunKind",
-    // The main window is bound by the program's Qt shell, not here.
+    // Bound by the program's Qt shell, which owns these windows (its own test checks them).
     "Protocols.mainWindow",
+    "Protocols.fileList",
 };
 
 TEST(ProgramTest, OnlyTheRolesWithoutARealImplementationAreBoundToNullObjects) {

@@ -54,6 +54,10 @@ void frmLibrary::SelectProtocolInListbox(std::string& protocolName, bool suppres
     focus = "fillstbxPcolFiles";
 }
 
+void frmLibrary::RefreshProtocolFileList() {
+    pcol.files.Refresh();
+}
+
 void frmLibrary::fillstbxPcolFiles_Click() {
     common::TrappedVoid("FillstbxPcolFiles_Click", [&] {
         if (m_bSkipFileListClick) {

@@ -69,6 +69,14 @@ TEST_F(Previews, SelectProtocolInListboxTakesTheListsSpellingAndLoadsNothing) {
     EXPECT_EQ(library->focus, "fillstbxPcolFiles");
 }
 
+TEST_F(Previews, TheProtocolFlowsRefreshTheListAfterASave) {
+    protocol::ProtocolFileList& list = *library;
+    platform::files::WriteFileAtomic(folder.file("User1/New.tmo"), "saved");
+    EXPECT_EQ(Entry(library->pcol.files, "New.tmo"), -1);
+    list.RefreshProtocolFileList();
+    EXPECT_GE(Entry(library->pcol.files, "New.tmo"), 0);
+}
+
 TEST_F(Previews, APlateSetupThatCannotBeShownLeavesTheLastGoodOneSelected) {
     platform::FileListModel& files = library->ps.files;
     library->m_strLastPSFileName = "Template.psm";

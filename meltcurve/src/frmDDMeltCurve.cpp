@@ -21,13 +21,9 @@ const char* const kImageKeys[] = {
     "editdelete_normal",         "editdelete_mouseover",      "editdelete_mousedown",
     "editdelete_disabled"};
 
-// The melt peak modes in list order, with the grid layout each selects.
-struct PeakMode {
-    const char* text;
-    std::int32_t layout;
-};
-constexpr PeakMode kPeakModes[] = {
-    {"Allelic Discrimination", 1}, {"PCR Product", 2}, {"Qualifying Probes", 3}, {"Other Analysis", 0}};
+// The melt peak modes in list order.
+constexpr const char* kPeakModes[] = {"Allelic Discrimination", "PCR Product", "Qualifying Probes",
+                                      "Other Analysis"};
 constexpr int kOtherAnalysis = 3;
 
 ControlState Hidden(std::string text = {}) {
@@ -117,7 +113,10 @@ void frmDDMeltCurve::Form_Load() {
         "selectwell_disabled", "selectwell_mousedown", "selectwell_mousedown", "selectwell_mousedown",
         "selectwell_disabled", &ilsMeltCurve);
     m_picMCSelectWell->Click.Connect([this] { m_picMCSelectWell_Click(); });
+    m_picApplyMeltPeakChanges->Click.Connect([this] { m_picApplyMeltPeakChanges_Click(); });
+    m_picUndoMeltPeakChanges->Click.Connect([this] { m_picUndoMeltPeakChanges_Click(); });
 
+    LoadTraceStyleTable();
     m_lPeakEditMode = kNoEditMode;
     tmrMeltCurveStatusBar.SetEnabled(false);
     tmrMeltCurveStatusBar.SetInterval(kStatusBarResetMs);
@@ -128,21 +127,24 @@ void frmDDMeltCurve::Form_Load() {
     plotType = kPlotDerivative;
     analysis::modDDMeltCurve::InitPlotScaleRecMC(m_PlotScaleMP, plotType);
     analysis::modDDMeltCurve::DetermineTickSpacingMC(m_TickSpacingMP, m_PlotScaleMP);
+    // An empty fluorescence chart until the first data set.
+    oc2dMeltCurve.SetAxisRange(charts::ChartAxis::X, m_PlotScaleMC.XBegin, m_PlotScaleMC.XEnd);
+    oc2dMeltCurve.SetAxisRange(charts::ChartAxis::Y, m_PlotScaleMC.YBegin, m_PlotScaleMC.YEnd);
+    oc2dMeltCurve.SetAxisTitle(charts::ChartAxis::Y,
+                               modDDMeltCurveUtils::MeltCurveYAxisTitle(kPlotFluorescence));
 
     for (ControlState* c : {&fraDataDisplay, &fraPeakID, &picAutoPeakIDParams, &picEditDelete,
                             &chkbxDeletePeak, &chkbxEditPeak})
         c->visible = false;
 
+    InitPeakGrid();
     cbMeltPeakMode.Clear();
-    for (const PeakMode& mode : kPeakModes) cbMeltPeakMode.AddItem(mode.text);
+    for (const char* mode : kPeakModes) cbMeltPeakMode.AddItem(mode);
     cbMeltPeakMode.SetListIndex(kOtherAnalysis);
     cbMeltPeakMode_Click();
 
     vaspreadDD.SetColWidth(0, 6.25);
     vaspreadDD.SetText(0, 0, "Well/\rTemp");
-    vaSpreadDDMCPeakID.SetMaxCols(std::max(vaSpreadDDMCPeakID.MaxCols(), 7));
-    vaSpreadDDMCPeakID.SetText(7, 0, "Peak\rDescriptor");
-    vaSpreadDDMCPeakID.SetColWidth(7, vaSpreadDDMCPeakID.MaxTextColWidth(7));
 
     loaded_ = true;
     Changed.Raise();
@@ -156,12 +158,6 @@ void frmDDMeltCurve::Form_Unload() {
         m_picMCSelectWell.reset();
         loaded_ = false;
     });
-}
-
-void frmDDMeltCurve::cbMeltPeakMode_Click() {
-    const int index = cbMeltPeakMode.ListIndex();
-    if (index >= 0 && index < static_cast<int>(std::size(kPeakModes)))
-        m_lPeakGridLayout = kPeakModes[index].layout;
 }
 
 void frmDDMeltCurve::SelectTab(int index) {
@@ -186,6 +182,7 @@ void frmDDMeltCurve::tabstripDDMCGraphs_Click() {
                 fraMeltCurve.visible = false;
                 ManageDisplayMCMPControls();
                 DisplayChartMP();
+                UpdatePeakIdDisplayGrid();
                 settings_.UpdateMCParams();
                 fraRFUvsTempGraph.visible = true;
                 fraMeltCurve.visible = true;
@@ -228,14 +225,6 @@ void frmDDMeltCurve::ManageDisplayMCMPControls() {
         }
         SetMousePointer(kPointerDefault);
     });
-}
-
-void frmDDMeltCurve::DisplayChartMC() {
-    m_MeltCurveDisplay.CurrentPlotType = kPlotFluorescence;
-}
-
-void frmDDMeltCurve::DisplayChartMP() {
-    m_MeltCurveDisplay.CurrentPlotType = kPlotDerivative;
 }
 
 void frmDDMeltCurve::chkbxMCSettings_Click() {
@@ -354,7 +343,7 @@ void frmDDMeltCurve::SetMousePointer(std::int32_t pointer) {
 }
 
 void frmDDMeltCurve::SetRepaintSuspended(bool suspended) {
-    repaintSuspended_ = suspended;
+    oc2dMeltCurve.SetRepaintSuspended(suspended);
 }
 
 }  // namespace meltcurve

@@ -156,6 +156,27 @@ std::int32_t GetVisibleMPRecCount(const MeltPeakListRec& list) {
     return count;
 }
 
+std::int32_t FindNearestVisibleMPRecFromTemperature(std::int32_t& peakIndex, std::int32_t& rank,
+                                                    const MeltPeakListRec& list, double temperature) {
+    return common::Trapped("FindNearestVisibleMPRecFromTemperature", [&]() -> std::int32_t {
+        std::int32_t n = GetVisibleMPRecCount(list);
+        rank = 0;
+        if (n == 0) return 1168;
+        for (std::size_t k = 0; k < list.Peaks.size(); ++k) {
+            const MeltPeakRec& peak = list.Peaks[k];
+            if (!IsVisibleMeltPeak(peak)) continue;
+            if (temperature > peak.EndTemp && n != 1) {
+                --n;
+                continue;
+            }
+            peakIndex = static_cast<std::int32_t>(k);
+            rank = n;
+            return 0;
+        }
+        return 1168;
+    });
+}
+
 std::int32_t FindMeltPeakFromId(std::int32_t& index, const MeltPeakListRec& list, const std::string& id) {
     for (index = 0; static_cast<std::size_t>(index) < list.Peaks.size(); ++index) {
         if (list.Peaks[static_cast<std::size_t>(index)].PeakId == id) return 0;

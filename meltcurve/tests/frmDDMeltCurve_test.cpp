@@ -1,6 +1,8 @@
 #include "meltcurve/frmDDMeltCurve.h"
+#include "meltcurve/melt_page.h"
 
 #include "capture.h"
+#include "melt_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,12 @@ struct FakeSettings final : MeltSettingsWindow {
     void RestoreFileInfoToForm() override { calls.push_back("RestoreFileInfoToForm"); }
     void ShowSettingsWindow() override { calls.push_back("Show"); }
     void UpdateMCParams() override { calls.push_back("UpdateMCParams"); }
+    void UpdateMPParamsVAS() override { calls.push_back("UpdateMPParamsVAS"); }
+    void ClearMPParamsSpreadsheet() override { calls.push_back("ClearMPParamsSpreadsheet"); }
+    void LoadMPParamsVAS() override { calls.push_back("LoadMPParamsVAS"); }
+    void ReinitSelFluorMCParams(const std::string& text) override {
+        calls.push_back("ReinitSelFluorMCParams " + text);
+    }
     bool mirroring = false, reload = false;
     std::vector<std::string> calls;
 };
@@ -71,8 +79,19 @@ TEST_F(MeltWindow, LoadSetsScalesTimerModesAndHidesThePeakControls) {
     EXPECT_EQ(form.cbMeltPeakMode.Text(), "Other Analysis");
     EXPECT_EQ(form.m_lPeakGridLayout, 0);
     form.cbMeltPeakMode.SetListIndex(1);
+    form.cbMeltPeakMode_Click();  // a file without PCR readings
+    EXPECT_EQ(form.m_lPeakGridLayout, 0);
+    EXPECT_EQ(form.cbMeltPeakMode.Text(), "Other Analysis");
+    ASSERT_EQ(capture.ui.ui.barLines.size(), 1u);
+    EXPECT_EQ(capture.ui.ui.barLines[0].text, "Not available - no  PCR data in this file");
+    EXPECT_EQ(capture.ui.ui.barLines[0].type, 1);
+    testing::FakeMeltData data;
+    form.SetDataSource(data);
+    form.cbMeltPeakMode.SetListIndex(1);
     form.cbMeltPeakMode_Click();
     EXPECT_EQ(form.m_lPeakGridLayout, 2) << "PCR Product";
+    EXPECT_TRUE(form.vaSpreadDDMCPeakID.ColHidden(kColDescriptor));
+    EXPECT_FALSE(form.vaSpreadDDMCPeakID.ColHidden(kColFraction));
     EXPECT_EQ(form.vaspreadDD.Text(0, 0), "Well/\rTemp");
     EXPECT_EQ(form.vaspreadDD.ColWidth(0), 6.25);
     EXPECT_EQ(form.vaSpreadDDMCPeakID.Text(7, 0), "Peak\rDescriptor");
@@ -283,6 +302,38 @@ TEST_F(MeltWindow, DataFileNameIsMirroredIntoItsLabel) {
     form.txtMCOPDFileName_Change();
     EXPECT_EQ(form.lblMCOPDFileName.text, "/data/melt run.odm");
     EXPECT_EQ(changes, 1);
+}
+
+}  // namespace
+}  // namespace meltcurve
+
+namespace meltcurve {
+namespace {
+
+struct FakeSwitch final : dataanalysis::SelectWellsSwitch {
+    void SetSelectWellsState(std::int32_t state) override { states.push_back(state); }
+    std::vector<std::int32_t> states;
+};
+
+TEST(MeltCurvePage, ThePageShowsTheWindowItsFileNameAndItsSelectWellToggle) {
+    common::testing::Capture capture;
+    FakeSwitch dataWindow;
+    SelectWellsHost host(dataWindow);
+    NoMeltSettingsWindow settings;
+    NoWellFactorApplication wellFactors;
+    frmDDMeltCurve form(settings, host, wellFactors);
+    MeltCurvePage page(form);
+    EXPECT_FALSE(page.SelectWellToggle().PictureChecked());  // before the window is loaded
+    form.Form_Load();
+    EXPECT_EQ(&page.SelectWellToggle(), form.m_picMCSelectWell.get());
+    page.ShowPage();
+    EXPECT_TRUE(form.Visible);
+    page.HidePage();
+    EXPECT_FALSE(form.Visible);
+    page.ShowDataFileName("run 12.odm");
+    EXPECT_EQ(form.lblMCOPDFileName.text, "run 12.odm");
+    form.m_picMCSelectWell_Click();
+    EXPECT_EQ(dataWindow.states, (std::vector<std::int32_t>{1}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "frmDDMeltCurveView.h"
 
+#include "chart_group_view.h"
 #include "picture_button_view.h"
 #include "picture_images.h"
 #include "qt_text.h"
@@ -10,7 +11,11 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -24,6 +29,20 @@ using platform::qt::FromCp1252;
 namespace {
 
 const QColor kBack(192, 192, 192);
+
+// The trace list's swatches, one per default trace colour.
+QIcon TraceSwatch(int image) {
+    QPixmap swatch(12, 12);
+    swatch.fill(platform::qt::ToQColor(charts::TraceColor(image)));
+    return QIcon(swatch);
+}
+
+std::int16_t ShiftBits(Qt::KeyboardModifiers modifiers) {
+    std::int16_t bits = 0;
+    if (modifiers & Qt::ShiftModifier) bits |= kShiftMask;
+    if (modifiers & Qt::ControlModifier) bits |= kCtrlMask;
+    return bits;
+}
 
 QWidget* Panel(QWidget* parent, QLayout* layout) {
     auto* w = new QWidget(parent);
@@ -54,16 +73,28 @@ frmDDMeltCurveView::frmDDMeltCurveView(frmDDMeltCurve& form, QWidget* parent) : 
     chartLayout->setContentsMargins(0, 0, 0, 0);
     chart_ = new QChart;
     chart_->legend()->hide();
-    xAxis_ = new QValueAxis(chart_);
-    yAxis_ = new QValueAxis(chart_);
-    xAxis_->setTitleText("Temperature, Celsius");
-    chart_->addAxis(xAxis_, Qt::AlignBottom);
-    chart_->addAxis(yAxis_, Qt::AlignLeft);
+    form_.oc2dMeltCurve.SetAxisTitle(charts::ChartAxis::X, "Temperature, Celsius");
+    painter_ = std::make_unique<charts::ChartGroupPainter>(form_.oc2dMeltCurve, *chart_);
     chartView_ = new QChartView(chart_, chartFrame_);
+    chartView_->setRenderHint(QPainter::Antialiasing);
     chartView_->setToolTip("Right mouse click for context menu.");
     chartView_->setMinimumSize(480, 320);
     chartLayout->addWidget(chartView_);
     body->addWidget(chartFrame_, 3);
+
+    // The trace list: a plain click isolates a trace; a selection made with Ctrl
+    // or Shift held takes effect when the key is let go; "s" shows all traces.
+    traces_ = new QListWidget(this);
+    traces_->setObjectName("lstvwTraces");
+    traces_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    traces_->setMaximumWidth(90);
+    traces_->viewport()->installEventFilter(this);
+    traces_->installEventFilter(this);
+    connect(traces_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        takeTraceSelection();
+        form_.lstvwTraces_ItemClick(traces_->row(item) + 1);
+    });
+    body->addWidget(traces_);
 
     // Side panels.
     auto* side = new QVBoxLayout;
@@ -145,20 +176,64 @@ frmDDMeltCurveView::frmDDMeltCurveView(frmDDMeltCurve& form, QWidget* parent) : 
 
     connect(editPeak_, &QCheckBox::toggled, this, [this](bool on) {
         form_.chkbxEditPeak.checked = on;
+        form_.chkbxEditPeak_Click();
         form_.ManageDisplayMCMPControls();
         Refresh();
     });
     connect(deletePeak_, &QCheckBox::toggled, this, [this](bool on) {
         form_.chkbxDeletePeak.checked = on;
+        form_.chkbxDeletePeak_Click();
         form_.ManageDisplayMCMPControls();
         Refresh();
     });
     changedId_ = form_.Changed.Connect([this] { Refresh(); });
+    chartChangedId_ = form_.oc2dMeltCurve.Changed.Connect([this] { painter_->Paint(); });
+    painter_->Paint();
     Refresh();
 }
 
 frmDDMeltCurveView::~frmDDMeltCurveView() {
     form_.Changed.Disconnect(changedId_);
+    form_.oc2dMeltCurve.Changed.Disconnect(chartChangedId_);
+}
+
+void frmDDMeltCurveView::takeTraceSelection() {
+    for (int i = 0; i < form_.lstvwTraces.ListCount() && i < traces_->count(); ++i)
+        form_.lstvwTraces.SetSelected(i, traces_->item(i)->isSelected());
+}
+
+bool frmDDMeltCurveView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == traces_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const std::int16_t button = mouse->button() == Qt::LeftButton ? kLeftButton : 2;
+        form_.lstvwTraces_MouseDown(button, ShiftBits(mouse->modifiers()));
+    } else if (watched == traces_ && event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const std::int16_t code = key->key() == Qt::Key_Control ? kKeyControl
+                                  : key->key() == Qt::Key_Shift ? kKeyShift
+                                                                : static_cast<std::int16_t>(0);
+        if (code != 0) {
+            takeTraceSelection();
+            form_.lstvwTraces_KeyUp(code, ShiftBits(key->modifiers()));
+        }
+    } else if (watched == traces_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text() == "s") form_.lstvwTraces_KeyPress('s');
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmDDMeltCurveView::showTraceList() {
+    const QSignalBlocker block(traces_);
+    traces_->clear();
+    for (int i = 0; i < form_.lstvwTraces.ListCount(); ++i) {
+        const platform::ListItem* item = form_.lstvwTraces.Item(i);
+        auto* row = new QListWidgetItem(FromCp1252(item->text), traces_);
+        for (int image = 1; image <= static_cast<int>(std::size(kTraceImageKeys)); ++image) {
+            if (item->icon == kTraceImageKeys[image - 1]) row->setIcon(TraceSwatch(image));
+        }
+        row->setSelected(item->selected);
+    }
 }
 
 void frmDDMeltCurveView::showControl(QWidget* widget, const ControlState& state) {
@@ -167,12 +242,8 @@ void frmDDMeltCurveView::showControl(QWidget* widget, const ControlState& state)
 }
 
 void frmDDMeltCurveView::Refresh() {
-    const bool derivative = form_.QueryCurrentMeltCurvePlotType() == kPlotDerivative;
-    const analysis::PlotScaleRec& scale = derivative ? form_.m_PlotScaleMP : form_.m_PlotScaleMC;
-    xAxis_->setRange(scale.XBegin, scale.XEnd);
-    yAxis_->setRange(scale.YBegin, scale.YEnd);
-    yAxis_->setTitleText(FromCp1252(
-        modDDMeltCurveUtils::MeltCurveYAxisTitle(derivative ? kPlotDerivative : kPlotFluorescence)));
+    painter_->Paint();
+    showTraceList();
     showControl(chartFrame_, form_.fraRFUvsTempGraph);
     showControl(peakFrame_, form_.fraPeakID);
     showControl(editDelete_, form_.picEditDelete);

@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
 class QLabel;
 class QStatusBar;
@@ -15,7 +17,11 @@ class QTimer;
 
 class QChart;
 class QChartView;
-class QValueAxis;
+class QListWidget;
+
+namespace charts {
+class ChartGroupPainter;
+}
 
 namespace platform::qt {
 class SpreadView;
@@ -33,6 +39,10 @@ public:
 
 private:
     void showControl(QWidget* widget, const ControlState& state);
+    void showTraceList();
+    // The trace list's selection into the model, before a click or a key is handled.
+    void takeTraceSelection();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     frmDDMeltCurve& form_;
     int changedId_ = 0;
@@ -40,8 +50,9 @@ private:
     QWidget* chartFrame_ = nullptr;
     QChart* chart_ = nullptr;
     QChartView* chartView_ = nullptr;
-    QValueAxis* xAxis_ = nullptr;
-    QValueAxis* yAxis_ = nullptr;
+    std::unique_ptr<charts::ChartGroupPainter> painter_;
+    int chartChangedId_ = 0;
+    QListWidget* traces_ = nullptr;
     QWidget* peakFrame_ = nullptr;
     platform::qt::SpreadView* peakGrid_ = nullptr;
     QWidget* editDelete_ = nullptr;

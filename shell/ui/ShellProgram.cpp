@@ -158,6 +158,7 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     libraryLinks.instrument = libraryRunState_.get();
     libraryLinks.programFolder = platform::paths::ProgramFolder();
     library_ = std::make_unique<library::frmLibrary>(libraryLinks);
+    program_->Protocols().windows.fileList = *library_;
 
     // The real log takes the lines held until now after its first header.
     diagnostics_ = std::make_unique<DiagnosticsWindow>(*diagnosticsForm_, forms_, [this] {

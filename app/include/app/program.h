@@ -22,7 +22,11 @@
 #include "analysis/odm_files.h"
 #include "analysis/run_setup.h"
 #include "analysis/save_commands.h"
+#include "charts/trace_styles.h"
 #include "imaging/frmPersistentWellFactors.h"
+#include "meltcurve/analysis_melt_data.h"
+#include "meltcurve/frmDDMeltCurve.h"
+#include "meltcurve/melt_page.h"
 #include "platesetup/plate_edit.h"
 #include "platesetup/ps_run_load.h"
 #include "platform/clock.h"
@@ -73,6 +77,11 @@ public:
     analysis::AmpAnalysis& Amp() { return *amp_; }
     analysis::SaveCommands& Save() { return *save_; }
     analysis::RunSetup& RunSetup() { return *runSetup_; }
+    // The trace styles both analysis charts share.
+    charts::TraceStyleState& TraceStyles() { return traceStyles_; }
+    // The melt curve window and its place among the Data Analysis window's pages.
+    meltcurve::frmDDMeltCurve& MeltCurveWindow() { return *meltCurve_; }
+    meltcurve::MeltCurvePage& MeltCurvePage() { return *meltPage_; }
     // The Workshop's and the Library's protocols and plate setups.
     protocol::ProtocolSession& Protocols() { return protocols_; }
     platesetup::PlateEditor& Plates() { return *plates_; }
@@ -108,6 +117,14 @@ private:
     std::unique_ptr<analysis::AnalysisThresholdMethod> thresholdMethod_;
     std::unique_ptr<analysis::PassesRunSetupServices> runAnalysisInit_;
     std::unique_ptr<analysis::RunSetup> runSetup_;
+    charts::TraceStyleState traceStyles_;
+    std::unique_ptr<meltcurve::AnalysisMeltData> meltData_;
+    // Not built yet: the analysis settings window and the well-factor dialog.
+    meltcurve::NoMeltSettingsWindow meltSettings_;
+    meltcurve::NoWellFactorApplication meltWellFactors_;
+    meltcurve::NoMeltHostWindow meltHost_;
+    std::unique_ptr<meltcurve::frmDDMeltCurve> meltCurve_;
+    std::unique_ptr<meltcurve::MeltCurvePage> meltPage_;
     protocol::ProtocolSession protocols_;
     std::unique_ptr<platesetup::PlateEditor> plates_;
     std::unique_ptr<workshop::frmEdit> workshop_;

@@ -44,6 +44,12 @@ inline constexpr const char* kGroupSelectedWells = "SELECTEDWELLS";
 struct TraceStyleState {
     std::vector<WellsInfoArrRec> WellsInfoArr;
     std::string SelectedOption;  // frmColorDefiniton.m_sSelectedOption
+    // Set when a data file is opened or the analysis is reset: the next chart build
+    // gives every trace its window's default style and rebuilds WellsInfoArr.
+    bool g_bNewTraceStyles = true;
+    // The default symbol shape of each of the 96 plate wells; empty until a chart
+    // build fills it from its window's trace style table.
+    std::vector<std::int32_t> g_aiWellSymbolShape;
 };
 
 namespace modChartAutoScale {

@@ -8,6 +8,7 @@
 #include "library/library_roles.h"
 #include "platform/file_lists.h"
 #include "platform/tabstrip_model.h"
+#include "protocol/protocol_roles.h"
 
 #include <cstdint>
 #include <functional>
@@ -51,7 +52,8 @@ struct LibraryButton {
     bool enabled = true;
 };
 
-class frmLibrary {
+// The protocol flows reach its protocol file list.
+class frmLibrary final : public protocol::ProtocolFileList {
 public:
     static constexpr int kTabProtocol = 1;
     static constexpr int kTabPlateSetup = 2;
@@ -86,7 +88,9 @@ public:
     void fillstbxPSFiles_Click();
     // Shows `protocolName` selected in the protocol list (ignoring case) without
     // loading it when `suppressLoad`; the name takes the list's spelling.
-    void SelectProtocolInListbox(std::string& protocolName, bool suppressLoad);
+    void SelectProtocolInListbox(std::string& protocolName, bool suppressLoad) override;
+    // A protocol was saved or deleted: the list reads its folder again.
+    void RefreshProtocolFileList() override;
 
     // ---- View Post-Run Data ----
     void fillstbxVPRD_Click();

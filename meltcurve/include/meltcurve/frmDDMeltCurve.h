@@ -4,7 +4,12 @@
 // This is the window's state; its Qt view is meltcurve/ui/frmDDMeltCurveView.
 #pragma once
 
+#include "analysis/analysis_roles.h"
 #include "analysis/melt_data.h"
+#include "charts/auto_scale.h"
+#include "charts/chart_group.h"
+#include "charts/trace_styles.h"
+#include "charts/zoom.h"
 #include "common/picture_button.h"
 #include "common/timer_model.h"
 #include "meltcurve/melt_roles.h"
@@ -86,14 +91,78 @@ struct ChartDatumRec {
     std::int32_t SeriesIndex = 0;
 };
 
-struct ZoomRangeRec {
-    double XMin = 0.0;
-    double XMax = 0.0;
-    double YMin = 0.0;
-    double YMax = 0.0;
+using ZoomRangeRec = charts::ZoomRangeRec;
 
-    bool operator==(const ZoomRangeRec&) const = default;
+// One of the window's ten default trace styles.
+struct TraceStyleRec {
+    platform::VbColor Color = 0;
+    std::int16_t SymbolShape = 0;
+    std::int32_t SymbolSize = 0;
+
+    bool operator==(const TraceStyleRec&) const = default;
 };
+inline constexpr std::size_t kTraceStyleCount = 10;
+
+// Statuses of the chart and peak operations.
+inline constexpr std::int32_t kStatusNotAvailable = 1013;
+inline constexpr std::int32_t kStatusNothingToFetch = 1043;
+inline constexpr std::int32_t kStatusNoSeries = 1055;
+inline constexpr std::int32_t kStatusSeriesCountMismatch = 1125;
+inline constexpr std::int32_t kStatusNotFound = 1168;
+inline constexpr std::int32_t kStatusProtocolRunning = 1206;
+inline constexpr std::int32_t kStatusTooFewMeltPoints = 1327;
+// Fewest points that make peaks.
+inline constexpr std::int32_t kMinMeltPeakPoints = 6;
+
+// Trace list image keys, image index 1 to 10.
+inline constexpr const char* kTraceImageKeys[] = {"FirstTrace", "SecondTrace", "ThirdTrace",   "FourthTrace",
+                                                  "FifthTrace", "SixthTrace",  "SeventhTrace", "EighthTrace",
+                                                  "NinthTrace", "TenthTrace"};
+
+// Columns of the melt peak grid.
+inline constexpr int kColIdentifier = 1;
+inline constexpr int kColPeakId = 2;
+inline constexpr int kColMeltTemp = 3;
+inline constexpr int kColArea = 4;
+inline constexpr int kColInclude = 5;
+inline constexpr int kColFraction = 6;
+inline constexpr int kColDescriptor = 7;
+inline constexpr int kColBeginTemp = 8;
+inline constexpr int kColEndTemp = 9;
+inline constexpr int kPeakGridCols = 9;
+
+// A peak name as the grid shows it.
+struct MeltPeakNameRec {
+    std::string PeakName;
+    double PeakTemp = 0.0;
+    std::string WellId;
+};
+
+// The peak a grid row shows: positions in m_MeltPeakList and its Peaks; -1 for none.
+struct PeakRowRef {
+    std::int32_t ListIndex = -1;
+    std::int32_t PeakIndex = -1;
+
+    bool operator==(const PeakRowRef&) const = default;
+};
+
+inline constexpr const char* kNoPeakForRow = "No melt peak matches this row.";
+inline constexpr const char* kOnlyPeakNotDeleted = " Deleting only peak for this well is not allowed.";
+inline constexpr const char* kBeginNotBelowEnd =
+    "Override of peak begin temperature must be less than peak end temperature.";
+inline constexpr const char* kEndNotAboveBegin =
+    "Override of peak end temperature must be greater than peak begin temperature.";
+inline constexpr const char* kOverlapsAdjacentPeak =
+    "Overridden peak overlaps entire adjacent peak.\r\n  Delete adjacent peak first, then edit this peak.";
+inline constexpr std::int32_t kStatusBeginNotBelowEnd = 1151;
+inline constexpr std::int32_t kStatusEndNotAboveBegin = 1152;
+
+// Key codes and shift bits of the trace list's key and mouse events.
+inline constexpr std::int16_t kShiftMask = 1;
+inline constexpr std::int16_t kCtrlMask = 2;
+inline constexpr std::int16_t kKeyShift = 16;
+inline constexpr std::int16_t kKeyControl = 17;
+inline constexpr std::int16_t kLeftButton = 1;
 
 // What the view shows of one control.
 struct ControlState {
@@ -106,14 +175,20 @@ struct ControlState {
 
 using TickSpacingPair = std::vector<analysis::TickSpacingRec>;  // 0 = X, 1 = Y
 
-class frmDDMeltCurve {
+class frmDDMeltCurve final : public analysis::MeltChart, public charts::MeltChartScaleTarget {
 public:
     static constexpr const char* kCaption = "Data Display Melt Curve";
 
     frmDDMeltCurve(MeltSettingsWindow& settings, MeltHostWindow& host, WellFactorApplication& wellFactors);
-    ~frmDDMeltCurve();
+    ~frmDDMeltCurve() override;
     frmDDMeltCurve(const frmDDMeltCurve&) = delete;
     frmDDMeltCurve& operator=(const frmDDMeltCurve&) = delete;
+
+    // The analysis engine and the program-wide trace styles; until set, the
+    // window has no data (NoMeltData) and trace styles of its own.
+    void SetDataSource(MeltDataSource& data) { data_ = &data; }
+    void SetTraceStyles(charts::TraceStyleState& styles) { styles_ = &styles; }
+    charts::TraceStyleState& TraceStyles() { return *styles_; }
 
     // ---- lifecycle ----
     void Form_Load();
@@ -141,16 +216,122 @@ public:
     void QueryAutoPeakFindCriteria(double& threshold, std::int16_t& includeNegative,
                                    std::int16_t& includePositive, double& widthMax, double& widthMin) const;
     void HidePlotSymbolVisibility(bool hide);
-    void ClearMeltCurveDisplayRec();
     void InitControlFlags();
-    // Shows the chart kind on the tab strip's tab (sets CurrentPlotType).
-    void DisplayChartMC();
-    void DisplayChartMP();
-
     void SetMousePointer(std::int32_t pointer);
     std::int32_t MousePointer() const { return mousePointer_; }
     void SetRepaintSuspended(bool suspended);
-    bool RepaintSuspended() const { return repaintSuspended_; }
+    bool RepaintSuspended() const { return oc2dMeltCurve.RepaintSuspended(); }
+    // The page is on screen (the Data Analysis window shows the melt tab).
+    bool Visible = false;
+
+    // ---- the engine's hooks (analysis::MeltChart) ----
+    // Starts a new melt data set of `count` series, one per well of `wells`.
+    std::int32_t CreateChartMC(std::int16_t head, std::int16_t count,
+                               const std::vector<std::int16_t>& wells) override;
+    // Fetches the engine's new points and draws them; during a run the
+    // fluorescence chart's range follows the data.
+    std::int32_t UpdateChartMC(std::int16_t head, std::int16_t seriesCount) override;
+    void ClearMeltCurveDisplayRec() override;
+    void SetRepaintSuspendedMC(bool suspended) override { SetRepaintSuspended(suspended); }
+    void SetMousePointerMC(std::int32_t pointer) override { SetMousePointer(pointer); }
+    void RefreshMC() override { Changed.Raise(); }
+
+    // ---- data and peaks ----
+    std::int32_t FetchMCData();
+    std::int32_t GenerateMeltPeakDataSet();
+    void InitAutoPeakFindCriteria();
+    // Puts the stored overrides of the dye layer on the peaks just found; answers how many took.
+    void RefreshMeltPeakOverridesFromUDAR(std::int32_t& count);
+    std::int32_t OverrideMeltPeakRecEx(const opticaldata::MeltPeakOverrideRecEx& rec);
+    // The temperature bar at a tenth of the X axis, the threshold line hidden.
+    void InitMarkers();
+    // The threshold line and its label follow the peak-find threshold.
+    void RefreshMeltPeakHeightMarker();
+
+    // ---- drawing ----
+    // Redraw the whole chart from the fluorescence or the -dF/dT data set.
+    std::int32_t DisplayChartMC();
+    std::int32_t DisplayChartMP();
+    void LoadTraceStyleTable();
+    void LoadDefaultSymbolShapes();
+    void UpdateChartScale();
+    void UpdateChartTickSpacing();
+
+    // ---- the automatic scaling's members (charts::MeltChartScaleTarget) ----
+    void GetCurveTypeAndStepSize(std::int32_t& curveType, std::int32_t& yStep, std::int32_t& xStep) override;
+    void updatefrmMeltScale(std::int32_t curveType, double xMin, double xMax, double yMin,
+                            double yMax) override;
+    bool GetbAxisLog(std::int32_t curveType) override;
+
+    // ---- melt peak grid ----
+    void InitPeakGrid();
+    void UpdatePeakIdDisplayGrid();
+    void ClearMPIDSpreadsheet();
+    // The well name of the well that owns `row`; firstRow gets that well's first row.
+    std::string GetPeakWellId(std::int32_t row, std::int32_t& firstRow) const;
+    std::int32_t FindMeltPeakRecFromUserClick(std::int32_t& listIndex, std::int32_t& peakIndex,
+                                              std::int32_t& gridRow, std::int32_t seriesNumber,
+                                              double temperature) const;
+    void SetPeakIdDisplayGridActiveCell();
+    void ScrollVASToFirstVisibleWell(std::int16_t plateIndex);
+    void LoadMeltPeakNameRecFromVAS(MeltPeakNameRec& rec, std::int32_t row, std::int32_t col);
+    // Stores the name on the peak of grid row `row`; 1002 (and the error-bar line) when
+    // the row shows no peak.
+    std::int32_t UpdateMeltPeakName(const MeltPeakNameRec& rec, std::int32_t row);
+    void DefinePeaksForOtherAnalysis();
+    void DefinePeaksForAllelicDiscrimination();
+    void DefinePeaksForPCRProduct();
+    void DefinePeaksForQualifyingProbes();
+    // The peak of a grid row (and its list); nullptr when the row shows none.
+    analysis::MeltPeakRec* PeakOfRow(std::int32_t row, analysis::MeltPeakListRec** list = nullptr);
+
+    // ---- peak editing ----
+    void chkbxDeletePeak_Click();
+    void chkbxEditPeak_Click();
+    void vaSpreadDDMCPeakID_Click(std::int32_t col, std::int32_t row);
+    void vaSpreadDDMCPeakID_ButtonClicked(std::int32_t col, std::int32_t row, std::int32_t buttonDown);
+    void vaSpreadDDMCPeakID_Change(std::int32_t col, std::int32_t row);
+    void vaSpreadDDMCPeakID_KeyPress(int& keyAscii);
+    void vaSpreadDDMCPeakID_KeyUp(int keyCode, int shift);
+    std::int32_t ValidateMPUserOverrideData(double temperature);
+    std::int32_t CorrectPeakOverLapping(double changeTemp);
+    // The temperature bar dropped at `temperature` on the active Begin or End cell.
+    std::int32_t ApplyTemperatureBarEdit(double temperature);
+    void LoadMeltPeakOverrideRecFromVAS(MeltPeakOverrideRec& rec, std::int32_t row, std::int32_t col);
+    // Puts the override on the peak of grid row `row` only.
+    std::int32_t OverrideMeltPeakRec(const MeltPeakOverrideRec& rec, std::int32_t row);
+
+    // ---- Apply, Undo and the stored overrides ----
+    void chkbxCorrectPCRThreshold_Click();
+    void m_picApplyMeltPeakChanges_Click();
+    void m_picUndoMeltPeakChanges_Click();
+    // Rescans every well with the criteria in force, keeping the user's edits, and stores them.
+    void MCRecalculate_Click();
+    // Drops every edit and name, rescans with threshold 1 and stores that.
+    void MPUndoOverrides_Click();
+    void RequestUDARUpdateForMeltPeak();
+
+    // ---- trace list and visible series ----
+    void InitVisibleSeriesList(std::int32_t numSeries);
+    void LoadVisibleSeriesList(const std::vector<std::int16_t>& series);
+    void GetVisibleSeriesList(std::vector<std::int16_t>& series) const;
+    void LoadWellIndexList(const std::vector<std::int16_t>& wells);
+    void GetWellIndexList(std::vector<std::int16_t>& wells) const;
+    bool IsInVisibleList(std::int16_t series) const;
+    std::int32_t QueryVisibleSeriesIndex(std::int16_t& index, std::int16_t series) const;
+    void BuildVisiblePlateIndexList(std::vector<std::int16_t>& plateIndexes) const;
+    static std::int16_t MapPlateIndexToImageListIndex(std::int16_t plateIndex);
+    std::int16_t MapPlateIndexToTSRIndex(std::int16_t plateIndex) const;
+    void MapPlateIndexToSeriesNumber(std::int16_t& series, std::int16_t plateIndex) const;
+    bool GetSelectedSeriesFromLVC(std::vector<std::int16_t>& series, std::int16_t& count) const;
+    void ShowSelectedMeltCurveTraces();
+    void LoadTraceListViewControl();
+    void ShowMCTracesFromVisibleSeriesList();
+    // The trace list's events; `item` is the 1-based item index.
+    void lstvwTraces_MouseDown(std::int16_t button, std::int16_t shift);
+    void lstvwTraces_ItemClick(int item);
+    void lstvwTraces_KeyUp(std::int16_t keyCode, std::int16_t shift);
+    void lstvwTraces_KeyPress(char key);
 
     // ---- controls ----
     platform::TabStripModel tabstripDDMCGraphs;
@@ -167,6 +348,10 @@ public:
     platform::SpreadModel vaspreadDD;
     platform::SpreadModel vaSpreadDDMCPeakID;
     common::TimerModel tmrMeltCurveStatusBar;
+    // The chart of both plot types; its markers are "X" (the temperature bar) and
+    // "Y" (the threshold line).
+    charts::ChartGroupModel oc2dMeltCurve;
+    platform::ListModel lstvwTraces{platform::ListStyle::ListBox};
     std::array<std::string, 3> StatusBarMC{"ACTION: ", "Filter:", "Analysis: "};
     common::PictureKeyList ilsMeltCurve;
     common::PictureBoxModel picMCRecalculateImage, picMPUndoOverridesImage, picReportViewerMCImage,
@@ -210,17 +395,37 @@ public:
     std::array<float, 4> m_LogAutoScaledMC{}, m_LogAutoScaledMP{}, m_LogUserScaleMC{}, m_LogUserScaleMP{};
     ZoomRangeRec m_zrUserScale, m_zrZoomLimit, m_zrZoomResult;
     ZoomRangeRec g_zrAutoScaledMC, g_zrAutoScaledMP;
+    std::array<TraceStyleRec, kTraceStyleCount> m_TraceStyleTable{};
+    // The peak each grid row shows (index = grid row; row 0 is the header).
+    std::vector<PeakRowRef> m_PeakGridRows;
 
 private:
     void SelectTab(int index);
 
+    // Draws points `from` (0-based) to the end of the fluorescence copy.
+    void drawNewPoints(std::int32_t from);
+    std::int32_t displayChart(std::int32_t plotType);
+    bool protocolRunning() const { return data_->IsProtocolRunningOnDataHead(); }
+    void setTraceSymbolSizes(bool fromStyleTable);
+    // The grid row's peak list and peak, or 1002 with the error-bar line.
+    std::int32_t peakOfRow(std::int32_t row, analysis::MeltPeakListRec*& list, analysis::MeltPeakRec*& peak);
+    // The same after checking the row's well name (1146 for a bad one).
+    std::int32_t peakOfWellRow(const std::string& wellId, std::int32_t row, analysis::MeltPeakRec*& peak);
+    void fitDescriptorColumn();
+    void rescanPeaks();
+    void CorrectPCRData();
+    std::int32_t lastDataRow() const;
+
+    NoMeltData noData_;
+    charts::TraceStyleState ownStyles_;
+    MeltDataSource* data_ = &noData_;
+    charts::TraceStyleState* styles_ = &ownStyles_;
     MeltSettingsWindow& settings_;
     MeltHostWindow& host_;
     WellFactorApplication& wellFactors_;
     bool loaded_ = false;
     bool inTabClick_ = false;
     std::int32_t mousePointer_ = kPointerDefault;
-    bool repaintSuspended_ = false;
 };
 
 }  // namespace meltcurve

@@ -3,7 +3,67 @@
 // program (or a test) in which that window does not exist.
 #pragma once
 
+#include "analysis/melt_data.h"
+#include "opticaldata/user_analysis.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace meltcurve {
+
+// The analysis engine's melt data and the analysis state the window reads.
+class MeltDataSource {
+public:
+    virtual ~MeltDataSource() = default;
+    // The melt points new since the window last fetched: every series holds only
+    // those, from index 0; PPSer is their count.
+    virtual const analysis::PCRAmpCycleData& NewMeltPoints() = 0;
+    // Analysis of the loaded data has been started (PCRDataAnalysisRec).
+    virtual bool AnalysisActive() = 0;
+    virtual std::int32_t SmoothFilterWidth() = 0;
+    // A protocol runs on the head of the loaded optical data.
+    virtual bool IsProtocolRunningOnDataHead() = 0;
+    // The stored melt settings of the analysed dye layer (criteria and overrides).
+    virtual opticaldata::MPDARecUserParams StoredMeltParams() = 0;
+    // The plate wells of the analysed dye layer, in series order.
+    virtual std::vector<std::int16_t> AllWellsInDyeList() = 0;
+    // The wells whose traces are shown.
+    virtual void SetActiveWellListDisplay(const std::vector<std::int16_t>& wells) = 0;
+    // The sample identifier of a plate well for the analysed dye layer; empty for blanks.
+    virtual std::string WellSampleIdentifier(std::int16_t wellIndex) = 0;
+    // The data file holds PCR readings.
+    virtual bool HasPCRReadings() = 0;
+    // Stores the melt settings of the analysed dye layer in the data file's user
+    // analysis record (marked changed only when they differ).
+    virtual void StoreMeltParams(const opticaldata::MPDARecUserParams& params) = 0;
+    // Multiplies the deconvolved PCR values of each well (series order) by its
+    // factor and recalculates; 0 or the failure's number.
+    virtual std::int32_t CorrectPCRData(std::int16_t dyeLayerPosition,
+                                        const std::vector<double>& factors) = 0;
+    // The data file's well index list, which plate indexes point into.
+    virtual std::vector<std::int16_t> DataFileWellIndexList() = 0;
+};
+
+// No analysis engine: no points, nothing running, nothing stored.
+class NoMeltData final : public MeltDataSource {
+public:
+    const analysis::PCRAmpCycleData& NewMeltPoints() override { return empty_; }
+    bool AnalysisActive() override { return false; }
+    std::int32_t SmoothFilterWidth() override { return 0; }
+    bool IsProtocolRunningOnDataHead() override { return false; }
+    opticaldata::MPDARecUserParams StoredMeltParams() override { return {}; }
+    std::vector<std::int16_t> AllWellsInDyeList() override { return {}; }
+    void SetActiveWellListDisplay(const std::vector<std::int16_t>&) override {}
+    std::string WellSampleIdentifier(std::int16_t) override { return {}; }
+    bool HasPCRReadings() override { return false; }
+    void StoreMeltParams(const opticaldata::MPDARecUserParams&) override {}
+    std::int32_t CorrectPCRData(std::int16_t, const std::vector<double>&) override { return 0; }
+    std::vector<std::int16_t> DataFileWellIndexList() override { return {}; }
+
+private:
+    analysis::PCRAmpCycleData empty_;
+};
 
 // The analysis settings window, as the "Open/Save Settings" box drives it.
 class MeltSettingsWindow {
@@ -22,6 +82,13 @@ public:
     virtual void ShowSettingsWindow() = 0;
     // Refreshes its melt rows.
     virtual void UpdateMCParams() = 0;
+    // Its grid of modified melt peaks: refreshed from the melt window, emptied, reloaded.
+    virtual void UpdateMPParamsVAS() = 0;
+    virtual void ClearMPParamsSpreadsheet() = 0;
+    virtual void LoadMPParamsVAS() = 0;
+    // Resets its melt rows after an Undo: the threshold shown, and the melt filter
+    // as the analysis state has it.
+    virtual void ReinitSelFluorMCParams(const std::string& thresholdText) = 0;
 };
 
 class NoMeltSettingsWindow final : public MeltSettingsWindow {
@@ -35,6 +102,10 @@ public:
     void RestoreFileInfoToForm() override {}
     void ShowSettingsWindow() override {}
     void UpdateMCParams() override {}
+    void UpdateMPParamsVAS() override {}
+    void ClearMPParamsSpreadsheet() override {}
+    void LoadMPParamsVAS() override {}
+    void ReinitSelFluorMCParams(const std::string&) override {}
 };
 
 // The Data Analysis window that hosts the melt window as a page.

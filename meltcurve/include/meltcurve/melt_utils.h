@@ -82,6 +82,13 @@ std::int32_t GetVisibleMPRecCount(const analysis::MeltPeakListRec& list);
 bool IsVisibleMeltPeak(const analysis::MeltPeakRec& peak);
 bool IsHiddenMeltPeak(const analysis::MeltPeakRec& peak);
 
+// The first shown peak whose found end temperature is at or above `temperature`, or
+// else the last shown peak; `rank` is its row within its well's rows of the peak
+// grid (1 = the last shown peak). 1168 when the list shows no peak.
+std::int32_t FindNearestVisibleMPRecFromTemperature(std::int32_t& peakIndex, std::int32_t& rank,
+                                                    const analysis::MeltPeakListRec& list,
+                                                    double temperature);
+
 // 0 with `index` at the peak, or 1002 with `index` one past the last peak.
 std::int32_t FindMeltPeakFromId(std::int32_t& index, const analysis::MeltPeakListRec& list,
                                 const std::string& id);

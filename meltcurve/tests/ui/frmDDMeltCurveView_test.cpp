@@ -1,14 +1,19 @@
 #include "frmDDMeltCurveView.h"
 
 #include "capture.h"
+#include "melt_fixture.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
 
 namespace meltcurve {
 namespace {
@@ -28,8 +33,14 @@ TEST(MeltCurveView, ShowsTheStateAndForwardsTheUsersChoices) {
     NoMeltHostWindow host;
     NoWellFactorApplication wellFactors;
     frmDDMeltCurve form(settings, host, wellFactors);
+    testing::FakeMeltData data;
+    data.active = true;
+    data.wells = {0, 1, 2};
+    data.NextReadings(60, testing::TwoPeakCurve);
+    form.SetDataSource(data);
     form.Form_Load();
-    form.m_MeltCurveDisplay = {-1, -1, 1};
+    ASSERT_EQ(form.CreateChartMC(0, 3, data.wells), 0);
+    ASSERT_EQ(form.UpdateChartMC(0, 3), 0);
     form.txtMCOPDFileName.text = "melt run.odm";
     form.txtMCOPDFileName_Change();
     form.lblPositiveThreshold.text = "Threshold: 1.0";
@@ -70,10 +81,72 @@ TEST(MeltCurveView, ShowsTheStateAndForwardsTheUsersChoices) {
     QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
     const QString path = PARVEX_BINARY_DIR "/artifacts/melt_curve_window.png";
     ASSERT_TRUE(view.grab().save(path));
-    EXPECT_TRUE(capture.boxes().empty());
+    for (const auto& b : capture.boxes()) ADD_FAILURE() << b.text;
 
     tabs->setCurrentIndex(0);
     EXPECT_FALSE(form.fraPeakID.visible);
+}
+
+}  // namespace
+}  // namespace meltcurve
+
+namespace meltcurve {
+namespace {
+
+// Both charts of the real melt curves, as the analysis of an opened file leaves them.
+TEST(MeltCurveView, DrawsBothChartsOfTheRealMeltData) {
+    App();
+    common::testing::Capture capture;
+    testing::FakeMeltData data;
+    if (!data.LoadRealCurves("cre_melt_50wells.csv")) {
+        analysis::testing::RealDataMissing("real melt data");
+        return;
+    }
+    data.active = true;
+    data.smooth = 6;
+    NoMeltSettingsWindow settings;
+    NoMeltHostWindow host;
+    NoWellFactorApplication wellFactors;
+    charts::TraceStyleState styles;
+    frmDDMeltCurve form(settings, host, wellFactors);
+    form.SetDataSource(data);
+    form.SetTraceStyles(styles);
+    form.Form_Load();
+    form.txtMCOPDFileName.text = "cre_melt_50wells.odm";
+    form.txtMCOPDFileName_Change();
+    ui::frmDDMeltCurveView view(form);
+    view.resize(1200, 800);
+    view.show();
+    form.Visible = true;
+
+    const std::int16_t wells = data.fresh.NmSer;
+    ASSERT_EQ(form.CreateChartMC(0, wells, data.wells), 0);
+    form.SetRepaintSuspendedMC(true);
+    ASSERT_EQ(form.UpdateChartMC(0, wells), 0);
+    form.SetRepaintSuspendedMC(false);
+    ASSERT_EQ(form.DisplayChartMC(), 0);
+
+    auto* chartView = view.findChild<QChartView*>();
+    ASSERT_NE(chartView, nullptr);
+    QChart* chart = chartView->chart();
+    // One line per well plus the two markers; every well's curve is drawn whole.
+    ASSERT_EQ(chart->series().size(), wells + 2);
+    auto* first = qobject_cast<QLineSeries*>(chart->series().at(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->count(), form.m_MeltCurveData.PPSer);
+    auto* list = view.findChild<QListWidget*>("lstvwTraces");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), wells);
+    QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
+    ASSERT_TRUE(view.grab().save(PARVEX_BINARY_DIR "/artifacts/melt_curve_fluorescence.png"));
+
+    auto* tabs = view.findChild<QTabBar*>();
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(form.QueryCurrentMeltCurvePlotType(), kPlotDerivative);
+    EXPECT_EQ(first->count(), form.m_MeltPeakData.PPSer);
+    EXPECT_EQ(first->at(3).y(), form.m_MeltPeakData.Series[0].Points[3].Amp);
+    ASSERT_TRUE(view.grab().save(PARVEX_BINARY_DIR "/artifacts/melt_curve_derivative.png"));
+    EXPECT_TRUE(capture.boxes().empty());
 }
 
 }  // namespace

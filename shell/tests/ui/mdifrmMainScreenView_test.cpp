@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace {
 
 using shell::ui::ShellProgram;
@@ -36,6 +39,17 @@ protected:
     platform::FakeClock clock{0, 1'700'000'000};
     ShellProgram program;
 };
+
+TEST_F(ShellViewTest, TheShellBindsTheRolesOfTheWindowsItOwns) {
+    const std::set<std::string> bound = {"Protocols.mainWindow", "Protocols.fileList"};
+    std::size_t seen = 0;
+    for (const app::RoleEntry& role : program.App().Roles()) {
+        if (bound.count(role.name) == 0) continue;
+        ++seen;
+        EXPECT_FALSE(role.null) << role.name;
+    }
+    EXPECT_EQ(seen, bound.size());
+}
 
 TEST_F(ShellViewTest, ScreenshotShowsStatusBarErrorBarAndMenus) {
     auto& main = program.MainScreen();

@@ -1,0 +1,94 @@
+#include "chart_group_view.h"
+
+#include "qt_text.h"
+
+#include <QList>
+#include <QPen>
+#include <QPointF>
+#include <QtCharts/QChart>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
+#include <cmath>
+
+namespace charts {
+
+namespace {
+
+bool ValidRange(const ChartAxisState& a) {
+    return std::isfinite(a.Min) && std::isfinite(a.Max) && a.Min < a.Max && (!a.Logarithmic || a.Min > 0.0);
+}
+
+QLineSeries* MarkerSeries(QChart& chart, const QColor& color) {
+    auto* s = new QLineSeries(&chart);
+    QPen pen(color);
+    pen.setWidth(2);
+    s->setPen(pen);
+    return s;
+}
+
+}  // namespace
+
+ChartGroupPainter::ChartGroupPainter(const ChartGroupModel& model, QChart& chart)
+    : model_(model), chart_(chart), adapter_(chart) {
+    if (chart_.axes(Qt::Horizontal).isEmpty()) chart_.addAxis(new QValueAxis(&chart_), Qt::AlignBottom);
+    if (chart_.axes(Qt::Vertical).isEmpty()) chart_.addAxis(new QValueAxis(&chart_), Qt::AlignLeft);
+    for (QAbstractAxis* axis : chart_.axes()) {
+        if (auto* values = qobject_cast<QValueAxis*>(axis)) values->setLabelFormat("%g");
+    }
+}
+
+void ChartGroupPainter::rebuildSeries() {
+    chart_.removeAllSeries();
+    series_.clear();
+    for (std::int32_t s = 1; s <= model_.SeriesCount(); ++s) {
+        auto* line = new QLineSeries(&chart_);
+        chart_.addSeries(line);
+        series_.push_back(line);
+    }
+    barX_ = MarkerSeries(chart_, Qt::black);
+    lineY_ = MarkerSeries(chart_, Qt::darkGray);
+    chart_.addSeries(barX_);
+    chart_.addSeries(lineY_);
+    for (QAbstractSeries* s : chart_.series()) {
+        for (QAbstractAxis* axis : chart_.axes()) s->attachAxis(axis);
+    }
+}
+
+void ChartGroupPainter::Paint() {
+    if (static_cast<std::int32_t>(series_.size()) != model_.SeriesCount() || barX_ == nullptr)
+        rebuildSeries();
+    const ChartAxisState& x = model_.Axis(ChartAxis::X);
+    const ChartAxisState& y = model_.Axis(ChartAxis::Y);
+    adapter_.SetAxisLogarithmic(ChartAxis::Y, y.Logarithmic);
+    for (const ChartAxis a : {ChartAxis::X, ChartAxis::Y}) {
+        const ChartAxisState& state = model_.Axis(a);
+        if (ValidRange(state)) adapter_.SetAxisRange(a, state.Min, state.Max);
+        adapter_.SetAxisSpacing(a, state.Spacing);
+        if (QAbstractAxis* axis = adapter_.Axis(a)) axis->setTitleText(platform::qt::FromCp1252(state.Title));
+    }
+    for (std::int32_t s = 1; s <= model_.SeriesCount(); ++s) {
+        const ChartSeries& data = model_.Series(s);
+        QList<QPointF> points;
+        points.reserve(static_cast<qsizetype>(data.X.size()));
+        for (std::size_t p = 0; p < data.X.size(); ++p) {
+            // A log axis cannot place a value of 0 or less.
+            if (y.Logarithmic && !(data.Y[p] > 0.0)) continue;
+            points.append(QPointF(data.X[p], data.Y[p]));
+        }
+        QLineSeries* line = series_[static_cast<std::size_t>(s - 1)];
+        line->replace(points);
+        line->setVisible(data.Shown);
+        adapter_.SetSeriesLineColor(s, data.Style.LineColor);
+        adapter_.SetSeriesSymbolShape(s, data.Style.SymbolShape);
+        adapter_.SetSeriesSymbolColor(s, data.Style.SymbolColor);
+        adapter_.SetSeriesSymbolSize(s, std::max(data.Style.SymbolSize, 0));
+    }
+    barX_->replace({QPointF(model_.MarkerX.Value, y.Min), QPointF(model_.MarkerX.Value, y.Max)});
+    barX_->setVisible(model_.MarkerX.Shown && ValidRange(y));
+    lineY_->replace({QPointF(x.Min, model_.MarkerY.Value), QPointF(x.Max, model_.MarkerY.Value)});
+    lineY_->setVisible(model_.MarkerY.Shown && ValidRange(x) &&
+                       (!y.Logarithmic || model_.MarkerY.Value > 0.0));
+}
+
+}  // namespace charts

@@ -1,0 +1,175 @@
+// Apply, Undo and the stored overrides of the melt peaks; the melt filter's guard.
+#include "meltcurve/frmDDMeltCurve.h"
+#include "meltcurve/melt_filter_guard.h"
+
+#include "capture.h"
+#include "melt_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace meltcurve {
+namespace {
+
+struct RecordingSettings final : MeltSettingsWindow {
+    bool MirroringCheckState() override { return false; }
+    void HideSettingsWindow() override {}
+    void SetParamsAccessCtrls(int, int) override {}
+    void ShowHideQCMCData() override {}
+    bool GetReloadStatus() override { return false; }
+    void InitializeParamsForm(bool) override {}
+    void RestoreFileInfoToForm() override {}
+    void ShowSettingsWindow() override {}
+    void UpdateMCParams() override {}
+    void UpdateMPParamsVAS() override { calls.push_back("UpdateMPParamsVAS"); }
+    void ClearMPParamsSpreadsheet() override { calls.push_back("ClearMPParamsSpreadsheet"); }
+    void LoadMPParamsVAS() override { calls.push_back("LoadMPParamsVAS"); }
+    void ReinitSelFluorMCParams(const std::string& text) override {
+        calls.push_back("ReinitSelFluorMCParams " + text);
+    }
+    std::vector<std::string> calls;
+};
+
+// A melt window over three wells with two peaks each, analysed as an opened file.
+struct Window {
+    explicit Window(testing::FakeMeltData& data, RecordingSettings& settings)
+        : form(settings, host, wellFactors) {
+        form.SetDataSource(data);
+        form.Form_Load();
+        form.Visible = true;
+        data.active = true;
+        data.wells = {0, 1, 14};
+        data.next = 0;
+        data.NextReadings(80, testing::TwoPeakCurve);
+        EXPECT_EQ(form.CreateChartMC(0, 3, data.wells), 0);
+        EXPECT_EQ(form.UpdateChartMC(0, 3), 0);
+        form.tabstripDDMCGraphs.Select(kPlotDerivative);
+    }
+    NoMeltHostWindow host;
+    NoWellFactorApplication wellFactors;
+    frmDDMeltCurve form;
+};
+
+class MeltApply : public ::testing::Test {
+protected:
+    // The user's edits: A1's lower peak deleted, A2's upper peak's begin moved down
+    // into its lower peak (which is trimmed), B3's upper peak named. Peak ids count
+    // from the highest temperature: A1.1 is the upper peak, at index 1.
+    void Edit(frmDDMeltCurve& form) {
+        ASSERT_EQ(form.vaSpreadDDMCPeakID.Text(kColPeakId, 2), "A1.2");
+        form.chkbxDeletePeak.checked = true;
+        form.chkbxDeletePeak_Click();
+        form.vaSpreadDDMCPeakID_Click(2, 2);
+        form.chkbxDeletePeak.checked = false;
+        form.chkbxDeletePeak_Click();
+        form.chkbxEditPeak.checked = true;
+        form.chkbxEditPeak_Click();
+        ASSERT_EQ(form.vaSpreadDDMCPeakID.Text(kColPeakId, 2), "A2.1");
+        form.vaSpreadDDMCPeakID.SetActiveCell(kColBeginTemp, 2);
+        ASSERT_EQ(form.ApplyTemperatureBarEdit(66.0), 0);
+        ASSERT_EQ(form.vaSpreadDDMCPeakID.Text(kColEndTemp, 3), "66.0");
+        ASSERT_EQ(form.vaSpreadDDMCPeakID.Text(kColPeakId, 4), "B3.1");
+        form.vaSpreadDDMCPeakID.SetActiveCell(kColDescriptor, 4);
+        form.vaSpreadDDMCPeakID.SetText(kColDescriptor, 4, "Product");
+        form.vaSpreadDDMCPeakID_KeyUp('t', 0);
+    }
+
+    common::testing::Capture capture;
+    testing::FakeMeltData data;
+    RecordingSettings settings;
+};
+
+TEST_F(MeltApply, AppliedEditsAreStoredAndComeBackWhenTheFileIsOpenedAgain) {
+    Window first(data, settings);
+    frmDDMeltCurve& form = first.form;
+    Edit(form);
+    ASSERT_NE(form.m_ControlFlags.bApplyPending, 0);
+    form.m_picApplyMeltPeakChanges_Click();
+    EXPECT_EQ(form.m_ControlFlags.bApplyPending, 0);
+    EXPECT_NE(form.m_ControlFlags.bUndoAvailable, 0);
+    EXPECT_EQ(form.m_lPeakEditMode, kNoEditMode);
+    EXPECT_EQ(data.stores, 1);
+    EXPECT_EQ(settings.calls, (std::vector<std::string>{"UpdateMPParamsVAS"}));
+    const opticaldata::MPDARecUserParams stored = data.stored;
+    ASSERT_EQ(stored.OverrideCount, 4);  // the delete, both sides of the trimmed pair, the name
+    EXPECT_EQ(stored.Criteria.Threshold, 1.0);
+    EXPECT_EQ(stored.Overrides[0].WellId, "A1");
+    EXPECT_EQ(stored.Overrides[0].PeakIndex, 0);
+    EXPECT_NE(stored.Overrides[0].Deleted, 0);
+    EXPECT_EQ(stored.Overrides.back().PeakName, "Product");
+    EXPECT_EQ(stored.Overrides.back().WellId, "B3");
+    EXPECT_EQ(stored.Overrides.back().PeakIndex, 1);
+    EXPECT_EQ(stored.Overrides[1].EndTemp, 66.0);
+    EXPECT_EQ(stored.Overrides[2].BeginTemp, 66.0);
+
+    // The file opened again: the same readings, the stored settings.
+    testing::FakeMeltData reopened;
+    reopened.stored = stored;
+    RecordingSettings otherSettings;
+    Window second(reopened, otherSettings);
+    EXPECT_EQ(second.form.m_MeltPeakList, form.m_MeltPeakList);
+    EXPECT_NE(second.form.m_ControlFlags.bUndoAvailable, 0);
+}
+
+TEST_F(MeltApply, UndoRestoresTheGeneratedPeaksAndLeavesTheFilter) {
+    data.stored.Criteria.Threshold = 1.5;
+    Window window(data, settings);
+    frmDDMeltCurve& form = window.form;
+    Edit(form);
+    form.m_picUndoMeltPeakChanges_Click();
+
+    testing::FakeMeltData fresh;
+    RecordingSettings freshSettings;
+    Window generated(fresh, freshSettings);
+    EXPECT_EQ(form.m_MeltPeakList, generated.form.m_MeltPeakList);
+    EXPECT_EQ(form.m_AutoPeakFindCriteria.Threshold, 1.0);
+    EXPECT_EQ(form.lblPositiveThreshold.text, "1.00");
+    EXPECT_EQ(data.stored.Criteria.Threshold, 1.0);
+    EXPECT_EQ(data.stored.OverrideCount, 0);
+    EXPECT_EQ(data.stored.Overrides.size(), 1u);
+    EXPECT_EQ(settings.calls, (std::vector<std::string>{"ClearMPParamsSpreadsheet", "LoadMPParamsVAS",
+                                                        "ReinitSelFluorMCParams 1.00"}));
+    EXPECT_EQ(form.m_ControlFlags.bApplyPending, 0);
+    EXPECT_EQ(form.m_ControlFlags.bUndoAvailable, 0);
+    EXPECT_FALSE(form.chkbxEditPeak.checked);
+    EXPECT_EQ(form.m_lPeakEditMode, kNoEditMode);
+}
+
+TEST_F(MeltApply, ApplyWithTooFewPointsStillEndsTheEditSession) {
+    Window window(data, settings);
+    frmDDMeltCurve& form = window.form;
+    form.m_MeltPeakData.PPSer = 5;
+    form.chkbxEditPeak.checked = true;
+    form.chkbxEditPeak_Click();
+    form.m_ControlFlags.bApplyPending = -1;
+    const auto before = form.m_MeltPeakList;
+    form.MCRecalculate_Click();
+    EXPECT_EQ(form.m_MeltPeakList, before);
+    EXPECT_EQ(data.stores, 0);
+    EXPECT_EQ(form.m_ControlFlags.bApplyPending, 0);
+    EXPECT_NE(form.m_ControlFlags.bUndoAvailable, 0);
+    EXPECT_EQ(form.m_lPeakEditMode, kNoEditMode);
+    EXPECT_FALSE(form.RepaintSuspended());
+}
+
+TEST_F(MeltApply, TheMeltFilterGuardWarnsOnlyWhenPeaksWereEdited) {
+    Window window(data, settings);
+    MeltFilterChangeGuard guard(window.form, settings);
+    EXPECT_TRUE(guard.ConfirmFilterChange());
+    EXPECT_TRUE(capture.boxes().empty());
+    EXPECT_EQ(settings.calls, (std::vector<std::string>{"ClearMPParamsSpreadsheet"}));
+
+    window.form.m_MeltPeakList[2].Peaks[0].PeakName = "Primer dimer";
+    settings.calls.clear();
+    capture.ui.ui.boxAnswers = {platform::mb::IdCancel, platform::mb::IdOK};
+    EXPECT_FALSE(guard.ConfirmFilterChange());
+    EXPECT_TRUE(settings.calls.empty());
+    ASSERT_EQ(capture.boxes().size(), 1u);
+    EXPECT_EQ(
+        capture.boxes()[0].text,
+        "All melt peak overrides and peak names \r\nwill be lost with this filtering change.  Proceed? ");
+    EXPECT_TRUE(guard.ConfirmFilterChange());
+    EXPECT_EQ(settings.calls, (std::vector<std::string>{"ClearMPParamsSpreadsheet"}));
+}
+
+}  // namespace
+}  // namespace meltcurve
