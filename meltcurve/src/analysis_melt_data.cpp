@@ -80,4 +80,8 @@ std::vector<std::int16_t> AnalysisMeltData::DataFileWellIndexList() {
     return wells;
 }
 
+std::string AnalysisMeltData::DataFilePath() {
+    return amp_.Analyst().Record().FilePath;
+}
+
 }  // namespace meltcurve

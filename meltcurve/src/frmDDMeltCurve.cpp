@@ -120,6 +120,10 @@ void frmDDMeltCurve::Form_Load() {
     m_lPeakEditMode = kNoEditMode;
     tmrMeltCurveStatusBar.SetEnabled(false);
     tmrMeltCurveStatusBar.SetInterval(kStatusBarResetMs);
+    if (!timerConnected_) {
+        tmrMeltCurveStatusBar.Timer.Connect([this] { tmrMeltCurveStatusBar_Timer(); });
+        timerConnected_ = true;
+    }
 
     std::int32_t plotType = kPlotFluorescence;
     analysis::modDDMeltCurve::InitPlotScaleRecMC(m_PlotScaleMC, plotType);

@@ -78,7 +78,7 @@ void frmDDMeltCurve::CorrectPCRData() {
     if (data_->CorrectPCRData(first.DeconDLIndex, factors) != 0) return;
     modDDMeltCurveUtils::GenPCRCtCorrectionDiagsRec(first.FlrId, m_AutoPeakFindCriteria.Threshold, factors,
                                                     plateIndexes, data_->DataFileWellIndexList());
-    StatusBarMC[0] = "ACTION: PCR Correction Applied.";
+    UpdateStatusBarMC(1, 8);
     m_ControlFlags.bPCRCorrectionApplied = kTrue;
     m_ControlFlags.bPCRCorrectionPending = 0;
 }

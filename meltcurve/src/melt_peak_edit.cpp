@@ -49,11 +49,14 @@ void frmDDMeltCurve::chkbxDeletePeak_Click() {
         chkbxDeletePeak.text = "Deleting";
         picEditDeleteInstructions.visible = true;
         lblEditDeleteInstructions.text = kDeleteInstructions;
+        UpdateStatusBarMC(4, 10);
     } else {
         m_lPeakEditMode = kNoEditMode;
         picEditDeleteInstructions.visible = false;
         chkbxDeletePeak.text = "Delete melt peaks";
+        UpdateStatusBarMC(4, 2);
     }
+    ManageControlAccess();
     Changed.Raise();
 }
 
@@ -64,15 +67,18 @@ void frmDDMeltCurve::chkbxEditPeak_Click() {
         chkbxEditPeak.text = "Editing";
         picEditDeleteInstructions.visible = true;
         lblEditDeleteInstructions.text = kEditInstructions;
+        UpdateStatusBarMC(4, 9);
     } else {
         m_lPeakEditMode = kNoEditMode;
         picEditDeleteInstructions.visible = false;
         chkbxEditPeak.text = "Edit melt peak begin/end temps";
+        UpdateStatusBarMC(4, 2);
     }
     if (areaColumns) {
         vaSpreadDDMCPeakID.SetColHidden(kColFraction, chkbxEditPeak.checked);
         vaSpreadDDMCPeakID.SetColHidden(kColInclude, chkbxEditPeak.checked);
     }
+    ManageControlAccess();
     Changed.Raise();
 }
 

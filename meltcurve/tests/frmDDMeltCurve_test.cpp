@@ -28,6 +28,7 @@ struct FakeSettings final : MeltSettingsWindow {
     void ReinitSelFluorMCParams(const std::string& text) override {
         calls.push_back("ReinitSelFluorMCParams " + text);
     }
+    std::string MeltFilterStatusText() override { return "Filter: Weighted Mean"; }
     bool mirroring = false, reload = false;
     std::vector<std::string> calls;
 };

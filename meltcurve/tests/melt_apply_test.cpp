@@ -26,6 +26,7 @@ struct RecordingSettings final : MeltSettingsWindow {
     void ReinitSelFluorMCParams(const std::string& text) override {
         calls.push_back("ReinitSelFluorMCParams " + text);
     }
+    std::string MeltFilterStatusText() override { return "Filter: Weighted Mean"; }
     std::vector<std::string> calls;
 };
 

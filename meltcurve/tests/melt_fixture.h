@@ -36,6 +36,7 @@ public:
         return 0;
     }
     std::vector<std::int16_t> DataFileWellIndexList() override { return wells; }
+    std::string DataFilePath() override { return filePath; }
 
     // Hands over `count` readings of every well, reading r at temperature
     // 50 + r / 2 with fluorescence `rfu(well series, r)`; r counts on from the last call.
@@ -90,6 +91,7 @@ public:
     std::vector<std::string> identifiers;  // by plate well
     bool pcrReadings = true;
     int stores = 0;
+    std::string filePath;
     std::int16_t correctedPosition = -1;
     std::vector<double> factors;
     std::int32_t next = 0;

@@ -7,20 +7,26 @@
 #include "spread_view.h"
 #include "tabstrip_binding.h"
 
+#include <QAbstractAxis>
 #include <QChart>
 #include <QChartView>
+#include <QCursor>
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <functional>
 
 namespace meltcurve::ui {
 
@@ -81,6 +87,12 @@ frmDDMeltCurveView::frmDDMeltCurveView(frmDDMeltCurve& form, QWidget* parent) : 
     chartView_->setMinimumSize(480, 320);
     chartLayout->addWidget(chartView_);
     body->addWidget(chartFrame_, 3);
+    chartView_->setMouseTracking(true);
+    chartView_->viewport()->setMouseTracking(true);
+    chartView_->viewport()->installEventFilter(this);
+    chartView_->installEventFilter(this);
+    chartView_->setFocusPolicy(Qt::StrongFocus);
+    form_.SetChartCoordinates(*this);
 
     // The trace list: a plain click isolates a trace; a selection made with Ctrl
     // or Shift held takes effect when the key is let go; "s" shows all traces.
@@ -188,6 +200,7 @@ frmDDMeltCurveView::frmDDMeltCurveView(frmDDMeltCurve& form, QWidget* parent) : 
     });
     changedId_ = form_.Changed.Connect([this] { Refresh(); });
     chartChangedId_ = form_.oc2dMeltCurve.Changed.Connect([this] { painter_->Paint(); });
+    popupId_ = form_.PopupMenuRequested.Connect([this] { showPopupMenu(); });
     painter_->Paint();
     Refresh();
 }
@@ -195,6 +208,116 @@ frmDDMeltCurveView::frmDDMeltCurveView(frmDDMeltCurve& form, QWidget* parent) : 
 frmDDMeltCurveView::~frmDDMeltCurveView() {
     form_.Changed.Disconnect(changedId_);
     form_.oc2dMeltCurve.Changed.Disconnect(chartChangedId_);
+    form_.PopupMenuRequested.Disconnect(popupId_);
+    static NoChartCoordinates none;
+    form_.SetChartCoordinates(none);
+}
+
+void frmDDMeltCurveView::PixelToData(std::int32_t px, std::int32_t py, double& x, double& y,
+                                     std::int32_t& region) {
+    const QPointF scene = chartView_->mapToScene(QPoint(px, py));
+    const QPointF inChart = chart_->mapFromScene(scene);
+    const QPointF value = chart_->mapToValue(inChart);
+    x = value.x();
+    y = value.y();
+    region = chart_->plotArea().contains(inChart) ? kRegionPlotArea : 0;
+}
+
+void frmDDMeltCurveView::DataToPixel(double x, double y, std::int32_t& px, std::int32_t& py) {
+    const QPointF inChart = chart_->mapToPosition(QPointF(x, y));
+    const QPoint view = chartView_->mapFromScene(chart_->mapToScene(inChart));
+    px = view.x();
+    py = view.y();
+}
+
+bool frmDDMeltCurveView::chartEvent(QEvent* event) {
+    const auto button = [](Qt::MouseButton b) -> std::int16_t {
+        return b == Qt::LeftButton ? kLeftButton : b == Qt::RightButton ? kRightButton : 4;
+    };
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto* m = static_cast<QMouseEvent*>(event);
+            chartView_->setFocus();
+            form_.oc2dMeltCurve_MouseDown(button(m->button()), ShiftBits(m->modifiers()), m->pos().x(),
+                                          m->pos().y());
+            return true;
+        }
+        case QEvent::MouseMove: {
+            const auto* m = static_cast<QMouseEvent*>(event);
+            form_.oc2dMeltCurve_MouseMove(m->buttons() & Qt::LeftButton ? kLeftButton : 0,
+                                          ShiftBits(m->modifiers()), m->pos().x(), m->pos().y());
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            const auto* m = static_cast<QMouseEvent*>(event);
+            form_.oc2dMeltCurve_MouseUp(button(m->button()), ShiftBits(m->modifiers()), m->pos().x(),
+                                        m->pos().y());
+            if (m->button() == Qt::LeftButton) form_.oc2dMeltCurve_Click();
+            return true;
+        }
+        case QEvent::MouseButtonDblClick:
+            form_.oc2dMeltCurve_DblClick();
+            return true;
+        case QEvent::KeyPress: {
+            const auto* k = static_cast<QKeyEvent*>(event);
+            form_.oc2dMeltCurve_KeyDown(static_cast<std::int16_t>(k->key() == Qt::Key_Z ? 'Z' : 0),
+                                        ShiftBits(k->modifiers()));
+            if (k->text().size() == 1) form_.oc2dMeltCurve_KeyPress(k->text().at(0).toLatin1());
+            return true;
+        }
+        case QEvent::KeyRelease: {
+            const auto* k = static_cast<QKeyEvent*>(event);
+            form_.oc2dMeltCurve_KeyUp(0, ShiftBits(k->modifiers()));
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void frmDDMeltCurveView::showPopupMenu() {
+    QMenu menu(this);
+    menu.setTitle("DataHandling");
+    const auto item = [&](const char* caption, const MenuItemState& state, std::function<void()> run) {
+        if (!state.visible) return;
+        QAction* a = menu.addAction(caption);
+        a->setEnabled(state.enabled);
+        a->setCheckable(state.checked);
+        a->setChecked(state.checked);
+        if (run) QObject::connect(a, &QAction::triggered, this, std::move(run));
+    };
+    item("Di&gital Filter...", form_.mnuDataHDigitalFilter, {});
+    menu.addSeparator();
+    item("&Adjust Graph...", form_.mnuDataHAdjustGraph, {});
+    item("&Adjust Graph", form_.mnuDataHScaleChart, {});
+    item("&Define Trace Style", form_.mnuAdjustColor, {});
+    item("&Display Data", form_.mnuDataHDisplay, [this] { form_.mnuDataHDisplay_Click(); });
+    item("&Restore Graph", form_.mnuDataHRestoreGraph, [this] { form_.mnuDataHRestoreGraph_Click(); });
+    item("&Show All Traces", form_.mnuDataHShowAllTraces, [this] { form_.mnuDataHShowAllTraces_Click(); });
+    menu.addSeparator();
+    item("&Copy Graph", form_.mnuDataHCopyGraph, {});
+    item("&Print Data", form_.mnuDataHPrintData, {});
+    item("Print &Form", form_.mnuDataHPrintForm, {});
+    item("Pri&nt Graph", form_.mnuDataHPrintGraph, {});
+    menu.exec(QCursor::pos());
+}
+
+std::string frmDDMeltCurveView::PrintChart(QPagedPaintDevice& device) {
+    form_.UpdateChartPrinterTitle(true);
+    const std::string title = form_.oc2dMeltCurve.HeaderTitle;
+    const QString oldTitle = chart_->title();
+    std::vector<std::pair<QAbstractAxis*, QFont>> fonts;
+    for (QAbstractAxis* axis : chart_->axes()) fonts.emplace_back(axis, axis->labelsFont());
+    chart_->setTitle(FromCp1252(title));
+    {
+        QPainter painter(&device);
+        const QRect page = painter.viewport();
+        chart_->scene()->render(&painter, QRectF(page), chart_->sceneBoundingRect());
+    }
+    chart_->setTitle(oldTitle);
+    for (auto& [axis, font] : fonts) axis->setLabelsFont(font);
+    form_.UpdateChartPrinterTitle(false);
+    return title;
 }
 
 void frmDDMeltCurveView::takeTraceSelection() {
@@ -203,6 +326,7 @@ void frmDDMeltCurveView::takeTraceSelection() {
 }
 
 bool frmDDMeltCurveView::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == chartView_->viewport() || watched == chartView_) && chartEvent(event)) return true;
     if (watched == traces_->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const std::int16_t button = mouse->button() == Qt::LeftButton ? kLeftButton : 2;
@@ -265,9 +389,16 @@ void frmDDMeltCurveView::Refresh() {
     fluor_->setText(FromCp1252(form_.lblSelectedFluor.text));
     showControl(apply_, form_.picMCRecalculate);
     showControl(undo_, form_.picMPUndoOverrides);
-    for (int i = 0; i < 3; ++i)
-        panels_[i]->setText(FromCp1252(form_.StatusBarMC[static_cast<std::size_t>(i)]));
-    setCursor(form_.MousePointer() == kPointerHourglass ? Qt::WaitCursor : Qt::ArrowCursor);
+    for (std::size_t i = 0; i < form_.StatusBarMC.size(); ++i) {
+        panels_[i]->setText(FromCp1252(form_.StatusBarMC[i]));
+        panels_[i]->setEnabled(form_.StatusBarMCEnabled[i]);
+    }
+    const std::int32_t pointer = form_.MousePointer();
+    setCursor(pointer == kPointerHourglass ? Qt::WaitCursor : Qt::ArrowCursor);
+    chartView_->viewport()->setCursor(pointer == kPointerWestEast     ? Qt::SizeHorCursor
+                                      : pointer == kPointerNorthSouth ? Qt::SizeVerCursor
+                                      : pointer == kPointerHourglass  ? Qt::WaitCursor
+                                                                      : Qt::ArrowCursor);
 }
 
 }  // namespace meltcurve::ui

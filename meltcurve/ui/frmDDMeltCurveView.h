@@ -16,6 +16,7 @@ class QTabBar;
 class QTimer;
 
 class QChart;
+class QPagedPaintDevice;
 class QChartView;
 class QListWidget;
 
@@ -29,10 +30,18 @@ class SpreadView;
 
 namespace meltcurve::ui {
 
-class frmDDMeltCurveView : public QWidget {
+class frmDDMeltCurveView : public QWidget, public MeltChartCoordinates {
 public:
     explicit frmDDMeltCurveView(frmDDMeltCurve& form, QWidget* parent = nullptr);
     ~frmDDMeltCurveView() override;
+
+    // Pixel positions of the chart view and data coordinates of the chart.
+    void PixelToData(std::int32_t px, std::int32_t py, double& x, double& y, std::int32_t& region) override;
+    void DataToPixel(double x, double y, std::int32_t& px, std::int32_t& py) override;
+    // Prints the chart shown, titled "Melt Curve: ..." or "Melt Peak: ...", one page;
+    // answers the title printed. The chart's own title and axis fonts are put back.
+    std::string PrintChart(QPagedPaintDevice& device);
+    QChartView* ChartView() const { return chartView_; }
 
     // Shows the state as it is now.
     void Refresh();
@@ -43,6 +52,8 @@ private:
     // The trace list's selection into the model, before a click or a key is handled.
     void takeTraceSelection();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool chartEvent(QEvent* event);
+    void showPopupMenu();
 
     frmDDMeltCurve& form_;
     int changedId_ = 0;
@@ -52,6 +63,7 @@ private:
     QChartView* chartView_ = nullptr;
     std::unique_ptr<charts::ChartGroupPainter> painter_;
     int chartChangedId_ = 0;
+    int popupId_ = 0;
     QListWidget* traces_ = nullptr;
     QWidget* peakFrame_ = nullptr;
     platform::qt::SpreadView* peakGrid_ = nullptr;
@@ -68,7 +80,7 @@ private:
     QWidget* apply_ = nullptr;
     QWidget* undo_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
-    QLabel* panels_[3] = {};
+    QLabel* panels_[4] = {};
     QTimer* statusTimer_ = nullptr;
 };
 

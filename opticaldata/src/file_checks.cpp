@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "common/table_hop.h"
 #include "common/wells.h"
+#include "platform/registry.h"
 #include "platform/ui_service.h"
 
 namespace opticaldata::modDAUtils2 {
@@ -42,6 +43,8 @@ namespace {
 std::int32_t BuildList(const char* source, std::vector<FluorFilterRec>& list, std::int16_t& count,
                        const FilterWheelSetupRec& setup, const PSDocRec& plate, bool show) {
     return common::Trapped(source, [&]() -> std::int32_t {
+        // Every dye is looked up in the fluor catalog: one look at its file serves them all.
+        platform::registry::Store::ReadBatch batch(platform::registry::Registry());
         list.assign(1, FluorFilterRec{});
         count = 0;
         std::int32_t status = 0;

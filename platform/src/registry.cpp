@@ -262,6 +262,8 @@ std::string Store::path() const {
 }
 
 int Store::load() {
+    if (batchChecked_ && loaded_) return corrupt_ ? status::Corrupt : status::Success;
+    batchChecked_ = batchDepth_ > 0;
     const std::string file = path();
     struct stat st {};
     bool exists = ::stat(file.c_str(), &st) == 0;

@@ -153,6 +153,43 @@ TEST(RegistryStore, FileIsReadableAndSharedBetweenStores) {
     EXPECT_EQ(data, sz("485DF22"));
 }
 
+TEST(RegistryStore, AReadBatchLooksAtTheFileOnceAndItsOwnWritesStillCount) {
+    TempFolder dir;
+    std::string file = dir.file("registry.ini");
+    reg::Store writer(file);
+    reg::Store reader(file);
+    const std::string key = kList + "\\FAM";
+    ASSERT_EQ(writer.CreateKey(Root::LocalMachine, key), 0);
+    ASSERT_EQ(writer.SetValue(Root::LocalMachine, key, "EX", reg::type::String, sz("one")), 0);
+    std::uint32_t t = 0;
+    std::string data;
+    {
+        reg::Store::ReadBatch batch(reader);
+        ASSERT_EQ(reader.QueryValue(Root::LocalMachine, key, "EX", t, data, 255), 0);
+        EXPECT_EQ(data, sz("one"));
+        // Changed by someone else during the batch: the batch keeps what it read.
+        ASSERT_EQ(writer.SetValue(Root::LocalMachine, key, "EX", reg::type::String, sz("two")), 0);
+        ASSERT_EQ(reader.QueryValue(Root::LocalMachine, key, "EX", t, data, 255), 0);
+        EXPECT_EQ(data, sz("one"));
+        { reg::Store::ReadBatch inner(reader); }
+        // Closing a nested batch does not end the outer one.
+        ASSERT_EQ(reader.QueryValue(Root::LocalMachine, key, "EX", t, data, 255), 0);
+        EXPECT_EQ(data, sz("one"));
+    }
+    // After the batch the file is looked at again.
+    ASSERT_EQ(reader.QueryValue(Root::LocalMachine, key, "EX", t, data, 255), 0);
+    EXPECT_EQ(data, sz("two"));
+    {
+        reg::Store::ReadBatch batch(reader);
+        // The batch's own write is read back.
+        ASSERT_EQ(reader.SetValue(Root::LocalMachine, key, "EX", reg::type::String, sz("three")), 0);
+        ASSERT_EQ(reader.QueryValue(Root::LocalMachine, key, "EX", t, data, 255), 0);
+        EXPECT_EQ(data, sz("three"));
+    }
+    ASSERT_EQ(writer.QueryValue(Root::LocalMachine, key, "EX", t, data, 255), 0);
+    EXPECT_EQ(data, sz("three"));
+}
+
 TEST(RegistryStore, ReadsAHandWrittenFile) {
     TempFolder dir;
     std::string file = dir.file("registry.ini");

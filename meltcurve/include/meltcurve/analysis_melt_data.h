@@ -23,6 +23,7 @@ public:
     void StoreMeltParams(const opticaldata::MPDARecUserParams& params) override;
     std::int32_t CorrectPCRData(std::int16_t dyeLayerPosition, const std::vector<double>& factors) override;
     std::vector<std::int16_t> DataFileWellIndexList() override;
+    std::string DataFilePath() override;
 
 private:
     analysis::AmpAnalysis& amp_;

@@ -6,11 +6,13 @@
 
 #include "analysis/analysis_roles.h"
 #include "analysis/melt_data.h"
+#include "charts/amp_chart_zoom.h"
 #include "charts/auto_scale.h"
 #include "charts/chart_group.h"
 #include "charts/trace_styles.h"
 #include "charts/zoom.h"
 #include "common/picture_button.h"
+#include "common/timed_message.h"
 #include "common/timer_model.h"
 #include "meltcurve/melt_roles.h"
 #include "meltcurve/melt_utils.h"
@@ -39,7 +41,22 @@ inline constexpr std::int32_t kEditPeakTempsMode = 3;
 
 // Mouse pointer codes.
 inline constexpr std::int32_t kPointerDefault = 0;
+inline constexpr std::int32_t kPointerNorthSouth = 7;  // over the threshold line
+inline constexpr std::int32_t kPointerWestEast = 9;    // over the temperature bar
 inline constexpr std::int32_t kPointerHourglass = 11;
+
+// Chart positions: the plot area's region code, "no value", twips per pixel.
+inline constexpr std::int32_t kRegionPlotArea = -100;
+inline constexpr double kNoValue = 1e308;
+inline constexpr int kTwipsPerPixel = 15;
+inline constexpr std::int32_t kStatusNoPointHere = 1050;
+
+// A menu item of the chart's pop-up menu "DataHandling".
+struct MenuItemState {
+    bool enabled = true;
+    bool checked = false;
+    bool visible = true;
+};
 
 // Status-bar reset interval.
 inline constexpr std::int32_t kStatusBarResetMs = 7000;
@@ -163,6 +180,7 @@ inline constexpr std::int16_t kCtrlMask = 2;
 inline constexpr std::int16_t kKeyShift = 16;
 inline constexpr std::int16_t kKeyControl = 17;
 inline constexpr std::int16_t kLeftButton = 1;
+inline constexpr std::int16_t kRightButton = 2;
 
 // What the view shows of one control.
 struct ControlState {
@@ -189,6 +207,10 @@ public:
     void SetDataSource(MeltDataSource& data) { data_ = &data; }
     void SetTraceStyles(charts::TraceStyleState& styles) { styles_ = &styles; }
     charts::TraceStyleState& TraceStyles() { return *styles_; }
+    // The chart's pixel/data conversions (the view) and the zoom utility's
+    // program-wide state shared with the amplification chart.
+    void SetChartCoordinates(MeltChartCoordinates& coordinates) { coordinates_ = &coordinates; }
+    void SetZoomState(charts::ZoomUtilState& zoom) { zoom_ = &zoom; }
 
     // ---- lifecycle ----
     void Form_Load();
@@ -311,6 +333,47 @@ public:
     void MPUndoOverrides_Click();
     void RequestUDARUpdateForMeltPeak();
 
+    // ---- the chart's pointer, keys and markers (positions in pixels) ----
+    void oc2dMeltCurve_MouseDown(std::int16_t button, std::int16_t shift, std::int32_t px, std::int32_t py);
+    void oc2dMeltCurve_MouseMove(std::int16_t button, std::int16_t shift, std::int32_t px, std::int32_t py);
+    void oc2dMeltCurve_MouseUp(std::int16_t button, std::int16_t shift, std::int32_t px, std::int32_t py);
+    void oc2dMeltCurve_Click();
+    void oc2dMeltCurve_DblClick();
+    void oc2dMeltCurve_KeyDown(std::int16_t keyCode, std::int16_t shift);
+    void oc2dMeltCurve_KeyPress(char key);
+    void oc2dMeltCurve_KeyUp(std::int16_t keyCode, std::int16_t shift);
+    void oc2dMeltCurve_PlotAreaModify(bool isReset);
+    void oc2dMeltCurve_ZoomAxisModify(double xMin, double xMax, double yMin, double yMax);
+    void ManageMarkerPosition(double x, double y);
+    bool IsMouseOverMarkerPixel(std::int32_t px, std::int32_t py, const std::string& marker);
+    std::int32_t PixelCoordToDataListCoord(double& x, double& y, std::int32_t px, std::int32_t py,
+                                           bool useCursor);
+    void SaveLastMouseCoord(std::int16_t button, std::int16_t shift, std::int32_t px, std::int32_t py,
+                            bool saveButton);
+    void LoadDatumRecFromLastMouseCoord();
+    void LoadWellIdFields(std::int32_t series, double x, double y);
+    // The shown data point nearest to a pixel (focus 1 X, 2 Y, 3 both); series and point from 1, -1 for none.
+    void NearestPoint(std::int32_t px, std::int32_t py, std::int32_t focus, std::int32_t& series,
+                      std::int32_t& point, std::int32_t& distance, std::int32_t& region);
+
+    // ---- zoom steps and restore ----
+    void ZoomBack();
+    void LogZoomBack();
+    bool IsChartAutoScaled() const;
+
+    // ---- status bar, control and menu access, printing ----
+    void InitializeStatusBarMC(std::int16_t plateSetupUse);
+    void UpdateStatusBarMC(std::int16_t category, std::int16_t action);
+    void tmrMeltCurveStatusBar_Timer();
+    void ManageControlAccess();
+    // Enables the pop-up menu's items and asks the view to show it.
+    void ManageMenuAccess();
+    void mnuDataHRestoreGraph_Click();
+    void mnuDataHShowAllTraces_Click();
+    void mnuDataHDisplay_Click();
+    // The chart's title while it is printed or copied ("Melt Curve: <file>", "Melt Peak: <file>").
+    void UpdateChartPrinterTitle(bool show);
+
     // ---- trace list and visible series ----
     void InitVisibleSeriesList(std::int32_t numSeries);
     void LoadVisibleSeriesList(const std::vector<std::int16_t>& series);
@@ -352,7 +415,15 @@ public:
     // "Y" (the threshold line).
     charts::ChartGroupModel oc2dMeltCurve;
     platform::ListModel lstvwTraces{platform::ListStyle::ListBox};
-    std::array<std::string, 3> StatusBarMC{"ACTION: ", "Filter:", "Analysis: "};
+    // Panels: the last action, the peak grid's edit mode, the melt filter, the analysis.
+    std::array<std::string, 4> StatusBarMC{"ACTION: ", "", "Filter:", "Analysis: "};
+    std::array<bool, 4> StatusBarMCEnabled{true, true, true, true};
+    // The pop-up menu "DataHandling".
+    MenuItemState mnuDataHDigitalFilter, mnuDataHAdjustGraph{true, false, false}, mnuDataHScaleChart,
+        mnuAdjustColor, mnuDataHDisplay, mnuDataHRestoreGraph, mnuDataHShowAllTraces, mnuDataHCopyGraph,
+        mnuDataHPrintData, mnuDataHPrintForm, mnuDataHPrintGraph;
+    // Raised by ManageMenuAccess: the view shows the pop-up menu at the pointer.
+    platform::Event<> PopupMenuRequested;
     common::PictureKeyList ilsMeltCurve;
     common::PictureBoxModel picMCRecalculateImage, picMPUndoOverridesImage, picReportViewerMCImage,
         picSelectWellsImage;
@@ -413,10 +484,19 @@ private:
     std::int32_t peakOfWellRow(const std::string& wellId, std::int32_t row, analysis::MeltPeakRec*& peak);
     void fitDescriptorColumn();
     void rescanPeaks();
+    MeltChartStateRec& currentChartState();
+    void endMarkerDrag();
+    // One zoom-out step of the shown chart within `limit`; true when it reached the limit.
+    bool zoomOutWithin(const ZoomRangeRec& limit);
     void CorrectPCRData();
     std::int32_t lastDataRow() const;
 
     NoMeltData noData_;
+    NoChartCoordinates noCoordinates_;
+    charts::ZoomUtilState ownZoom_;
+    MeltChartCoordinates* coordinates_ = &noCoordinates_;
+    charts::ZoomUtilState* zoom_ = &ownZoom_;
+    common::frmDataAnalyst messages_;
     charts::TraceStyleState ownStyles_;
     MeltDataSource* data_ = &noData_;
     charts::TraceStyleState* styles_ = &ownStyles_;
@@ -425,6 +505,7 @@ private:
     WellFactorApplication& wellFactors_;
     bool loaded_ = false;
     bool inTabClick_ = false;
+    bool timerConnected_ = false;
     std::int32_t mousePointer_ = kPointerDefault;
 };
 

@@ -43,6 +43,8 @@ public:
                                         const std::vector<double>& factors) = 0;
     // The data file's well index list, which plate indexes point into.
     virtual std::vector<std::int16_t> DataFileWellIndexList() = 0;
+    // The loaded data file's path; empty without one.
+    virtual std::string DataFilePath() = 0;
 };
 
 // No analysis engine: no points, nothing running, nothing stored.
@@ -60,6 +62,7 @@ public:
     void StoreMeltParams(const opticaldata::MPDARecUserParams&) override {}
     std::int32_t CorrectPCRData(std::int16_t, const std::vector<double>&) override { return 0; }
     std::vector<std::int16_t> DataFileWellIndexList() override { return {}; }
+    std::string DataFilePath() override { return {}; }
 
 private:
     analysis::PCRAmpCycleData empty_;
@@ -89,6 +92,9 @@ public:
     // Resets its melt rows after an Undo: the threshold shown, and the melt filter
     // as the analysis state has it.
     virtual void ReinitSelFluorMCParams(const std::string& thresholdText) = 0;
+    // The status-bar text of the analysed dye layer's melt filter ("Filter: " and its
+    // description, " Global" added for a global filter); empty when it lists no such row.
+    virtual std::string MeltFilterStatusText() = 0;
 };
 
 class NoMeltSettingsWindow final : public MeltSettingsWindow {
@@ -106,6 +112,7 @@ public:
     void ClearMPParamsSpreadsheet() override {}
     void LoadMPParamsVAS() override {}
     void ReinitSelFluorMCParams(const std::string&) override {}
+    std::string MeltFilterStatusText() override { return {}; }
 };
 
 // The Data Analysis window that hosts the melt window as a page.
@@ -119,6 +126,30 @@ public:
 class NoMeltHostWindow final : public MeltHostWindow {
 public:
     void SetSelectWellsState(int) override {}
+};
+
+// The chart's conversions between pixel positions and data coordinates.
+class MeltChartCoordinates {
+public:
+    virtual ~MeltChartCoordinates() = default;
+    // Data coordinates of a pixel; `region` is -100 inside the plot area.
+    virtual void PixelToData(std::int32_t px, std::int32_t py, double& x, double& y,
+                             std::int32_t& region) = 0;
+    virtual void DataToPixel(double x, double y, std::int32_t& px, std::int32_t& py) = 0;
+};
+
+// No chart on screen: every position is outside the plot area.
+class NoChartCoordinates final : public MeltChartCoordinates {
+public:
+    void PixelToData(std::int32_t, std::int32_t, double& x, double& y, std::int32_t& region) override {
+        x = 1e308;
+        y = 1e308;
+        region = 0;
+    }
+    void DataToPixel(double, double, std::int32_t& px, std::int32_t& py) override {
+        px = -100000;
+        py = -100000;
+    }
 };
 
 // Persistent well factors applied to the shared data.

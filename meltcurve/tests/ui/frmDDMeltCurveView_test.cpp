@@ -1,16 +1,25 @@
 #include "frmDDMeltCurveView.h"
 
+#include "analysis/odm_files.h"
 #include "capture.h"
+#include "dataanalysis/frmData.h"
 #include "melt_fixture.h"
+#include "melt_page_host.h"
+#include "picture_images.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QPdfWriter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
@@ -147,6 +156,110 @@ TEST(MeltCurveView, DrawsBothChartsOfTheRealMeltData) {
     EXPECT_EQ(first->at(3).y(), form.m_MeltPeakData.Series[0].Points[3].Amp);
     ASSERT_TRUE(view.grab().save(PARVEX_BINARY_DIR "/artifacts/melt_curve_derivative.png"));
     EXPECT_TRUE(capture.boxes().empty());
+}
+
+}  // namespace
+}  // namespace meltcurve
+
+namespace meltcurve {
+namespace {
+
+// Each chart printed to a PDF file gets its page and its title; the pointer over the
+// temperature bar turns into the west-east arrows.
+TEST(MeltCurveView, PrintsEachChartWithItsTitleAndTracksTheMarkers) {
+    App();
+    common::testing::Capture capture;
+    testing::FakeMeltData data;
+    data.active = true;
+    data.wells = {0, 1, 2};
+    data.filePath = "/data/melt run.odm";
+    data.NextReadings(80, testing::TwoPeakCurve);
+    NoMeltSettingsWindow settings;
+    NoMeltHostWindow host;
+    NoWellFactorApplication wellFactors;
+    frmDDMeltCurve form(settings, host, wellFactors);
+    form.SetDataSource(data);
+    form.Form_Load();
+    ui::frmDDMeltCurveView view(form);
+    view.resize(1100, 760);
+    view.show();
+    form.Visible = true;
+    ASSERT_EQ(form.CreateChartMC(0, 3, data.wells), 0);
+    ASSERT_EQ(form.UpdateChartMC(0, 3), 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    // The view's conversions agree both ways.
+    std::int32_t px = 0, py = 0;
+    view.DataToPixel(70.0, 1000.0, px, py);
+    double x = 0, y = 0;
+    std::int32_t region = 0;
+    view.PixelToData(px, py, x, y, region);
+    EXPECT_NEAR(x, 70.0, 0.2);
+    EXPECT_EQ(region, kRegionPlotArea);
+    view.DataToPixel(form.oc2dMeltCurve.MarkerX.Value, 1000.0, px, py);
+    QTest::mouseMove(view.ChartView()->viewport(), QPoint(px, py));
+    form.oc2dMeltCurve_MouseMove(0, 0, px, py);
+    EXPECT_EQ(form.MousePointer(), kPointerWestEast);
+
+    QTemporaryDir dir;
+    for (const auto& [tab, title] :
+         {std::pair{0, "Melt Curve: melt run.odm"}, std::pair{1, "Melt Peak: melt run.odm"}}) {
+        form.tabstripDDMCGraphs.Select(tab + 1);
+        const QString path = dir.filePath(QString("chart%1.pdf").arg(tab));
+        {
+            QPdfWriter writer(path);
+            EXPECT_EQ(view.PrintChart(writer), title);
+        }
+        EXPECT_GT(QFileInfo(path).size(), 1000);
+        EXPECT_EQ(form.oc2dMeltCurve.HeaderTitle, "");
+        EXPECT_EQ(view.ChartView()->chart()->title(), "");
+    }
+    EXPECT_TRUE(capture.boxes().empty());
+}
+
+}  // namespace
+}  // namespace meltcurve
+
+namespace meltcurve {
+namespace {
+
+// The melt window on the Data Analysis window's "Melt Curve" tab.
+TEST(MeltCurveView, IsThePageOfTheMeltCurveTab) {
+    App();
+    common::testing::Capture capture;
+    analysis::ODMFiles files;
+    analysis::DataAnalyst analyst(files);
+    dataanalysis::frmData data(analyst);
+    const auto& images = common::ui::PictureImages::Standard();
+    data.Form_Load(&images);
+    testing::FakeMeltData melt;
+    melt.active = true;
+    melt.wells = {0, 1, 2, 3};
+    melt.NextReadings(80, testing::TwoPeakCurve);
+    NoMeltSettingsWindow settings;
+    NoWellFactorApplication wellFactors;
+    SelectWellsHost host(data);
+    frmDDMeltCurve form(settings, host, wellFactors);
+    form.SetDataSource(melt);
+    MeltCurvePage page(form);
+    // The views go before the window states they show.
+    dataanalysis::ui::frmDataView dataView(data, images);
+    ui::frmDDMeltCurveView* view = ui::AddMeltCurvePage(data, dataView, form, page);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(form.Loaded());
+    EXPECT_EQ(&data.MeltPage(), &page);
+    EXPECT_EQ(dataView.PageView(dataanalysis::kTabMeltCurve), view);
+    dataView.resize(1200, 820);
+    dataView.show();
+    ASSERT_EQ(form.CreateChartMC(0, 4, melt.wells), 0);
+    ASSERT_EQ(form.UpdateChartMC(0, 4), 0);
+    dataView.TabBar()->setCurrentIndex(dataanalysis::kTabMeltCurve - 1);
+    EXPECT_TRUE(form.Visible);
+    EXPECT_EQ(dataView.Pages()->currentWidget(), view);
+    ASSERT_EQ(form.DisplayChartMC(), 0);  // the coordinator's redraw of the tab shown
+    form.tabstripDDMCGraphs_Click();
+    QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
+    ASSERT_TRUE(dataView.grab().save(PARVEX_BINARY_DIR "/artifacts/data_analysis_melt_curve.png"));
 }
 
 }  // namespace

@@ -76,6 +76,22 @@ public:
 
     std::string path() const;
 
+    // While a read batch is open, the file is looked at once (its first access) and
+    // the tree read then answers the rest: a procedure reading many values does not
+    // stat the file for each. Writes go to the file as always.
+    class ReadBatch {
+    public:
+        explicit ReadBatch(Store& store) : store_(store) { ++store_.batchDepth_; }
+        ~ReadBatch() {
+            if (--store_.batchDepth_ == 0) store_.batchChecked_ = false;
+        }
+        ReadBatch(const ReadBatch&) = delete;
+        ReadBatch& operator=(const ReadBatch&) = delete;
+
+    private:
+        Store& store_;
+    };
+
 private:
     struct Value {
         std::string name;
@@ -103,6 +119,8 @@ private:
     off_t size_ = 0;
     std::int64_t mtimeNs_ = 0;
     std::string loadedFrom_;
+    int batchDepth_ = 0;
+    bool batchChecked_ = false;  // the file was looked at in the open batch
 };
 
 // The store in use; the program-folder store until another is installed.
