@@ -22,6 +22,8 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     meltData_ = std::make_unique<meltcurve::AnalysisMeltData>(*amp_);
     meltCurve_ = std::make_unique<meltcurve::frmDDMeltCurve>(meltSettings_, meltHost_, meltWellFactors_);
     meltPage_ = std::make_unique<meltcurve::MeltCurvePage>(*meltCurve_);
+    // Loaded at once: the analysis draws into it before the Data Analysis window is shown.
+    meltCurve_->Form_Load();
     plates_ = std::make_unique<platesetup::PlateEditor>(platesetup::PSDocuments());
     workshop_ = std::make_unique<workshop::frmEdit>(protocols_, *plates_);
     runPlate_ = std::make_unique<platesetup::PlateRunSource>(*plates_, protocols_.runPrep);

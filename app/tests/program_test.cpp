@@ -171,6 +171,17 @@ protected:
     }
 };
 
+TEST_F(AssembledProgram, TheMeltWindowIsTheEnginesMeltChartAndIsLoaded) {
+    Program program;
+    EXPECT_TRUE(program.MeltCurveWindow().Loaded());
+    analysis::MeltChart& chart = program.MeltCurveWindow();
+    EXPECT_EQ(chart.CreateChartMC(0, 2, {0, 1}), 0);
+    EXPECT_EQ(program.MeltCurveWindow().oc2dMeltCurve.SeriesCount(), 2);
+    // Nothing prepared yet: nothing to fetch.
+    EXPECT_EQ(chart.UpdateChartMC(0, 2), meltcurve::kStatusNothingToFetch);
+    EXPECT_TRUE(capture.boxes().empty()) << Shown();
+}
+
 TEST_F(AssembledProgram, NewAnalysesStartWithTheFilterSettingsOfTheShippedRuxoIni) {
     Program program;
     program.Amp().InitPCRDataAnalysisRec(opticaldata::kUseRegularPCR, true, true);
