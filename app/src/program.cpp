@@ -41,6 +41,8 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     runPlate_ = std::make_unique<platesetup::PlateRunSource>(*plates_, protocols_.runPrep);
     dataSaving_ = std::make_unique<ProgramDataSaving>(*analyst_, *save_);
     run_ = std::make_unique<RunSide>(*analyst_, *save_, protocols_, clock_);
+    pwfDialog_ = std::make_unique<imaging::frmPersistentWellFactors>(*analyst_, noAutoSave_);
+    wellFactorLog_ = std::make_unique<imaging::PWFWellFactorLog>(*analyst_, *pwfDialog_);
     Bind();
 }
 
@@ -60,6 +62,7 @@ void Program::Bind() {
     analysis::AmpAnalysisWindows& ampWindows = amp_->Windows();
     ampWindows.ampChart = *amplification_;
     ampWindows.ampControls = *amplification_;
+    amp.wellFactors = *wellFactorLog_;
 
     analysis::RunSetupServices& run = runSetup_->Services();
     run.analysis = *runAnalysisInit_;

@@ -38,7 +38,6 @@ const std::set<std::string> kStillNull = {
     "AmpAnalysis.counters",
     "AmpAnalysis.restart",
     "AmpAnalysis.exposure",
-    "AmpAnalysis.wellFactors",
     "AmpAnalysis.recalc",
     "RunSetup.run",
     "RunSetup.counters",

@@ -27,4 +27,31 @@ private:
     std::string path_;
 };
 
+// PARVEX_HOME pointed at a fresh temporary folder for the life of the object.
+class ScopedHomeFolder {
+public:
+    ScopedHomeFolder() {
+        if (const char* old = std::getenv("PARVEX_HOME")) {
+            hadHome_ = true;
+            oldHome_ = old;
+        }
+        ::setenv("PARVEX_HOME", folder_.path().c_str(), 1);
+    }
+    ~ScopedHomeFolder() {
+        if (hadHome_)
+            ::setenv("PARVEX_HOME", oldHome_.c_str(), 1);
+        else
+            ::unsetenv("PARVEX_HOME");
+    }
+    ScopedHomeFolder(const ScopedHomeFolder&) = delete;
+    ScopedHomeFolder& operator=(const ScopedHomeFolder&) = delete;
+
+    const TempFolder& folder() const { return folder_; }
+
+private:
+    TempFolder folder_;
+    bool hadHome_ = false;
+    std::string oldHome_;
+};
+
 }  // namespace platform::testing

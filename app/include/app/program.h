@@ -31,6 +31,7 @@
 #include "dataanalysis/frmData.h"
 #include "dataanalysis/opd_utils.h"
 #include "endpoint/frmEndPointAnalysis.h"
+#include "imaging/frmPersistentWellFactors.h"
 #include "meltcurve/analysis_melt_data.h"
 #include "meltcurve/frmDDMeltCurve.h"
 #include "meltcurve/melt_page.h"
@@ -104,6 +105,8 @@ public:
     // The Workshop window's state over them.
     workshop::frmEdit& Workshop() { return *workshop_; }
     RunSide& Run() { return *run_; }
+    // The persistent well-factor dialog the analysis windows open.
+    imaging::frmPersistentWellFactors& PersistentWellFactors() { return *pwfDialog_; }
 
     // Opens a data file for analysis on head 0 and analyses it: 0 or the status
     // the analysis answers (its messages are shown where they arise).
@@ -155,6 +158,10 @@ private:
     std::unique_ptr<platesetup::PlateRunSource> runPlate_;
     std::unique_ptr<ProgramDataSaving> dataSaving_;
     std::unique_ptr<RunSide> run_;
+    // No analysis settings window says whether the data save themselves.
+    imaging::NoAutoSave noAutoSave_;
+    std::unique_ptr<imaging::frmPersistentWellFactors> pwfDialog_;
+    std::unique_ptr<imaging::PWFWellFactorLog> wellFactorLog_;
 };
 
 }  // namespace app
