@@ -4,11 +4,13 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "protocol/gradient_tables.h"
 #include "test_folder.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace protocol::testing {
@@ -26,6 +28,20 @@ inline std::map<std::string, std::string> SmallTable() {
         {"C0", "0,0,0"},         {"C1", "0,0,0"},
         {"C2", "0,0,0"},
     };
+}
+
+// A gradient step of `tables` (loaded) with its cycle, step and caption
+// "Cycle <c>\r\nStep <s>".
+inline std::shared_ptr<CGradientTemp> MakeGradientStep(GradientTableSet& tables, float base, float span,
+                                                       std::int16_t cycle, std::int16_t step) {
+    std::int32_t rc = 0;
+    std::shared_ptr<CGradientTemp> g = modTOPcolUtils::CreateGradientTempObject(rc, base, span, 0, tables);
+    EXPECT_EQ(rc, 0);
+    if (!g) return g;
+    g->SetCycle(cycle);
+    g->SetStep(step);
+    g->SetCaption("Cycle " + std::to_string(cycle) + "\r\nStep " + std::to_string(step));
+    return g;
 }
 
 class GradientFolder : public ::testing::Test {

@@ -39,12 +39,23 @@ void WorkshopWindowServices::ShowWorkshopTab(std::int16_t tab) {
 }
 
 frmEdit::frmEdit(protocol::ProtocolSession& session, platesetup::PlateEditor& plates)
-    : session_(session), plates_(plates), services_(*this, plates) {
+    : session_(session), plates_(plates), services_(*this, plates), editProtocol_(session, plates, [this] {
+          SetTMODirtyFlag(true);
+          changed();
+      }) {
     tabstripWorkshop.Add("Edit Protocol");
     tabstripWorkshop.Add("Edit Plate Setup");
     tabstripWorkshop.Add("View Quantities/Identifiers");
     tabstripWorkshop.Add("Run Prep");
     tabstripWorkshop.click = [this] { tabstripWorkshop_Click(); };
+    // The gradient box's settings on this window.
+    protocol::GradientBox& gradient = session_.workshop.gbGradientBox;
+    gradient.Ambient().toolTip =
+        "Use edit boxes to enter desired setpoint for a specific row. Other row setpoints will be adjusted "
+        "for the current range.";
+    gradient.ReadProperties({{"CaptionFont", protocol::GradientBoxFont{"Tahoma", 9.75f, true}},
+                             {"CaptionForeColor", platform::vbcolor::Blue},
+                             {"Font", protocol::GradientBoxFont{"MS Sans Serif", 8.25f, true}}});
 }
 
 void frmEdit::Form_Load() {
@@ -54,6 +65,7 @@ void frmEdit::Form_Load() {
     txtNewNumberEnabled = false;
     session_.runPrep.txtRPPcolFilename.clear();
     session_.runPrep.txtRPPSFilename.clear();
+    editProtocol_.LoadDefaultGradientStep();
     tabstripWorkshop.Select(kTabProtocol);
     showOnly(kTabProtocol);
     InitializeEditBool(3);

@@ -1,5 +1,6 @@
 #include "frmEditView.h"
 
+#include "GradientBoxView.h"
 #include "flexgrid_view.h"
 #include "qt_text.h"
 #include "spread_view.h"
@@ -56,9 +57,20 @@ frmEditView::frmEditView(frmEdit& form, QWidget* parent) : QWidget(parent), form
         });
         top->addWidget(saveProtocol_);
         column->addLayout(top);
+        auto* body = new QHBoxLayout;
         auto* grid = new platform::qt::SpreadView(form_.Session().workshop.vaSpreadEdit.grid, frames_[0]);
         grid->setObjectName("vaSpreadEdit");
-        column->addWidget(grid, 1);
+        body->addWidget(grid, 1);
+        // The Workshop's gradient box: 855 x 3855 twips.
+        protocol::GradientBox& box = form_.Session().workshop.gbGradientBox;
+        gradient_ = new protocol::ui::GradientBoxView(box, frames_[0]);
+        gradient_->setObjectName("gbGradientBox");
+        gradient_->setFixedSize(855 / protocol::ui::GradientBoxView::kTwipsPerPixel,
+                                3855 / protocol::ui::GradientBoxView::kTwipsPerPixel);
+        gradientConnection_ = box.Changed.Connect(
+            [this] { gradient_->setVisible(form_.Session().workshop.gbGradientBox.Visible()); });
+        body->addWidget(gradient_, 0, Qt::AlignTop);
+        column->addLayout(body, 1);
     }
     // 2 Edit Plate Setup.
     {
@@ -104,6 +116,7 @@ frmEditView::frmEditView(frmEdit& form, QWidget* parent) : QWidget(parent), form
 
 frmEditView::~frmEditView() {
     form_.onChanged = nullptr;
+    form_.Session().workshop.gbGradientBox.Changed.Disconnect(gradientConnection_);
 }
 
 QLabel* frmEditView::banner(QWidget* parent, const char* name) {
@@ -127,6 +140,7 @@ void frmEditView::Refresh() {
     fluorName_->setText("Fluorophore: " + FromCp1252(plate.txtEPSQIDsFluorName));
     runProtocol_->setText("Protocol: " + FromCp1252(session.runPrep.txtRPPcolFilename));
     runPlate_->setText("Plate Setup: " + FromCp1252(session.runPrep.txtRPPSFilename));
+    gradient_->setVisible(session.workshop.gbGradientBox.Visible());
     saveProtocol_->setEnabled(form_.m_picSaveProtocolEnabled);
     savePlate_->setEnabled(form_.m_picSavePlateEnabled);
     if (tabs_->currentIndex() != form_.tabstripWorkshop.SelectedIndex() - 1)

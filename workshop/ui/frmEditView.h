@@ -14,6 +14,10 @@ class QLabel;
 class QPushButton;
 class QTabBar;
 
+namespace protocol::ui {
+class GradientBoxView;
+}
+
 namespace workshop::ui {
 
 class frmEditView final : public QWidget {
@@ -28,6 +32,7 @@ public:
     QWidget* Frame(int tab) const { return frames_[static_cast<std::size_t>(tab - 1)]; }
     QPushButton* SaveProtocolButton() const { return saveProtocol_; }
     QPushButton* SavePlateButton() const { return savePlate_; }
+    protocol::ui::GradientBoxView* GradientBox() const { return gradient_; }
 
 private:
     QLabel* banner(QWidget* parent, const char* name);
@@ -42,6 +47,8 @@ private:
     QLabel* runPlate_ = nullptr;
     QPushButton* saveProtocol_ = nullptr;
     QPushButton* savePlate_ = nullptr;
+    protocol::ui::GradientBoxView* gradient_ = nullptr;
+    int gradientConnection_ = 0;
 };
 
 }  // namespace workshop::ui

@@ -8,6 +8,7 @@
 #include "platesetup/ps_run_load.h"
 #include "platform/tabstrip_model.h"
 #include "protocol/pcol_session.h"
+#include "workshop/EditProtocolTab.h"
 
 #include <cstdint>
 #include <functional>
@@ -89,6 +90,8 @@ public:
     protocol::ProtocolSession& Session() { return session_; }
     platesetup::PlateEditor& Plates() { return plates_; }
     WorkshopWindowServices& Services() { return services_; }
+    // The Edit Protocol tab's handlers.
+    EditProtocolTab& EditProtocol() { return editProtocol_; }
 
     // Called after anything the view shows changed.
     std::function<void()> onChanged;
@@ -102,6 +105,7 @@ private:
     protocol::ProtocolSession& session_;
     platesetup::PlateEditor& plates_;
     WorkshopWindowServices services_;
+    EditProtocolTab editProtocol_;
     bool m_bPTSNameDirty = false;
 };
 

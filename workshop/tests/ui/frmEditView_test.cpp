@@ -3,6 +3,8 @@
 // fluor, and a screenshot of each tab is kept.
 #include "frmEditView.h"
 
+#include "GradientBoxView.h"
+
 #include "catalog_fixture.h"
 #include "plate_fixture.h"
 #include "platesetup/plate_grid.h"
@@ -44,6 +46,12 @@ TEST_F(WorkshopView, TabsShowTheirFramesAndSaveButtonsFollowTheFlags) {
     EXPECT_TRUE(view.Frame(frmEdit::kTabProtocol)->isVisible());
     EXPECT_FALSE(view.Frame(frmEdit::kTabPlate)->isVisible());
     EXPECT_FALSE(view.SaveProtocolButton()->isEnabled());
+    // The gradient box shows only while the protocol has gradient steps.
+    ASSERT_TRUE(view.GradientBox());
+    EXPECT_FALSE(view.GradientBox()->isVisible());
+    session.workshop.gbGradientBox.SetVisible(true);
+    EXPECT_TRUE(view.GradientBox()->isVisible());
+    session.workshop.gbGradientBox.SetVisible(false);
 
     session.workshop.txtEditTOPcolName = "Two.tmo";
     form.SetTMODirtyFlag(true);
