@@ -17,15 +17,15 @@ public:
     // A child of the main window closes with it; other windows stand free.
     virtual bool IsMdiChild() const = 0;
     // The window's own menu bar; nullptr when it has none.
-    virtual std::vector<MenuItem>* Menus() { return nullptr; }
+    virtual std::vector<MenuItem>* Menus() = 0;
     // Runs a menu item's handler by the item's name; false when it has none.
-    virtual bool MenuClick(const std::string& itemName) { return false; }
+    virtual bool MenuClick(const std::string& itemName) = 0;
     // The window's closing check; false refuses.
-    virtual bool Form_QueryUnload() { return true; }
+    virtual bool Form_QueryUnload() = 0;
     // Unloads the window; answers 0 or a failure number.
     virtual std::int32_t Unload() = 0;
     // Repaints the window (after its menus changed).
-    virtual void Refresh() {}
+    virtual void Refresh() = 0;
 };
 
 // The loaded windows in the order they were loaded, and the active child.

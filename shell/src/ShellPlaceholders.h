@@ -36,6 +36,8 @@ public:
     const std::string& Caption() const override { return caption_; }
     std::vector<MenuItem>* Menus() override { return &menus_; }
     bool MenuClick(const std::string& itemName) override;
+    // A stand-in window holds nothing to save.
+    bool Form_QueryUnload() override { return true; }
     std::int32_t Unload() override;
     void Refresh() override { changed(); }
 

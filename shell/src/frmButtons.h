@@ -173,6 +173,11 @@ public:
     // LoadedForm
     const std::string& Name() const override { return name_; }
     bool IsMdiChild() const override { return true; }
+    // The bar has no menu bar and nothing to save: closing is never refused.
+    std::vector<MenuItem>* Menus() override { return nullptr; }
+    bool MenuClick(const std::string&) override { return false; }
+    bool Form_QueryUnload() override { return true; }
+    void Refresh() override {}
     std::int32_t Unload() override;
 
     bool IsVisible() const { return visible_; }

@@ -60,6 +60,10 @@ public:
     bool IsMdiChild() const override { return false; }
     std::vector<MenuItem>* Menus() override { return &menus_; }
     bool MenuClick(const std::string& itemName) override;
+    // Its own closing questions are asked in MDIForm_QueryUnload.
+    bool Form_QueryUnload() override { return true; }
+    // The view repaints the menu bar from the models.
+    void Refresh() override {}
     // Closing the main window; no effect while it is closing already.
     std::int32_t Unload() override;
 

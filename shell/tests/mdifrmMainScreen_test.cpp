@@ -77,6 +77,7 @@ public:
     const std::string& Name() const override { return name_; }
     bool IsMdiChild() const override { return child_; }
     std::vector<MenuItem>* Menus() override { return menus.empty() ? nullptr : &menus; }
+    bool MenuClick(const std::string&) override { return false; }
     bool Form_QueryUnload() override {
         calls_.push_back(name_ + ".Form_QueryUnload");
         return !refuse;

@@ -35,6 +35,11 @@ public:
 
     const std::string& Name() const override { return name_; }
     bool IsMdiChild() const override { return false; }
+    // No menu bar, nothing to save: closing is never refused.
+    std::vector<MenuItem>* Menus() override { return nullptr; }
+    bool MenuClick(const std::string&) override { return false; }
+    bool Form_QueryUnload() override { return true; }
+    void Refresh() override {}
     std::int32_t Unload() override;
 
     frmAboutView* View() const { return view_; }

@@ -88,8 +88,9 @@ protected:
     virtual std::string overKey() const = 0;
     virtual std::string downKey() const = 0;
     virtual std::string disabledKey() const = 0;
-    virtual void startRepeat() {}
-    virtual void stopRepeat() {}
+    // The auto-repeat of a held button.
+    virtual void startRepeat() = 0;
+    virtual void stopRepeat() = 0;
 
     // Shows the disabled, mouse-over or normal image; raises 91 without an image
     // list and 35601 for a key the list does not hold.
@@ -158,6 +159,9 @@ protected:
     std::string overKey() const override { return checked_ ? checkedOver_ : uncheckedOver_; }
     std::string downKey() const override { return checked_ ? checkedDown_ : uncheckedDown_; }
     std::string disabledKey() const override { return checked_ ? checkedDisabled_ : uncheckedDisabled_; }
+    // A check box does not repeat while held.
+    void startRepeat() override {}
+    void stopRepeat() override {}
 
 private:
     bool checked_ = false;
