@@ -1,5 +1,7 @@
 #include "app/run_side.h"
 
+#include "common/roles.h"
+
 namespace app {
 
 RunSide::RunSide(analysis::DataAnalyst& analyst, analysis::SaveCommands& save,
@@ -25,26 +27,17 @@ void RunSide::SetMainView(run::RunView& main) {
     state_->SetView(*view_);
 }
 
-namespace {
-
-template <class Null, class Role>
-bool IsNull(Role& role) {
-    return dynamic_cast<Null*>(&role) != nullptr;
-}
-
-}  // namespace
-
 std::vector<std::pair<std::string, bool>> RunSide::Roles() const {
     const run::RunRoles& r = poller_->Roles();
     return {
-        {"Run.data", IsNull<run::NullRunData>(r.data)},
-        {"Run.analysisWindows", IsNull<run::NullRunAnalysisWindows>(r.windows)},
-        {"Run.central", IsNull<run::NullRunCentral>(r.central)},
-        {"Run.acquisition", IsNull<run::NullRunAcquisition>(r.acquisition)},
-        {"Run.calibration", IsNull<run::NullRunCalibration>(r.calibration)},
-        {"Run.prep", IsNull<run::NullRunPrepPanel>(state_->Prep())},
-        {"Run.dataSetup", IsNull<run::NullRunDataSetup>(state_->DataSetup())},
-        {"Run.mainView", main_ == &noMain_},
+        {"Run.data", common::IsNullRole(r.data)},
+        {"Run.analysisWindows", common::IsNullRole(r.windows)},
+        {"Run.central", common::IsNullRole(r.central)},
+        {"Run.acquisition", common::IsNullRole(r.acquisition)},
+        {"Run.calibration", common::IsNullRole(r.calibration)},
+        {"Run.prep", common::IsNullRole(state_->Prep())},
+        {"Run.dataSetup", common::IsNullRole(state_->DataSetup())},
+        {"Run.mainView", common::IsNullRole(*main_)},
     };
 }
 

@@ -79,19 +79,6 @@ struct ModuleSwitches {
     common::Role<ShellWindows> shell;
 };
 
-class NoDataAnalysisSwitch final : public DataAnalysisSwitch, public common::NullRole {
-public:
-    void SelectWellsState(std::int32_t) override {}
-    void ActivateDataAnalysisDisplay(std::int16_t) override {}
-};
-
-class NoRunTimeCentralSwitch final : public RunTimeCentralSwitch, public common::NullRole {
-public:
-    void ISShow() override {}
-    void ISHide() override {}
-    int InstrumentSelectedTab() override { return 1; }
-};
-
 class NoLibrarySwitch final : public LibrarySwitch, public common::NullRole {
 public:
     int LibrarySelectedTab() override { return 1; }

@@ -4,6 +4,7 @@
 // failed start, and the clean-up of a run that was stored but never started.
 #pragma once
 
+#include "common/roles.h"
 #include "run/camera_control.h"
 
 #include <cstdint>
@@ -24,7 +25,7 @@ public:
 };
 
 // No Imaging Services attached: the camera cannot be optimised and nothing is saved.
-class NoImagingBias final : public ImagingBias {
+class NoImagingBias final : public ImagingBias, public common::NullRole {
 public:
     std::int32_t ISAutoBias(bool, std::int16_t&, std::int16_t) override { return camerastatus::NotSupported; }
     std::int32_t ISSaveBias(bool, std::int16_t) override { return camerastatus::NotSupported; }

@@ -3,6 +3,7 @@
 // data. The program binds it to the analysis engine.
 #pragma once
 
+#include "common/roles.h"
 #include "opticaldata/od_doc.h"
 #include "platesetup/ps_doc.h"
 #include "protocol/to_doc.h"
@@ -29,7 +30,7 @@ public:
 };
 
 // No data analyst attached: the record set-up does nothing and fails nothing.
-class NullRunDataSetup final : public RunDataSetup {
+class NullRunDataSetup final : public RunDataSetup, public common::NullRole {
 public:
     void SetDAPlateSetupUse(std::int16_t) override {}
     void SetPCRDyeLayerToFirstReporter(const platesetup::PSDocRec&) override {}

@@ -3,6 +3,7 @@
 // implements it; NullRunPrepPanel stands where no tab is (nothing selected).
 #pragma once
 
+#include "common/roles.h"
 #include "platesetup/ps_utils.h"
 #include "protocol/to_doc.h"
 
@@ -35,7 +36,7 @@ public:
     virtual void DisplaySamplesRPPlate(const platesetup::WellInfoArray& wells) = 0;
 };
 
-class NullRunPrepPanel final : public RunPrepPanel {
+class NullRunPrepPanel final : public RunPrepPanel, public common::NullRole {
 public:
     RunPrepChoices Choices() override { return {}; }
     void ShowRPWellFactorCollectionMode(std::int16_t) override {}

@@ -4,6 +4,7 @@
 // attached and do nothing (their queries answer "no data").
 #pragma once
 
+#include "common/roles.h"
 #include "opticaldata/od_doc.h"
 #include "protocol/to_doc.h"
 
@@ -127,7 +128,7 @@ public:
     virtual void SetAnalyzeSelectedWellsEnabled(bool enabled) = 0;
 };
 
-class NullRunData final : public RunData {
+class NullRunData final : public RunData, public common::NullRole {
 public:
     std::int16_t QueryODMasterRecHead() override { return 0; }
     bool QueryODMasterRecDirtyState() override { return false; }
@@ -144,7 +145,7 @@ public:
     bool IsWellFactorCollectionEnabled(std::int16_t) override { return false; }
 };
 
-class NullRunAnalysisWindows final : public RunAnalysisWindows {
+class NullRunAnalysisWindows final : public RunAnalysisWindows, public common::NullRole {
 public:
     void SuspendChartRepaint(bool) override {}
     void CapturePCRChartXValues() override {}
@@ -161,7 +162,7 @@ public:
     void ClearChartsFromFileFlag() override {}
 };
 
-class NullRunCentral final : public RunCentral {
+class NullRunCentral final : public RunCentral, public common::NullRole {
 public:
     void DisplayHeadStatus(const opticaldata::PCRHeadStatusB&, float) override {}
     void UpdateGraphRT(float, float, double, const protocol::TODocRec&, std::int16_t) override {}
@@ -180,7 +181,7 @@ public:
     void HideProgressBar() override {}
 };
 
-class NullRunAcquisition final : public RunAcquisition {
+class NullRunAcquisition final : public RunAcquisition, public common::NullRole {
 public:
     void AlertProtocolEventEC(std::int32_t) override {}
     bool IsDataCollectionEnabledForStep(std::int16_t) override { return false; }
@@ -194,14 +195,14 @@ public:
     bool IsCancelCurrentCycleAllowed(std::int16_t) override { return true; }
 };
 
-class NullRunCalibration final : public RunCalibration {
+class NullRunCalibration final : public RunCalibration, public common::NullRole {
 public:
     void AlertProtocolEventWF(std::int16_t, std::int32_t) override {}
     std::int32_t ManageWellFactorData(std::int16_t) override { return 0; }
     std::int32_t ManageCalibrationData(std::int16_t) override { return 0; }
 };
 
-class NullRunAnalysisUpdate final : public RunAnalysisUpdate {
+class NullRunAnalysisUpdate final : public RunAnalysisUpdate, public common::NullRole {
 public:
     std::int32_t TransferData(std::int16_t) override { return 0; }
     std::int32_t UpdatePCRChart(std::int16_t, std::int32_t) override { return 0; }

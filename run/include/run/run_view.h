@@ -4,6 +4,7 @@
 // windows it has; NullRunView stands where no window is (tests, a headless run).
 #pragma once
 
+#include "common/roles.h"
 #include "platesetup/ps_doc.h"
 #include "protocol/to_doc.h"
 
@@ -40,7 +41,7 @@ public:
 };
 
 // No window shows anything.
-class NullRunView final : public RunView {
+class NullRunView final : public RunView, public common::NullRole {
 public:
     void SetStatusPanelText(int, const std::string&) override {}
     void EnableInitializeInstrumentMenu(bool) override {}
