@@ -1,6 +1,7 @@
 // The sets of a new analysis reuse the storage of the sets the analysis before
 // emptied: every list keeps its capacity, every value is new.
 #include "analysis/analysis_records.h"
+#include "analysis/raw_data_filter.h"
 
 #include <utility>
 
@@ -36,10 +37,11 @@ void Reset(SDLWellDataRec& r) {
 }
 
 template <class Master, class Well>
-void Size(Master& master, std::vector<Well>& list, std::size_t n) {
+void Size(Master& master, std::vector<Well>& list, std::size_t n, bool reset = true) {
     if (list.empty()) list.swap(master.SpareWells);
     list.resize(n);
-    for (Well& w : list) Reset(w);
+    if (reset)
+        for (Well& w : list) Reset(w);
 }
 
 // The master's wells go to its spare storage: the list reads as empty.
@@ -67,6 +69,15 @@ void SizeWellList(CompositeMasterRec& master, std::size_t n) {
 
 void SizeWellList(SDLMasterRec& master, std::size_t n) {
     Size(master, master.SDLWellDataRecList, n);
+}
+
+void SizeWellListToRefill(CompositeMasterRec& master, std::size_t n) {
+    Size(master, master.CompositeWellDataRecList, n, false);
+}
+
+void ResetWellRecordsFrom(CompositeMasterRec& master, std::size_t first) {
+    auto& list = master.CompositeWellDataRecList;
+    for (std::size_t w = first; w < list.size(); ++w) Reset(list[w]);
 }
 
 void SizeCompositeMasterRecList(DCSRec& dcs, std::size_t n) {

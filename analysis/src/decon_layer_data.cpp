@@ -175,8 +175,12 @@ bool DeconvolutionLayer::DeconvolveWellInRange(DCSRec& dcs, const DeconMatrixInd
 
 std::int32_t DeconvolutionLayer::UpdateSDLWellDataRecsForPCR(DCSRec& dcs,
                                                              const DeconMatrixIndexRec& dmir) const {
+    return DeconvolveWellInRange(dcs, dmir) ? 0 : UpdateSDLWellDataRecsForPCRStepByStep(dcs, dmir);
+}
+
+std::int32_t DeconvolutionLayer::UpdateSDLWellDataRecsForPCRStepByStep(
+    DCSRec& dcs, const DeconMatrixIndexRec& dmir) const {
     const char* name = "UpdateSDLWellDataRecsForPCR";
-    if (DeconvolveWellInRange(dcs, dmir)) return 0;
     std::int32_t status = 0;
     std::int32_t n = 0;
     try {

@@ -107,13 +107,14 @@ std::int32_t RawDataFilter::UpdateCompositeMasterRecList(const opticaldata::ODDo
                         : modDAUtils::DetermineDyeLayerWellInfoIndexList(rec.PSDoc, count, wells, layer);
                 if (s != 0) return s;
             }
-            SizeWellList(dcs.CompositeMasterRecList[f],
-                         static_cast<std::size_t>(std::max<std::int16_t>(count, 0)));
+            const std::size_t size = static_cast<std::size_t>(std::max<std::int16_t>(count, 0));
             if (PlanWells(rec, dcs, static_cast<std::int16_t>(f), wells, count)) {
+                SizeWellListToRefill(dcs.CompositeMasterRecList[f], size);
                 const std::int32_t s = FillPlannedWells(rec, dcs, static_cast<std::int16_t>(f), wells, count);
                 if (s != 0) return s;
                 continue;
             }
+            SizeWellList(dcs.CompositeMasterRecList[f], size);
             for (std::int16_t w = 0; w < count; ++w) {
                 const std::int32_t s =
                     UpdateCompositeWellDataRec(rec, dcs, static_cast<std::int16_t>(f), w, At(wells, w));
@@ -177,7 +178,13 @@ std::int32_t RawDataFilter::FillPlannedWells(const opticaldata::ODDocRec& rec, D
     const std::vector<float>* factors = static_cast<std::size_t>(f) < rec.WellFactorFPList.size()
                                             ? &rec.WellFactorFPList[static_cast<std::size_t>(f)].Factors
                                             : nullptr;
-    auto& list = dcs.CompositeMasterRecList[static_cast<std::size_t>(f)].CompositeWellDataRecList;
+    CompositeMasterRec& master = dcs.CompositeMasterRecList[static_cast<std::size_t>(f)];
+    auto& list = master.CompositeWellDataRecList;
+    // Each record is written whole; a stop leaves the ones after it as new.
+    const auto stop = [&](std::int16_t w, std::int32_t status) {
+        ResetWellRecordsFrom(master, static_cast<std::size_t>(w) + 1);
+        return status;
+    };
     for (std::int16_t w = 0; w < count; ++w) {
         const std::int16_t position = wells[static_cast<std::size_t>(w)];
         CompositeWellDataRec& cwd = list[static_cast<std::size_t>(w)];
@@ -195,7 +202,7 @@ std::int32_t RawDataFilter::FillPlannedWells(const opticaldata::ODDocRec& rec, D
             if (Saturated(rec, well)) {
                 const std::int32_t status =
                     FillDataHoleInRG(rec, inner, outer, p.multiplet, p.k, s, position, p.group);
-                if (status != 0) return status;
+                if (status != 0) return stop(w, status);
             } else {
                 inner = p.exposure * well.Inners;
                 outer = p.exposure * well.Outers;
@@ -208,7 +215,7 @@ std::int32_t RawDataFilter::FillPlannedWells(const opticaldata::ODDocRec& rec, D
         }
         if (filterCode != intracycle::kNone) {
             const std::int32_t status = FilterRawDataIntracycle(cwd, filterCode);
-            if (status != 0) return status;
+            if (status != 0) return stop(w, status);
         }
         float wf = 0.0f;
         if (factors != nullptr && static_cast<std::size_t>(position) < factors->size())

@@ -484,6 +484,62 @@ TEST_F(DeconDbTest, DeconvolvedWellDataEndToEnd) {
     }
 }
 
+// The straight loop of a well whose lists are all in range and the step-by-step
+// path give the same bits: several readings per well, values that round.
+TEST_F(DeconDbTest, StraightAndStepByStepDeconvolutionAgreeBitForBit) {
+    SetDataRME(0.97, 0.213, 0.117, 0.531);
+    ASSERT_EQ(InitAll(), 0);
+    DCSRec base = FirstCycle();
+    ASSERT_EQ(passes.filter.UpdateRawDataFilter(analyst.Record(), base), 0);
+    ASSERT_EQ(passes.decon.AllocSDLMasterRecList(base), 0);
+    for (auto& master : base.SDLMasterRecList) SizeWellList(master, 3);
+    double v = 1.0 / 3.0;
+    for (auto& master : base.CompositeMasterRecList) {
+        for (auto& well : master.CompositeWellDataRecList) {
+            well.ResultRFUList.clear();
+            well.XList.clear();
+            for (int r = 0; r < 3; ++r) {
+                v = v * 7.13 + 0.1;
+                well.ResultRFUList.push_back({v, 0, 1});
+                well.XList.push_back(60.0f + static_cast<float>(v / 1000.0));
+            }
+            well.Population = 3;
+        }
+    }
+    int straight = 0;
+    for (const DeconMatrixIndexRec& dmir : passes.decon.DeconMatrixIndexRecList()) {
+        if (dmir.ActiveFlag == 0) continue;
+        SCOPED_TRACE(dmir.WellInfoIndex);
+        DCSRec a = base;
+        DCSRec b = base;
+        ASSERT_TRUE(passes.decon.DeconvolveWellInRange(a, dmir));
+        ASSERT_EQ(passes.decon.UpdateSDLWellDataRecsForPCRStepByStep(b, dmir), 0);
+        for (std::size_t p = 0; p < a.SDLMasterRecList.size(); ++p) {
+            const auto& wa = a.SDLMasterRecList[p].SDLWellDataRecList;
+            const auto& wb = b.SDLMasterRecList[p].SDLWellDataRecList;
+            ASSERT_EQ(wa.size(), wb.size());
+            for (std::size_t w = 0; w < wa.size(); ++w) {
+                EXPECT_EQ(wa[w].RFUList, wb[w].RFUList) << p << " " << w;
+                EXPECT_EQ(wa[w].XList, wb[w].XList) << p << " " << w;
+                EXPECT_EQ(wa[w].Population, wb[w].Population);
+                EXPECT_EQ(wa[w].Capacity, wb[w].Capacity);
+                EXPECT_EQ(wa[w].WellInfoIndex, wb[w].WellInfoIndex);
+            }
+        }
+        ++straight;
+    }
+    EXPECT_EQ(straight, 4);
+
+    // A dye with fewer readings than the first leaves the well to the step-by-step path untouched.
+    DCSRec shortDye = base;
+    shortDye.CompositeMasterRecList[1].CompositeWellDataRecList[0].Population = 2;
+    const DCSRec before = shortDye;
+    EXPECT_FALSE(passes.decon.DeconvolveWellInRange(shortDye, passes.decon.DeconMatrixIndexRecList().at(0)));
+    EXPECT_EQ(shortDye.SDLMasterRecList[0].SDLWellDataRecList[0].RFUList,
+              before.SDLMasterRecList[0].SDLWellDataRecList[0].RFUList);
+    EXPECT_EQ(shortDye.SDLMasterRecList[0].SDLWellDataRecList[0].Population, 0);
+}
+
 TEST_F(DeconDbTest, InactiveAndMissingDyeLayers) {
     SetDataRME(1.0, 0.2, 0.1, 0.5);
     ASSERT_EQ(InitAll(), 0);

@@ -310,6 +310,132 @@ TEST_F(ReadingGroupTest, SaturationTable) {
     }
 }
 
+// Every well of a filter pair filled in one straight loop holds the same bits as
+// the step-by-step fill of each well: two exposures per multiplet, three reading
+// groups, saturated readings (one multiplet wholly), intracycle filters, analysis
+// modes and well factors.
+TEST_F(ReadingGroupTest, StraightAndStepByStepFillAgreeBitForBit) {
+    struct Case {
+        std::int32_t mode, code;
+        bool factors, collecting;
+    };
+    const Case cases[] = {{1, 1, false, false},
+                          {2, 2, true, false},
+                          {4, 3, true, false},
+                          {4, 2, true, true},
+                          {2, 1, true, false}};
+    // The straight fill reuses the records of the case before (another analysis of
+    // the same plate): every field is written again.
+    DCSRec reused;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " code " << c.code << " factors "
+                                          << c.factors << " collecting " << c.collecting);
+        opticaldata::ODDocRec& rec = analyst.Record();
+        rec.OpticalDataList.clear();
+        rec.OriginalFileVersion = "02.00";
+        rec.SaturationControl.SatPixelCountThreshold = 10;
+        rec.WellFactorFPList.assign(2, {});
+        if (c.factors) {
+            rec.WellFactorFPList[0].Factors = {0.97f, 0.0f, 1.13f};
+            rec.WellFactorFPList[1].Factors = {1.07f, 0.91f, 1.003f};
+        }
+        analyst.State().DataAnalysis.SubsetPopRDBaseLine = 3;
+        analyst.SetPCRDataAnalysisRec(c.mode, c.code, 1, 5, 3, 3, 3);
+        DCSRec dcs = AddSet({{1, 2, 1, 1, false},
+                             {1, 2, 2, 1, true},
+                             {2, 3, 1, 1, false},
+                             {2, 3, 2, 1, true},
+                             {1, 2, 1, 2, false},
+                             {1, 2, 2, 2, true},
+                             {2, 3, 1, 2, false},
+                             {2, 3, 2, 2, true},
+                             {1, 2, 1, 3, false},
+                             {1, 2, 2, 3, true},
+                             {2, 3, 1, 3, false},
+                             {2, 3, 2, 3, true}});
+        for (std::size_t k = 0; k < dcs.ODBIndexList.size(); ++k) {
+            opticaldata::OpticalDataListEntry& e =
+                rec.OpticalDataList[static_cast<std::size_t>(dcs.ODBIndexList[k])];
+            e.Header.HeadStatus.Temperature = 60.1f + 0.37f * static_cast<float>(k);
+            e.Header.ReadingCounter = 100 + static_cast<std::int32_t>(k);
+            e.Wells.clear();
+            for (std::int16_t w = 0; w < 3; ++w) {
+                const float inner = 100.3f + 37.7f * static_cast<float>(k) + 11.9f * static_cast<float>(w);
+                // Well 1's first FAM multiplet is saturated at both exposures.
+                const bool saturated = (k + static_cast<std::size_t>(w)) % 5 == 0 || (w == 1 && k < 2);
+                e.Wells.push_back({w, inner, inner / 9.7f, static_cast<std::int16_t>(saturated ? 12 : 0)});
+            }
+        }
+        bool collecting = c.collecting;
+        RawDataFilter straight{analyst};
+        RawDataFilter stepwise{analyst};
+        for (RawDataFilter* f : {&straight, &stepwise}) {
+            f->SetWellFactorCollectingQuery([&] { return collecting; });
+            ASSERT_EQ(f->InitRawDataFilter(rec, false, false, false), 0);
+        }
+        if (reused.Pop == 0) reused = dcs;
+        DCSRec& a = reused;
+        capture.sink.lines.clear();
+        ASSERT_EQ(straight.UpdateRawDataFilter(rec, a), 0);
+        const std::vector<std::string> straightLines = capture.sink.lines;
+
+        DCSRec b = dcs;
+        capture.sink.lines.clear();
+        ASSERT_EQ(stepwise.AllocDCSReadingGroupRecStore(rec, b), 0);
+        ASSERT_EQ(stepwise.LoadDCSReadingGroupRec(rec, b), 0);
+        ASSERT_EQ(stepwise.AllocCompositeMasterRecList(b), 0);
+        ASSERT_EQ(a.CompositeMasterRecList.size(), 2u);
+        for (std::int16_t f = 0; f < 2; ++f) {
+            std::int16_t count = 0;
+            std::vector<std::int16_t> wells;
+            ASSERT_EQ(modDAUtils::DetermineDyeLayerWellInfoIndexList(rec.PSDoc, count, wells, f + 1), 0);
+            ASSERT_TRUE(stepwise.PlanWells(rec, b, f, wells, count));
+            SizeWellList(b.CompositeMasterRecList[static_cast<std::size_t>(f)],
+                         static_cast<std::size_t>(count));
+            for (std::int16_t w = 0; w < count; ++w)
+                ASSERT_EQ(
+                    stepwise.UpdateCompositeWellDataRec(rec, b, f, w, wells[static_cast<std::size_t>(w)]), 0);
+        }
+        EXPECT_EQ(straightLines, capture.sink.lines);
+        EXPECT_EQ(straightLines.size(), 2u);  // one per reading of well 1's wholly saturated multiplet
+
+        for (std::size_t f = 0; f < 2; ++f) {
+            const auto& wa = a.CompositeMasterRecList[f].CompositeWellDataRecList;
+            const auto& wb = b.CompositeMasterRecList[f].CompositeWellDataRecList;
+            ASSERT_EQ(wa.size(), 2u);
+            ASSERT_EQ(wa.size(), wb.size());
+            for (std::size_t w = 0; w < wa.size(); ++w) {
+                SCOPED_TRACE(::testing::Message() << "pair " << f << " well " << w);
+                EXPECT_EQ(wa[w].Population, 6);
+                EXPECT_EQ(wa[w].Population, wb[w].Population);
+                EXPECT_EQ(wa[w].Capacity, wb[w].Capacity);
+                EXPECT_EQ(wa[w].WellInfoIndex, wb[w].WellInfoIndex);
+                EXPECT_EQ(wa[w].InnerList, wb[w].InnerList);
+                EXPECT_EQ(wa[w].OuterList, wb[w].OuterList);
+                EXPECT_EQ(wa[w].ResultRFUList, wb[w].ResultRFUList);
+                EXPECT_EQ(wa[w].XList, wb[w].XList);
+            }
+        }
+    }
+
+    // A filter code the intracycle filter does not know stops at the first well;
+    // the wells after it read as new, not as the last analysis left them.
+    analyst.State().DataAnalysis.PCRDigitalFilter = 7;
+    RawDataFilter unknown{analyst};
+    ASSERT_EQ(unknown.InitRawDataFilter(analyst.Record(), false, false, false), 0);
+    EXPECT_EQ(unknown.UpdateRawDataFilter(analyst.Record(), reused), 1013);
+    const auto& stopped = reused.CompositeMasterRecList.at(0).CompositeWellDataRecList;
+    ASSERT_EQ(stopped.size(), 2u);
+    EXPECT_EQ(stopped[0].Population, 6);
+    EXPECT_EQ(stopped[0].WellInfoIndex, 0);
+    EXPECT_TRUE(stopped[1].InnerList.empty());
+    EXPECT_TRUE(stopped[1].ResultRFUList.empty());
+    EXPECT_TRUE(stopped[1].XList.empty());
+    EXPECT_EQ(stopped[1].Population, 0);
+    EXPECT_EQ(stopped[1].Capacity, 0);
+    EXPECT_EQ(stopped[1].WellInfoIndex, 0);
+}
+
 TEST_F(ReadingGroupTest, ResultRFUByModeAndWellFactor) {
     struct Case {
         std::int32_t mode;

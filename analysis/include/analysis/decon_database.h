@@ -113,10 +113,11 @@ public:
                                                     std::int16_t dyeLayerPosition,
                                                     std::int16_t compositeIndex,
                                                     std::int16_t wellInfoPosition) const;
+    // A well's deconvolved data: in one straight loop when every index and list of
+    // the well is in range (DeconvolveWellInRange), else step by step with its faults.
     std::int32_t UpdateSDLWellDataRecsForPCR(DCSRec& dcs, const DeconMatrixIndexRec& dmir) const;
-    // The same values as UpdateSDLWellDataRecsForPCR in one straight loop, when every
-    // index and list of the well is in range; false (nothing touched) otherwise.
     bool DeconvolveWellInRange(DCSRec& dcs, const DeconMatrixIndexRec& dmir) const;
+    std::int32_t UpdateSDLWellDataRecsForPCRStepByStep(DCSRec& dcs, const DeconMatrixIndexRec& dmir) const;
     std::int32_t LoadCompositeVectors(std::vector<double>& composite, std::vector<double>& temperatures,
                                       const DCSRec& dcs, std::int32_t reading,
                                       const DeconMatrixIndexRec& dmir) const;

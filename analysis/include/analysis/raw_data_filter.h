@@ -6,6 +6,7 @@
 #include "analysis/data_analyst.h"
 #include "opticaldata/file_checks.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -60,6 +61,12 @@ inline constexpr std::int32_t kMovingMean = 2;
 inline constexpr std::int32_t kWeightedMean = 3;
 }  // namespace intracycle
 
+// SizeWellList with the records left as they were, for the straight fill that
+// writes every field of every record; on stopping early it puts the records after
+// the stopping one back as new.
+void SizeWellListToRefill(CompositeMasterRec& master, std::size_t n);
+void ResetWellRecordsFrom(CompositeMasterRec& master, std::size_t first);
+
 // Module state of the raw-data filter for the data the analyst holds.
 class RawDataFilter {
 public:
@@ -105,6 +112,11 @@ public:
     std::int32_t UpdateCompositeMasterRecList(const opticaldata::ODDocRec& rec, DCSRec& dcs);
     std::int32_t UpdateCompositeWellDataRec(const opticaldata::ODDocRec& rec, DCSRec& dcs, std::int16_t f,
                                             std::int16_t w, std::int16_t wellInfoPosition);
+    // Plans the readings filter pair f of a set fills its wells from: true when every
+    // index is in range and no multiplet is missing or padded. UpdateCompositeMasterRecList
+    // then fills the wells in one straight loop, with the values of UpdateCompositeWellDataRec.
+    bool PlanWells(const opticaldata::ODDocRec& rec, const DCSRec& dcs, std::int16_t f,
+                   const std::vector<std::int16_t>& wells, std::int16_t count);
     std::int32_t LoadCompositeDataRecsForRG(const opticaldata::ODDocRec& rec, CompositeWellDataRec& cwd,
                                             std::int32_t& fill, std::int32_t storeIndex,
                                             std::int16_t filterPairCode, std::int32_t group);
@@ -137,11 +149,6 @@ private:
         std::int32_t readingGroupId = 0;
         std::int32_t group = 0;
     };
-    // The readings filter pair f of a set fills its wells from, when every index
-    // is in range and no multiplet is missing or short: the wells then take the
-    // straight path of FillPlannedWells, with the same values as the step by step one.
-    bool PlanWells(const opticaldata::ODDocRec& rec, const DCSRec& dcs, std::int16_t f,
-                   const std::vector<std::int16_t>& wells, std::int16_t count);
     std::int32_t FillPlannedWells(const opticaldata::ODDocRec& rec, DCSRec& dcs, std::int16_t f,
                                   const std::vector<std::int16_t>& wells, std::int16_t count);
 
