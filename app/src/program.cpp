@@ -40,7 +40,9 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     workshop_ = std::make_unique<workshop::frmEdit>(protocols_, *plates_);
     runPlate_ = std::make_unique<platesetup::PlateRunSource>(*plates_, protocols_.runPrep);
     dataSaving_ = std::make_unique<ProgramDataSaving>(*analyst_, *save_);
-    run_ = std::make_unique<RunSide>(*analyst_, *save_, protocols_, clock_);
+    run_ = std::make_unique<RunSide>(
+        RunEngine{*analyst_, *save_, *amp_, *passes_, *runSetup_, *coordinator_, selectWells_}, protocols_,
+        clock_);
     pwfDialog_ = std::make_unique<imaging::frmPersistentWellFactors>(*analyst_, noAutoSave_);
     wellFactorLog_ = std::make_unique<imaging::PWFWellFactorLog>(*analyst_, *pwfDialog_);
     Bind();

@@ -221,6 +221,9 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     diagnosticsForm_->DisplayFluorophorFilterRecDiags = [this] {
         Camera().DisplayFluorophorFilterRecDiags();
     };
+    runSide.SetupHooks().SetDiagnosticsLog(&diagnosticsForm_->log());
+    runSide.SetupHooks().SetUserName([] { return CurrentUserName(); });
+    diagnosticsForm_->DisplayPCRDARDCSDiags = [&runSide] { runSide.AnalysisHooks().DisplayPCRDARDCSDiags(); };
     previousRun_ = common::SetRunServices(&runSide.Services());
     instrument_ = std::make_unique<RunInstrumentLink>(Run());
 

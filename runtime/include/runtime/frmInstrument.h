@@ -86,7 +86,7 @@ public:
     void SetRtePlateSetup(const std::string& text);
     // The run and calibration code's call-backs: 1/2 stop, 3 log line, 4/5 end of a
     // persistent well-factor collection.
-    void AcceptDACall(std::int16_t category, std::int32_t param1, const std::string& text);
+    void AcceptDACall(std::int16_t category, std::int32_t param1, const std::string& text) override;
     bool IsProtocolRunning(std::int16_t head) { return run_.IsProtocolRunning(head); }
     void SetProtocolRunningFlag(bool running) { run_.SetProtocolRunningFlag(running); }
     void ClearRunDisplay();
@@ -128,6 +128,10 @@ public:
     void SetStopTime(const std::string& text) override;
     void DisplayRunStart(const std::string& protocolName, const std::string& plateSetupName) override;
     void HideProgressBar() override {}
+    void ShowPWFUpdated() override {
+        lblPWFUpdated.visible = true;
+        changed();
+    }
 
     // ---- What the run download and start show here ----
     void ShowRunPlate() { rtuDisplaySamplesRTCPlate(); }
