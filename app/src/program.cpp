@@ -43,6 +43,8 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     run_ = std::make_unique<RunSide>(
         RunEngine{*analyst_, *save_, *amp_, *passes_, *runSetup_, *coordinator_, selectWells_}, protocols_,
         clock_);
+    imaging_ = std::make_unique<ImagingSide>(*run_, protocols_);
+    imaging_->Tab().CreatePictureButtons(pictureKeys_);
     pwfDialog_ = std::make_unique<imaging::frmPersistentWellFactors>(*analyst_, noAutoSave_);
     wellFactorLog_ = std::make_unique<imaging::PWFWellFactorLog>(*analyst_, *pwfDialog_);
     Bind();
@@ -94,6 +96,9 @@ void Program::Bind() {
     workshop_->isProtocolRunning = [&state] { return state.IsProtocolRunning(0); };
     workshop_->isInRemote = [&state] { return (state.InstStatus() & run::inststatus::Remote) != 0; };
     windows.dataRunKind = *coordinator_;
+
+    run_->Central().SetImagingServices(imaging_->CentralTab());
+    run_->SetImagingBias(imaging_->BeginRunBias());
 }
 
 bool ProgramDataSaving::QueryODMasterRecDirtyState() {
@@ -180,6 +185,7 @@ std::vector<RoleEntry> Program::Roles() {
     add("Protocols.dataRunKind", p.dataRunKind.IsNull());
     add("Protocols.runPlate", p.runPlate.IsNull());
     for (auto& [name, null] : run_->Roles()) add(name, null);
+    for (auto& [name, null] : imaging_->Roles()) add(name, null);
     return roles;
 }
 

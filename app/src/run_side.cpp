@@ -65,6 +65,8 @@ std::vector<std::pair<std::string, bool>> RunSide::Roles() const {
         {"Run.prep", common::IsNullRole(state_->Prep())},
         {"Run.dataSetup", common::IsNullRole(state_->DataSetup())},
         {"Run.mainView", common::IsNullRole(*main_)},
+        {"Run.imagingTab", common::IsNullRole(central_->ImagingServices())},
+        {"Run.imagingBias", common::IsNullRole(runPrep_->ImagingBias())},
     };
 }
 

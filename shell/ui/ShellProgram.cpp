@@ -1,5 +1,6 @@
 #include "ShellProgram.h"
 
+#include "ImagingServicesView.h"
 #include "RemoteInstrumentSearch.h"
 #include "amp_page_host.h"
 #include "common/diagnostics.h"
@@ -316,9 +317,13 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
             auto* workshopView = new workshop::ui::frmEditView(program_->Workshop());
             workshopView->AttachRunPrep(runSide.RunPrep());
             content = workshopView;
-        } else if (window->Name() == "frmInstrument")
-            content = new runtime::ui::frmInstrumentView(RunTimeCentral());
-        else if (window->Name() == "frmData")
+        } else if (window->Name() == "frmInstrument") {
+            auto* central = new runtime::ui::frmInstrumentView(RunTimeCentral());
+            app::ImagingSide& imaging = program_->Imaging();
+            central->ImagingPanel()->layout()->addWidget(
+                new imaging::ui::ImagingServicesView(imaging.Tab(), imaging.Control()));
+            content = central;
+        } else if (window->Name() == "frmData")
             content = dataAnalysisContent();
         else
             content = moduleContent(*window);
@@ -400,6 +405,7 @@ StartUpSteps ShellProgram::Steps() {
     s.LoadData = [this] { Module("frmData")->Load(); };
     s.LoadInstrument = [this] {
         RunTimeCentral().Form_Load(&common::ui::PictureImages::Standard());
+        program_->Imaging().Tab().ResetForWindowLoad();
         Module("frmInstrument")->Load();
     };
     s.LoadButtons = [this] { buttons_->Load(); };

@@ -7,6 +7,7 @@
 
 #include "charts/realtime_graph.h"
 #include "common/picture_button.h"
+#include "common/roles.h"
 #include "common/timer_model.h"
 #include "platesetup/ps_utils.h"
 #include "platform/clock.h"
@@ -34,7 +35,7 @@ public:
 };
 
 // No Imaging Services panel is attached: the tab opens empty.
-class NullImagingServicesTab final : public ImagingServicesTab {
+class NullImagingServicesTab final : public ImagingServicesTab, public common::NullRole {
 public:
     void ISInitialize() override {}
     void ISShowForm() override {}
@@ -68,6 +69,7 @@ public:
     // The poll and what the displays ask of a run; until bound the timer ticks nothing.
     void BindRun(run::RunPoller& poller, run::RunAcquisition& acquisition, run::RunData& data);
     void SetImagingServices(ImagingServicesTab& tab) { imaging_ = &tab; }
+    const ImagingServicesTab& ImagingServices() const { return *imaging_; }
 
     // ---- The frame ----
     void Form_Load(const common::PictureImageList* images);
