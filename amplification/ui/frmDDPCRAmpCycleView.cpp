@@ -1,6 +1,6 @@
 #include "frmDDPCRAmpCycleView.h"
 
-#include "chart_model_view.h"
+#include "chart_group_view.h"
 #include "image_list.h"
 #include "list_binding.h"
 #include "picture_button_view.h"
@@ -98,7 +98,7 @@ NearestPoint ChartViewCoordinates::NearestPointTo(ChartPoint pixel) const {
     NearestPoint best;
     double bestDistance = 0.0;
     for (std::int32_t s = 1; s <= model_.SeriesCount(); ++s) {
-        const charts::ChartSeriesModel& series = model_.Series(s);
+        const charts::ChartSeries& series = model_.Series(s);
         if (!series.Shown) continue;
         for (std::size_t p = 0; p < series.X.size() && p < series.Y.size(); ++p) {
             const ChartPoint at = PixelFromData({series.X[p], series.Y[p]});
@@ -242,7 +242,7 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
     tcc_ = tcc;
 
     // The chart and its trace list.
-    chart_ = new charts::ChartModelView(form_.oc2dPCRAmpCycle, this);
+    chart_ = new charts::ChartGroupView(form_.oc2dPCRAmpCycle, this);
     Place(chart_, 240, 3615, 8775, 5055);
     chart_->setToolTip("Right mouse click for context menu.");
     chart_->setMouseTracking(true);

@@ -16,7 +16,7 @@ class QRadioButton;
 class QComboBox;
 
 namespace charts {
-class ChartModelView;
+class ChartGroupView;
 }
 namespace common::ui {
 class PictureImages;
@@ -35,15 +35,15 @@ const platform::qt::ImageList& TraceIcons();
 // The drawn chart as the window's pixel and data coordinates.
 class ChartViewCoordinates final : public ChartCoordinates {
 public:
-    ChartViewCoordinates(charts::ChartModelView& view, const charts::ChartModel& model)
+    ChartViewCoordinates(charts::ChartGroupView& view, const charts::ChartGroupModel& model)
         : view_(view), model_(model) {}
     ChartPoint DataFromPixel(ChartPoint pixel) const override;
     ChartPoint PixelFromData(ChartPoint value) const override;
     NearestPoint NearestPointTo(ChartPoint pixel) const override;
 
 private:
-    charts::ChartModelView& view_;
-    const charts::ChartModel& model_;
+    charts::ChartGroupView& view_;
+    const charts::ChartGroupModel& model_;
 };
 
 class frmDDPCRAmpCycleView : public QWidget {
@@ -54,7 +54,7 @@ public:
 
     // Shows the state as it is now.
     void Refresh();
-    charts::ChartModelView* Chart() const { return chart_; }
+    charts::ChartGroupView* Chart() const { return chart_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,7 +81,7 @@ private:
     QComboBox* reading_ = nullptr;
     QWidget* dataDisplay_ = nullptr;
     QWidget* setDataWindow_ = nullptr;
-    charts::ChartModelView* chart_ = nullptr;
+    charts::ChartGroupView* chart_ = nullptr;
     QListView* traces_ = nullptr;
     QLabel* panels_[4] = {};
     std::unique_ptr<ChartViewCoordinates> coordinates_;

@@ -12,7 +12,7 @@
 #include "analysis/analysis_roles.h"
 #include "analysis/threshold_windows.h"
 #include "charts/amp_chart_zoom.h"
-#include "charts/chart_model.h"
+#include "charts/chart_group.h"
 #include "charts/plot_scale.h"
 #include "charts/trace_styles.h"
 #include "common/picture_button.h"
@@ -42,19 +42,10 @@ inline constexpr std::int32_t kPSWRunEnded = 128;
 // Back colours (0x00BBGGRR).
 inline constexpr platform::VbColor kPageBackColor = platform::VbRgb(192, 192, 192);
 
-struct TraceStyleRec {
-    platform::VbColor Color = 0;
-    std::int16_t SymbolShape = 0;
-    std::int32_t SymbolSize = 0;
-
-    bool operator==(const TraceStyleRec&) const = default;
-};
-using TraceStyleTable = std::array<TraceStyleRec, 10>;
-// The ten default trace styles; plate index mod 10 picks one.
-const TraceStyleTable& DefaultTraceStyles();
-
-// The list-view icon keys of the ten default styles ("FirstTrace" ...).
-extern const std::array<const char*, 10> kTraceIconKeys;
+using charts::DefaultTraceStyles;
+using charts::kTraceIconKeys;
+using charts::TraceStyleRec;
+using charts::TraceStyleTable;
 // The trace list's icon of a colour index: the default styles' keys for 1 to 10,
 // "TraceColor<n>" for the further colours of the colour table.
 std::string TraceIconKey(std::int16_t colorIndex);
@@ -171,7 +162,7 @@ public:
     void UpdateStatusBarDA(std::int32_t category, std::int32_t action) override;
     void SetMousePointerAC(std::int32_t pointer) override { SetMousePointer(pointer); }
     void RefreshAC() override { Changed.Raise(); }
-    void SetRepaintSuspendedAC(bool suspended) override { oc2dPCRAmpCycle.SetBatch(suspended); }
+    void SetRepaintSuspendedAC(bool suspended) override { oc2dPCRAmpCycle.SetRepaintSuspended(suspended); }
     std::vector<double> ChartXValuesAC() override;
     void SetThresholdMarker(double value) override;
 
@@ -320,7 +311,7 @@ public:
     bool IsRunInProgress();
 
     // ---- controls ----
-    charts::ChartModel oc2dPCRAmpCycle;
+    charts::ChartGroupModel oc2dPCRAmpCycle;
     platform::ListModel lstvwTraces{platform::ListStyle::ListBox};
     platform::ListModel cbNoiseReductionBaseLine{platform::ListStyle::DropDownList};
     platform::ListModel cbDataSelectReading{platform::ListStyle::DropDownList};

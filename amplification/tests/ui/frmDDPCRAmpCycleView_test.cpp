@@ -4,7 +4,7 @@
 #include "frmDataView.h"
 
 #include "amp_window_fixture.h"
-#include "chart_model_view.h"
+#include "chart_group_view.h"
 #include "picture_images.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ TEST(AmpWindowView, ShowsA96WellChartWithItsTraceListAndForwardsClicks) {
         postRun |= label->text() == "Analysis: Post-Run";
     }
     EXPECT_TRUE(fileShown);
-    EXPECT_TRUE(f.window.oc2dPCRAmpCycle.Marker().Shown);
+    EXPECT_TRUE(f.window.oc2dPCRAmpCycle.MarkerY.Shown);
     EXPECT_EQ(f.window.vaspreadTCC.MaxRows(), 96);
     EXPECT_TRUE(postRun);
 
@@ -70,7 +70,7 @@ TEST(AmpWindowView, ShowsA96WellChartWithItsTraceListAndForwardsClicks) {
     EXPECT_EQ(list->model()->rowCount(), 1);
     lines = 0;
     for (QAbstractSeries* s : chart->series()) lines += s->isVisible() ? 1 : 0;
-    EXPECT_EQ(lines, 1 + (f.window.oc2dPCRAmpCycle.Marker().Shown ? 1 : 0));
+    EXPECT_EQ(lines, 1 + (f.window.oc2dPCRAmpCycle.MarkerY.Shown ? 1 : 0));
     // "s" shows them all again.
     QTest::keyClick(list, Qt::Key_S);
     EXPECT_EQ(list->model()->rowCount(), 96);
@@ -78,14 +78,14 @@ TEST(AmpWindowView, ShowsA96WellChartWithItsTraceListAndForwardsClicks) {
 
     // The threshold line is grabbed on screen and dragged up.
     auto* plot = view.Chart()->viewport();
-    const double threshold = f.window.oc2dPCRAmpCycle.Marker().Value;
+    const double threshold = f.window.oc2dPCRAmpCycle.MarkerY.Value;
     const QPoint line = view.Chart()->mapFromScene(view.Chart()->ToPosition(QPointF(20.0, threshold)));
     QTest::mouseMove(plot, line);
     EXPECT_EQ(f.window.MousePointer(), kPointerSizeNS);
     QTest::mousePress(plot, Qt::LeftButton, {}, line);
     QTest::mouseMove(plot, line - QPoint(0, 20));
     QTest::mouseRelease(plot, Qt::LeftButton, {}, line - QPoint(0, 20));
-    EXPECT_GT(f.window.oc2dPCRAmpCycle.Marker().Value, threshold);
+    EXPECT_GT(f.window.oc2dPCRAmpCycle.MarkerY.Value, threshold);
     EXPECT_TRUE(f.window.optThreshold[1]);
     EXPECT_TRUE(f.window.m_bUserFieldChanged);
 }
