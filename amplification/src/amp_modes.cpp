@@ -91,6 +91,7 @@ void frmDDPCRAmpCycle::ManageControlAccess() {
 }
 
 void frmDDPCRAmpCycle::ManageMenuAccess() {
+    mnuDataH.popupShown = false;
     common::TrappedVoid("ManageMenuAccess", [&] {
         const std::int32_t run = RunState();
         const bool running = run == kRunRunning || run == kRunPaused;
@@ -115,6 +116,7 @@ void frmDDPCRAmpCycle::ManageMenuAccess() {
         m.popupShown = true;
     });
     Changed.Raise();
+    if (mnuDataH.popupShown) PopupMenuRequested.Raise();
 }
 
 void frmDDPCRAmpCycle::mnuDataHShowAllTraces_Click() {

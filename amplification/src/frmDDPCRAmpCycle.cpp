@@ -43,8 +43,9 @@ const T& At(const std::vector<T>& list, std::int64_t index) {
 frmDDPCRAmpCycle::frmDDPCRAmpCycle(analysis::AmpAnalysis& amp, charts::TraceStyleState& styles,
                                    charts::ZoomUtilState& zoom, SettingsGridTexts& settings)
     : amp_(&amp), styles_(&styles), settings_(&settings) {
-    m_Zoom =
-        std::make_unique<charts::AmpChartZoom>(oc2dPCRAmpCycle, zoom, [](charts::frmAxesRangeDefinition&) {});
+    m_Zoom = std::make_unique<charts::AmpChartZoom>(
+        oc2dPCRAmpCycle, zoom,
+        [this](charts::frmAxesRangeDefinition& dialog) { output_->ShowAxesRange(dialog); });
 }
 
 frmDDPCRAmpCycle::~frmDDPCRAmpCycle() = default;
@@ -106,6 +107,8 @@ void frmDDPCRAmpCycle::Form_Load(const common::PictureImageList* images) {
     cbDataSelectDisplayMode.click = [this] { ChangeDisplayMode(cbDataSelectDisplayMode.ListIndex()); };
     cbDataSelectReading.click = [this] { cbDataSelectReading_Click(); };
     m_picRecalcThresholdCycle.Click.Connect([this] { TCCRecalculate_Click(); });
+    m_picToggleChartView.Click.Connect([this] { m_picToggleChartView_Click(); });
+    m_AdjustChart.ReinitPlotScaleRecAC();
     oc2dPCRAmpCycle.SetRepaintSuspended(false);
     loaded_ = true;
 }
@@ -544,6 +547,9 @@ std::int32_t frmDDPCRAmpCycle::FetchPCRData() {
             m_dblAutoYMax = scale.YEnd;
             m_Zoom->updatePCRPlotScaleAC(xMin, xMax, yMin, yMax);
             m_Zoom->AutoScaled(m_Zoom->m_TickSpacing);
+            // The chart-scale dialog opens with the ranges the chart shows.
+            m_AdjustChart.SyncPlotScaleRecAC(scale.YAxisLog, scale.XBegin, scale.XEnd, scale.YBegin,
+                                             scale.YEnd);
             UpdateChartScale();
             m_TCCThresholdOverride.Min = kOverrideMinimum;
         }

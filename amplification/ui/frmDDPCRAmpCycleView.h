@@ -14,6 +14,7 @@ class QLabel;
 class QListView;
 class QRadioButton;
 class QComboBox;
+class QPagedPaintDevice;
 
 namespace charts {
 class ChartGroupView;
@@ -46,7 +47,7 @@ private:
     const charts::ChartGroupModel& model_;
 };
 
-class frmDDPCRAmpCycleView : public QWidget {
+class frmDDPCRAmpCycleView : public QWidget, public charts::ChartWindowOutput {
 public:
     frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common::ui::PictureImages& images,
                          QWidget* parent = nullptr);
@@ -56,12 +57,23 @@ public:
     void Refresh();
     charts::ChartGroupView* Chart() const { return chart_; }
 
+    // ---- charts::ChartWindowOutput ----
+    void ShowAxesRange(charts::frmAxesRangeDefinition& dialog) override;
+    void ShowAdjustChart(charts::frmAdjustChart& dialog) override;
+    void CopyGraph() override;
+    bool Print(charts::PrintJob job) override;
+    // What a print command puts on a page, on any paged device (a printer, a PDF file).
+    void PrintTo(charts::PrintJob job, QPagedPaintDevice& device);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showPopupMenu();
+
     frmDDPCRAmpCycle& form_;
     int changedId_ = 0;
+    int popupId_ = 0;
     std::unique_ptr<common::ui::TimerBinding> timer_;
     QLabel* fileName_ = nullptr;
     QLabel* fluor_ = nullptr;

@@ -11,8 +11,10 @@
 #include "analysis/amp_analysis.h"
 #include "analysis/analysis_roles.h"
 #include "analysis/threshold_windows.h"
+#include "charts/adjust_chart_dialog.h"
 #include "charts/amp_chart_zoom.h"
 #include "charts/chart_group.h"
+#include "charts/chart_window.h"
 #include "charts/plot_scale.h"
 #include "charts/trace_styles.h"
 #include "common/picture_button.h"
@@ -66,11 +68,7 @@ struct ControlState {
     std::string picture;
 };
 
-struct MenuItemState {
-    bool visible = true;
-    bool enabled = true;
-    bool checked = false;
-};
+using charts::MenuItemState;
 
 // The chart's popup menu "DataHandling".
 struct DataHandlingMenu {
@@ -233,6 +231,17 @@ public:
     void mnuDisplayAllCandidates_Click() { ChangeDisplayMode(1); }
     void mnuDataHShowAllTraces_Click();
     void mnuDataHDisplay_Click();
+    void mnuDataHScaleChart_Click();
+    void mnuDataHAdjustGraph_Click();
+    void mnuDataHCopyGraph_Click();
+    void mnuDataHPrintGraph_Click();
+    void mnuDataHPrintData_Click();
+    void mnuDataHPrintThresholdResults_Click();
+    void mnuDataHPrintForm_Click();
+    void m_picToggleChartView_Click();
+    // The view that shows the dialogs and prints; a window without one has none.
+    void SetChartWindowOutput(charts::ChartWindowOutput& output) { output_ = &output; }
+    void UpdateChartScaleFeatures();
     void ResetVariables(const std::string& change);
     void SetRecalculateStatus(bool pending) { m_bRecalculatePending = pending; }
     void SetUserFieldChanged(bool changed) { m_bUserFieldChanged = changed; }
@@ -351,6 +360,10 @@ public:
     dataanalysis::PageRect Place;
     bool mnuDataHDisplayChecked = false;
     DataHandlingMenu mnuDataH;
+    // Raised by ManageMenuAccess: the view pops the menu up at the pointer.
+    platform::Event<> PopupMenuRequested;
+    // The chart-scale dialog's record lives as long as the window.
+    charts::frmDDPCRACAdjustChart m_AdjustChart;
     ControlState cbNoiseReductionBaseLineState, cbDataSelectDisplayModeState{false, true, {}, {}};
     ControlState txtBeginState, txtEndState, txtMultiplierState{false, true, {}, {}}, txtOverrideState;
     std::array<ControlState, 2> optBaselineState{ControlState{true, false, {}, {}}, ControlState{}};
@@ -421,6 +434,8 @@ private:
     SettingsGridTexts* settings_;
     NoChartOnScreen noChart_;
     ChartCoordinates* coordinates_ = &noChart_;
+    charts::NoChartWindowOutput noOutput_;
+    charts::ChartWindowOutput* output_ = &noOutput_;
     AmpCycleLists lists_;
     bool loaded_ = false;
     std::int32_t mousePointer_ = kPointerDefault;

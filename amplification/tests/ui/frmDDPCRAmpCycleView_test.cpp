@@ -5,6 +5,7 @@
 
 #include "amp_window_fixture.h"
 #include "chart_group_view.h"
+#include "common/messages.h"
 #include "picture_images.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,16 @@
 #include <QChart>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineSeries>
 #include <QListView>
+#include <QPdfWriter>
+#include <QPrinterInfo>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
+#include <QtCharts/QAbstractAxis>
 
 namespace amplification {
 namespace {
@@ -111,6 +116,36 @@ TEST(AmpWindowView, IsThePCRQuantificationPageOfTheDataAnalysisWindow) {
     QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
     ASSERT_TRUE(dataView.grab().save(PARVEX_BINARY_DIR "/artifacts/data_analysis_amplification.png"));
     EXPECT_TRUE(f.ui.ui.boxes.empty());
+}
+
+TEST(AmpWindowView, PrintsTheChartWithItsTitleAndAsksForAPrinterWhenThereIsNone) {
+    App();
+    testing::WindowFixture f(12);
+    f.fx.analyst.SetODMasterRecFileName(0, "/home/lab/run 9.opd");
+    ASSERT_EQ(f.OpenFinished(30), 0);
+    ui::frmDDPCRAmpCycleView view(f.window, common::ui::PictureImages::Standard());
+    view.show();
+    QChart* chart = view.Chart()->chart();
+    const int yPoints = chart->axes(Qt::Vertical).first()->labelsFont().pointSize();
+
+    QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
+    const QString path = PARVEX_BINARY_DIR "/artifacts/amplification_graph.pdf";
+    {
+        f.window.UpdateChartPrinterTitle(true);
+        EXPECT_EQ(chart->title(), "PCR Amplification vs Cycle: run 9.opd");
+        QPdfWriter pdf(path);
+        view.PrintTo(charts::PrintJob::Graph, pdf);
+        f.window.UpdateChartPrinterTitle(false);
+    }
+    EXPECT_GT(QFileInfo(path).size(), 1000);
+    EXPECT_EQ(chart->title(), "");
+    for (QAbstractAxis* axis : chart->axes()) EXPECT_EQ(axis->labelsFont().pointSize(), yPoints);
+
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        f.window.mnuDataHPrintForm_Click();
+        ASSERT_EQ(f.ui.ui.boxes.size(), 1U);
+        EXPECT_EQ(f.ui.ui.boxes[0].text, common::modTCUtilities::GetErrorMessageText(1298));
+    }
 }
 
 }  // namespace
