@@ -151,7 +151,7 @@ TEST_F(AssembledProgram, AnOpenedDataFileIsExportedAsCommaDelimitedText) {
     std::int16_t analysed = 0;
     std::vector<std::int16_t> wells;
     program.Analyst().GetSDLActiveWellListAnalysis(analysed, wells);
-    const charts::ChartModel& chart = program.Amplification().oc2dPCRAmpCycle;
+    const charts::ChartGroupModel& chart = program.Amplification().oc2dPCRAmpCycle;
     ASSERT_GT(analysed, 0);
     ASSERT_EQ(chart.SeriesCount(), analysed);
     EXPECT_EQ(chart.PointCount(1), 12);
