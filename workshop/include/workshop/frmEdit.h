@@ -100,6 +100,7 @@ public:
 
 private:
     void showOnly(int tab);
+    void setUpProtocolGrid();
     // Save and run buttons from the flags as they stand (after a flow that set them itself).
     void refreshButtons();
     void changed();
