@@ -42,7 +42,8 @@ frmEdit::frmEdit(protocol::ProtocolSession& session, platesetup::PlateEditor& pl
     : session_(session), plates_(plates), services_(*this, plates), editProtocol_(session, plates, [this] {
           SetTMODirtyFlag(true);
           changed();
-      }) {
+      }),
+      editPlate_(*this, plates) {
     tabstripWorkshop.Add("Edit Protocol");
     tabstripWorkshop.Add("Edit Plate Setup");
     tabstripWorkshop.Add("View Quantities/Identifiers");
