@@ -1,5 +1,6 @@
 #include "reports/frmReport.h"
 
+#include "common/failure.h"
 #include "diagnostics_capture.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
@@ -27,7 +28,6 @@ struct FakeSources : ReportSources {
     std::int32_t DataGridWidth() override { return gridWidth; }
     void ShowDataSheetAgain() override { ++sheetShown; }
     void SetMousePointer(std::int16_t pointer) override { pointers.push_back(pointer); }
-    std::string NavigationFontName() override { return "Verdana"; }
     void Collect(ReportBuilder builder, ReportDataCollection& data) override {
         built.push_back(builder);
         if (builder == B::RunHeader) data.AddData("ThisUser", ReportValue::Text("Ann"));
@@ -51,9 +51,11 @@ struct RecordingHost : ReportViewerHost {
         sorting = viewer.Report.EnableSortData();
         orientation = viewer.Report.Orientation();
         leftMargin = viewer.Report.LeftMargin();
+        font = viewer.Report.Font().name;
     }
+    std::string NavigationFontName() override { return "Verdana"; }
     int shown = 0;
-    std::string caption, path, selected, text;
+    std::string caption, path, selected, text, font;
     bool sorting = false;
     std::int32_t orientation = 0, leftMargin = 0;
 };
@@ -246,6 +248,27 @@ TEST(ReportViewer, AReportOfAKindOpensOnItsBlankTemplate) {
     EXPECT_TRUE(host.sorting);
     EXPECT_EQ(host.leftMargin, 720);
     EXPECT_NE(host.text.find("Printed by:\tAnn"), std::string::npos) << host.text;
+    EXPECT_EQ(host.font, "Verdana");
+    EXPECT_EQ(sources.pointers, (std::vector<std::int16_t>{11, 0}));
+}
+
+// A builder that fails ends the report: no viewer, the failure goes to the window
+// that asked, and the pointer and the hidden View/Save Data sheet come back.
+TEST(ReportViewer, AFailingBuilderStillRestoresThePointerAndTheSheet) {
+    platform::ScopedRecordingUi ui;
+    platform::testing::TempFolder dir;
+    ScopedHome home(dir.path());
+    ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
+    struct FailingSources : FakeSources {
+        void Collect(ReportBuilder builder, ReportDataCollection& data) override {
+            FakeSources::Collect(builder, data);
+            if (builder == B::ViewData) common::RaiseRunTime(9, "CollectViewDataReportData");
+        }
+    } sources;
+    RecordingHost host;
+    EXPECT_THROW(modReport::ShowReportViewer(kSummarizedResults, sources, host), common::Failure);
+    EXPECT_EQ(host.shown, 0);
+    EXPECT_EQ(sources.sheetShown, 1);
     EXPECT_EQ(sources.pointers, (std::vector<std::int16_t>{11, 0}));
 }
 
