@@ -2,7 +2,6 @@
 // is a failure of the builder (457), as in the collection itself.
 #pragma once
 
-#include "common/failure.h"
 #include "common/report_data.h"
 
 #include <string>
@@ -11,14 +10,12 @@
 namespace reports::detail {
 
 inline void AddData(common::ReportDataCollection& data, const std::string& field, common::ReportValue value) {
-    if (data.AddData(field, std::move(value)) != 0)
-        common::RaiseRunTime(common::ReportDataCollection::kDuplicateKey, field);
+    common::AddReportData(data, field, std::move(value));
 }
 
 inline void AddFormat(common::ReportDataCollection& data, const std::string& field,
                       const std::string& format) {
-    if (data.AddFormat(field, format) != 0)
-        common::RaiseRunTime(common::ReportDataCollection::kDuplicateKey, field);
+    common::AddReportFormat(data, field, format);
 }
 
 inline void AddText(common::ReportDataCollection& data, const std::string& field, std::string text) {

@@ -16,8 +16,7 @@
 
 namespace reports::modReport {
 
-// A row letter and a single digit get a 0 between them (A1 -> A01); any other name stays.
-std::string TwoDigitWellName(const std::string& name);
+using common::TwoDigitWellName;
 
 // A table of three text columns naming the first `count` wells of `wells` with their
 // sample identifiers for the dye code ("A01: Std 1", "<no identifier>" when blank),
