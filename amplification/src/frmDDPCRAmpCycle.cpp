@@ -126,6 +126,7 @@ void frmDDPCRAmpCycle::Form_Load(const common::PictureImageList* images) {
     cbDataSelectDisplayMode.click = [this] { ChangeDisplayMode(cbDataSelectDisplayMode.ListIndex()); };
     cbDataSelectReading.click = [this] { cbDataSelectReading_Click(); };
     m_picRecalcThresholdCycle.Click.Connect([this] { TCCRecalculate_Click(); });
+    m_picPCRAmpCycleReport.Click.Connect([this] { ReportViewerPCRQC_Click(); });
     oc2dPCRAmpCycle.SetBatch(false);
     loaded_ = true;
 }

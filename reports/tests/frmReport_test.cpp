@@ -4,8 +4,7 @@
 #include "diagnostics_capture.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
-#include "reports/report_merge.h"
-#include "reports/report_tag.h"
+#include "reports/rich_doc.h"
 #include "reports/rtf.h"
 #include "test_folder.h"
 
@@ -76,36 +75,6 @@ public:
 private:
     std::string old_;
 };
-
-// Every field the shipped templates use, with a value.
-std::shared_ptr<ReportDataCollection> fullData() {
-    auto d = std::make_shared<ReportDataCollection>();
-    for (const char* f : {"ThisUser", "RunUser", "OPDFileName", "OPDPath", "ProtocolFileName", "ProtocolPath",
-                          "PSFileName", "PSPath", "Comments", "FilterWheelSetup", "HotStartTemp", "TempMode",
-                          "Volume", "WellFactorMode", "ProtocolUsage"})
-        d->AddData(f, ReportValue::Text(std::string("v") + f));
-    d->AddData("ThisDate", ReportValue::Date(46000));
-    d->AddData("RunDate", ReportValue::Date(45999.5));
-    d->AddData("HotStart", ReportValue::Boolean(true));
-    d->AddFormat("HotStart", "Yes/No");
-    d->AddData("Protocol", ReportValue::TextArray({"", "Cycle  1:\t(  1X)\tHot",
-                                                   "\tStep  1:\t\t 95.0\xBA"
-                                                   "C\tfor 10:00"}));
-    d->AddData("ExcludedWellCount", ReportValue::Integer(1));
-    ReportValue excluded = ReportValue::Array({2, 0});
-    for (int c = 0; c < 3; ++c) excluded.At(c, 0) = ReportValue::Text(c == 0 ? "A01: NTC" : "");
-    d->AddData("ExcludedWells", excluded);
-    auto picture = std::make_shared<common::ReportPicture>();
-    picture->png = "png";
-    for (const char* f : {"AmpCycleChart", "StdCurveChart", "MeltChart"})
-        d->AddData(f, ReportValue::Picture(picture));
-    d->AddData("Heading", ReportValue::TextArray({"Well", "Sample", "Ct", "Quantity"}));
-    ReportValue table = ReportValue::Array({3, 1});
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 4; ++c) table.At(c, r) = ReportValue::Text("c" + std::to_string(c));
-    d->AddData("Data", table);
-    return d;
-}
 
 }  // namespace
 
@@ -198,7 +167,7 @@ TEST(ReportKinds, UndefinedKindsShowNoViewer) {
     }
 }
 
-TEST(ReportTemplates, EveryFolderShipsABlankTemplateThatMergesCompletely) {
+TEST(ReportTemplates, EveryFolderShipsABlankTemplate) {
     const std::set<std::string> folders = {"PCR Allelic Discrimination",
                                            "PCR Quantification/Baseline Subtracted",
                                            "PCR Quantification/Background Subtracted",
@@ -210,7 +179,6 @@ TEST(ReportTemplates, EveryFolderShipsABlankTemplateThatMergesCompletely) {
                                            "View Data/Not Analyzed",
                                            "End Point Analysis"};
     std::set<std::string> found;
-    auto data = fullData();
     for (const auto& f : platform::paths::DefaultFiles()) {
         const std::string prefix = "Report Templates/";
         if (f.relativePath.rfind(prefix, 0) != 0) continue;
@@ -220,14 +188,9 @@ TEST(ReportTemplates, EveryFolderShipsABlankTemplateThatMergesCompletely) {
         found.insert(rest.substr(0, rest.size() - 10));
         RichDoc doc;
         ASSERT_EQ(ReadRtf(f.content, doc), 0) << rest;
-        RichTextBox box, work;
+        RichTextBox box;
         box.SetDocument(doc);
-        CReportTag engine;
-        engine.Attach(&box, &work);
-        MergeReportData(engine, *data);
-        EXPECT_FALSE(engine.FindNextTag("", 0)) << rest << ": " << engine.CurrentTag().Name;
-        EXPECT_EQ(box.Text().find("?????"), std::string::npos) << rest;
-        EXPECT_NE(box.Text().find("Printed by:\tvThisUser"), std::string::npos) << rest;
+        EXPECT_NE(box.Text().find("Printed by:"), std::string::npos) << rest;
     }
     EXPECT_EQ(found, folders);
 }

@@ -8,12 +8,16 @@
 #include "platform/vbnum.h"
 #include "protocol/gradient_tables.h"
 #include "reports/report_builders.h"
+#include "reports/report_merge.h"
+#include "reports/report_tag.h"
+#include "reports/rtf.h"
 #include "test_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
+#include <set>
 
 using namespace reports;
 using namespace reports::modReport;
@@ -58,8 +62,24 @@ struct ScriptedWindows final : ReportWindows {
     }
     AutoPeakFindCriteria QueryAutoPeakFindCriteria() override { return {0.25, true, false, 8.0, 1.5}; }
     std::int16_t QueryVDSelectedView() override { return view; }
+    // The end-point window's fields (their rules are the window's own tests).
     void CollectEPAReportData(ReportDataCollection& data) override {
-        data.AddData("EPANumOfCycles", ReportValue::Integer(3));
+        for (const char* f :
+             {"EPANumOfCycles", "EPARanks", "EPALowestRFUValue", "EPAHighestRFUValue", "EPAToleranceMethod",
+              "EPAToleranceMode", "EPAToleranceValue", "EPARange", "EPAAvgRFUPosControl",
+              "EPAPosToleranceValue", "EPAAvgRFUNegControl", "EPANegToleranceValue", "OutliersCount"})
+            data.AddData(f, ReportValue::Integer(1));
+        ReportValue heading = ReportValue::Array({6, 1});
+        ReportValue table = ReportValue::Array({6, 0});
+        for (int c = 0; c < 7; ++c) {
+            heading.At(c, 0) = heading.At(c, 1) = table.At(c, 0) = ReportValue::Text("x");
+        }
+        data.AddData("Heading2", heading);
+        data.AddData("Data", table);
+        ReportValue outliers = ReportValue::Array({1, 1});
+        for (int c = 0; c < 2; ++c) outliers.At(c, 0) = outliers.At(c, 1) = ReportValue::Text("");
+        data.AddData("UnkHeading", outliers);
+        data.AddData("UnkData", outliers);
     }
 
     NoFiles files;
@@ -643,4 +663,77 @@ TEST(ReportBuilders, AKeyAddedTwiceEndsTheBuilder) {
     // What was added before stays.
     EXPECT_TRUE(data.Contains("VDIndex.data"));
     EXPECT_EQ(text(data, "VDView.data"), "earlier");
+}
+
+// Every kind's builders over one analysed plate fill every field of the kind's
+// shipped Blank template.
+TEST(ReportKindsMerged, EveryBlankTemplateIsFilledByItsKindsBuilders) {
+    platform::ScopedRecordingUi ui;
+    common::testing::FakeLibrary library;
+    library.times = {{315626635, "Wed Jan  2 02:03:55 1980"}};
+    struct Kind {
+        std::int32_t kind;
+        bool ready, pcr;
+        std::int16_t view;
+    } kinds[] = {{0, true, true, 1}, {1, true, true, 1},  {1, false, true, 1},  {2, true, true, 1},
+                 {4, true, true, 1}, {4, false, true, 1}, {4, false, false, 1}, {5, true, true, 4},
+                 {5, true, true, 6}, {7, true, true, 1}};
+    std::set<std::string> folders;
+    for (const Kind& k : kinds) {
+        struct Conditions final : ReportSources {
+            bool IsThresholdReady() override { return ready; }
+            bool HasPCRReadings() override { return pcr; }
+            std::int16_t SelectedView() override { return view; }
+            std::int32_t DataGridWidth() override { return 0; }
+            void ShowDataSheetAgain() override {}
+            void SetMousePointer(std::int16_t) override {}
+            void Collect(ReportBuilder, ReportDataCollection&) override {}
+            bool ready, pcr;
+            std::int16_t view;
+        } conditions;
+        conditions.ready = k.ready;
+        conditions.pcr = k.pcr;
+        conditions.view = k.view;
+        const auto setup = SetupOfKind(k.kind, conditions);
+        ASSERT_TRUE(setup);
+        folders.insert(setup->folder);
+        SCOPED_TRACE(setup->folder);
+
+        ScriptedWindows w;
+        w.view = k.view;
+        opticaldata::ODDocRec& rec = w.analyst.Record();
+        rec.RunTimeStamp = 315626635;
+        rec.FilePath = "/data/run.odm";
+        rec.TODoc = document({row(1, 1, 95.0f, 600)});
+        w.analyst.State().StdCurve.Solved = -1;
+        w.analyst.State().BaseLine.AutoBaseLine = -1;
+        w.analyst.State().ActiveWells.ActiveWellListDisplay = {0};
+        w.analyst.State().SeriesBaselineCycles = {{0, 3, 12}};
+        w.grids[ReportGrid::ThresholdCycles] = {{"", "Ct", "Setpoint", "Id"}, {"A1", "20.00", "", "S"}};
+        w.grids[ReportGrid::StandardCurve] = {std::vector<std::string>(12, "h"),
+                                              std::vector<std::string>(12, "1")};
+        w.grids[ReportGrid::MeltPeaks] = {std::vector<std::string>(10, "h"),
+                                          std::vector<std::string>(10, "p")};
+        w.grids[ReportGrid::ModifiedWells] = {std::vector<std::string>(7, ""),
+                                              std::vector<std::string>(7, "")};
+        RecordingPictures pictures;
+        ReportDataCollection data;
+        for (ReportBuilder b : setup->builders) CollectReportData(b, w, pictures, data);
+
+        std::string rtf;
+        for (const auto& f : platform::paths::DefaultFiles())
+            if (f.relativePath == "Report Templates/" + setup->folder + "/Blank.rtf") rtf = f.content;
+        ASSERT_FALSE(rtf.empty());
+        RichDoc doc;
+        ASSERT_EQ(ReadRtf(rtf, doc), 0);
+        RichTextBox box, work;
+        box.SetDocument(doc);
+        CReportTag engine;
+        engine.Attach(&box, &work);
+        MergeReportData(engine, data);
+        EXPECT_FALSE(engine.FindNextTag("", 0)) << engine.CurrentTag().Name;
+        EXPECT_NE(box.Text().find("Printed by:\tAnn"), std::string::npos);
+        EXPECT_NE(box.Text().find("\tStep  1:\tDenature\t 95.0" + kDeg + "\tfor 10:00"), std::string::npos);
+    }
+    EXPECT_EQ(folders.size(), 10u);
 }
