@@ -43,6 +43,9 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     run_ = std::make_unique<RunSide>(*analyst_, *save_, protocols_, clock_);
     pwfDialog_ = std::make_unique<imaging::frmPersistentWellFactors>(*analyst_, noAutoSave_);
     wellFactorLog_ = std::make_unique<imaging::PWFWellFactorLog>(*analyst_, *pwfDialog_);
+    reports_ = std::make_unique<ProgramReports>(
+        ReportedWindows{*analyst_, *coordinator_, *dataWindow_, *amplification_, *meltCurve_, *endPoint_,
+                        *cameraPreferences_, protocols_.currentUserName, clock_});
     Bind();
 }
 
@@ -76,6 +79,10 @@ void Program::Bind() {
     coordinator_->Bind(coordinatorLinks);
     endpoint::EndPointLinks endPointLinks;
     endPointLinks.selectWells = dataWindow_.get();
+    endPointLinks.reports = reports_.get();
+    amplification_->SetReports(*reports_);
+    meltCurve_->SetReports(*reports_);
+    dataWindow_->SetReports(*reports_);
     endPoint_->Bind(endPointLinks);
     meltCurve_->SetDataSource(*meltData_);
     meltCurve_->SetTraceStyles(traceStyles_);
@@ -178,6 +185,8 @@ std::vector<RoleEntry> Program::Roles() {
     add("Protocols.dataRunKind", p.dataRunKind.IsNull());
     add("Protocols.runPlate", p.runPlate.IsNull());
     for (auto& [name, null] : run_->Roles()) add(name, null);
+    add("Reports.pictures", common::IsNullRole(reports_->Pictures()));
+    add("Reports.host", common::IsNullRole(reports_->Host()));
     return roles;
 }
 

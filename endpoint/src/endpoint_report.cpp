@@ -52,6 +52,8 @@ ReportValue textTable(std::int32_t columns, std::int32_t rows) {
 void frmEndPointAnalysis::CollectEPAReportData(common::ReportDataCollection& col) {
     common::TrappedVoid("CollectEPAReportData", [&] {
         using common::AddReportData;
+        // A window never loaded has no calculator to report from.
+        if (!m_epcCalculator) common::RaiseRunTime(91, "CollectEPAReportData");
         CEndPointCalculator& calc = Calculator();
         AddReportData(col, "EPANumOfCycles", ReportValue::Integer(calc.EndCyclesToAverage()));
         AddReportData(col, "EPARanks",

@@ -106,6 +106,7 @@ struct RecordingPictures final : ReportPictures {
     std::shared_ptr<const common::ReportPicture> ViewDataGridPicture() override {
         return std::make_shared<common::ReportPicture>();
     }
+    std::int32_t ViewDataGridWidth() override { return 9000; }
     std::vector<ReportChart> charts;
     std::vector<std::int32_t> widthsWhenDrawn;
     std::int32_t width = 7000;

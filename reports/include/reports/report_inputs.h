@@ -73,8 +73,9 @@ public:
     // The width (twips) of the chart's container.
     virtual std::int32_t ContainerWidth(ReportChart chart) = 0;
     virtual void SetContainerWidth(ReportChart chart, std::int32_t twips) = 0;
-    // The View/Save Data grid as drawn, in colour.
+    // The View/Save Data grid as drawn, in colour, and its width (twips).
     virtual std::shared_ptr<const common::ReportPicture> ViewDataGridPicture() = 0;
+    virtual std::int32_t ViewDataGridWidth() = 0;
 };
 
 // No views: every picture field is added empty.
@@ -84,6 +85,7 @@ public:
     std::int32_t ContainerWidth(ReportChart) override { return 0; }
     void SetContainerWidth(ReportChart, std::int32_t) override {}
     std::shared_ptr<const common::ReportPicture> ViewDataGridPicture() override { return nullptr; }
+    std::int32_t ViewDataGridWidth() override { return 0; }
 };
 
 }  // namespace reports
