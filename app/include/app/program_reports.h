@@ -43,6 +43,13 @@ public:
         printer_ = printer;
         dialogs_ = dialogs;
     }
+    // The views are gone: reports are built without pictures and not shown.
+    void UnbindViews() {
+        pictures_ = &noPictures_;
+        host_ = &notShown_;
+        printer_ = nullptr;
+        dialogs_ = nullptr;
+    }
     reports::ReportPictures& Pictures() const { return *pictures_; }
     reports::ReportViewerHost& Host() const { return *host_; }
 
