@@ -110,6 +110,7 @@ void frmDDPCRAmpCycle::Form_Load(const common::PictureImageList* images) {
     m_picToggleChartView.Click.Connect([this] { m_picToggleChartView_Click(); });
     m_AdjustChart.ReinitPlotScaleRecAC();
     oc2dPCRAmpCycle.SetRepaintSuspended(false);
+    m_picPCRAmpCycleReport.Click.Connect([this] { ReportViewerPCRQC_Click(); });
     loaded_ = true;
 }
 

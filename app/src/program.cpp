@@ -47,6 +47,9 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     imaging_->Tab().CreatePictureButtons(pictureKeys_);
     pwfDialog_ = std::make_unique<imaging::frmPersistentWellFactors>(*analyst_, noAutoSave_);
     wellFactorLog_ = std::make_unique<imaging::PWFWellFactorLog>(*analyst_, *pwfDialog_);
+    reports_ = std::make_unique<ProgramReports>(
+        ReportedWindows{*analyst_, *coordinator_, *dataWindow_, *amplification_, *meltCurve_, *endPoint_,
+                        *cameraPreferences_, protocols_.currentUserName, clock_});
     Bind();
 }
 
@@ -80,6 +83,10 @@ void Program::Bind() {
     coordinator_->Bind(coordinatorLinks);
     endpoint::EndPointLinks endPointLinks;
     endPointLinks.selectWells = dataWindow_.get();
+    endPointLinks.reports = reports_.get();
+    amplification_->SetReports(*reports_);
+    meltCurve_->SetReports(*reports_);
+    dataWindow_->SetReports(*reports_);
     endPoint_->Bind(endPointLinks);
     meltCurve_->SetDataSource(*meltData_);
     meltCurve_->SetTraceStyles(traceStyles_);
@@ -186,6 +193,8 @@ std::vector<RoleEntry> Program::Roles() {
     add("Protocols.runPlate", p.runPlate.IsNull());
     for (auto& [name, null] : run_->Roles()) add(name, null);
     for (auto& [name, null] : imaging_->Roles()) add(name, null);
+    add("Reports.pictures", common::IsNullRole(reports_->Pictures()));
+    add("Reports.host", common::IsNullRole(reports_->Host()));
     return roles;
 }
 

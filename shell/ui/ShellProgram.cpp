@@ -3,11 +3,14 @@
 #include "ImagingServicesView.h"
 #include "RemoteInstrumentSearch.h"
 #include "amp_page_host.h"
+#include "chart_model_view.h"
 #include "common/diagnostics.h"
 #include "common/library_clock.h"
 #include "common/platform_info.h"
 #include "common/table_hop.h"
 #include "common/version_checks.h"
+#include "frmDDMeltCurveView.h"
+#include "frmDDPCRAmpCycleView.h"
 #include "frmDataView.h"
 #include "frmDiagnosticsMngrView.h"
 #include "frmEditView.h"
@@ -25,6 +28,7 @@
 #include "protocol/startup_checks.h"
 #include "qt_text.h"
 
+#include <QChartView>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -308,6 +312,8 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     program_->Protocols().windows.mainWindow = *mainWindowRole_;
     ui_.SetParent(view_.get());
     about_->SetOwner(view_.get());
+    reports_ = std::make_unique<ShellReports>(program_->Reports(), view_.get(),
+                                              [this] { return buttons_->TorvaneFontName(); });
     for (auto& module : modules_) {
         ModuleWindowPlaceholder* window = module.get();
         QWidget* content = nullptr;
@@ -367,6 +373,7 @@ ShellProgram::~ShellProgram() {
     // Lines still kept go to the file with the diagnostics window's unload.
     diagnostics_->Unload();
     diagnostics_->SetView(nullptr);
+    reports_.reset();
     view_.reset();
     RunTimeCentral().Form_QueryUnload();
     program_->Run().SetBeginRunWindows(noBeginRunWindows_);
@@ -491,8 +498,12 @@ QWidget* ShellProgram::dataAnalysisContent() {
     auto* view = new dataanalysis::ui::frmDataView(data, images);
     view->SetPageView(dataanalysis::kTabEndPoint,
                       new endpoint::ui::frmEndPointAnalysisView(endPoint, images));
-    amplification::ui::AddAmplificationPage(data, *view, program_->Amplification(), images);
-    meltcurve::ui::AddMeltCurvePage(data, *view, program_->MeltCurveWindow(), program_->MeltCurvePage());
+    auto* ampView = amplification::ui::AddAmplificationPage(data, *view, program_->Amplification(), images);
+    auto* meltView =
+        meltcurve::ui::AddMeltCurvePage(data, *view, program_->MeltCurveWindow(), program_->MeltCurvePage());
+    reports_->Pictures().SetChart(reports::ReportChart::Amplification, ampView->Chart());
+    reports_->Pictures().SetChart(reports::ReportChart::Melt, meltView->ChartView());
+    reports_->Pictures().SetViewDataSheet(&data.vaSpreadDAQuantitiesIDs);
     return view;
 }
 

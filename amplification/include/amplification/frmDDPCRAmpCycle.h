@@ -18,6 +18,7 @@
 #include "charts/plot_scale.h"
 #include "charts/trace_styles.h"
 #include "common/picture_button.h"
+#include "common/report_request.h"
 #include "common/text_box.h"
 #include "common/timer_model.h"
 #include "dataanalysis/data_pages.h"
@@ -284,6 +285,9 @@ public:
     void TextBox_Changed(common::TextBoxModel& box);
     void TextBox_KeyPressed();
     void TCCRecalculate_Click();
+    // The report button: a pending recalculation first, then the quantification report.
+    void ReportViewerPCRQC_Click();
+    void SetReports(common::ReportRequest& reports) { reports_ = &reports; }
     void ValidateUserInputs();
     void ValidateBaseLineCyclesBegin();
     void ValidateBaseLineCyclesEnd();
@@ -403,6 +407,8 @@ public:
     bool m_bMeanWindowMode = false;
     bool m_bUserFieldChanged = false;
     bool m_bRecalculatePending = false;
+    common::NoReportRequest noReports_;
+    common::ReportRequest* reports_ = &noReports_;
     bool m_bChangingDisplayMode = false;
     bool m_bInputInvalid = false;
     bool m_bSettingThresholdControls = false;

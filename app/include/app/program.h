@@ -24,6 +24,7 @@
 #include "analysis/run_setup.h"
 #include "analysis/save_commands.h"
 #include "app/imaging_side.h"
+#include "app/program_reports.h"
 #include "app/run_side.h"
 #include "charts/amp_chart_zoom.h"
 #include "charts/trace_styles.h"
@@ -110,6 +111,8 @@ public:
     ImagingSide& Imaging() { return *imaging_; }
     // The persistent well-factor dialog the analysis windows open.
     imaging::frmPersistentWellFactors& PersistentWellFactors() { return *pwfDialog_; }
+    // The analysis windows' reports; the views bind its pictures and viewer window.
+    ProgramReports& Reports() { return *reports_; }
 
     // Opens a data file for analysis on head 0 and analyses it: 0 or the status
     // the analysis answers (its messages are shown where they arise).
@@ -166,6 +169,7 @@ private:
     imaging::NoAutoSave noAutoSave_;
     std::unique_ptr<imaging::frmPersistentWellFactors> pwfDialog_;
     std::unique_ptr<imaging::PWFWellFactorLog> wellFactorLog_;
+    std::unique_ptr<ProgramReports> reports_;
 };
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include "charts/trace_styles.h"
 #include "charts/zoom.h"
 #include "common/picture_button.h"
+#include "common/report_request.h"
 #include "common/timed_message.h"
 #include "common/timer_model.h"
 #include "meltcurve/melt_roles.h"
@@ -320,6 +321,9 @@ public:
     void m_picUndoMeltPeakChanges_Click();
     // Rescans every well with the criteria in force, keeping the user's edits, and stores them.
     void MCRecalculate_Click();
+    // The report button: a pending recalculation first, then the melt curve report.
+    void ReportViewerMC_Click();
+    void SetReports(common::ReportRequest& reports) { reports_ = &reports; }
     // Drops every edit and name, rescans with threshold 1 and stores that.
     void MPUndoOverrides_Click();
     void RequestUDARUpdateForMeltPeak();
@@ -462,6 +466,8 @@ public:
     std::vector<PeakRowRef> m_PeakGridRows;
 
 private:
+    common::NoReportRequest noReports_;
+    common::ReportRequest* reports_ = &noReports_;
     void SelectTab(int index);
 
     // Draws points `from` (0-based) to the end of the fluorescence copy.
