@@ -3,7 +3,7 @@
 #include "ImagingServicesView.h"
 #include "RemoteInstrumentSearch.h"
 #include "amp_page_host.h"
-#include "chart_model_view.h"
+#include "chart_group_view.h"
 #include "common/diagnostics.h"
 #include "common/library_clock.h"
 #include "common/platform_info.h"
