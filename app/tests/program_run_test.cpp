@@ -23,21 +23,9 @@ using opticaldata::testing::Row;
 using opticaldata::testing::Well;
 using run::testing::FakeCamera;
 
-// Every well reads 100 + its index, without saturation.
-std::int32_t Acquire(std::int32_t count, float* values, float* value, float* second, std::int16_t* saturated,
-                     std::int32_t) {
-    for (std::int32_t w = 0; w < count; ++w) {
-        values[w] = 100.0f + static_cast<float>(w);
-        second[w] = 0.0f;
-        saturated[w] = 0;
-    }
-    *value = 1.5f;
-    return 0;
-}
-
 kessrin::KessrinApi CameraApi() {
     kessrin::KessrinApi api = FakeCamera::Api();
-    api.TcdAcquireDataHPF = &Acquire;
+    api.TcdAcquireDataHPF = &run::testing::PlateReading::Acquire;
     return api;
 }
 

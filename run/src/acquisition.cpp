@@ -194,16 +194,21 @@ std::int32_t Acquisition::TakeReading(std::int16_t head, bool& taken) {
     return 0;
 }
 
+std::int32_t Acquisition::ReadIfEnabled(std::int16_t head, bool enabled, bool& taken) {
+    taken = false;
+    if (camera_.FilterPairSequence().empty() || !enabled) {
+        update_.SetAnalyzeSelectedWellsEnabled(true);
+        return 0;
+    }
+    update_.SetAnalyzeSelectedWellsEnabled(false);
+    return TakeReading(head, taken);
+}
+
 std::int32_t Acquisition::ManagePCRData(std::int16_t head) {
     return common::Trapped("ManagePCRData", [&]() -> std::int32_t {
         std::int16_t flags = 0;
-        if (camera_.FilterPairSequence().empty() || !IsExposureEnabled(head, flags)) {
-            update_.SetAnalyzeSelectedWellsEnabled(true);
-            return 0;
-        }
-        update_.SetAnalyzeSelectedWellsEnabled(false);
         bool taken = false;
-        const std::int32_t status = TakeReading(head, taken);
+        const std::int32_t status = ReadIfEnabled(head, IsExposureEnabled(head, flags), taken);
         if (status != 0 || !taken) return status;
         const std::int32_t result = update_.UpdatePCRChart(head, (flags & kFlagMelt) != 0 ? 2 : 1);
         update_.RedrawDACharts();

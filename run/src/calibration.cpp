@@ -201,13 +201,9 @@ void Calibration::persistentRunEnded(bool failed) {
 
 std::int32_t Calibration::ManageWellFactorData(std::int16_t head) {
     return common::Trapped("ManageWellFactorData", [&]() -> std::int32_t {
-        if (run_.Camera().FilterPairSequence().empty() || !IsWellFactorCollectionEnabled(head)) {
-            update_.SetAnalyzeSelectedWellsEnabled(true);
-            return 0;
-        }
-        update_.SetAnalyzeSelectedWellsEnabled(false);
         bool taken = false;
-        const std::int32_t status = acquisition_.TakeReading(head, taken);
+        const std::int32_t status =
+            acquisition_.ReadIfEnabled(head, IsWellFactorCollectionEnabled(head), taken);
         if (status != 0 || !taken) return status;
         return update_.UpdatePCRChart(head, kUseRegularPCR);
     });
@@ -219,13 +215,9 @@ std::int32_t Calibration::ManageCalibrationData(std::int16_t head) {
         analysis::modDataAnalyst::QueryClosedQCDCSCount(analyst_, closed);
         if (closed < kCalibrationClosedSets || readingGroups_ < kCalibrationReadingGroups) {
             std::int16_t flags = 0;
-            if (run_.Camera().FilterPairSequence().empty() || !acquisition_.IsExposureEnabled(head, flags)) {
-                update_.SetAnalyzeSelectedWellsEnabled(true);
-                return 0;
-            }
-            update_.SetAnalyzeSelectedWellsEnabled(false);
             bool taken = false;
-            const std::int32_t status = acquisition_.TakeReading(head, taken);
+            const std::int32_t status =
+                acquisition_.ReadIfEnabled(head, acquisition_.IsExposureEnabled(head, flags), taken);
             if (status != 0 || !taken) return status;
             UpdateCalibrationRGCount();
             const std::int32_t result = update_.UpdatePCRChart(head, kUseRegularPCR);

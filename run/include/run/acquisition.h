@@ -52,6 +52,9 @@ public:
     // the next exposure chosen. 0 with `taken` false when the fault flag stopped it;
     // else the first failure.
     std::int32_t TakeReading(std::int16_t head, bool& taken);
+    // When `enabled` and the run has filter pairs: the well selection's analysis
+    // button is off and one reading is taken; otherwise the button is on again.
+    std::int32_t ReadIfEnabled(std::int16_t head, bool enabled, bool& taken);
 
     // ---- The in-run bias optimisation (nothing in the program arms it) ----
     // One reading at the current bias while the head dwells in the first stage;
