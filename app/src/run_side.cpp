@@ -41,6 +41,7 @@ RunSide::RunSide(const RunEngine& engine, protocol::ProtocolSession& protocols, 
     amp.exposure = *acquisition_;
     amp.restart = *restart_;
     amp.run = *analysisHooks_;
+    amp.recalc = *analysisHooks_;
 }
 
 RunSide::~RunSide() {

@@ -6,11 +6,22 @@
 #include "capture.h"
 #include "common/fault_services.h"
 #include "common/picture_keys.h"
+#include "common/table_hop.h"
 #include "fake_camera.h"
+#include "kessrin/api.h"
 #include "od_fixture.h"
+#include "platesetup/ps_buffer_mngr.h"
+#include "platesetup/ps_utils.h"
+#include "platesetup/ps_utils2.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "protocol/startup_checks.h"
+#include "protocol/to_buffer_mngr.h"
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,21 +34,9 @@ using opticaldata::testing::Row;
 using opticaldata::testing::Well;
 using run::testing::FakeCamera;
 
-// Every well reads 100 + its index, without saturation.
-std::int32_t Acquire(std::int32_t count, float* values, float* value, float* second, std::int16_t* saturated,
-                     std::int32_t) {
-    for (std::int32_t w = 0; w < count; ++w) {
-        values[w] = 100.0f + static_cast<float>(w);
-        second[w] = 0.0f;
-        saturated[w] = 0;
-    }
-    *value = 1.5f;
-    return 0;
-}
-
 kessrin::KessrinApi CameraApi() {
     kessrin::KessrinApi api = FakeCamera::Api();
-    api.TcdAcquireDataHPF = &Acquire;
+    api.TcdAcquireDataHPF = &run::testing::PlateReading::Acquire;
     return api;
 }
 
@@ -121,6 +120,101 @@ TEST_F(ProgramRun, EachPollDwellingOnACollectingStepStoresOneReading) {
     // While a reading is taken the well selection cannot start an analysis.
     EXPECT_FALSE(program.SelectWellsWindow().AnalyzeSelectedWellsEnabled());
     EXPECT_TRUE(capture.boxes().empty());
+}
+
+// FAM/SYBR calibrated: the response matrix reads 1 for every element.
+class CalibratedDye : public modTableHop::ResponseMatrixCalls {
+public:
+    CalibratedDye() : previous_(modTableHop::SetResponseMatrixCalls(this)) {}
+    ~CalibratedDye() override { modTableHop::SetResponseMatrixCalls(previous_); }
+    CalibratedDye(const CalibratedDye&) = delete;
+    CalibratedDye& operator=(const CalibratedDye&) = delete;
+    std::int32_t TcbReadResponseMatrixElement(ResponseMatrixElementRecB&, double& value) override {
+        value = 1.0;
+        return 0;
+    }
+    std::int32_t TcbWriteResponseMatrixElementRecB(const ResponseMatrixElementRecB&, double,
+                                                   std::int16_t) override {
+        return 0;
+    }
+
+private:
+    modTableHop::ResponseMatrixCalls* previous_;
+};
+
+// The download's record set-up on the shipped program folder and catalog, with the
+// instrument library's emulated camera: it prepares the camera for the first reading.
+class ProgramRunSetUp : public ::testing::Test {
+protected:
+    ProgramRunSetUp() {
+        ::setenv("PARVEX_HOME", folder.path().c_str(), 1);
+        common::DAFault() = {};
+    }
+    ~ProgramRunSetUp() override {
+        common::DAFault() = {};
+        ::unsetenv("PARVEX_HOME");
+    }
+    void SetUp() override {
+        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
+        ASSERT_EQ(protocol::modTOPcolUtils::SetApplicationPath(false), 0);
+        ASSERT_EQ(protocol::modTOPcolUtils::LoadRunIniValues(false), 0);
+        modTableHop::GenerateBetaFilters();
+        modTableHop::GenerateBetaFluors();
+        modTableHop::GenerateBetaFilterWheelSetups();
+    }
+    std::string Shown() const {
+        std::string text;
+        for (const auto& box : capture.boxes()) text += box.text + "\n";
+        for (const auto& line : capture.sink.lines) text += line + "\n";
+        return text;
+    }
+
+    platform::testing::TempFolder folder;
+    platform::registry::ScopedRegistry registry{folder.file("registry.ini")};
+    common::testing::Capture capture;
+    CalibratedDye calibration;
+};
+
+TEST_F(ProgramRunSetUp, ARegularPlateOfTheShippedCatalogIsReadyForItsFirstReading) {
+    Program program;
+    protocol::TODocRec protocol;
+    protocol::modTOBufferMngr::InitializeTODocRec(protocol);
+    protocol.Header.ThermalRowCount = 2;
+    protocol.ThermalRows = {Row(1, 1, 0, 95.0f), Row(2, 1, 1), protocol::ThermalTableRec{}};
+    ASSERT_EQ(protocol::modTOBufferMngr::OpenBuffer(protocol.BufferHandle, 2), 0);
+    ASSERT_EQ(protocol::modTOBufferMngr::SetTODocRec(protocol), 0);
+
+    platesetup::PSDocRec plate;
+    platesetup::modPSUtils::InitializePSDocRec(plate);
+    plate.Header.PlateSetupUse = 1;
+    plate.Header.FWSId = 1;
+    plate.Header.SelFluorCount = 1;
+    plate.SelFluors.assign(2, platesetup::SelFluorRec{});
+    plate.SelFluors[0].FluorId = 1;
+    plate.SelFluors[0].FluorKind = 2;
+    plate.Header.WellInfoCount = 2;
+    plate.WellInfos.assign(3, platesetup::WellInfoRec{});
+    for (std::int16_t w = 0; w < 2; ++w) {
+        plate.WellInfos[static_cast<std::size_t>(w)].WellIndex = w;
+        platesetup::modPSUtils2::SetWellFluorsForExternalWellFactors(
+            plate.WellInfos[static_cast<std::size_t>(w)], {1});
+    }
+    ASSERT_EQ(protocol::modTOBufferMngr::OpenBuffer(plate.BufferHandle, 1), 0);
+    ASSERT_EQ(platesetup::modPSBufferMngr::SetPSDocRec(plate), 0);
+
+    run::RunDataSetup& data = program.Run().State().DataSetup();
+    data.SetDAPlateSetupUse(1);
+    data.SetPCRDyeLayerToFirstReporter(plate);
+    data.UpdateProtocolDA(0, protocol);
+    data.SetODMasterRecFileName(0, folder.file("Data.odm"));
+    EXPECT_EQ(data.UpdatePlateSetupDA(0, plate), 0) << Shown();
+    EXPECT_TRUE(capture.boxes().empty()) << Shown();
+    // The camera reads FAM/SYBR through its filter pair and starts on the initial bias.
+    run::CameraControl& camera = program.Run().Camera();
+    ASSERT_EQ(camera.FilterPairSequence().size(), 1u);
+    EXPECT_EQ(camera.FilterPairSequence()[0].FluorName, "FAM/SYBR");
+    EXPECT_EQ(camera.Settings().Bias, camera.QueryCameraPreferencesRec().BiasInit);
+    EXPECT_EQ(data.GetDAFluorName(), program.Analyst().Record().PSDoc.Header.FluorName);
 }
 
 }  // namespace

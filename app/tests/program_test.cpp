@@ -40,7 +40,6 @@ const std::set<std::string> kStillNull = {
     "AmpAnalysis.settingsGrid",
     "AmpAnalysis.library",
     "AmpAnalysis.wellLists",
-    "AmpAnalysis.recalc",
     "Coordinator.amp",
     "Coordinator.stdCurve",
     "Coordinator.runSlot",

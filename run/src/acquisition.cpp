@@ -2,11 +2,18 @@
 
 #include "analysis/exposure_codes.h"
 #include "common/checked_index.h"
+#include "common/diagnostics_log.h"
 #include "common/failure.h"
 #include "common/fault_services.h"
+#include "common/frmDiagnosticsMngr.h"
 #include "common/messages.h"
+#include "platform/vbnum.h"
 #include "run/run_poller.h"
 #include "run/run_time_exec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace run {
 
@@ -170,6 +177,7 @@ std::int32_t Acquisition::LoadOpticalDataListHeader(opticaldata::OpticalDataList
 
 std::int32_t Acquisition::TakeReading(std::int16_t head, bool& taken) {
     taken = false;
+    if (camera_.BiasOpt().Active) return OdpOptimizeBias(head, true);
     std::int32_t status = camera_.PositionFilterWheelsForPCR(true);
     if (status != 0 || common::DAFault().fault) return status;
     status = AcquireData(head, kPlateWells, true);
@@ -186,16 +194,21 @@ std::int32_t Acquisition::TakeReading(std::int16_t head, bool& taken) {
     return 0;
 }
 
+std::int32_t Acquisition::ReadIfEnabled(std::int16_t head, bool enabled, bool& taken) {
+    taken = false;
+    if (camera_.FilterPairSequence().empty() || !enabled) {
+        update_.SetAnalyzeSelectedWellsEnabled(true);
+        return 0;
+    }
+    update_.SetAnalyzeSelectedWellsEnabled(false);
+    return TakeReading(head, taken);
+}
+
 std::int32_t Acquisition::ManagePCRData(std::int16_t head) {
     return common::Trapped("ManagePCRData", [&]() -> std::int32_t {
         std::int16_t flags = 0;
-        if (camera_.FilterPairSequence().empty() || !IsExposureEnabled(head, flags)) {
-            update_.SetAnalyzeSelectedWellsEnabled(true);
-            return 0;
-        }
-        update_.SetAnalyzeSelectedWellsEnabled(false);
         bool taken = false;
-        const std::int32_t status = TakeReading(head, taken);
+        const std::int32_t status = ReadIfEnabled(head, IsExposureEnabled(head, flags), taken);
         if (status != 0 || !taken) return status;
         const std::int32_t result = update_.UpdatePCRChart(head, (flags & kFlagMelt) != 0 ? 2 : 1);
         update_.RedrawDACharts();
@@ -211,6 +224,92 @@ void Acquisition::InitExposureDatabase(const std::vector<opticaldata::FluorFilte
         analyst_.QueryODSaturationControlRec(limits);
         calculator_.InitExposureDatabase(fluors, prefs.ExposureInit, analyst_.Record().PSDoc, limits);
     });
+}
+
+namespace {
+
+constexpr float kBiasStdDevLimit = 2.0f;
+
+// Mean and sample standard deviation of the corner averages of the last `window` readings.
+void OdpComputeBiasStatistics(BiasOptRec& rec) {
+    const std::size_t n = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max<std::int16_t>(rec.Window, 0)), rec.Readings.size());
+    if (n < 2) return;
+    double sum = 0.0;
+    for (std::size_t i = rec.Readings.size() - n; i < rec.Readings.size(); ++i)
+        sum += rec.Readings[i].CornerAverage;
+    const double mean = sum / static_cast<double>(n);
+    double squares = 0.0;
+    for (std::size_t i = rec.Readings.size() - n; i < rec.Readings.size(); ++i) {
+        const double d = rec.Readings[i].CornerAverage - mean;
+        squares += d * d;
+    }
+    rec.Readings.back().Mean = static_cast<float>(mean);
+    rec.Readings.back().StdDev = static_cast<float>(std::sqrt(squares / static_cast<double>(n - 1)));
+}
+
+std::string BiasOptLine(const BiasOptRec& rec) {
+    std::string line = "BO: LstLen=" + std::to_string(rec.ReadingCount) +
+                       " StCnt=" + std::to_string(rec.ReadingsAtCurrentBias);
+    if (rec.ReadingCount > 0 && !rec.Readings.empty()) {
+        const BiasOptReadingRec& r = rec.Readings.back();
+        line += " Bias=" + std::to_string(r.Bias) +
+                " CrnAvg=" + platform::vb::ToText(platform::vb::RoundHalfEven(r.CornerAverage)) +
+                " Mean=" + platform::vb::Format(r.Mean, "0.0") +
+                " StdDev=" + platform::vb::Format(r.StdDev, "0.0");
+    }
+    return line;
+}
+
+}  // namespace
+
+std::int32_t Acquisition::OdpOptimizeBias(std::int16_t head, bool report) {
+    return common::Trapped("OdpOptimizeBias", [&]() -> std::int32_t {
+        BiasOptRec& rec = camera_.BiasOpt();
+        const std::int16_t bias = camera_.Settings().Bias;
+        const PCRHeadStatusB& status = analyst_.HeadState(head).Status;
+        if (status.Stage > 1 || bias < 1 || bias > 254) {
+            rec.Active = false;
+            return 0;
+        }
+        if (!rec.Active || status.StepState != stepstate::Dwell) return 0;
+        if (common::DADiagnostics().Trace) {
+            std::string line = "OdpOptimizeBias: Calling AcquireData";
+            common::modTCUtilities::AddDiagnosticLineWithTime(line);
+        }
+        std::int32_t result = AcquireData(head, kPlateWells, report);
+        if (result != 0) return result;
+        BiasOptReadingRec reading;
+        reading.Bias = bias;
+        reading.CornerAverage = acquisitionValue_;
+        reading.ReadingCount = readings_;
+        const BiasOptReadingRec previous = rec.Readings.empty() ? BiasOptReadingRec{} : rec.Readings.back();
+        reading.ReadingsAtBias =
+            static_cast<std::int16_t>(previous.Bias == bias ? previous.ReadingsAtBias + 1 : 0);
+        reading.ElapsedMinutes = modRunTimeExec::QueryTimeElapsed(head);
+        rec.Readings.push_back(reading);
+        rec.ReadingCount += 1;
+        rec.ReadingsAtCurrentBias = static_cast<std::int16_t>(reading.ReadingsAtBias + 1);
+        if (rec.ReadingsAtCurrentBias >= rec.Window) {
+            OdpComputeBiasStatistics(rec);
+            result = OdpUpdateBias(rec, bias);
+        }
+        if (common::DADiagnostics().BiasOpt) common::AddDiagnosticLine(BiasOptLine(rec));
+        return result;
+    });
+}
+
+std::int32_t Acquisition::OdpUpdateBias(BiasOptRec& rec, std::int16_t bias) {
+    const auto window = static_cast<std::size_t>(std::max<std::int16_t>(rec.Window, 0));
+    if (rec.Window < 3 || rec.ReadingsAtCurrentBias < rec.Window || rec.Readings.size() < window) return 0;
+    for (std::size_t i = rec.Readings.size() - window; i < rec.Readings.size(); ++i)
+        if (rec.Readings[i].StdDev > kBiasStdDevLimit) return 0;
+    const float mean = rec.Readings.back().Mean;
+    if (mean >= rec.Target - rec.Tolerance && mean <= rec.Target + rec.Tolerance) {
+        rec.Active = false;
+        return 0;
+    }
+    return camera_.SetCameraBias(static_cast<std::int16_t>(mean < rec.Target ? bias + 1 : bias - 1), false);
 }
 
 void Acquisition::AlertProtocolEventEC(std::int32_t psw) {

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace run {
 
@@ -34,11 +35,6 @@ constexpr std::int16_t kInfoCalibrationUpdated = 1;
 constexpr std::int16_t kInfoCalibrationNotUpdated = 2;
 constexpr std::int16_t kInfoPWFGenerated = 3;
 
-std::string fileName(const std::string& path) {
-    const std::size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 }  // namespace
 
 std::string WellFactorIniPath(std::int16_t mode, std::int16_t runType, bool& persistent) {
@@ -53,14 +49,11 @@ std::string WellFactorIniPath(std::int16_t mode, std::int16_t runType, bool& per
 }
 
 std::string PWFBackupPath(const std::string& iniPath, std::int64_t wallSeconds) {
-    const std::string name = fileName(iniPath);
-    const std::size_t dot = name.find_last_of('.');
-    const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
-    const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+    const std::filesystem::path file(iniPath);
     const platform::vb::DateParts now = platform::vb::LocalDateParts(wallSeconds);
     return platform::paths::Join(platform::paths::Join(platform::paths::IniFolder(), "PWFBackup"),
-                                 base + platform::vb::FormatDate(now, "Medium Date") + " " +
-                                     platform::vb::FormatDate(now, "hhmm") + "." + extension);
+                                 file.stem().string() + platform::vb::FormatDate(now, "Medium Date") + " " +
+                                     platform::vb::FormatDate(now, "hhmm") + file.extension().string());
 }
 
 int BackupPWFIniFile(const std::string& iniPath, std::int64_t wallSeconds) {
@@ -201,13 +194,9 @@ void Calibration::persistentRunEnded(bool failed) {
 
 std::int32_t Calibration::ManageWellFactorData(std::int16_t head) {
     return common::Trapped("ManageWellFactorData", [&]() -> std::int32_t {
-        if (run_.Camera().FilterPairSequence().empty() || !IsWellFactorCollectionEnabled(head)) {
-            update_.SetAnalyzeSelectedWellsEnabled(true);
-            return 0;
-        }
-        update_.SetAnalyzeSelectedWellsEnabled(false);
         bool taken = false;
-        const std::int32_t status = acquisition_.TakeReading(head, taken);
+        const std::int32_t status =
+            acquisition_.ReadIfEnabled(head, IsWellFactorCollectionEnabled(head), taken);
         if (status != 0 || !taken) return status;
         return update_.UpdatePCRChart(head, kUseRegularPCR);
     });
@@ -219,13 +208,9 @@ std::int32_t Calibration::ManageCalibrationData(std::int16_t head) {
         analysis::modDataAnalyst::QueryClosedQCDCSCount(analyst_, closed);
         if (closed < kCalibrationClosedSets || readingGroups_ < kCalibrationReadingGroups) {
             std::int16_t flags = 0;
-            if (run_.Camera().FilterPairSequence().empty() || !acquisition_.IsExposureEnabled(head, flags)) {
-                update_.SetAnalyzeSelectedWellsEnabled(true);
-                return 0;
-            }
-            update_.SetAnalyzeSelectedWellsEnabled(false);
             bool taken = false;
-            const std::int32_t status = acquisition_.TakeReading(head, taken);
+            const std::int32_t status =
+                acquisition_.ReadIfEnabled(head, acquisition_.IsExposureEnabled(head, flags), taken);
             if (status != 0 || !taken) return status;
             UpdateCalibrationRGCount();
             const std::int32_t result = update_.UpdatePCRChart(head, kUseRegularPCR);

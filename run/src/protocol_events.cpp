@@ -179,6 +179,9 @@ void RunPoller::AlertProtocolEventStage(std::int16_t head) {
                 "plate and continue.";
         if (run_.rtuQueryPcolRunType() == 5 && wf.Mode == wfmode::None && wf.Collecting)
             text = "Collecting persistent well factors.";
+        if (run_.Camera().BiasOpt().Active)
+            text =
+                inserted ? "Inserted Cycle: Performing Bias Optimization." : "Performing Bias Optimization.";
         roles_.central.SetCycleStatus(text);
     });
 }

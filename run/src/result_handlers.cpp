@@ -9,6 +9,7 @@
 #include "run/incomplete_sets.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace run {
 
@@ -17,6 +18,7 @@ namespace {
 constexpr std::int32_t kStatusNoDataReadings = 1299;
 constexpr std::int32_t kStatusNoClosedCycles = 1259;
 constexpr std::int32_t kMeltSet = 2;
+constexpr std::int32_t kStatusNothingNew = 1231;
 
 }  // namespace
 
@@ -151,6 +153,38 @@ std::int32_t RunAnalysisHooks::HandleFirstMeltCurveDCSAborted(std::int16_t) {
         if (last >= 0 && common::detail::At(state.DCSList, last).DCSSemanticDataType == kMeltSet)
             DeleteIncompleteDCSUnconditional(analyst_, last, common::detail::At(state.DCSList, last));
         return 0;
+    });
+}
+
+std::int32_t RunAnalysisHooks::ManagePartialRecalc(std::int16_t head, std::int32_t kind) {
+    return common::Trapped("ManagePartialRecalc", [&]() -> std::int32_t {
+        analysis::AnalysisState& state = analyst_.State();
+        for (analysis::PCRBaseLineSeriesRec& series : state.BaseLine.SeriesList) {
+            series.ThresholdCrossed = 0;
+            series.Crossing = {};
+        }
+        state.StdCurve = {};
+        state.DataAnalysis.LastAnalysedDCS = 0;
+        const bool active = state.DataAnalysis.AnalysisActive != 0;
+        std::int16_t count = 0;
+        std::vector<std::int16_t> wells;
+        if (active) analyst_.GetSDLActiveWellListAnalysis(count, wells);
+        analysis::AmpChart& chart = amp_.Windows().ampChart.get();
+        std::int32_t result = 0;
+        if (kind == 1) {
+            if (active) chart.CreateChartAC(head, count, wells);
+            const bool collecting = run_.WellFactorModes().QueryWellFactorRec().Collecting;
+            result = amp_.PreparePCRAmpCycleDataPostDecon(count, amp_.IsPCRThresholdComputable(), collecting);
+            if (result == 0 && !collecting) result = chart.UpdateChartAC(head, state.DisplayData.NmSer);
+            if (result == kStatusNoClosedCycles) {
+                common::modRaiseErr::Raise_ERROR_NO_CLOSED_CYCLES("ManagePartialRecalc",
+                                                                  analyst_.Record().FilePath, true);
+                result = 0;
+            }
+            if (result == kStatusNothingNew) result = 0;
+        }
+        chart.SetMousePointerAC(0);
+        return result;
     });
 }
 

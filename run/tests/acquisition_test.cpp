@@ -1,6 +1,7 @@
 #include "run/acquisition.h"
 #include "analyst_fixture.h"
 #include "common/fault_services.h"
+#include "common/frmDiagnosticsMngr.h"
 #include "diagnostics_capture.h"
 #include "fake_camera.h"
 #include "platform/ui_service.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,6 +33,7 @@ protocol::ThermalTableRec Row(std::int16_t cycle, std::int16_t step, std::int16_
 struct Camera96 {
     static inline std::int32_t result = 0;
     static inline int calls = 0;
+    static inline float corner = 7.5f;
     static std::int32_t Acquire(std::int32_t count, float* values, float* value, float* second,
                                 std::int16_t* sat, std::int32_t) {
         ++calls;
@@ -40,7 +43,7 @@ struct Camera96 {
             second[w] = 2.0f * static_cast<float>(w);
             sat[w] = static_cast<std::int16_t>(w % 3);
         }
-        *value = 7.5f;
+        *value = corner;
         return 0;
     }
 };
@@ -53,6 +56,7 @@ protected:
         FakeCamera::Reset();
         Camera96::result = 0;
         Camera96::calls = 0;
+        Camera96::corner = 7.5f;
         common::DAFault() = {};
         analysis::HeadRunState& h = analyst.HeadState(0);
         h.RunPlateSetup.Header.PlateSetupUse = 1;
@@ -230,3 +234,76 @@ TEST_F(AcquisitionTest, ReadingsOnlyWhileDwellingOnACollectingStep) {
 }
 
 }  // namespace
+
+// The bias optimisation, when armed, reads the dark corner instead of storing
+// readings: after three steady readings at one bias it moves the bias one step
+// towards the target, and it ends once the mean is within the tolerance.
+class BiasOptimisation : public AcquisitionTest {
+protected:
+    BiasOptimisation() {
+        opticaldata::FluorFilterRec pair;
+        pair.ExFilter.position = 1;
+        pair.EmFilter.position = 2;
+        camera.SetFilterPairSequence({pair});
+        EXPECT_EQ(camera.SetCameraBias(100, false), 0);
+        run::BiasOptRec& rec = camera.BiasOpt();
+        rec = {};
+        rec.Target = 61.0f;
+        rec.Tolerance = 5.0f;
+        rec.Window = 3;
+        rec.Readings.assign(1, run::BiasOptReadingRec{});
+        rec.Active = true;
+        common::DADiagnostics().BiasOpt = true;
+        Head(1, 2, 1, 1, 1, 1);
+    }
+    ~BiasOptimisation() override { common::DADiagnostics().BiasOpt = false; }
+    void Poll(std::initializer_list<float> corners) {
+        for (float c : corners) {
+            Camera96::corner = c;
+            EXPECT_EQ(acquisition.ManagePCRData(0), 0);
+        }
+    }
+};
+
+TEST_F(BiasOptimisation, TheBiasStepsTowardsTheTargetAndStopsWithinTheTolerance) {
+    Poll({40.0f, 40.0f});
+    EXPECT_EQ(camera.Settings().Bias, 100);
+    Poll({40.0f});
+    EXPECT_EQ(camera.Settings().Bias, 101);
+    EXPECT_EQ(log.lines.back(), "BO: LstLen=3 StCnt=3 Bias=100 CrnAvg=40 Mean=40.0 StdDev=0.0");
+    // Above the target the bias goes down; the readings at the new bias count from one.
+    Poll({90.0f});
+    EXPECT_EQ(log.lines.back().rfind("BO: LstLen=4 StCnt=1 Bias=101 CrnAvg=90", 0), 0u) << log.lines.back();
+    Poll({90.0f, 90.0f});
+    EXPECT_EQ(camera.Settings().Bias, 100);
+    Poll({60.0f, 61.0f, 62.0f});
+    EXPECT_FALSE(camera.BiasOpt().Active);
+    EXPECT_EQ(camera.Settings().Bias, 100);
+    EXPECT_EQ(camera.BiasOpt().ReadingCount, 9);
+    // Nothing was stored while optimising; the next poll takes a normal reading.
+    EXPECT_EQ(std::find(update.log.begin(), update.log.end(), "TransferData"), update.log.end());
+    Poll({61.0f});
+    EXPECT_NE(std::find(update.log.begin(), update.log.end(), "TransferData"), update.log.end());
+}
+
+TEST_F(BiasOptimisation, NoisyReadingsKeepTheBias) {
+    Poll({40.0f, 50.0f, 60.0f});
+    EXPECT_EQ(camera.Settings().Bias, 100);
+    EXPECT_TRUE(camera.BiasOpt().Active);
+}
+
+TEST_F(BiasOptimisation, ALaterStageOrABiasOutOfRangeEndsItWithoutAReading) {
+    struct Case {
+        std::int16_t stage;
+        std::int16_t bias;
+    } cases[] = {{2, 100}, {1, 0}, {1, 255}};
+    for (const Case& c : cases) {
+        camera.BiasOpt().Active = true;
+        ASSERT_EQ(camera.SetCameraBias(c.bias, false), 0);
+        Head(1, 2, c.stage, 1, 1, 1);
+        Camera96::calls = 0;
+        EXPECT_EQ(acquisition.OdpOptimizeBias(0, true), 0);
+        EXPECT_FALSE(camera.BiasOpt().Active) << c.stage << " " << c.bias;
+        EXPECT_EQ(Camera96::calls, 0);
+    }
+}

@@ -32,18 +32,6 @@ namespace wfmode = run::wfmode;
 
 constexpr std::int16_t kStage = 2;
 
-// Every well reads 100 + its index.
-std::int32_t Acquire(std::int32_t count, float* values, float* value, float* second, std::int16_t* saturated,
-                     std::int32_t) {
-    for (std::int32_t w = 0; w < count; ++w) {
-        values[w] = 100.0f + static_cast<float>(w);
-        second[w] = 0.0f;
-        saturated[w] = 0;
-    }
-    *value = 1.0f;
-    return 0;
-}
-
 // [DataAcquisition] WellFactorApplyPWFonDynamicFail, and the persistent factors
 // a fall-back reads (every well 1.5).
 struct Library {
@@ -82,7 +70,7 @@ protected:
     }
     static kessrin::KessrinApi Api() {
         kessrin::KessrinApi api = FakeCamera::Api();
-        api.TcdAcquireDataHPF = &Acquire;
+        api.TcdAcquireDataHPF = &run::testing::PlateReading::Acquire;
         api.TcbReadWellFactorControlValues2 = &Library::Control;
         api.TcbReadWellFactorTableSection = &Library::ReadPWF;
         return api;

@@ -93,4 +93,18 @@ struct FakeCamera {
     }
 };
 
+// One plate reading: every well reads 100 + its index, nothing saturates.
+struct PlateReading {
+    static std::int32_t Acquire(std::int32_t count, float* values, float* corner, float* second,
+                                std::int16_t* saturated, std::int32_t) {
+        for (std::int32_t w = 0; w < count; ++w) {
+            values[w] = 100.0f + static_cast<float>(w);
+            second[w] = 0.0f;
+            saturated[w] = 0;
+        }
+        *corner = 1.0f;
+        return 0;
+    }
+};
+
 }  // namespace run::testing

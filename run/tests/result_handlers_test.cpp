@@ -118,6 +118,29 @@ TEST_F(ResultHandlersTest, AnAbortedFirstMeltSetGoesOnlyAfterTwoClosedCycles) {
     EXPECT_FALSE(common::DAFault().fault);
 }
 
+TEST_F(ResultHandlersTest, APartialRecalculationRedrawsTheChartFromTheFirstSet) {
+    Sets(3);
+    analysis::PCRBaseLineSeriesRec crossed;
+    crossed.ThresholdCrossed = -1;
+    crossed.Crossing.CrossSlope = 2.5;
+    fixture.BaseLine().SeriesList = {crossed};
+    fixture.DA().LastAnalysedDCS = 3;
+    EXPECT_EQ(hooks.ManagePartialRecalc(0, 1), 0);
+    EXPECT_EQ(fixture.BaseLine().SeriesList[0].ThresholdCrossed, 0);
+    EXPECT_EQ(fixture.BaseLine().SeriesList[0].Crossing, analysis::PCRThresholdCrossingRec{});
+    const std::vector<std::string>& calls = fixture.windows.log;
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "CreateChartAC 3"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "UpdateChartAC 3"), calls.end());
+}
+
+TEST_F(ResultHandlersTest, APartialRecalculationBeforeTheAnalysisStartedBuildsNoChart) {
+    Sets(3);
+    fixture.DA().AnalysisActive = 0;
+    hooks.ManagePartialRecalc(0, 1);
+    const std::vector<std::string>& calls = fixture.windows.log;
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "CreateChartAC 3"), calls.end());
+}
+
 TEST(RunDiagnosticLines, DataAnalysisSetsAndDisplayData) {
     analysis::testing::FakeFiles files;
     analysis::DataAnalyst analyst{files};

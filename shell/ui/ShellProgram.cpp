@@ -428,6 +428,9 @@ StartUpSteps ShellProgram::Steps() {
         program_->Protocols().currentUserName = user;
         library_->SetCurrentUserName(user);
         library_->Form_Load();
+        // The camera's bias levels and preferences as the settings INI holds them.
+        Camera().LoadCameraBiasLevels();
+        Camera().LoadCameraPreferencesRec();
         // The Library's Testing menu and Save Bitmaps are never shown.
         for (const char* name : {"mnuTesting", "mnuTestingLoadUnitTestMngr", "mnuSaveBitmaps"}) {
             if (MenuItem* item = FindMenuItem(*window->Menus(), name)) {

@@ -52,6 +52,14 @@ public:
     // the next exposure chosen. 0 with `taken` false when the fault flag stopped it;
     // else the first failure.
     std::int32_t TakeReading(std::int16_t head, bool& taken);
+    // When `enabled` and the run has filter pairs: the well selection's analysis
+    // button is off and one reading is taken; otherwise the button is on again.
+    std::int32_t ReadIfEnabled(std::int16_t head, bool enabled, bool& taken);
+
+    // ---- The in-run bias optimisation (nothing in the program arms it) ----
+    // One reading at the current bias while the head dwells in the first stage;
+    // after `Window` readings at one bias that is moved one step towards the target.
+    std::int32_t OdpOptimizeBias(std::int16_t head, bool report);
 
     // ---- The run set-up's calls ----
     // The run's filter pairs go to the camera; the calculator starts on the
@@ -72,6 +80,8 @@ public:
     void ExposureLimitReached() override;
 
 private:
+    std::int32_t OdpUpdateBias(BiasOptRec& rec, std::int16_t bias);
+
     analysis::DataAnalyst& analyst_;
     CameraControl& camera_;
     RunAnalysisUpdate& update_;

@@ -125,6 +125,7 @@ public:
     std::int32_t OdpInitBiasOptimization();
     std::int32_t OdpPositionFilterWheelsForBiasOptimization(bool report);
     const BiasOptRec& BiasOpt() const { return biasOpt_; }
+    BiasOptRec& BiasOpt() { return biasOpt_; }
     void ClearBiasOptimization() { biasOpt_.Active = false; }
 
     // ---- Record dumps ----

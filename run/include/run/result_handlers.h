@@ -22,7 +22,9 @@ std::string FormatPCRDataCandidateSetDiagnostic(const analysis::DCSRec& set);
 // "AC: NmSer=.. PPSer=.." and, with data, the first series' first point.
 std::string FormatPCRAmpCycleDataDiagnostic(const analysis::PCRAmpCycleData& data);
 
-class RunAnalysisHooks final : public analysis::RunHooks, public analysis::BaseLineFaultRun {
+class RunAnalysisHooks final : public analysis::RunHooks,
+                               public analysis::PartialRecalculation,
+                               public analysis::BaseLineFaultRun {
 public:
     RunAnalysisHooks(analysis::DataAnalyst& analyst, analysis::AmpAnalysis& amp, RunState& run,
                      RunPoller& poller)
@@ -39,6 +41,10 @@ public:
     void LogPCRAmpCycleDataDiagnostic() override;
     void ClearDAFaultRec() override { common::DAFault() = {}; }
     BaseLineFaultRun* BaseLineRun() override;
+
+    // ---- A recalculation of the amplification data after new melt counts ----
+    // kind 1: the chart rebuilt for the selected dye layer's analysis wells.
+    std::int32_t ManagePartialRecalc(std::int16_t head, std::int32_t kind) override;
 
     // ---- The run a baseline fault ends ----
     std::int32_t CurrentRunState() override { return run_.CurrentRun().HeadStatus.RunState; }
