@@ -16,7 +16,10 @@ ChartModelView::ChartModelView(ChartModel& model, QWidget* parent)
     : QChartView(parent), model_(model), chart_(new QChart) {
     chart_->legend()->hide();
     chart_->setMargins(QMargins(4, 4, 4, 4));
+    // The view made a chart of its own, which setChart releases without deleting.
+    QChart* made = this->chart();
     setChart(chart_);
+    delete made;
     setRenderHint(QPainter::Antialiasing);
     connection_ = model_.Changed.Connect([this] { Refresh(); });
     Refresh();

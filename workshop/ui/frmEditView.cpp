@@ -72,6 +72,11 @@ frmEditView::frmEditView(frmEdit& form, QWidget* parent) : QWidget(parent), form
             [this] { gradient_->setVisible(form_.Session().workshop.gbGradientBox.Visible()); });
         body->addWidget(gradient_, 0, Qt::AlignTop);
         column->addLayout(body, 1);
+        // The profile graph's place (picEditProtocol); the graph is drawn by the chart layer.
+        auto* profile = new QWidget(frames_[0]);
+        profile->setObjectName("picEditProtocol");
+        profile->setMinimumHeight(120);
+        column->addWidget(profile, 1);
     }
     // 2 Edit Plate Setup.
     {
