@@ -156,6 +156,17 @@ TEST_F(ProgramStartUp, ImagingServicesIsReachedFromRunTimeCentralAndSetsUpTheCol
     EXPECT_EQ(program.App().Protocols().runPrep.txtRPPSFilename, "WELL FACTOR");
     EXPECT_EQ(program.Run().rtuQueryPcolRunType(), protocol::runtype::PersistentWellFactor);
     EXPECT_TRUE(program.App().Run().RunPrep().IsRunEnabled());
+    // Run Prep draws the run's protocol with black-and-white camera markers.
+    charts::ProtocolGraphPanel* graph = program.ProtocolGraphViews().Panel(charts::GraphInstance::RunPrep);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_TRUE(graph->isVisible());
+    const charts::ProtocolGraphModel& runGraph = program.ProtocolGraphs().runPrep();
+    EXPECT_EQ(runGraph.Steps().size(), 3u);
+    ASSERT_EQ(runGraph.Markers().size(), 1u);
+    EXPECT_EQ(runGraph.Markers()[0].code, charts::kMarkerCollect);
+    auto* workshop = program.MainView().ClientArea()->findChild<QMdiSubWindow*>("frmEdit");
+    ASSERT_NE(workshop, nullptr);
+    ASSERT_TRUE(workshop->grab().save(PARVEX_BINARY_DIR "/artifacts/run_prep_protocol_graph.png"));
     EXPECT_EQ(ui.ui.barLines.size(), barLines) << ui.ui.barLines.back().text;
     platform::SetUi(nullptr);
 }

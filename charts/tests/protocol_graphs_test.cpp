@@ -9,15 +9,23 @@ namespace {
 
 using testing::MakeProtocol;
 
-TEST(ProtocolGraphSet, TheWorkshopAndLibraryGraphsDrawAtTheirViewsSizes) {
-    protocol::ProtocolSession session;
-    ProtocolGraphSet graphs(session, [](const std::string& text, std::int16_t) {
-        return TextExtent{6.0 * static_cast<double>(text.size()), 10.0};
-    });
-    session.graphs = graphs;
-    std::vector<GraphInstance> told;
-    graphs.Changed = [&told](GraphInstance i) { told.push_back(i); };
+// The graphs bound to a session, measuring 6 pixels a character, and the graphs
+// they said changed.
+class ProtocolGraphSetTest : public ::testing::Test {
+protected:
+    ProtocolGraphSetTest() {
+        session.graphs = graphs;
+        graphs.Changed = [this](GraphInstance i) { told.push_back(i); };
+    }
 
+    protocol::ProtocolSession session;
+    ProtocolGraphSet graphs{session, [](const std::string& text, std::int16_t) {
+                                return TextExtent{6.0 * static_cast<double>(text.size()), 10.0};
+                            }};
+    std::vector<GraphInstance> told;
+};
+
+TEST_F(ProtocolGraphSetTest, TheWorkshopAndLibraryGraphsDrawAtTheirViewsSizes) {
     session.ep = MakeProtocol({{.cycle = 1, .flags = 1}, {.cycle = 2, .flags = 1}});
     session.ep.FilePath = "/home/lab/dynamicwf.tmo";
     session.vp = session.ep;
@@ -42,6 +50,44 @@ TEST(ProtocolGraphSet, TheWorkshopAndLibraryGraphsDrawAtTheirViewsSizes) {
     EXPECT_EQ(told, (std::vector<GraphInstance>{GraphInstance::Editor, GraphInstance::Editor,
                                                 GraphInstance::Library, GraphInstance::Library,
                                                 GraphInstance::Library}));
+}
+
+// The run's protocol goes to a graph of its own (marker rule B), never into the
+// Library's; the Workshop's and the Library's work their scroll bars.
+TEST_F(ProtocolGraphSetTest, TheRunPrepGraphIsItsOwnAndMarksByTheRunsProtocolUsage) {
+    for (GraphInstance i : {GraphInstance::Editor, GraphInstance::Library, GraphInstance::RunPrep})
+        graphs.SetHostSize(i, 600, 300);
+
+    protocol::TODocRec endPoint = MakeProtocol({{.cycle = 1, .flags = 1}, {.cycle = 2, .flags = 1}});
+    endPoint.Header.ProtocolUsage = 2;
+    endPoint.FilePath = "/home/lab/EndPointAnalysis.tmo";
+    session.vp = MakeProtocol({{.cycle = 1}});
+    session.vp.FilePath = "/home/lab/hold.tmo";
+    session.graphs->DisplayProtocolGraphVP(session.vp);
+    session.graphs->DisplayProtocolGraphRP(endPoint);
+    EXPECT_EQ(told, (std::vector<GraphInstance>{GraphInstance::Library, GraphInstance::RunPrep}));
+    ASSERT_FALSE(graphs.runPrep().Markers().empty());
+    EXPECT_EQ(graphs.runPrep().Markers().front().code, kMarkerCollect);
+    EXPECT_TRUE(graphs.library().Markers().empty());
+    EXPECT_EQ(graphs.library().Steps().size(), 1u);
+    // The same protocol in the Library is not a well-factor file: yellow markers.
+    session.vp = endPoint;
+    session.graphs->DisplayProtocolGraphVP(session.vp);
+    EXPECT_EQ(graphs.library().Markers().front().code, kMarkerRealTime);
+
+    // A zoom shows the Library's bar; the Workshop's stays hidden.
+    graphs.library().ZoomTo(0.0, 0.0, graphs.library().XMax() / 4.0, 100.0);
+    EXPECT_TRUE(graphs.libraryScrollBar().Visible);
+    EXPECT_EQ(graphs.libraryScrollBar().Max, 1000);
+    session.ep = endPoint;
+    session.graphs->DisplayProtocolGraphEP(session.ep);
+    graphs.editor().ZoomTo(0.0, 0.0, graphs.editor().XMax() / 4.0, 100.0);
+    EXPECT_FALSE(graphs.editorScrollBar().Visible);
+
+    // The clean-up at program end shrinks the Workshop's and the Library's points.
+    graphs.QCCleanUp();
+    EXPECT_EQ(graphs.editor().X().size(), 1u);
+    EXPECT_EQ(graphs.library().X().size(), 1u);
 }
 
 }  // namespace

@@ -95,7 +95,10 @@ ChartGroupView::ChartGroupView(ChartGroupModel& model, QWidget* parent)
     : QChartView(parent), model_(model), chart_(new QChart) {
     chart_->legend()->hide();
     chart_->setMargins(QMargins(4, 4, 4, 4));
+    // The view made a chart of its own, which setChart releases without deleting.
+    QChart* made = this->chart();
     setChart(chart_);
+    delete made;
     setRenderHint(QPainter::Antialiasing);
     painter_ = std::make_unique<ChartGroupPainter>(model_, *chart_);
     connection_ = model_.Changed.Connect([this] { Refresh(); });

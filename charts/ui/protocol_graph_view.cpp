@@ -156,7 +156,7 @@ QPointF ProtocolGraphView::ToWorld(const QPoint& p) const {
 void ProtocolGraphView::keyPressEvent(QKeyEvent* event) {
     if (!interactive_) return QWidget::keyPressEvent(event);
     const bool unzoom = event->key() == Qt::Key_Escape || event->text() == "R" || event->text() == "r";
-    if (unzoom && model_.UnZoomKeepingScroll()) update();
+    if (unzoom && model_.UnZoomKeepingScroll()) zoomChanged();
     // Escape and "R" are the graph's own keys, zoomed or not.
     if (unzoom) return event->accept();
     QWidget::keyPressEvent(event);
@@ -173,7 +173,7 @@ void ProtocolGraphView::mousePressEvent(QMouseEvent* event) {
         band_->setGeometry(QRect(bandOrigin_, QSize()));
         band_->show();
     } else if (event->button() == Qt::LeftButton) {
-        if (model_.UnZoomByClick()) update();
+        if (model_.UnZoomByClick()) zoomChanged();
     }
     event->accept();
 }
@@ -192,7 +192,12 @@ void ProtocolGraphView::mouseReleaseEvent(QMouseEvent* event) {
     // The window starts at the rectangle's left edge however it was dragged.
     model_.ZoomTo(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
                   std::max(a.y(), b.y()));
+    zoomChanged();
+}
+
+void ProtocolGraphView::zoomChanged() {
     update();
+    if (ZoomChanged) ZoomChanged();
 }
 
 void ProtocolGraphView::paintEvent(QPaintEvent*) {

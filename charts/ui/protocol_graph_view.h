@@ -40,6 +40,8 @@ public:
     QMenu& ContextMenu() const { return *menu_; }
     // After the model changed.
     void ModelChanged() { update(); }
+    // Told after the user zoomed or un-zoomed (the scroll bar may change with it).
+    std::function<void()> ZoomChanged;
 
     // The graph as a picture of the widget's size.
     QImage GraphImage() const;
@@ -59,6 +61,7 @@ protected:
 private:
     // World x (minutes) and y (degrees) of a pixel.
     QPointF ToWorld(const QPoint& p) const;
+    void zoomChanged();
 
     ProtocolGraphModel& model_;
     std::function<void(int, int)> resized_;

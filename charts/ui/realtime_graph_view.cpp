@@ -36,7 +36,10 @@ RealTimeGraphView::RealTimeGraphView(const RealTimeGraphModel& model, std::int16
         s->attachAxis(time_);
         s->attachAxis(temp_);
     }
+    // The view made a chart of its own, which setChart releases without deleting.
+    QChart* made = this->chart();
     setChart(chart);
+    delete made;
     setRenderHint(QPainter::Antialiasing);
     Refresh();
 }

@@ -67,6 +67,11 @@ frmLibraryView::frmLibraryView(frmLibrary& form, protocol::ProtocolSession* prot
             grid->setObjectName("vaSpreadView");
             right->addWidget(grid, 1);
         }
+        // The protocol's profile graph goes here.
+        auto* graph = new QWidget(frames_[0]);
+        graph->setObjectName("picViewProtocol");
+        graph->setMinimumHeight(140);
+        right->addWidget(graph, 1);
         row->addLayout(right, 1);
     }
     // 2 View Plate Setup.

@@ -11,12 +11,6 @@
 
 namespace shell {
 
-// No protocol graphs are drawn, so none is cleaned up.
-class NoChartCleanUp final : public ChartCleanUp, public common::NullRole {
-public:
-    void QCCleanUp() override {}
-};
-
 // A module window with only its Services and Help menus, which forward every
 // choice to the main window's handler of the same name.
 class ModuleWindowPlaceholder final : public ModuleWindow {

@@ -218,6 +218,10 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
         search = ownSearch_.get();
     }
 
+    graphs_ = std::make_unique<charts::ProtocolGraphSet>(program_->Protocols(), charts::MeasureGraphText);
+    program_->Protocols().graphs = *graphs_;
+    graphHosts_ = std::make_unique<ProtocolGraphHosts>(*graphs_);
+
     run::BindLibraryClock();
     app::RunSide& runSide = program_->Run();
     runView_ = std::make_unique<ProgramRunView>([this] { return main_.get(); });
@@ -255,7 +259,7 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     exitQuestions_ = std::make_unique<WorkshopExitQuestions>(program_->Workshop());
     links.exitQuestions = exitQuestions_.get();
     links.instrument = instrument_.get();
-    links.charts = &charts_;
+    links.charts = graphHosts_.get();
     links.diagnostics = diagnostics_.get();
     links.about = about_.get();
     main_ = std::make_unique<mdifrmMainScreen>(clock, hooks_, links);
@@ -317,11 +321,14 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     for (auto& module : modules_) {
         ModuleWindowPlaceholder* window = module.get();
         QWidget* content = nullptr;
-        if (window->Name() == "frmLibrary")
+        if (window->Name() == "frmLibrary") {
             content = new library::ui::frmLibraryView(*library_, &program_->Protocols(), &program_->Plates());
-        else if (window->Name() == "frmEdit") {
+            graphHosts_->Place(*content, "picViewProtocol", charts::GraphInstance::Library);
+        } else if (window->Name() == "frmEdit") {
             auto* workshopView = new workshop::ui::frmEditView(program_->Workshop());
             workshopView->AttachRunPrep(runSide.RunPrep());
+            graphHosts_->Place(*workshopView, "picEditProtocol", charts::GraphInstance::Editor);
+            graphHosts_->Place(*workshopView, "picViewProtocol", charts::GraphInstance::RunPrep);
             content = workshopView;
         } else if (window->Name() == "frmInstrument") {
             auto* central = new runtime::ui::frmInstrumentView(RunTimeCentral());
@@ -362,6 +369,7 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
 
 ShellProgram::~ShellProgram() {
     program_->Protocols().windows.mainWindow = protocol::NullProtocolWindows().mainWindow.get();
+    program_->Protocols().graphs = protocol::NullProtocolGraphs();
     if (logOn_) logOn_->SetOnChanged(nullptr);
     logOnView_.reset();
     buttons_->SetOnChanged(nullptr);

@@ -11,6 +11,7 @@
 #include "LibraryRunState.h"
 #include "PreferencesModel.h"
 #include "ProgramRunView.h"
+#include "ProtocolGraphHosts.h"
 #include "RunInstrumentLink.h"
 #include "ShellPlaceholders.h"
 #include "ShellReports.h"
@@ -120,6 +121,9 @@ public:
     // The module windows by name ("frmLibrary", "frmEdit", "frmInstrument", "frmData").
     ModuleWindowPlaceholder* Module(const std::string& name);
     library::frmLibrary& Library() { return *library_; }
+    // The protocol profile graphs of the Workshop, the Library and Run Prep.
+    charts::ProtocolGraphSet& ProtocolGraphs() { return *graphs_; }
+    ProtocolGraphHosts& ProtocolGraphViews() { return *graphHosts_; }
 
 private:
     void endProgram();
@@ -148,7 +152,8 @@ private:
     std::unique_ptr<library::PostRunPreview> postRunPreview_;
     std::unique_ptr<library::frmLibrary> library_;
     std::unique_ptr<protocol::MainWindowControl> mainWindowRole_;
-    NoChartCleanUp charts_;
+    std::unique_ptr<charts::ProtocolGraphSet> graphs_;
+    std::unique_ptr<ProtocolGraphHosts> graphHosts_;
     std::unique_ptr<DiagnosticsWindow> diagnostics_;
     AboutBoxServicesQt aboutServices_;
     std::unique_ptr<frmAboutHost> about_;

@@ -250,7 +250,7 @@ run::RunPrepChoices RunPrepTab::Choices() {
 void RunPrepTab::DisplayProtocolRPGraph(const protocol::TODocRec& protocol) {
     common::TrappedVoid("rtuDisplayProtocolRPGraph", [&] {
         protocol_ = protocol;
-        session_.graphs->DisplayProtocolGraphVP(protocol_);
+        session_.graphs->DisplayProtocolGraphRP(protocol_);
     });
     changed();
 }

@@ -21,7 +21,14 @@ using platform::qt::ToCp1252;
 
 RunPrepView::RunPrepView(RunPrepTab& tab, QWidget* parent) : QWidget(parent), tab_(tab) {
     setObjectName("RunPrep");
-    auto* row = new QHBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    // The run protocol's profile graph goes here.
+    auto* graph = new QWidget(this);
+    graph->setObjectName("picViewProtocol");
+    graph->setMinimumHeight(140);
+    outer->addWidget(graph, 1);
+    auto* row = new QHBoxLayout;
+    outer->addLayout(row, 2);
     static platform::qt::ImageList wells;
     if (wells.count() == 0) platesetup::ui::LoadWellPictures(wells, devicePixelRatioF());
     auto* plate = new platform::qt::FlexGridView(tab_.flxgrdSamplePlateRP, &wells, this);

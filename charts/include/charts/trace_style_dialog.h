@@ -7,6 +7,7 @@
 #include "charts/axes_range_dialog.h"
 #include "charts/trace_styles.h"
 #include "common/picture_button.h"
+#include "common/roles.h"
 #include "platform/flexgrid_model.h"
 
 #include <array>
@@ -26,7 +27,7 @@ public:
 };
 
 // No chart open: nothing to repaint.
-class NoTraceStyleChart final : public TraceStyleChart {
+class NoTraceStyleChart final : public TraceStyleChart, public common::NullRole {
 public:
     void ResetChartAndLvw() override {}
 };

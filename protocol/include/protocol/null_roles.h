@@ -14,6 +14,7 @@ public:
     void RefreshProtocolGraphEP(const TODocRec&) override {}
     void ChangeSelectedStageEP(std::int16_t) override {}
     void ChangeSelectedStageVP(std::int16_t) override {}
+    void DisplayProtocolGraphRP(const TODocRec&) override {}
 };
 
 class NoProtocolFileList final : public ProtocolFileList, public common::NullRole {

@@ -12,7 +12,7 @@
 
 namespace protocol {
 
-// The profile graphs of the Workshop (EP) and the Library (VP).
+// The profile graphs of the Workshop (EP), the Library (VP) and Run Prep (RP).
 class ProtocolGraphs {
 public:
     virtual ~ProtocolGraphs() = default;
@@ -21,6 +21,8 @@ public:
     virtual void RefreshProtocolGraphEP(const TODocRec& doc) = 0;
     virtual void ChangeSelectedStageEP(std::int16_t stage) = 0;
     virtual void ChangeSelectedStageVP(std::int16_t stage) = 0;
+    // The run's protocol on the Workshop's Run Prep tab.
+    virtual void DisplayProtocolGraphRP(const TODocRec& doc) = 0;
 };
 
 // The Library's protocol file list.
