@@ -46,9 +46,9 @@ const std::set<std::string> kStillNull = {
     "Coordinator.stdCurve",
     "Coordinator.runSlot",
     "Protocols.graphs",
-    "Protocols.saveAs",
     "Protocols.autoSave",
     // Bound by the program's Qt shell, which owns these windows (its own test checks them).
+    "Protocols.saveAs",
     "Protocols.mainWindow",
     "Protocols.fileList",
     "Run.analysisWindows",

@@ -13,6 +13,7 @@
 #include "frmEndPointAnalysisView.h"
 #include "frmInstrumentView.h"
 #include "frmLibraryView.h"
+#include "frmSaveAsView.h"
 #include "melt_page_host.h"
 #include "opticaldata/run_record.h"
 #include "picture_images.h"
@@ -234,6 +235,15 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     libraryLinks.programFolder = platform::paths::ProgramFolder();
     library_ = std::make_unique<library::frmLibrary>(libraryLinks);
     program_->Protocols().windows.fileList = *library_;
+    // The Workshop's protocol and plate Save As use the program's Save As dialog.
+    saveAsForm_ = std::make_unique<library::frmSaveAs>(platform::paths::ProgramFolder(), library_.get());
+    saveAsForm_->Form_Load();
+    saveAs_ = std::make_unique<library::SaveAsDialogService>(*saveAsForm_, [this] {
+        library::ui::frmSaveAsView dialog(*saveAsForm_, view_.get());
+        dialog.exec();
+    });
+    program_->Protocols().windows.saveAs = *saveAs_;
+    program_->Plates().saveAs = *saveAs_;
 
     // The real log takes the lines held until now after its first header.
     diagnostics_ = std::make_unique<DiagnosticsWindow>(*diagnosticsForm_, forms_, [this] {

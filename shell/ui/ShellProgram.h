@@ -23,6 +23,7 @@
 #include "frmSplashLogOn.h"
 #include "frmSplashLogOnView.h"
 #include "library/frmLibrary.h"
+#include "library/frmSaveAs.h"
 #include "library/post_run_preview.h"
 #include "mdifrmMainScreen.h"
 #include "mdifrmMainScreenView.h"
@@ -146,6 +147,8 @@ private:
     library::NoDataAnalysisModule noDataAnalysis_;
     std::unique_ptr<library::PostRunPreview> postRunPreview_;
     std::unique_ptr<library::frmLibrary> library_;
+    std::unique_ptr<library::frmSaveAs> saveAsForm_;
+    std::unique_ptr<library::SaveAsDialogService> saveAs_;
     std::unique_ptr<protocol::MainWindowControl> mainWindowRole_;
     NoChartCleanUp charts_;
     std::unique_ptr<DiagnosticsWindow> diagnostics_;
