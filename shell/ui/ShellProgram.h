@@ -33,6 +33,7 @@
 #include "run/camera_control.h"
 #include "run/run_services.h"
 #include "runtime/frmInstrument.h"
+#include "sheet_output_qt.h"
 #include "workshop/frmEdit.h"
 #include "workshop/run_prep.h"
 
@@ -149,6 +150,8 @@ private:
     std::unique_ptr<library::frmLibrary> library_;
     std::unique_ptr<library::frmSaveAs> saveAsForm_;
     std::unique_ptr<library::SaveAsDialogService> saveAs_;
+    std::unique_ptr<library::LibraryWorkshop> libraryWorkshop_;
+    platesetup::ui::QtSheetOutput libraryPrinter_;
     std::unique_ptr<protocol::MainWindowControl> mainWindowRole_;
     NoChartCleanUp charts_;
     std::unique_ptr<DiagnosticsWindow> diagnostics_;
