@@ -8,10 +8,10 @@
 #include "platesetup/plate_edit.h"
 #include "platesetup/ps_utils.h"
 #include "platform/paths.h"
-#include "protocol/pcol_lookups.h"
-#include "protocol/pcol_stages.h"
 #include "protocol/pcol_grid.h"
+#include "protocol/pcol_lookups.h"
 #include "protocol/pcol_session.h"
+#include "protocol/pcol_stages.h"
 #include "test_folder.h"
 
 #include <gtest/gtest.h>

@@ -39,10 +39,14 @@ void WorkshopWindowServices::ShowWorkshopTab(std::int16_t tab) {
 }
 
 frmEdit::frmEdit(protocol::ProtocolSession& session, platesetup::PlateEditor& plates)
-    : session_(session), plates_(plates), services_(*this, plates), editProtocol_(session, plates, [this] {
-          SetTMODirtyFlag(true);
-          changed();
-      }),
+    : session_(session),
+      plates_(plates),
+      services_(*this, plates),
+      editProtocol_(session, plates,
+                    [this] {
+                        SetTMODirtyFlag(true);
+                        changed();
+                    }),
       editPlate_(*this, plates) {
     tabstripWorkshop.Add("Edit Protocol");
     tabstripWorkshop.Add("Edit Plate Setup");
