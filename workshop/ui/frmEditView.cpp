@@ -353,7 +353,7 @@ void frmEditView::AttachRunPrep(RunPrepTab& runPrep) {
     connect(runEndPoint_, &QPushButton::clicked, this, [&runPrep] { runPrep.InitiateEPRunFromWorkshop(); });
     auto* column = qobject_cast<QBoxLayout*>(frames_[3]->layout());
     // The set-up takes the place of the stretch below the two names.
-    column->takeAt(column->count() - 1);
+    delete column->takeAt(column->count() - 1);
     column->addWidget(new RunPrepView(runPrep, frames_[3]), 1);
     Refresh();
 }

@@ -42,7 +42,7 @@ protected:
 
 TEST_F(ShellViewTest, TheShellBindsTheRolesOfTheWindowsItOwns) {
     const std::set<std::string> bound = {"Protocols.mainWindow", "Protocols.fileList", "Protocols.saveAs",
-                                         "Run.mainView"};
+                                         "Run.mainView",         "Reports.pictures",   "Reports.host"};
     std::size_t seen = 0;
     for (const app::RoleEntry& role : program.App().Roles()) {
         if (bound.count(role.name) == 0) continue;
