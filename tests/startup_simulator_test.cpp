@@ -36,12 +36,6 @@ std::vector<std::string> BoxTexts(const platform::RecordingUi& ui) {
     return texts;
 }
 
-// What the Library's load says in a program folder without its default files.
-const std::vector<std::string> kMissingDefaults = {
-    "There was an error in opening the default plate setup, Template.psm.  It has either been moved or "
-    "deleted.",
-    "There was an error in opening the default data file.  It has either been moved or deleted."};
-
 class ProgramStartUp : public testing::Test {
 protected:
     void SetUp() override {
@@ -87,8 +81,8 @@ TEST_F(ProgramStartUp, WithTheSimulatorAttachedReachesTheLibraryAndShowsTheInstr
     }
     // The link is open, the instrument came under remote control; the camera is emulated.
     EXPECT_EQ(program.MainScreen().StatusBar1()[2].text, "Running: EMULATION MODE ONLY");
-    // A new program folder has none of the Library's default files.
-    EXPECT_EQ(boxes, kMissingDefaults);
+    // A new program folder is given the Library's default files: nothing is missing.
+    EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(sim.Frames().empty());
     EXPECT_FALSE(program.MainScreen().IsClosed());
     EXPECT_TRUE(program.Module("frmLibrary")->IsVisible());
@@ -180,9 +174,7 @@ TEST_F(ProgramStartUp, WithNoInstrumentStillStarts) {
     const std::string panel = program.MainScreen().StatusBar1()[2].text;
     // No port was found: the user is told so and works in edit mode.
     EXPECT_EQ(panel, "Running: Com Port Error");
-    std::vector<std::string> expected = kMissingDefaults;
-    expected.push_back(" Com Port failure.  Running in Edit Mode only.");
-    EXPECT_EQ(BoxTexts(ui.ui), expected);
+    EXPECT_EQ(BoxTexts(ui.ui), std::vector<std::string>{" Com Port failure.  Running in Edit Mode only."});
     // Edit mode only: no run can be started, re-initialising is offered.
     EXPECT_FALSE(program.RunWindows().runButtons.at("m_picRunProtocol"));
     EXPECT_TRUE(program.MainScreen().Item("mnuInitializeInstrument").enabled);

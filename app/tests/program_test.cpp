@@ -43,10 +43,10 @@ const std::set<std::string> kStillNull = {
     "Coordinator.amp",
     "Coordinator.stdCurve",
     "Coordinator.runSlot",
-    "Protocols.saveAs",
     "Protocols.autoSave",
     // Bound by the program's Qt shell, which owns these windows (its own test checks them).
     "Protocols.graphs",
+    "Protocols.saveAs",
     "Protocols.mainWindow",
     "Protocols.fileList",
     "Run.analysisWindows",

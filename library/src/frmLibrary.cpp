@@ -35,7 +35,20 @@ FileBrowser::FileBrowser(const char* pattern) {
     files.SetPattern(pattern);
 }
 
-frmLibrary::frmLibrary(Links links) : links_(std::move(links)) {
+namespace {
+platesetup::NoSheetOutput& NoPrinter() {
+    static platesetup::NoSheetOutput none;
+    return none;
+}
+}  // namespace
+
+NoLibraryWorkshop& NoWorkshop() {
+    static NoLibraryWorkshop none;
+    return none;
+}
+
+frmLibrary::frmLibrary(Links links)
+    : links_(std::move(links)), workshop_(NoWorkshop()), printer_(NoPrinter()) {
     tabstripLibrary.Add("View Protocol");
     tabstripLibrary.Add("View Plate Setup");
     tabstripLibrary.Add("View Quantities/Identifiers");

@@ -19,6 +19,25 @@ void frmSaveAs::Form_Load() {
     m_bLoading = false;
 }
 
+void frmSaveAs::Prepare(const protocol::SaveAsRequest& request) {
+    m_bLoading = true;
+    Caption = request.caption;
+    fillstbxSavePcolFiles.SetPattern(request.pattern);
+    fillstbxSavePcolFiles.SetPath(request.folder);
+    dirlstbxSavePcolDir.SetPath(fillstbxSavePcolFiles.Path());
+    txtSaveAsFileName = request.fileName;
+    m_bLoading = false;
+    visible = true;
+}
+
+protocol::SaveAsChoice SaveAsDialogService::ShowSaveAsDialog(const protocol::SaveAsRequest& request) {
+    form_.Prepare(request);
+    if (showModal_) showModal_();
+    // Closed without Save or Cancel: cancelled.
+    if (form_.visible) form_.CancelSaveAs();
+    return {form_.fillstbxSavePcolFiles.Path(), form_.txtSaveAsFileName};
+}
+
 void frmSaveAs::dirlstbxSavePcolDir_Change() {
     if (m_bLoading) return;
     fillstbxSavePcolFiles.SetPath(dirlstbxSavePcolDir.Path());

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace library {
 namespace {
 
@@ -27,12 +29,7 @@ protected:
     }
     // What the Workshop does before it shows the dialog.
     void Prepare(const char* pattern, const char* name) {
-        dialog.txtSaveAsFileName = name;
-        dialog.fillstbxSavePcolFiles.SetPath(folder.path());
-        dialog.fillstbxSavePcolFiles.SetPattern(pattern);
-        dialog.fillstbxSavePcolFiles.SetPath(folder.file("User1"));
-        dialog.dirlstbxSavePcolDir.SetPath(dialog.fillstbxSavePcolFiles.Path());
-        dialog.visible = true;
+        dialog.Prepare({" Saving", name, folder.file("User1"), pattern});
     }
 
     platform::testing::TempFolder folder;
@@ -101,6 +98,32 @@ TEST_F(SaveAs, CancelEmptiesTheNameAndHides) {
     EXPECT_EQ(dialog.txtSaveAsFileName, "");
     EXPECT_FALSE(dialog.visible);
     EXPECT_EQ(hidden, 1);
+}
+
+TEST_F(SaveAs, TheServiceAnswersWhatTheUserChoseInTheDialog) {
+    // The user goes to Runs, picks a file's name and saves; then cancels; then closes.
+    std::function<void()> user;
+    SaveAsDialogService service(dialog, [&] { user(); });
+    user = [&] {
+        EXPECT_TRUE(dialog.visible);
+        EXPECT_EQ(dialog.Caption, " Saving a Plate Setup");
+        EXPECT_EQ(dialog.txtSaveAsFileName, "Custom.psm");
+        dialog.dirlstbxSavePcolDir.SetPath(folder.file("Runs"));
+        dialog.fillstbxSavePcolFiles.list.SetListIndex(0);
+        dialog.fillstbxSavePcolFiles_Click();
+        dialog.m_picSave_Click();
+    };
+    protocol::SaveAsChoice choice =
+        service.ShowSaveAsDialog({" Saving a Plate Setup", "Custom.psm", folder.file("User1"), "*.psm"});
+    EXPECT_EQ(choice.folder, folder.file("Runs"));
+    EXPECT_EQ(choice.fileName, "old.psm");
+    user = [&] { dialog.m_picCancel_Click(); };
+    choice = service.ShowSaveAsDialog({" Saving a Protocol", "Two.tmo", folder.file("User1"), "*.tmo"});
+    EXPECT_EQ(choice.fileName, "");
+    user = [] {};
+    choice = service.ShowSaveAsDialog({" Saving a Protocol", "Two.tmo", folder.file("User1"), "*.tmo"});
+    EXPECT_EQ(choice.fileName, "");
+    EXPECT_FALSE(dialog.visible);
 }
 
 }  // namespace

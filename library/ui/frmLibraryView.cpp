@@ -19,6 +19,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace library::ui {
 
 using platform::qt::FromCp1252;
@@ -67,11 +69,34 @@ frmLibraryView::frmLibraryView(frmLibrary& form, protocol::ProtocolSession* prot
             grid->setObjectName("vaSpreadView");
             right->addWidget(grid, 1);
         }
-        // The protocol's profile graph goes here.
-        auto* graph = new QWidget(frames_[0]);
-        graph->setObjectName("picViewProtocol");
-        graph->setMinimumHeight(140);
-        right->addWidget(graph, 1);
+        // The profile graph's place (the chart layer draws it).
+        auto* profile = new QWidget(frames_[0]);
+        profile->setObjectName("picViewProtocol");
+        profile->setMinimumHeight(120);
+        right->addWidget(profile, 1);
+        auto* actions = new QHBoxLayout;
+        auto addButton = [&](const char* caption, const char* name, std::function<void()> click,
+                             LibraryButton frmLibrary::*state) {
+            auto* button = new QPushButton(caption, frames_[0]);
+            button->setObjectName(name);
+            connect(button, &QPushButton::clicked, this, std::move(click));
+            protocolButtons_.emplace_back(button, state);
+            actions->addWidget(button);
+        };
+        addButton(
+            "Edit Protocol", "picEditProtocol", [this] { form_.m_picEditProtocol_Click(); },
+            &frmLibrary::m_picEditProtocol);
+        addButton(
+            "Create Protocol", "picCreateProtocol", [this] { form_.m_picCreateProtocol_Click(); },
+            &frmLibrary::m_picCreateProtocol);
+        addButton(
+            "Print Protocol", "picPrintProtocol", [this] { form_.m_picPrintProtocol_Click(); },
+            &frmLibrary::m_picPrintProtocol);
+        addButton(
+            "Run Protocol", "picRunProtocol", [this] { form_.m_picRunProtocol_Click(); },
+            &frmLibrary::m_picRunProtocol);
+        actions->addStretch(1);
+        right->addLayout(actions);
         row->addLayout(right, 1);
     }
     // 2 View Plate Setup.
@@ -217,6 +242,7 @@ void frmLibraryView::Refresh() {
     const bool shown[] = {form_.fraViewThermal, form_.fraViewOptical, form_.fraViewQuantitiesIds,
                           form_.fraViewDataFiles};
     for (std::size_t i = 0; i < frames_.size(); ++i) frames_[i]->setVisible(shown[i]);
+    for (const auto& [button, state] : protocolButtons_) button->setEnabled((form_.*state).enabled);
     for (Browser& browser : browsers_) refreshBrowser(browser);
     const std::pair<const char*, const MirroredName*> names[] = {
         {"lblViewTOPcolName", &form_.txtViewTOPcolName},

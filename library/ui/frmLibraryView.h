@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -61,6 +63,8 @@ private:
     QPlainTextEdit* plateNotes_ = nullptr;
     QPlainTextEdit* description_ = nullptr;
     QPushButton* analyze_ = nullptr;
+    // Edit, Create, Print and Run Protocol with the state each follows.
+    std::vector<std::pair<QPushButton*, LibraryButton frmLibrary::*>> protocolButtons_;
     platesetup::PlateEditor* plates_ = nullptr;
     bool refreshing_ = false;
 };

@@ -135,23 +135,39 @@ std::int32_t PlateEditor::SaveFilePS() {
     return status;
 }
 
+protocol::SaveAsChoice FileDialogSaveAs::ShowSaveAsDialog(const protocol::SaveAsRequest& request) {
+    platform::FileDialogRequest dialog;
+    dialog.title = request.caption;
+    const bool plates = request.pattern == "*.psm";
+    dialog.filter = plates ? "Plate Setup Files (*.psm)|*.psm" : "Protocol Files (*.tmo)|*.tmo";
+    dialog.initialFolder = request.folder;
+    dialog.fileName = request.fileName;
+    dialog.defaultExt = plates ? "psm" : "tmo";
+    const std::optional<std::string> chosen = platform::Ui().SaveFileDialog(dialog);
+    if (!chosen) return {request.folder, ""};
+    return {FolderPart(*chosen), FilePart(*chosen)};
+}
+
+FileDialogSaveAs& PlatformFileDialogSaveAs() {
+    static FileDialogSaveAs dialog;
+    return dialog;
+}
+
 std::int32_t PlateEditor::SaveAsFilePS() {
     return common::Trapped("SaveAsFilePS", [&]() -> std::int32_t {
         std::int32_t status = SaveChecks(
             "One or more sets of replicates are invalid because quantities are not the same.  Continue with "
             "the save? ");
         if (status != 0) return status;
-        platform::FileDialogRequest request;
-        request.title = " Saving a Plate Setup";
-        request.filter = "Plate Setup Files (*.psm)|*.psm";
-        request.initialFolder =
+        protocol::SaveAsRequest request;
+        request.caption = " Saving a Plate Setup";
+        request.pattern = "*.psm";
+        request.folder =
             CurrentUserName == "User1" ? platform::paths::UserFolder() : platform::paths::ProgramFolder();
         request.fileName = workshop.txtEditPSFileName;
-        request.defaultExt = "psm";
-        const std::optional<std::string> chosen = platform::Ui().SaveFileDialog(request);
-        if (!chosen || FilePart(*chosen).empty()) return kStatusSaveAsCancelled;
-        const std::string path =
-            platform::paths::Join(FolderPart(*chosen), WithPsmExtension(FilePart(*chosen)));
+        const protocol::SaveAsChoice chosen = saveAs->ShowSaveAsDialog(request);
+        if (chosen.fileName.empty()) return kStatusSaveAsCancelled;
+        const std::string path = platform::paths::Join(chosen.folder, WithPsmExtension(chosen.fileName));
         if (platform::files::Exists(path)) {
             // The existing file is only looked at here: declining leaves it whole.
             if (platform::files::IsReadOnly(path)) {

@@ -17,6 +17,7 @@
 #include "frmEndPointAnalysisView.h"
 #include "frmInstrumentView.h"
 #include "frmLibraryView.h"
+#include "frmSaveAsView.h"
 #include "melt_page_host.h"
 #include "opticaldata/run_record.h"
 #include "picture_images.h"
@@ -207,6 +208,34 @@ QWidget* moduleContent(const ModuleWindow& window) {
 
 }  // namespace
 
+namespace {
+
+// The Workshop as the Library's protocol actions reach it: the program's Workshop
+// window and the navigation bar's switch to it.
+class LibraryWorkshopLink final : public library::LibraryWorkshop {
+public:
+    explicit LibraryWorkshopLink(ShellProgram& shell) : shell_(shell) {}
+    bool IsEPFormChanged() override { return workshop().IsEPFormChanged(); }
+    bool QueryAndSaveTOPCol(bool custom) override { return workshop().QueryAndSaveTOPCol(custom); }
+    void SetTMODirtyFlag(bool dirty) override { workshop().SetTMODirtyFlag(dirty); }
+    void SetTMONameChangedFlag(bool changed) override { workshop().SetTMONameChangedFlag(changed); }
+    void SetEditOpMode(std::int16_t mode) override { workshop().EditProtocol().SetEditOpMode(mode); }
+    void ShowWorkshop(std::int16_t tab) override {
+        workshop().tabstripWorkshop.Select(tab);
+        shell_.NavigationBar().cmdWorkshop_Click();
+    }
+    void PrepareRunFromLibrary() override {
+        shell_.Run().rtuWellFactorLoadForRun();
+        shell_.App().Run().RunPrep().RPEnableRun(true);
+    }
+
+private:
+    workshop::frmEdit& workshop() { return shell_.App().Workshop(); }
+    ShellProgram& shell_;
+};
+
+}  // namespace
+
 ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     : program_(std::make_unique<app::Program>(clock)) {
     previousUi_ = platform::SetUi(&ui_);
@@ -246,6 +275,18 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     libraryLinks.programFolder = platform::paths::ProgramFolder();
     library_ = std::make_unique<library::frmLibrary>(libraryLinks);
     program_->Protocols().windows.fileList = *library_;
+    // The Workshop's protocol and plate Save As use the program's Save As dialog.
+    saveAsForm_ = std::make_unique<library::frmSaveAs>(platform::paths::ProgramFolder(), library_.get());
+    saveAsForm_->Form_Load();
+    saveAs_ = std::make_unique<library::SaveAsDialogService>(*saveAsForm_, [this] {
+        library::ui::frmSaveAsView dialog(*saveAsForm_, view_.get());
+        dialog.exec();
+    });
+    program_->Protocols().windows.saveAs = *saveAs_;
+    program_->Plates().saveAs = *saveAs_;
+    libraryWorkshop_ = std::make_unique<LibraryWorkshopLink>(*this);
+    library_->BindWorkshop(*libraryWorkshop_);
+    library_->BindPrinter(libraryPrinter_);
 
     // The real log takes the lines held until now after its first header.
     diagnostics_ = std::make_unique<DiagnosticsWindow>(*diagnosticsForm_, forms_, [this] {

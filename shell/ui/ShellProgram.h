@@ -25,6 +25,7 @@
 #include "frmSplashLogOn.h"
 #include "frmSplashLogOnView.h"
 #include "library/frmLibrary.h"
+#include "library/frmSaveAs.h"
 #include "library/post_run_preview.h"
 #include "mdifrmMainScreen.h"
 #include "mdifrmMainScreenView.h"
@@ -34,6 +35,7 @@
 #include "run/camera_control.h"
 #include "run/run_services.h"
 #include "runtime/frmInstrument.h"
+#include "sheet_output_qt.h"
 #include "workshop/frmEdit.h"
 #include "workshop/run_prep.h"
 
@@ -151,6 +153,10 @@ private:
     library::NoDataAnalysisModule noDataAnalysis_;
     std::unique_ptr<library::PostRunPreview> postRunPreview_;
     std::unique_ptr<library::frmLibrary> library_;
+    std::unique_ptr<library::frmSaveAs> saveAsForm_;
+    std::unique_ptr<library::SaveAsDialogService> saveAs_;
+    std::unique_ptr<library::LibraryWorkshop> libraryWorkshop_;
+    platesetup::ui::QtSheetOutput libraryPrinter_;
     std::unique_ptr<protocol::MainWindowControl> mainWindowRole_;
     std::unique_ptr<charts::ProtocolGraphSet> graphs_;
     std::unique_ptr<ProtocolGraphHosts> graphHosts_;

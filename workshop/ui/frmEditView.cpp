@@ -1,5 +1,6 @@
 #include "frmEditView.h"
 
+#include "EditPlateView.h"
 #include "GradientBoxView.h"
 #include "flexgrid_view.h"
 #include "list_binding.h"
@@ -124,7 +125,12 @@ frmEditView::frmEditView(frmEdit& form, QWidget* parent) : QWidget(parent), form
     {
         auto* column = new QVBoxLayout(frames_[1]);
         auto* top = new QHBoxLayout;
-        plateName_ = banner(frames_[1], "txtEditPSFileName");
+        plateName_ = new QLineEdit(frames_[1]);
+        plateName_->setObjectName("txtEditPSFileName");
+        connect(plateName_, &QLineEdit::textEdited, this,
+                [this](const QString& text) { form_.EditPlate().txtEditPSFileName_Change(ToCp1252(text)); });
+        connect(plateName_, &QLineEdit::editingFinished, this,
+                [this] { form_.EditPlate().txtEditPSFileName_LostFocus(); });
         top->addWidget(plateName_, 1);
         savePlate_ = new QPushButton("Save Plate", frames_[1]);
         savePlate_->setObjectName("picEPSSave");
@@ -133,10 +139,17 @@ frmEditView::frmEditView(frmEdit& form, QWidget* parent) : QWidget(parent), form
         column->addLayout(top);
         static platform::qt::ImageList wells;
         if (wells.count() == 0) platesetup::ui::LoadWellPictures(wells, devicePixelRatioF());
+        auto* body = new QHBoxLayout;
+        plateTools_ = new EditPlateView(form_, frames_[1]);
+        plateTools_->setFixedWidth(320);
+        body->addWidget(plateTools_);
         auto* grid =
             new platform::qt::FlexGridView(form_.Plates().workshop.flxgrdSamplePlate, &wells, frames_[1]);
         grid->setObjectName("flxgrdSamplePlate");
-        column->addWidget(grid, 1);
+        plateGrid_ = grid;
+        grid->viewport()->installEventFilter(this);
+        body->addWidget(grid, 1);
+        column->addLayout(body, 1);
     }
     // 3 View Quantities/Identifiers.
     {
@@ -147,6 +160,18 @@ frmEditView::frmEditView(frmEdit& form, QWidget* parent) : QWidget(parent), form
             new platform::qt::SpreadView(form_.Plates().workshop.vaSpreadPTSQuantitiesIDs, frames_[2]);
         sheet->setObjectName("vaSpreadPTSQuantitiesIDs");
         column->addWidget(sheet, 1);
+        auto* output = new QHBoxLayout;
+        auto* copy = new QPushButton("Copy", frames_[2]);
+        copy->setObjectName("picCopytoClipboard");
+        connect(copy, &QPushButton::clicked, this, [this] { form_.EditPlate().CopyToClipBoard(); });
+        auto* print = new QPushButton("Print", frames_[2]);
+        print->setObjectName("picPrintSpread");
+        connect(print, &QPushButton::clicked, this, [this] { form_.EditPlate().PrintSpread(); });
+        output->addWidget(copy);
+        output->addWidget(print);
+        output->addStretch(1);
+        column->addLayout(output);
+        form_.EditPlate().sheetOutput = sheetOutput_;
     }
     // 4 Run Prep.
     {
@@ -164,6 +189,7 @@ frmEditView::frmEditView(frmEdit& form, QWidget* parent) : QWidget(parent), form
 
 frmEditView::~frmEditView() {
     form_.onChanged = nullptr;
+    form_.EditPlate().sheetOutput = previousOutput_;
     form_.EditProtocol().ToolsChanged.Disconnect(toolsConnection_);
     form_.EditProtocol().PopupMenuRequested.Disconnect(menuConnection_);
     form_.Session().workshop.gbGradientBox.Changed.Disconnect(gradientConnection_);
@@ -187,7 +213,9 @@ void frmEditView::Refresh() {
     const QString name = FromCp1252(session.workshop.txtEditTOPcolName);
     if (protocolName_->text() != name) protocolName_->setText(name);
     protocolPlateName_->setText("Plate Setup: " + FromCp1252(plate.txtEditTOPColPSFileName));
-    plateName_->setText("Plate Setup: " + FromCp1252(plate.txtEditPSFileName));
+    if (plateName_->text() != FromCp1252(plate.txtEditPSFileName))
+        plateName_->setText(FromCp1252(plate.txtEditPSFileName));
+    plateTools_->Refresh();
     fluorName_->setText("Fluorophore: " + FromCp1252(plate.txtEPSQIDsFluorName));
     runProtocol_->setText("Protocol: " + FromCp1252(session.runPrep.txtRPPcolFilename));
     runPlate_->setText("Plate Setup: " + FromCp1252(session.runPrep.txtRPPSFilename));
@@ -276,6 +304,15 @@ void frmEditView::refreshTools() {
 }
 
 bool frmEditView::eventFilter(QObject* watched, QEvent* event) {
+    if (plateGrid_ && watched == plateGrid_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        int shift = 0;
+        if (mouse->modifiers() & Qt::ShiftModifier) shift |= 1;
+        if (mouse->modifiers() & Qt::ControlModifier) shift |= 2;
+        if (mouse->modifiers() & Qt::AltModifier) shift |= 4;
+        form_.EditPlate().flxgrdSamplePlate_MouseDown(VbButton(mouse->button()), shift);
+        return false;
+    }
     const auto at = std::find(tools_.begin(), tools_.end(), watched);
     if (at == tools_.end() ||
         (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease))

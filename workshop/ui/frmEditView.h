@@ -4,6 +4,7 @@
 // when the state says it changed.
 #pragma once
 
+#include "sheet_output_qt.h"
 #include "workshop/frmEdit.h"
 #include "workshop/run_prep.h"
 
@@ -17,6 +18,7 @@ class QMenu;
 class QPushButton;
 class QTabBar;
 class QToolButton;
+class QTableView;
 
 namespace protocol::ui {
 class GradientBoxView;
@@ -57,7 +59,11 @@ private:
     QMenu* insertStageMenu_ = nullptr;
     QMenu* addStepMenu_ = nullptr;
     QWidget* protocolGrid_ = nullptr;
-    QLabel* plateName_ = nullptr;
+    QLineEdit* plateName_ = nullptr;
+    class EditPlateView* plateTools_ = nullptr;
+    QTableView* plateGrid_ = nullptr;
+    platesetup::ui::QtSheetOutput sheetOutput_;
+    common::Role<platesetup::SheetOutput> previousOutput_ = form_.EditPlate().sheetOutput;
     QLabel* fluorName_ = nullptr;
     QLabel* runProtocol_ = nullptr;
     QLabel* runPlate_ = nullptr;

@@ -5,7 +5,9 @@
 // the user's default files and hands them to the Workshop.
 #pragma once
 
+#include "common/roles.h"
 #include "library/library_roles.h"
+#include "platesetup/sheet_output.h"
 #include "platform/file_lists.h"
 #include "platform/tabstrip_model.h"
 #include "protocol/protocol_roles.h"
@@ -97,6 +99,20 @@ public:
     void fillstbxVPRD_DblClick();
     void VPRDQuantification_Click();
     void m_picAnalyzeData_Click();
+
+    // ---- protocol actions ----
+    void m_picEditProtocol_Click();
+    void m_picCreateProtocol_Click();
+    void m_picPrintProtocol_Click();
+    void m_picRunProtocol_Click();
+    void VPEditProtocol_Click();
+    void VPCreateCustom_Click();
+    void VPPrintRpt_Click();
+    // 0 when the run was prepared, else the refusal of the run checks.
+    std::int32_t InitiateRunFromLibrary();
+    // The Workshop and the printer the actions use (null objects until bound).
+    void BindWorkshop(LibraryWorkshop& workshop) { workshop_ = workshop; }
+    void BindPrinter(platesetup::SheetOutput& printer) { printer_ = printer; }
     // Hands the previewed data file to Data Analysis: 0, 1129 when the user
     // declines the external-calibration question, else the load's status.
     std::int32_t LoadOPD();
@@ -168,6 +184,8 @@ private:
     void plateSetupFallBack();
 
     Links links_;
+    common::Role<LibraryWorkshop> workshop_;
+    common::Role<platesetup::SheetOutput> printer_;
     // A template that fails too does not fall back again.
     bool inPlateFallBack_ = false;
 };

@@ -6,6 +6,7 @@
 
 #include "library/frmLibrary.h"
 #include "platform/file_lists.h"
+#include "protocol/protocol_roles.h"
 
 #include <functional>
 #include <string>
@@ -18,6 +19,8 @@ public:
     frmSaveAs(std::string programFolder, frmLibrary* library);
 
     void Form_Load();
+    // Made ready for one Save As: caption, folder, kind of file and proposed name.
+    void Prepare(const protocol::SaveAsRequest& request);
     void dirlstbxSavePcolDir_Change();
     void fillstbxSavePcolFiles_Click();
     void m_picSave_Click() { AcceptFileName(); }
@@ -39,6 +42,19 @@ private:
     std::string programFolder_;
     frmLibrary* library_;
     bool m_bLoading = false;
+};
+
+// The Workshop's protocol and plate Save As through this dialog. `showModal` shows
+// the dialog and returns once it is hidden again.
+class SaveAsDialogService final : public protocol::SaveAsDialog {
+public:
+    SaveAsDialogService(frmSaveAs& form, std::function<void()> showModal)
+        : form_(form), showModal_(std::move(showModal)) {}
+    protocol::SaveAsChoice ShowSaveAsDialog(const protocol::SaveAsRequest& request) override;
+
+private:
+    frmSaveAs& form_;
+    std::function<void()> showModal_;
 };
 
 }  // namespace library

@@ -2,6 +2,8 @@
 // that previews a data file and opens it in Data Analysis, and the run state.
 #pragma once
 
+#include "common/roles.h"
+
 #include <cstdint>
 #include <string>
 
@@ -44,5 +46,34 @@ public:
     // The last instrument status has the Remote bit.
     virtual bool IsInRemote() = 0;
 };
+
+// The Workshop as the Library's protocol and plate actions reach it.
+class LibraryWorkshop {
+public:
+    virtual ~LibraryWorkshop() = default;
+    virtual bool IsEPFormChanged() = 0;
+    // True when the caller must stop (the user cancelled).
+    virtual bool QueryAndSaveTOPCol(bool custom) = 0;
+    virtual void SetTMODirtyFlag(bool dirty) = 0;
+    virtual void SetTMONameChangedFlag(bool changed) = 0;
+    virtual void SetEditOpMode(std::int16_t mode) = 0;
+    // Hides the Library, marks the navigation bar and shows the Workshop on a tab (1-based).
+    virtual void ShowWorkshop(std::int16_t tab) = 0;
+    // The run's camera preferences and well-factor mode, then Begin Run usable.
+    virtual void PrepareRunFromLibrary() = 0;
+};
+
+// No Workshop: nothing changed, nothing to save, nothing shown.
+class NoLibraryWorkshop final : public LibraryWorkshop, public common::NullRole {
+public:
+    bool IsEPFormChanged() override { return false; }
+    bool QueryAndSaveTOPCol(bool) override { return false; }
+    void SetTMODirtyFlag(bool) override {}
+    void SetTMONameChangedFlag(bool) override {}
+    void SetEditOpMode(std::int16_t) override {}
+    void ShowWorkshop(std::int16_t) override {}
+    void PrepareRunFromLibrary() override {}
+};
+NoLibraryWorkshop& NoWorkshop();
 
 }  // namespace library

@@ -1,6 +1,7 @@
 // The Library window on screen, offscreen: its tabs show their frames, the lists
 // show the folder's files, a click previews, and a screenshot is kept.
 #include "frmLibraryView.h"
+#include "frmSaveAsView.h"
 
 #include "library/frmLibrary.h"
 #include "platform/files.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTabBar>
@@ -89,6 +91,37 @@ TEST(LibraryView, TabsShowTheirFramesAndTheDataListPreviewsAndAnalyses) {
     const QString artifacts = QString(PARVEX_BINARY_DIR) + "/artifacts";
     ASSERT_TRUE(QDir().mkpath(artifacts));
     EXPECT_TRUE(shot.save(artifacts + "/frmLibrary.png"));
+}
+
+TEST(SaveAsView, NameTypedAndSavedClosesTheDialogWithTheChoice) {
+    platform::testing::TempFolder folder;
+    platform::ScopedRecordingUi recording;
+    ASSERT_EQ(platform::files::CreateDirectories(folder.file("User1")), 0);
+    ASSERT_EQ(platform::files::WriteFileAtomic(folder.file("User1/Old.psm"), "x"), 0);
+    frmSaveAs form(folder.path(), nullptr);
+    form.Form_Load();
+    SaveAsDialogService service(form, [&] {
+        ui::frmSaveAsView view(form);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        EXPECT_EQ(view.windowTitle(), " Saving a Plate Setup");
+        auto* files = view.findChild<QListView*>("fillstbxSavePcolFiles");
+        ASSERT_TRUE(files);
+        EXPECT_EQ(files->model()->rowCount(), 1);  // only plate setups are listed
+        auto* name = view.findChild<QLineEdit*>("txtSaveAsFileName");
+        ASSERT_TRUE(name);
+        name->selectAll();
+        QTest::keyClicks(name, "New Plate");
+        const QString artifacts = QString(PARVEX_BINARY_DIR) + "/artifacts";
+        ASSERT_TRUE(QDir().mkpath(artifacts));
+        EXPECT_TRUE(view.grab().toImage().save(artifacts + "/frmSaveAs.png"));
+        QTest::mouseClick(view.findChild<QPushButton*>("picSave"), Qt::LeftButton);
+        EXPECT_EQ(view.result(), QDialog::Accepted);
+    });
+    const protocol::SaveAsChoice choice =
+        service.ShowSaveAsDialog({" Saving a Plate Setup", "Custom.psm", folder.file("User1"), "*.psm"});
+    EXPECT_EQ(choice.folder, folder.file("User1"));
+    EXPECT_EQ(choice.fileName, "New Plate");
 }
 
 }  // namespace

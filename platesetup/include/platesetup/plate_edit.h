@@ -17,6 +17,7 @@
 #include "platform/flexgrid_model.h"
 #include "platform/spread_model.h"
 #include "platform/vbcolor.h"
+#include "protocol/protocol_roles.h"
 
 namespace platesetup {
 
@@ -164,6 +165,14 @@ struct LibraryPlateControls {
     bool editPlateEnabled = false;
 };
 
+// Save As through the platform's file dialog: the editor's own choice until the
+// program binds its Save As dialog.
+class FileDialogSaveAs final : public protocol::SaveAsDialog {
+public:
+    protocol::SaveAsChoice ShowSaveAsDialog(const protocol::SaveAsRequest& request) override;
+};
+FileDialogSaveAs& PlatformFileDialogSaveAs();
+
 class PlateEditor {
 public:
     explicit PlateEditor(PlateSetupDocuments& documents);
@@ -177,6 +186,8 @@ public:
     std::int16_t NextUknRepNumber = 0;
     WorkshopPlateControls workshop;
     LibraryPlateControls library;
+    // Where Save As asks for the plate setup's new name.
+    common::Role<protocol::SaveAsDialog> saveAs = PlatformFileDialogSaveAs();
 
     // ---- mode and flags ----
     // View 1 Workshop, 2 Library; any other view changes nothing.

@@ -4,6 +4,7 @@
 #include "frmEditView.h"
 
 #include "GradientBoxView.h"
+#include "flexgrid_view.h"
 #include "spread_view.h"
 #include "tree_view.h"
 
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -34,15 +36,20 @@ namespace {
 
 class WorkshopView : public catalog_testing::RegistryTest {};
 
+// The plate grid, the quantities sheet and the units list as the window's load makes them.
+void PreparePlateControls(platesetup::WorkshopPlateControls& w, std::int32_t firstUnit, int unitIndex) {
+    platesetup::modPSUtils::InitializePlateGrid(w.flxgrdSamplePlate);
+    platesetup::modPSUtils::InitializeQuantIDsSpread(w.vaSpreadPTSQuantitiesIDs);
+    for (std::int32_t code = firstUnit; code <= 12; ++code)
+        w.lstbxStandardUnits.emplace_back(platesetup::modPSUtils::GetUnitsString(code), code);
+    w.unitsListIndex = unitIndex;
+}
+
 TEST_F(WorkshopView, TabsShowTheirFramesAndSaveButtonsFollowTheFlags) {
     seedDefaults();
     platesetup::testing::Plates p;
     platesetup::WorkshopPlateControls& w = p.ed.workshop;
-    platesetup::modPSUtils::InitializePlateGrid(w.flxgrdSamplePlate);
-    platesetup::modPSUtils::InitializeQuantIDsSpread(w.vaSpreadPTSQuantitiesIDs);
-    for (std::int32_t code = 0; code <= 12; ++code)
-        w.lstbxStandardUnits.emplace_back(platesetup::modPSUtils::GetUnitsString(code), code);
-    w.unitsListIndex = 9;
+    PreparePlateControls(w, 0, 9);
     protocol::ProtocolSession session;
     session.currentUserName = "User1";
     frmEdit form(session, p.ed);
@@ -194,6 +201,61 @@ TEST_F(WorkshopView, ProtocolTabTakesTypingTicksToolsAndTreeClicks) {
     const QString artifacts = QString(PARVEX_BINARY_DIR) + "/artifacts";
     ASSERT_TRUE(QDir().mkpath(artifacts));
     EXPECT_TRUE(view.grab().toImage().save(artifacts + "/frmEdit_protocol_editing.png"));
+}
+
+// The plate tab driven with the mouse: a tool chosen in the list, blocks dragged on
+// the plate grid; a screenshot of the filled plate is kept.
+TEST_F(WorkshopView, PlateTabFillsThePlateWithTheChosenTools) {
+    seedDefaults();
+    ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
+    platesetup::testing::Plates p;
+    platesetup::WorkshopPlateControls& w = p.ed.workshop;
+    PreparePlateControls(w, 1, 0);
+    protocol::ProtocolSession session;
+    session.currentUserName = "User1";
+    frmEdit form(session, p.ed);
+    form.Form_Load();
+    p.ed.DisplayCustomPlateSetup();
+    form.EditPlate().optFAM_Click();
+    form.InitializeEditBool(2);
+
+    ui::frmEditView view(form);
+    view.resize(1100, 700);
+    view.show();
+    view.TabBar()->setCurrentIndex(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto* tools = view.findChild<QListWidget*>("lstvwSampleSetup");
+    auto* grid = view.findChild<platform::qt::FlexGridView*>("flxgrdSamplePlate");
+    ASSERT_TRUE(tools && grid);
+    auto choose = [&](const char* caption) {
+        const auto items = tools->findItems(caption, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        QTest::mouseClick(tools->viewport(), Qt::LeftButton, {}, tools->visualItemRect(items[0]).center());
+    };
+    auto drag = [&](int row, int col, int rowSel, int colSel) {
+        const QPoint from = grid->visualRect(grid->model()->index(row, col)).center();
+        const QPoint to = grid->visualRect(grid->model()->index(rowSel, colSel)).center();
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
+    };
+    choose("Standard");
+    EXPECT_EQ(w.lstvwSampleSetupTag, "Standard");
+    drag(1, 1, 2, 3);  // A1:B3 one Standard group
+    choose("Unknown");
+    drag(3, 1, 4, 6);
+    choose("Blank");
+    drag(8, 12, 8, 12);
+    EXPECT_EQ(p.ed.GetEPSSampleTypeInWell(0), platesetup::testing::kSampleTypeStandard);
+    EXPECT_EQ(p.ed.GetEPSSampleNumber(14), 1);
+    EXPECT_EQ(p.ed.GetEPSSampleTypeInWell(41), platesetup::testing::kSampleTypeUnknown);
+    EXPECT_EQ(p.ed.GetEPSSampleTypeInWell(95), platesetup::testing::kSampleTypeBlank);
+    EXPECT_TRUE(form.IsPSFormChanged());
+    EXPECT_TRUE(view.SavePlateButton()->isEnabled());
+    EXPECT_TRUE(grid->isVisible());
+
+    const QString artifacts = QString(PARVEX_BINARY_DIR) + "/artifacts";
+    ASSERT_TRUE(QDir().mkpath(artifacts));
+    EXPECT_TRUE(view.grab().toImage().save(artifacts + "/frmEdit_plate_filled.png"));
 }
 
 }  // namespace

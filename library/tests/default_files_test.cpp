@@ -1,0 +1,96 @@
+// The default files a new program folder is given read back with the program's own
+// readers: the two protocols, the empty plate template and the linearity data file.
+#include "catalog_fixture.h"
+#include "kessrin/api.h"
+#include "opticaldata/odf_file.h"
+#include "platesetup/plate_edit.h"
+#include "platesetup/ps_utils.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/ui_service.h"
+#include "protocol/pcol_session.h"
+#include "protocol/pcol_workshop.h"
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace library {
+namespace {
+
+class DefaultFiles : public catalog_testing::RegistryTest {
+protected:
+    void SetUp() override {
+        seedDefaults();
+        ::setenv("PARVEX_HOME", (home.path() + "/Parvex").c_str(), 1);
+        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
+    }
+    void TearDown() override {
+        for (std::int32_t h = 1; h <= 10; ++h) kessrin::Kessrin().TcbCloseBuffer(h);
+        ::unsetenv("PARVEX_HOME");
+    }
+    std::string user(const std::string& name) const { return platform::paths::UserFolder() + "/" + name; }
+
+    platform::testing::TempFolder home;
+};
+
+TEST_F(DefaultFiles, ANewProgramFolderHasThemAll) {
+    for (const char* name :
+         {"2Step.tmo", "EndPointAnalysis.tmo", "Template.psm", "Sample Linearity File.odm"})
+        EXPECT_TRUE(platform::files::Exists(user(name))) << name;
+}
+
+TEST_F(DefaultFiles, TheProtocolsOpenAndCollectData) {
+    const struct {
+        const char* name;
+        std::int16_t rows;
+        std::int16_t collectingRow;  // 0-based
+    } cases[] = {{"2Step.tmo", 3, 2}, {"EndPointAnalysis.tmo", 1, 0}};
+    for (const auto& c : cases) {
+        protocol::ProtocolSession session;
+        ASSERT_EQ(protocol::modTOPcolUtils::LoadLibraryVP(session, user(c.name), c.name, false, ""), 0)
+            << c.name;
+        EXPECT_EQ(session.vp.Header.ThermalRowCount, c.rows) << c.name;
+        ASSERT_GT(session.vp.ThermalRows.size(), static_cast<std::size_t>(c.collectingRow));
+        EXPECT_EQ(session.vp.ThermalRows[static_cast<std::size_t>(c.collectingRow)].Flags & 1, 1) << c.name;
+        EXPECT_FLOAT_EQ(session.vp.ThermalRows[static_cast<std::size_t>(c.collectingRow)].Setpoint, 60.0f);
+    }
+    EXPECT_TRUE(ui.ui.boxes.empty());
+}
+
+TEST_F(DefaultFiles, TheTemplateIsAnEmptyFAMPlate) {
+    platesetup::PlateSetupDocuments docs;
+    platesetup::modPSUtils::InitializeWellInfoArray(docs.EPSWellInfo);
+    platesetup::modPSUtils::InitializeWellInfoArray(docs.VPSWellInfo);
+    platesetup::PlateEditor plates(docs);
+    ASSERT_EQ(plates.LoadLibraryVPS(user("Template.psm")), 0);
+    EXPECT_EQ(docs.VPSDocRec.Header.FluorName, "FAM-490");
+    EXPECT_TRUE(plates.IsPSPlateEmpty(platesetup::kLibrarySide));
+    EXPECT_TRUE(ui.ui.boxes.empty());
+}
+
+TEST_F(DefaultFiles, TheLinearityFileHoldsADilutionSeriesWithItsCurves) {
+    opticaldata::ODFHeader header;
+    ASSERT_EQ(opticaldata::modODFBufferMngr::ReadODDocRecHeader(user("Sample Linearity File.odm"), header),
+              0);
+    EXPECT_EQ(header.PlateSetup.SelFluorCount, 1);
+    opticaldata::ODDocRec rec;
+    rec.FilePath = user("Sample Linearity File.odm");
+    ASSERT_EQ(opticaldata::modODFBufferMngr::OpenODDocRec(rec), 0);
+    EXPECT_EQ(rec.ProtocolFileName, "2Step.tmo");
+    ASSERT_EQ(rec.DataCount, 40);
+    // The more copies a standard holds, the earlier its curve rises: A1 (10^7)
+    // above A4 (10^4) above A7 (10^1) and the blank F1 at cycle 25.
+    const auto& wells = rec.OpticalDataList[24].Wells;
+    ASSERT_EQ(wells.size(), 96u);
+    EXPECT_GT(wells[0].Inners, wells[3].Inners);
+    EXPECT_GT(wells[3].Inners, wells[6].Inners);
+    EXPECT_GT(wells[6].Inners, wells[60].Inners);
+    // Every curve ends higher than it starts, the blank's only by its drift.
+    EXPECT_GT(rec.OpticalDataList[39].Wells[6].Inners - rec.OpticalDataList[0].Wells[6].Inners, 10000.0f);
+    EXPECT_LT(rec.OpticalDataList[39].Wells[60].Inners - rec.OpticalDataList[0].Wells[60].Inners, 500.0f);
+}
+
+}  // namespace
+}  // namespace library

@@ -1,0 +1,202 @@
+#include "EditPlateView.h"
+
+#include "qt_text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace workshop::ui {
+
+using platform::qt::FromCp1252;
+using platform::qt::ToCp1252;
+
+namespace {
+
+// Caption, tag (the tool's key).
+const std::pair<const char*, const char*> kTools[] = {
+    {"Cursor", "Cursor"},      {"Standard", "Standard"},  {"Unknown", "Unknown"}, {"Blank", "Blank"},
+    {"+ Control", "Positive"}, {"- Control", "Negative"}, {"Erase", "Erase"},
+};
+
+}  // namespace
+
+EditPlateView::EditPlateView(frmEdit& form, QWidget* parent) : QWidget(parent), form_(form) {
+    EditPlateTab& tab = form_.EditPlate();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    tools_ = new QListWidget(this);
+    tools_->setObjectName("lstvwSampleSetup");
+    tools_->setFlow(QListView::LeftToRight);
+    tools_->setWrapping(true);
+    tools_->setFixedHeight(3 * tools_->fontMetrics().height() + 16);
+    for (const auto& [caption, tag] : kTools) {
+        auto* item = new QListWidgetItem(caption, tools_);
+        item->setData(Qt::UserRole, QString(tag));
+    }
+    connect(tools_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (!refreshing_)
+            form_.EditPlate().lstvwSampleSetup_ItemClick(ToCp1252(item->data(Qt::UserRole).toString()));
+    });
+    column->addWidget(tools_);
+
+    auto* fields = new QFormLayout;
+    newNumber_ = box("txtNewNumber", 2, &EditPlateTab::txtNewNumber_Commit);
+    fields->addRow("Replicate #", newNumber_);
+    wellName_ = new QLabel(this);
+    wellName_->setObjectName("lblFirstRepRowCol");
+    fields->addRow("Well", wellName_);
+    sampleId_ = box("txtSampleID", 20, &EditPlateTab::txtSampleID_Commit);
+    fields->addRow("Identifier", sampleId_);
+    quantity_ = new QLineEdit(this);
+    quantity_->setObjectName("txtStandardQuantity");
+    quantity_->setMaxLength(10);
+    connect(quantity_, &QLineEdit::editingFinished, this, [this] {
+        if (!refreshing_) form_.EditPlate().txtStandardQuantity_Commit(ToCp1252(quantity_->text()));
+        Refresh();
+    });
+    fields->addRow("Quantity", quantity_);
+    units_ = new QComboBox(this);
+    units_->setObjectName("lstbxStandardUnits");
+    connect(units_, &QComboBox::activated, this, [this](int index) {
+        if (!refreshing_) form_.EditPlate().lstbxStandardUnits_Click(index);
+    });
+    fields->addRow("Units", units_);
+    notation_ = new QCheckBox("Scientific Notation", this);
+    notation_->setObjectName("chkbxNotations");
+    connect(notation_, &QCheckBox::clicked, this,
+            [this](bool on) { form_.EditPlate().chkbxNotations_Click(on); });
+    fields->addRow(notation_);
+    column->addLayout(fields);
+
+    auto* fluors = new QHBoxLayout;
+    fam_ = new QRadioButton("FAM-490", this);
+    fam_->setObjectName("optFAM");
+    sybr_ = new QRadioButton("SYBR-490", this);
+    sybr_->setObjectName("optSYBR");
+    other_ = new QRadioButton("OTHER", this);
+    other_->setObjectName("optUserDefinedFluorName");
+    connect(fam_, &QRadioButton::clicked, this, [&tab] { tab.optFAM_Click(); });
+    connect(sybr_, &QRadioButton::clicked, this, [&tab] { tab.optSYBR_Click(); });
+    connect(other_, &QRadioButton::clicked, this, [&tab] { tab.optUserDefinedFluorName_Click(); });
+    otherName_ = box("txtUserDefinedFluorName", 20, &EditPlateTab::txtUserDefinedFluorName_Commit);
+    for (QWidget* w : std::initializer_list<QWidget*>{fam_, sybr_, other_, otherName_}) fluors->addWidget(w);
+    column->addLayout(fluors);
+
+    series_ = new QCheckBox("Define a dilution series", this);
+    series_->setObjectName("chkDilutionSeries");
+    connect(series_, &QCheckBox::clicked, this, [&tab](bool on) { tab.chkDilutionSeries_Click(on); });
+    column->addWidget(series_);
+    seriesFields_ = new QWidget(this);
+    auto* seriesForm = new QFormLayout(seriesFields_);
+    repFirst_ = box("txtDilSeriesRepFirst", 2, &EditPlateTab::txtDilSeriesRepFirst_Commit);
+    repLast_ = box("txtDilSeriesRepLast", 2, &EditPlateTab::txtDilSeriesRepLast_Commit);
+    factor_ = box("txtDilutionFactor", 6, &EditPlateTab::txtDilutionFactor_Commit);
+    start_ = box("txtSeriesStartQuantity", 10, &EditPlateTab::txtSeriesStartQuantity_Commit);
+    seriesId_ = box("txtSeriesID", 20, &EditPlateTab::txtSeriesID_Commit);
+    seriesForm->addRow("First replicate", repFirst_);
+    seriesForm->addRow("Last replicate", repLast_);
+    seriesForm->addRow("Dilution factor", factor_);
+    seriesForm->addRow("Start quantity", start_);
+    seriesForm->addRow("Series identifier", seriesId_);
+    increasing_ = new QRadioButton("Increasing", seriesFields_);
+    increasing_->setObjectName("optIncreaseConc");
+    decreasing_ = new QRadioButton("Decreasing", seriesFields_);
+    decreasing_->setObjectName("optDecreaseConc");
+    connect(increasing_, &QRadioButton::clicked, this, [&tab] { tab.optIncreaseConc_Click(); });
+    connect(decreasing_, &QRadioButton::clicked, this, [&tab] { tab.optDecreaseConc_Click(); });
+    auto* direction = new QHBoxLayout;
+    direction->addWidget(increasing_);
+    direction->addWidget(decreasing_);
+    seriesForm->addRow(direction);
+    apply_ = new QPushButton("Apply Dilution Series", seriesFields_);
+    apply_->setObjectName("picCalculateDilutionSeries");
+    connect(apply_, &QPushButton::clicked, this, [&tab] { tab.m_picApplyDilution_Click(); });
+    seriesForm->addRow(apply_);
+    column->addWidget(seriesFields_);
+
+    import_ = new QPushButton("Import", this);
+    import_->setObjectName("picImport");
+    connect(import_, &QPushButton::clicked, this, [&tab] { tab.DoImport(); });
+    column->addWidget(import_);
+    notes_ = new QPlainTextEdit(this);
+    notes_->setObjectName("txtEditPTSDesc");
+    notes_->setPlaceholderText("Notes");
+    connect(notes_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!refreshing_) form_.EditPlate().txtEditPTSDesc_Change(ToCp1252(notes_->toPlainText()));
+    });
+    column->addWidget(notes_, 1);
+    Refresh();
+}
+
+QLineEdit* EditPlateView::box(const char* name, int maxLength,
+                              void (EditPlateTab::*commit)(const std::string&)) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(name);
+    edit->setMaxLength(maxLength);
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, commit] {
+        if (!refreshing_) (form_.EditPlate().*commit)(ToCp1252(edit->text()));
+        Refresh();
+    });
+    return edit;
+}
+
+void EditPlateView::setText(QLineEdit* edit, const std::string& text) {
+    const QString shown = FromCp1252(text);
+    if (edit->text() != shown) edit->setText(shown);
+}
+
+void EditPlateView::Refresh() {
+    refreshing_ = true;
+    const platesetup::WorkshopPlateControls& w = form_.Plates().workshop;
+    const EditPlateTab& tab = form_.EditPlate();
+    for (int i = 0; i < tools_->count(); ++i)
+        if (tools_->item(i)->data(Qt::UserRole).toString() == FromCp1252(w.lstvwSampleSetupTag))
+            tools_->setCurrentRow(i);
+    setText(newNumber_, w.txtNewNumber);
+    newNumber_->setEnabled(form_.txtNewNumberEnabled);
+    wellName_->setText(FromCp1252(w.txtFirstRepRowCol));
+    setText(sampleId_, w.txtSampleID);
+    sampleId_->setReadOnly(w.sampleIdLocked);
+    setText(quantity_, w.txtStandardQuantity);
+    quantity_->setReadOnly(w.standardQuantityLocked);
+    if (units_->count() != static_cast<int>(w.lstbxStandardUnits.size())) {
+        units_->clear();
+        for (const auto& entry : w.lstbxStandardUnits) units_->addItem(FromCp1252(entry.first));
+    }
+    units_->setCurrentIndex(w.unitsListIndex);
+    notation_->setChecked(w.chkbxNotations);
+    fam_->setChecked(w.fluorOption == platesetup::WorkshopPlateControls::kFAM);
+    sybr_->setChecked(w.fluorOption == platesetup::WorkshopPlateControls::kSYBR);
+    other_->setChecked(w.fluorOption == platesetup::WorkshopPlateControls::kOtherFluor);
+    setText(otherName_, w.txtUserDefinedFluorName);
+    otherName_->setEnabled(w.userFluorNameEnabled);
+    series_->setChecked(w.chkDilutionSeries);
+    series_->setEnabled(w.chkDilutionSeriesEnabled);
+    seriesFields_->setVisible(tab.seriesFieldsVisible);
+    sampleId_->setVisible(!tab.seriesFieldsVisible);
+    quantity_->setVisible(!tab.seriesFieldsVisible);
+    setText(repFirst_, w.txtDilSeriesRepFirst);
+    setText(repLast_, w.txtDilSeriesRepLast);
+    setText(factor_, w.txtDilutionFactor);
+    setText(start_, w.txtSeriesStartQuantity);
+    setText(seriesId_, w.txtSeriesID);
+    increasing_->setChecked(w.optIncreaseConc);
+    decreasing_->setChecked(!w.optIncreaseConc);
+    apply_->setEnabled(w.dilutionApplyEnabled);
+    import_->setEnabled(tab.importEnabled);
+    if (notes_->toPlainText() != FromCp1252(w.txtEditPTSDesc))
+        notes_->setPlainText(FromCp1252(w.txtEditPTSDesc));
+    refreshing_ = false;
+}
+
+}  // namespace workshop::ui

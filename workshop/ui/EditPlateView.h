@@ -1,0 +1,59 @@
+// The Edit Plate Setup tab's controls beside the plate grid: the sample-type tools,
+// the replicate number, the current well's identifier and quantity, the fluorophore,
+// the units and notation, the dilution series, Import, and the plate notes. Each box
+// hands its text to the tab's handlers when it loses the focus.
+#pragma once
+
+#include "workshop/frmEdit.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QComboBox;
+
+namespace workshop::ui {
+
+class EditPlateView final : public QWidget {
+    Q_OBJECT
+public:
+    EditPlateView(frmEdit& form, QWidget* parent = nullptr);
+    void Refresh();
+
+private:
+    QLineEdit* box(const char* name, int maxLength, void (EditPlateTab::*commit)(const std::string&));
+    static void setText(QLineEdit* edit, const std::string& text);
+
+    frmEdit& form_;
+    QListWidget* tools_ = nullptr;
+    QLineEdit* newNumber_ = nullptr;
+    QLabel* wellName_ = nullptr;
+    QLineEdit* sampleId_ = nullptr;
+    QLineEdit* quantity_ = nullptr;
+    QRadioButton* fam_ = nullptr;
+    QRadioButton* sybr_ = nullptr;
+    QRadioButton* other_ = nullptr;
+    QLineEdit* otherName_ = nullptr;
+    QComboBox* units_ = nullptr;
+    QCheckBox* notation_ = nullptr;
+    QCheckBox* series_ = nullptr;
+    QWidget* seriesFields_ = nullptr;
+    QLineEdit* repFirst_ = nullptr;
+    QLineEdit* repLast_ = nullptr;
+    QLineEdit* factor_ = nullptr;
+    QLineEdit* start_ = nullptr;
+    QLineEdit* seriesId_ = nullptr;
+    QRadioButton* increasing_ = nullptr;
+    QRadioButton* decreasing_ = nullptr;
+    QPushButton* apply_ = nullptr;
+    QPushButton* import_ = nullptr;
+    QPlainTextEdit* notes_ = nullptr;
+    bool refreshing_ = false;
+};
+
+}  // namespace workshop::ui
