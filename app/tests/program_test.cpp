@@ -4,6 +4,7 @@
 #include "app/program.h"
 
 #include "analyst_fixture.h"
+#include "assembled_program.h"
 #include "capture.h"
 #include "common/picture_keys.h"
 #include "common/table_hop.h"
@@ -39,14 +40,7 @@ const std::set<std::string> kStillNull = {
     "AmpAnalysis.settingsGrid",
     "AmpAnalysis.library",
     "AmpAnalysis.wellLists",
-    "AmpAnalysis.run",
-    "AmpAnalysis.counters",
-    "AmpAnalysis.restart",
-    "AmpAnalysis.exposure",
     "AmpAnalysis.recalc",
-    "RunSetup.run",
-    "RunSetup.counters",
-    "RunSetup.exposure",
     "Coordinator.amp",
     "Coordinator.stdCurve",
     "Coordinator.runSlot",
@@ -57,9 +51,6 @@ const std::set<std::string> kStillNull = {
     "Protocols.mainWindow",
     "Protocols.fileList",
     "Run.analysisWindows",
-    "Run.acquisition",
-    "Run.calibration",
-    "Run.dataSetup",
     // The main window is bound by the program's Qt shell too.
     "Run.mainView",
     // The report pictures and the viewer's window are the Qt shell's.
@@ -88,48 +79,10 @@ TEST(ProgramTest, OnlyTheRolesWithoutARealImplementationAreBoundToNullObjects) {
     }
 }
 
-// PARVEX_HOME pointed at a temporary folder for the life of the object.
-class ScopedProgramHome {
-public:
-    ScopedProgramHome() {
-        if (const char* old = std::getenv("PARVEX_HOME")) {
-            hadHome_ = true;
-            oldHome_ = old;
-        }
-        ::setenv("PARVEX_HOME", folder_.path().c_str(), 1);
-    }
-    ~ScopedProgramHome() {
-        if (hadHome_)
-            ::setenv("PARVEX_HOME", oldHome_.c_str(), 1);
-        else
-            ::unsetenv("PARVEX_HOME");
-    }
-    ScopedProgramHome(const ScopedProgramHome&) = delete;
-    ScopedProgramHome& operator=(const ScopedProgramHome&) = delete;
-
-    const platform::testing::TempFolder& folder() const { return folder_; }
-
-private:
-    platform::testing::TempFolder folder_;
-    bool hadHome_ = false;
-    std::string oldHome_;
-};
-
 // A program folder seeded with the shipped defaults and the instrument library
 // pointed at it, as the start-up leaves them.
-class AssembledProgram : public ::testing::Test {
+class AssembledProgram : public testing::AssembledProgramTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
-        ASSERT_EQ(protocol::modTOPcolUtils::SetApplicationPath(false), 0);
-        ASSERT_EQ(protocol::modTOPcolUtils::LoadRunIniValues(false), 0);
-    }
-
-    ScopedProgramHome home;
-    platform::registry::ScopedRegistry registry{home.folder().file("registry.ini")};
-    kessrin::ScopedKessrinApi api{analysis::testing::CameraModelZero()};
-    common::testing::Capture capture;
-
     // A FAM run of three wells over twelve cycles, saved as a data file by a
     // program of its own; `edit` changes the record before it is saved.
     std::string WriteDataFile(const std::function<void(opticaldata::ODDocRec&)>& edit = {}) {
@@ -173,15 +126,6 @@ protected:
         EXPECT_EQ(writer.Save().SaveOPDFile(path), 0) << Shown();
         return data;
     }
-
-    // What the user was shown, for a failure's message.
-    std::string Shown() const {
-        std::string text;
-        for (const auto& box : capture.boxes()) text += box.text + "\n";
-        for (const auto& line : capture.ui.ui.barLines) text += line.text + "\n";
-        for (const auto& line : capture.sink.lines) text += line + "\n";
-        return text;
-    }
 };
 
 TEST_F(AssembledProgram, TheMeltWindowIsTheEnginesMeltChartAndIsLoaded) {
@@ -216,7 +160,7 @@ TEST_F(AssembledProgram, AnOpenedDataFileIsExportedAsCommaDelimitedText) {
     std::int16_t analysed = 0;
     std::vector<std::int16_t> wells;
     program.Analyst().GetSDLActiveWellListAnalysis(analysed, wells);
-    const charts::ChartModel& chart = program.Amplification().oc2dPCRAmpCycle;
+    const charts::ChartGroupModel& chart = program.Amplification().oc2dPCRAmpCycle;
     ASSERT_GT(analysed, 0);
     ASSERT_EQ(chart.SeriesCount(), analysed);
     EXPECT_EQ(chart.PointCount(1), 12);

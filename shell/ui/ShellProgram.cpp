@@ -1,8 +1,9 @@
 #include "ShellProgram.h"
 
+#include "ImagingServicesView.h"
 #include "RemoteInstrumentSearch.h"
 #include "amp_page_host.h"
-#include "chart_model_view.h"
+#include "chart_group_view.h"
 #include "common/diagnostics.h"
 #include "common/library_clock.h"
 #include "common/platform_info.h"
@@ -225,6 +226,9 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     diagnosticsForm_->DisplayFluorophorFilterRecDiags = [this] {
         Camera().DisplayFluorophorFilterRecDiags();
     };
+    runSide.SetupHooks().SetDiagnosticsLog(&diagnosticsForm_->log());
+    runSide.SetupHooks().SetUserName([] { return CurrentUserName(); });
+    diagnosticsForm_->DisplayPCRDARDCSDiags = [&runSide] { runSide.AnalysisHooks().DisplayPCRDARDCSDiags(); };
     previousRun_ = common::SetRunServices(&runSide.Services());
     instrument_ = std::make_unique<RunInstrumentLink>(Run());
 
@@ -319,9 +323,13 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
             auto* workshopView = new workshop::ui::frmEditView(program_->Workshop());
             workshopView->AttachRunPrep(runSide.RunPrep());
             content = workshopView;
-        } else if (window->Name() == "frmInstrument")
-            content = new runtime::ui::frmInstrumentView(RunTimeCentral());
-        else if (window->Name() == "frmData")
+        } else if (window->Name() == "frmInstrument") {
+            auto* central = new runtime::ui::frmInstrumentView(RunTimeCentral());
+            app::ImagingSide& imaging = program_->Imaging();
+            central->ImagingPanel()->layout()->addWidget(
+                new imaging::ui::ImagingServicesView(imaging.Tab(), imaging.Control()));
+            content = central;
+        } else if (window->Name() == "frmData")
             content = dataAnalysisContent();
         else
             content = moduleContent(*window);
@@ -404,6 +412,7 @@ StartUpSteps ShellProgram::Steps() {
     s.LoadData = [this] { Module("frmData")->Load(); };
     s.LoadInstrument = [this] {
         RunTimeCentral().Form_Load(&common::ui::PictureImages::Standard());
+        program_->Imaging().Tab().ResetForWindowLoad();
         Module("frmInstrument")->Load();
     };
     s.LoadButtons = [this] { buttons_->Load(); };

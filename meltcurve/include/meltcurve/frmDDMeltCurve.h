@@ -111,15 +111,8 @@ struct ChartDatumRec {
 
 using ZoomRangeRec = charts::ZoomRangeRec;
 
-// One of the window's ten default trace styles.
-struct TraceStyleRec {
-    platform::VbColor Color = 0;
-    std::int16_t SymbolShape = 0;
-    std::int32_t SymbolSize = 0;
-
-    bool operator==(const TraceStyleRec&) const = default;
-};
-inline constexpr std::size_t kTraceStyleCount = 10;
+using charts::kTraceStyleCount;
+using charts::TraceStyleRec;
 
 // Statuses of the chart and peak operations.
 inline constexpr std::int32_t kStatusNotAvailable = 1013;
@@ -133,9 +126,7 @@ inline constexpr std::int32_t kStatusTooFewMeltPoints = 1327;
 inline constexpr std::int32_t kMinMeltPeakPoints = 6;
 
 // Trace list image keys, image index 1 to 10.
-inline constexpr const char* kTraceImageKeys[] = {"FirstTrace", "SecondTrace", "ThirdTrace",   "FourthTrace",
-                                                  "FifthTrace", "SixthTrace",  "SeventhTrace", "EighthTrace",
-                                                  "NinthTrace", "TenthTrace"};
+inline constexpr const auto& kTraceImageKeys = charts::kTraceIconKeys;
 
 // Columns of the melt peak grid.
 inline constexpr int kColIdentifier = 1;
@@ -470,7 +461,7 @@ public:
     std::array<float, 4> m_LogAutoScaledMC{}, m_LogAutoScaledMP{}, m_LogUserScaleMC{}, m_LogUserScaleMP{};
     ZoomRangeRec m_zrUserScale, m_zrZoomLimit, m_zrZoomResult;
     ZoomRangeRec g_zrAutoScaledMC, g_zrAutoScaledMP;
-    std::array<TraceStyleRec, kTraceStyleCount> m_TraceStyleTable{};
+    charts::TraceStyleTable m_TraceStyleTable{};
     // The peak each grid row shows (index = grid row; row 0 is the header).
     std::vector<PeakRowRef> m_PeakGridRows;
 
