@@ -267,6 +267,13 @@ std::string TwoDigitWellName(const std::string& name) {
     return name;
 }
 
+ReportValue EmptyTextTable(std::int32_t columns, std::int32_t rows) {
+    ReportValue table = ReportValue::Array({columns - 1, rows - 1});
+    for (std::int32_t r = 0; r < rows; ++r)
+        for (std::int32_t c = 0; c < columns; ++c) table.At(c, r) = ReportValue::Text("");
+    return table;
+}
+
 void AddReportData(ReportDataCollection& data, const std::string& field, ReportValue value) {
     if (data.AddData(field, std::move(value)) != 0) RaiseRunTime(ReportDataCollection::kDuplicateKey, field);
 }

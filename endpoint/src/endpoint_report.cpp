@@ -40,13 +40,6 @@ std::string methodName(std::int32_t method) {
     }
 }
 
-ReportValue textTable(std::int32_t columns, std::int32_t rows) {
-    ReportValue table = ReportValue::Array({columns - 1, rows - 1});
-    for (std::int32_t r = 0; r < rows; ++r)
-        for (std::int32_t c = 0; c < columns; ++c) table.At(c, r) = ReportValue::Text("");
-    return table;
-}
-
 }  // namespace
 
 void frmEndPointAnalysis::CollectEPAReportData(common::ReportDataCollection& col) {
@@ -96,7 +89,7 @@ void frmEndPointAnalysis::CollectEPAReportData(common::ReportDataCollection& col
         const char* const headings[2][7] = {
             {"Well", "Sample", "End", "Define", "Unknowns", "Unknowns", "Identifier"},
             {"ID", "Type", "RFUs", "Controls", "Call", "Ranking", ""}};
-        ReportValue heading = textTable(7, 2);
+        ReportValue heading = common::EmptyTextTable(7, 2);
         for (std::int32_t line = 0; line < 2; ++line)
             for (std::int32_t c = 0; c < 7; ++c) heading.At(c, line) = ReportValue::Text(headings[line][c]);
         AddReportData(col, "Heading2", heading);
@@ -116,7 +109,7 @@ void frmEndPointAnalysis::CollectEPAReportData(common::ReportDataCollection& col
                                               "Unknowns Call", "Unknowns Ranking"}));
 
         std::vector<std::int32_t> outliers;
-        ReportValue unknownHeading = textTable(2, 2);
+        ReportValue unknownHeading = common::EmptyTextTable(2, 2);
         if (calc.PositiveControlsOutsideLimit() || calc.NegativeControlsOutsideLimit()) {
             unknownHeading.At(0, 0) = ReportValue::Text("Well");
             unknownHeading.At(0, 1) = ReportValue::Text("ID");
@@ -126,7 +119,7 @@ void frmEndPointAnalysis::CollectEPAReportData(common::ReportDataCollection& col
                 if (calc.IsWellOutsideLimit(cell(r, epcol::kWell))) outliers.push_back(r);
         }
         AddReportData(col, "UnkHeading", unknownHeading);
-        ReportValue unknowns = textTable(2, static_cast<std::int32_t>(outliers.size()) + 1);
+        ReportValue unknowns = common::EmptyTextTable(2, static_cast<std::int32_t>(outliers.size()) + 1);
         for (std::size_t k = 0; k < outliers.size(); ++k) {
             const auto r = static_cast<std::int32_t>(k);
             unknowns.At(0, r) = ReportValue::Text(cell(outliers[k], epcol::kWell));

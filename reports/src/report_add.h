@@ -22,12 +22,6 @@ inline void AddText(common::ReportDataCollection& data, const std::string& field
     AddData(data, field, common::ReportValue::Text(std::move(text)));
 }
 
-// A table of `columns` x `rows` texts, every cell empty.
-inline common::ReportValue EmptyTextTable(std::int32_t columns, std::int32_t rows) {
-    common::ReportValue table = common::ReportValue::Array({columns - 1, rows - 1});
-    for (std::int32_t r = 0; r < rows; ++r)
-        for (std::int32_t c = 0; c < columns; ++c) table.At(c, r) = common::ReportValue::Text("");
-    return table;
-}
+using common::EmptyTextTable;
 
 }  // namespace reports::detail

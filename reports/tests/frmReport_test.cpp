@@ -4,6 +4,7 @@
 #include "diagnostics_capture.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
+#include "report_fixture.h"
 #include "reports/rich_doc.h"
 #include "reports/rtf.h"
 #include "test_folder.h"
@@ -17,6 +18,7 @@ using namespace reports;
 using common::ReportDataCollection;
 using common::ReportValue;
 using B = ReportBuilder;
+using reports::testing::ScopedHome;
 
 namespace {
 
@@ -57,23 +59,6 @@ struct RecordingHost : ReportViewerHost {
     std::string caption, path, selected, text, font;
     bool sorting = false;
     std::int32_t orientation = 0, leftMargin = 0;
-};
-
-class ScopedHome {
-public:
-    explicit ScopedHome(const std::string& path) {
-        if (const char* old = std::getenv("PARVEX_HOME")) old_ = old;
-        ::setenv("PARVEX_HOME", path.c_str(), 1);
-    }
-    ~ScopedHome() {
-        if (old_.empty())
-            ::unsetenv("PARVEX_HOME");
-        else
-            ::setenv("PARVEX_HOME", old_.c_str(), 1);
-    }
-
-private:
-    std::string old_;
 };
 
 }  // namespace

@@ -38,23 +38,6 @@ std::string text(const ReportDataCollection& data, const std::string& key) {
     return data.Item(key).TextValue();
 }
 
-class ScopedHome {
-public:
-    explicit ScopedHome(const std::string& path) {
-        if (const char* old = std::getenv("PARVEX_HOME")) old_ = old;
-        ::setenv("PARVEX_HOME", path.c_str(), 1);
-    }
-    ~ScopedHome() {
-        if (old_.empty())
-            ::unsetenv("PARVEX_HOME");
-        else
-            ::setenv("PARVEX_HOME", old_.c_str(), 1);
-    }
-
-private:
-    std::string old_;
-};
-
 }  // namespace
 
 TEST(ProtocolLines, TimesShowMinutesAndSecondsAndHoursFromAnHourOn) {

@@ -7,6 +7,7 @@
 #include "protocol/to_doc.h"
 #include "reports/report_inputs.h"
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -129,6 +130,24 @@ inline protocol::TODocRec document(std::vector<protocol::ThermalTableRec> rows) 
     doc.ThermalRows = rows;
     return doc;
 }
+
+// PARVEX_HOME pointed at a folder for the life of the object.
+class ScopedHome {
+public:
+    explicit ScopedHome(const std::string& path) {
+        if (const char* old = std::getenv("PARVEX_HOME")) old_ = old;
+        ::setenv("PARVEX_HOME", path.c_str(), 1);
+    }
+    ~ScopedHome() {
+        if (old_.empty())
+            ::unsetenv("PARVEX_HOME");
+        else
+            ::setenv("PARVEX_HOME", old_.c_str(), 1);
+    }
+
+private:
+    std::string old_;
+};
 
 // A run started at 315626635 ("Wed Jan  2 02:03:55 1980" in the library's words)
 // with one analysed well, every grid filled, a solved curve and an automatic baseline.

@@ -143,6 +143,9 @@ private:
 // between them (A1 -> A01), so a text sort follows the plate; any other name stays.
 std::string TwoDigitWellName(const std::string& name);
 
+// A table of `columns` x `rows` texts, every cell empty.
+ReportValue EmptyTextTable(std::int32_t columns, std::int32_t rows);
+
 // The report builders' adds: a key already present raises 457 from the field.
 void AddReportData(ReportDataCollection& data, const std::string& field, ReportValue value);
 void AddReportFormat(ReportDataCollection& data, const std::string& field, const std::string& format);

@@ -75,18 +75,12 @@ struct PdfViewer final : ReportViewerHost {
     int pages = 0;
 };
 
-class ScopedProgramHome {
-public:
-    explicit ScopedProgramHome(const std::string& path) { ::setenv("PARVEX_HOME", path.c_str(), 1); }
-    ~ScopedProgramHome() { ::unsetenv("PARVEX_HOME"); }
-};
-
 }  // namespace
 
 TEST(ReportKindsPdf, EveryKindPrintsItsFilledBlankTemplate) {
     platform::ScopedRecordingUi ui;
     platform::testing::TempFolder dir;
-    ScopedProgramHome home(dir.path());
+    ScopedHome home(dir.path());
     ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
     common::testing::FakeLibrary library;
     library.times = {{315626635, "Wed Jan  2 02:03:55 1980"}};
