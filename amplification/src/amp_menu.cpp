@@ -4,21 +4,9 @@
 
 #include "charts/tick_spacing.h"
 #include "common/failure.h"
-#include "common/messages.h"
 #include "common/scope_guard.h"
 
 namespace amplification {
-
-namespace {
-
-// "Before you can print, you need to install a printer..."
-constexpr std::int32_t kNoPrinter = 1298;
-
-void PrintOrAdvise(charts::ChartWindowOutput& output, charts::PrintJob job) {
-    if (!output.Print(job)) common::modTCUtilities::ShowErrorMessage(kNoPrinter);
-}
-
-}  // namespace
 
 void frmDDPCRAmpCycle::UpdateChartScaleFeatures() {
     charts::RepaintBatch batch(oc2dPCRAmpCycle);
@@ -72,7 +60,7 @@ void frmDDPCRAmpCycle::mnuDataHPrintGraph_Click() {
     common::TrappedVoid("mnuDataHPrintGraph_Click", [&] {
         UpdateChartPrinterTitle(true);
         common::ScopeExit untitled([&] { UpdateChartPrinterTitle(false); });
-        PrintOrAdvise(*output_, charts::PrintJob::Graph);
+        charts::PrintOrAdvise(*output_, charts::PrintJob::Graph);
     });
 }
 
@@ -80,7 +68,7 @@ void frmDDPCRAmpCycle::mnuDataHPrintData_Click() {
     common::TrappedVoid("mnuDataHPrintData_Click", [&] {
         const std::string title = modDDPCRAmpCycleUtils::GetPCRAmpCycleChartTitle(Analyst());
         vaspreadDD.print = {true, true, true, true, title, title, false, vaspreadDD.print.orientation};
-        PrintOrAdvise(*output_, charts::PrintJob::Data);
+        charts::PrintOrAdvise(*output_, charts::PrintJob::Data);
     });
 }
 
@@ -88,12 +76,13 @@ void frmDDPCRAmpCycle::mnuDataHPrintThresholdResults_Click() {
     common::TrappedVoid("mnuDataHPrintThresholdResults_Click", [&] {
         const std::string title = modDDPCRAmpCycleUtils::GetPCRAmpCycleChartTitle(Analyst());
         vaspreadTCC.print = {true, true, true, true, title, title, false, vaspreadTCC.print.orientation};
-        PrintOrAdvise(*output_, charts::PrintJob::ThresholdResults);
+        charts::PrintOrAdvise(*output_, charts::PrintJob::ThresholdResults);
     });
 }
 
 void frmDDPCRAmpCycle::mnuDataHPrintForm_Click() {
-    common::TrappedVoid("mnuDataHPrintForm_Click", [&] { PrintOrAdvise(*output_, charts::PrintJob::Form); });
+    common::TrappedVoid("mnuDataHPrintForm_Click",
+                        [&] { charts::PrintOrAdvise(*output_, charts::PrintJob::Form); });
 }
 
 }  // namespace amplification

@@ -44,4 +44,8 @@ public:
     bool Print(PrintJob) override { return false; }
 };
 
+// Sends the job to the printer; with none installed, tells the user to install
+// one (1298).
+void PrintOrAdvise(ChartWindowOutput& output, PrintJob job);
+
 }  // namespace charts
