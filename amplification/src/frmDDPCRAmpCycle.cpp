@@ -42,7 +42,10 @@ const T& At(const std::vector<T>& list, std::int64_t index) {
 
 frmDDPCRAmpCycle::frmDDPCRAmpCycle(analysis::AmpAnalysis& amp, charts::TraceStyleState& styles,
                                    charts::ZoomUtilState& zoom, SettingsGridTexts& settings)
-    : amp_(&amp), styles_(&styles), settings_(&settings) {
+    : m_MeanWindowDialog(std::make_unique<frmDDPCRACSetMeanWindow>(*this)),
+      amp_(&amp),
+      styles_(&styles),
+      settings_(&settings) {
     m_Zoom = std::make_unique<charts::AmpChartZoom>(
         oc2dPCRAmpCycle, zoom,
         [this](charts::frmAxesRangeDefinition& dialog) { output_->ShowAxesRange(dialog); });
@@ -108,6 +111,7 @@ void frmDDPCRAmpCycle::Form_Load(const common::PictureImageList* images) {
     cbDataSelectReading.click = [this] { cbDataSelectReading_Click(); };
     m_picRecalcThresholdCycle.Click.Connect([this] { TCCRecalculate_Click(); });
     m_picToggleChartView.Click.Connect([this] { m_picToggleChartView_Click(); });
+    m_picSet.Click.Connect([this] { SDWSet_Click(); });
     m_AdjustChart.ReinitPlotScaleRecAC();
     oc2dPCRAmpCycle.SetRepaintSuspended(false);
     loaded_ = true;
