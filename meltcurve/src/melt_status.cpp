@@ -1,6 +1,7 @@
 // The frame around the melt chart: the status bar and its reset, which controls
 // and menu items are offered, copying and printing, and the print title.
 #include "analysis/melt_curve.h"
+#include "charts/data_display_grid.h"
 #include "charts/plot_scale.h"
 #include "common/checked_index.h"
 #include "common/failure.h"
@@ -126,9 +127,38 @@ void frmDDMeltCurve::mnuDataHShowAllTraces_Click() {
 }
 
 void frmDDMeltCurve::mnuDataHDisplay_Click() {
-    mnuDataHDisplay.checked = !mnuDataHDisplay.checked;
-    fraDataDisplay.visible = mnuDataHDisplay.checked;
+    TrappedVoid("mnuDataHDisplay_Click", [&] {
+        mnuDataHDisplay.checked = !mnuDataHDisplay.checked;
+        fraDataDisplay.visible = mnuDataHDisplay.checked;
+        chkbxDisplayData.checked = mnuDataHDisplay.checked;
+        if (fraDataDisplay.visible) UpdateDataDisplayGrid();
+    });
     Changed.Raise();
+}
+
+void frmDDMeltCurve::chkbxDisplayData_Click() {
+    TrappedVoid("chkbxDisplayData_Click", [&] {
+        if (chkbxDisplayData.checked) UpdateDataDisplayGrid();
+        fraDataDisplay.visible = chkbxDisplayData.checked;
+    });
+    Changed.Raise();
+}
+
+void frmDDMeltCurve::UpdateDataDisplayGrid() {
+    TrappedVoid("UpdateDataDisplayGrid", [&] {
+        if (m_VisibleSeriesList.empty() || oc2dMeltCurve.SeriesCount() == 0) return;
+        charts::FillDataDisplayGrid(vaspreadDD, oc2dMeltCurve, m_lNumPointsDisplayed, m_VisibleSeriesList,
+                                    m_WellIndexList);
+    });
+}
+
+void frmDDMeltCurve::SetDataDisplayGridActiveCell() {
+    TrappedVoid("SetDataDisplayGridActiveCell", [&] {
+        std::int16_t position = 0;
+        if (QueryVisibleSeriesIndex(position, static_cast<std::int16_t>(m_LastDatum.SeriesIndex)) != 0)
+            return;
+        vaspreadDD.SetActiveCell(position + 1, m_LastDatum.PointIndex);
+    });
 }
 
 void frmDDMeltCurve::UpdateChartPrinterTitle(bool show) {

@@ -442,6 +442,40 @@ TEST_F(MeltScale, TheHiddenScaleDialogSetsTheShownChartsScale) {
     EXPECT_EQ(form.m_PlotScaleMC, curve);
 }
 
+TEST_F(MeltPointer, TheDataGridListsThePlottedPointsOfTheVisibleTraces) {
+    form.mnuDataHDisplay_Click();
+    ASSERT_TRUE(form.fraDataDisplay.visible);
+    const platform::SpreadModel& grid = form.vaspreadDD;
+    EXPECT_EQ(grid.MaxRows(), form.m_lNumPointsDisplayed);
+    EXPECT_EQ(grid.MaxCols(), 3);
+    EXPECT_EQ(grid.Text(3, 0), "B3");  // plate well 14
+    const charts::ChartSeries& third = form.oc2dMeltCurve.Series(3);
+    EXPECT_NEAR(platform::vb::Val(grid.Text(3, 5)), third.Y[4], 0.005);  // shown to 2 decimals
+    EXPECT_NEAR(platform::vb::Val(grid.Text(0, 5)), third.X[4], 0.005);  // shown to 2 decimals
+    EXPECT_TRUE(grid.Format(3, 5).locked);
+    EXPECT_EQ(grid.Format(3, 5).decimals, 2);
+    // A trace isolated from the list leaves one column; the -dF/dT tab its values.
+    form.LoadVisibleSeriesList({2});
+    form.ShowMCTracesFromVisibleSeriesList();
+    EXPECT_EQ(grid.MaxCols(), 1);
+    EXPECT_EQ(grid.Text(1, 0), "A2");
+    Derivative();
+    EXPECT_NEAR(platform::vb::Val(grid.Text(1, 3)), form.oc2dMeltCurve.Series(2).Y[2],
+                0.005);  // shown to 2 decimals
+    // The picked point becomes the grid's active cell; a hidden trace's does not.
+    form.m_LastDatum.SeriesIndex = 2;
+    form.m_LastDatum.PointIndex = 7;
+    form.SetDataDisplayGridActiveCell();
+    EXPECT_EQ(grid.ActiveCol(), 1);
+    EXPECT_EQ(grid.ActiveRow(), 7);
+    form.m_LastDatum.SeriesIndex = 3;
+    form.m_LastDatum.PointIndex = 9;
+    form.SetDataDisplayGridActiveCell();
+    EXPECT_EQ(grid.ActiveRow(), 7);
+    form.mnuDataHDisplay_Click();
+    EXPECT_FALSE(form.fraDataDisplay.visible);
+}
+
 TEST_F(MeltScale, CopyAndPrintGoToTheViewOrAskForAPrinter) {
     form.mnuDataHCopyGraph_Click();
     EXPECT_EQ(view.copies, 1);

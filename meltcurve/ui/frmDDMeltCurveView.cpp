@@ -171,6 +171,9 @@ frmDDMeltCurveView::frmDDMeltCurveView(frmDDMeltCurve& form, QWidget* parent) : 
     peakGrid_ = new platform::qt::SpreadView(form_.vaSpreadDDMCPeakID, peakFrame_);
     peakLayout->addWidget(peakGrid_);
     root->addWidget(peakFrame_);
+    dataFrame_ = new platform::qt::SpreadView(form_.vaspreadDD, this);
+    dataFrame_->setToolTip("Displays data points plotted in graph.");
+    root->addWidget(dataFrame_);
 
     statusBar_ = new QStatusBar(this);
     for (QLabel*& p : panels_) {
@@ -408,6 +411,7 @@ void frmDDMeltCurveView::Refresh() {
     showTraceList();
     showControl(chartFrame_, form_.fraRFUvsTempGraph);
     showControl(peakFrame_, form_.fraPeakID);
+    showControl(dataFrame_, form_.fraDataDisplay);
     showControl(editDelete_, form_.picEditDelete);
     editPeak_->setText(FromCp1252(form_.chkbxEditPeak.text));
     deletePeak_->setText(FromCp1252(form_.chkbxDeletePeak.text));

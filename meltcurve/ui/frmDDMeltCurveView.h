@@ -75,6 +75,7 @@ private:
     QListWidget* traces_ = nullptr;
     QWidget* peakFrame_ = nullptr;
     platform::qt::SpreadView* peakGrid_ = nullptr;
+    platform::qt::SpreadView* dataFrame_ = nullptr;
     QWidget* editDelete_ = nullptr;
     QCheckBox* editPeak_ = nullptr;
     QCheckBox* deletePeak_ = nullptr;

@@ -363,6 +363,9 @@ public:
     void mnuDataHShowAllTraces_Click();
     void mnuDataHDisplay_Click();
     void mnuDataHCopyGraph_Click();
+    void UpdateDataDisplayGrid();
+    void SetDataDisplayGridActiveCell();
+    void chkbxDisplayData_Click();
     void mnuDataHPrintGraph_Click();
     void mnuDataHPrintData_Click();
     void mnuDataHPrintForm_Click();
