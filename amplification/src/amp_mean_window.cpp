@@ -3,6 +3,7 @@
 
 #include "amplification/frmDDPCRAmpCycle.h"
 #include "analysis/exposure_codes.h"
+#include "charts/zoom.h"
 #include "common/failure.h"
 #include "common/scope_guard.h"
 #include "platform/ui_service.h"
@@ -21,34 +22,6 @@ namespace u = analysis::unchanged;
 // Percent of a fraction, halves to even.
 std::int32_t Percent(double fraction) {
     return static_cast<std::int32_t>(std::nearbyint(fraction * 100.0));
-}
-
-// The pick procedure's questions (OK answers 1).
-int AdviseUserAC(int message, std::int32_t percent) {
-    const std::string p = std::to_string(percent);
-    std::string text;
-    switch (message) {
-        case 2:
-            text = "About to set data analysis window at " + p + "% of full cycle.";
-            break;
-        case 3:
-            text =
-                " Selected position was too close to end of cycle and was corrected.\r\n"
-                "About to set data analysis window at end of full cycle.";
-            break;
-        case 4:
-            text =
-                " Selected position was too close to beginning of cycle and was corrected.\r\n"
-                "About to set data analysis window at beginning of full cycle.";
-            break;
-        case 5:
-            text = " Selected position was identical to existing position, " + p + "% of full cycle.";
-            break;
-        default:
-            return platform::mb::IdCancel;
-    }
-    return platform::Ui().MsgBox(text, platform::mb::OKCancel | platform::mb::Information,
-                                 platform::kProgramTitle);
 }
 
 }  // namespace
@@ -271,6 +244,11 @@ void frmDDPCRAmpCycle::SDWSet_Click() {
         const std::int32_t percent = static_cast<std::int32_t>(std::nearbyint(fraction * 100.0));
         std::int32_t bits = 0;
         const bool changed = m_MeanWindowDialog->DidUserChangeMeanWindow(bits);
+        // Messages 2 to 5 are boxes; only message 1 would use the analyst window.
+        common::frmDataAnalyst analystWindow;
+        const auto AdviseUserAC = [&](std::int16_t message, std::int32_t value) {
+            return charts::modZoomUtils::AdviseUserAC(analystWindow, message, value);
+        };
         int answer = platform::mb::IdCancel;
         bool apply = true;
         if (code == 0) {

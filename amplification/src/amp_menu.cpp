@@ -2,6 +2,7 @@
 // copying and printing.
 #include "amplification/frmDDPCRAmpCycle.h"
 
+#include "charts/digital_filter_dialog.h"
 #include "charts/tick_spacing.h"
 #include "common/failure.h"
 #include "common/scope_guard.h"
@@ -18,6 +19,22 @@ void frmDDPCRAmpCycle::mnuDataHScaleChart_Click() {
     common::TrappedVoid("mnuDataHScaleChart_Click", [&] {
         m_Zoom->ScalePCRAMPCycleCurve(true);
         ManageControlAccess();
+    });
+    Changed.Raise();
+}
+
+void frmDDPCRAmpCycle::mnuDataHDigitalFilter_Click() {
+    common::TrappedVoid("mnuDataHDigitalFilter_Click", [&] {
+        charts::NoFilterChangeGuard noWarning;
+        charts::frmSetDigitalFilters dialog(charts::FilterTarget::PCR, Analyst(),
+                                            Amp().Services().camera.get(), noWarning);
+        dialog.Form_Load();
+        output_->ShowDigitalFilters(dialog);
+        if (!dialog.DidUserChangeFilterPCRAC()) return;
+        SetMousePointer(kPointerHourglass);
+        common::ScopeExit pointer([&] { SetMousePointer(kPointerDefault); });
+        charts::RepaintBatch batch(oc2dPCRAmpCycle);
+        ReprocessFilteredData();
     });
     Changed.Raise();
 }

@@ -5,6 +5,7 @@
 #include "frmAdjustChartView.h"
 #include "frmAxesRangeDefinitionView.h"
 #include "frmDDPCRACSetMeanWindowView.h"
+#include "frmSetDigitalFiltersView.h"
 #include "image_list.h"
 #include "list_binding.h"
 #include "picture_button_view.h"
@@ -303,7 +304,8 @@ void frmDDPCRAmpCycleView::showPopupMenu() {
     frmDDPCRAmpCycle& f = form_;
     charts::AddMenuItem(menu, "S&et Data Analysis Window...", m.mnuDataHSetDataAnalysisWindow,
                         [&f] { f.mnuDataHSetDataAnalysisWindow_Click(); });
-    charts::AddMenuItem(menu, "Di&gital Filter...", m.mnuDataHDigitalFilter, {});
+    charts::AddMenuItem(menu, "Di&gital Filter...", m.mnuDataHDigitalFilter,
+                        [&f] { f.mnuDataHDigitalFilter_Click(); });
     menu.addSeparator();
     charts::AddMenuItem(menu, "S&ingle Point", m.mnuDisplaySinglePoint,
                         [&f] { f.mnuDisplaySinglePoint_Click(); });
@@ -342,6 +344,11 @@ void frmDDPCRAmpCycleView::ShowAxesRange(charts::frmAxesRangeDefinition& dialog)
 void frmDDPCRAmpCycleView::ShowAdjustChart(charts::frmAdjustChart& dialog) {
     charts::frmAdjustChartView view(dialog, this);
     view.ShowModal();
+}
+
+void frmDDPCRAmpCycleView::ShowDigitalFilters(charts::frmSetDigitalFilters& dialog) {
+    charts::frmSetDigitalFiltersView view(dialog, this);
+    view.exec();
 }
 
 void frmDDPCRAmpCycleView::CopyGraph() {

@@ -1,6 +1,7 @@
 // The melt chart's pointer, keys, markers, status bar and menus, with a chart whose
 // plot area is 1000 x 500 pixels over the axes' ranges.
 #include "charts/axes_range_dialog.h"
+#include "charts/digital_filter_dialog.h"
 #include "charts/plot_scale.h"
 #include "common/messages.h"
 #include "meltcurve/frmDDMeltCurve.h"
@@ -316,6 +317,9 @@ struct FakeView final : charts::ChartWindowOutput {
     void ShowAdjustChart(charts::frmAdjustChart& dialog) override {
         if (adjustUser) adjustUser(dialog);
     }
+    void ShowDigitalFilters(charts::frmSetDigitalFilters& dialog) override {
+        if (filterUser) filterUser(dialog);
+    }
     void CopyGraph() override { ++copies; }
     bool Print(charts::PrintJob job) override {
         jobs.push_back(job);
@@ -323,6 +327,7 @@ struct FakeView final : charts::ChartWindowOutput {
     }
     std::function<void(charts::frmAxesRangeDefinition&)> axesUser;
     std::function<void(charts::frmAdjustChart&)> adjustUser;
+    std::function<void(charts::frmSetDigitalFilters&)> filterUser;
     std::vector<charts::PrintJob> jobs;
     int copies = 0;
     bool printer = false;

@@ -4,6 +4,7 @@
 #include "chart_output.h"
 #include "frmAdjustChartView.h"
 #include "frmAxesRangeDefinitionView.h"
+#include "frmSetDigitalFiltersView.h"
 #include "picture_button_view.h"
 #include "picture_images.h"
 #include "qt_text.h"
@@ -344,6 +345,11 @@ void frmDDMeltCurveView::ShowAxesRange(charts::frmAxesRangeDefinition& dialog) {
 void frmDDMeltCurveView::ShowAdjustChart(charts::frmAdjustChart& dialog) {
     charts::frmAdjustChartView view(dialog, this);
     view.ShowModal();
+}
+
+void frmDDMeltCurveView::ShowDigitalFilters(charts::frmSetDigitalFilters& dialog) {
+    charts::frmSetDigitalFiltersView view(dialog, this);
+    view.exec();
 }
 
 void frmDDMeltCurveView::CopyGraph() {

@@ -47,6 +47,7 @@ public:
     // ---- charts::ChartWindowOutput ----
     void ShowAxesRange(charts::frmAxesRangeDefinition& dialog) override;
     void ShowAdjustChart(charts::frmAdjustChart& dialog) override;
+    void ShowDigitalFilters(charts::frmSetDigitalFilters& dialog) override;
     void CopyGraph() override;
     bool Print(charts::PrintJob job) override;
     QChartView* ChartView() const { return chartView_; }

@@ -233,6 +233,9 @@ public:
     void mnuDataHShowAllTraces_Click();
     void mnuDataHDisplay_Click();
     void mnuDataHScaleChart_Click();
+    void mnuDataHDigitalFilter_Click();
+    // The loaded data analysed again after a filter change, as the menu command does.
+    void ReprocessFilteredData();
     void mnuDataHAdjustGraph_Click();
     void mnuDataHCopyGraph_Click();
     void mnuDataHPrintGraph_Click();
