@@ -7,6 +7,8 @@
 #include "charts/digital_filter_dialog.h"
 #include "common/messages.h"
 
+#include "fake_chart_window.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,30 +18,7 @@ namespace {
 
 using testing::WindowFixture;
 
-struct FakeView final : charts::ChartWindowOutput {
-    void ShowAxesRange(charts::frmAxesRangeDefinition& dialog) override {
-        if (axesUser) axesUser(dialog);
-    }
-    void ShowAdjustChart(charts::frmAdjustChart& dialog) override {
-        if (adjustUser) adjustUser(dialog);
-    }
-    void ShowDigitalFilters(charts::frmSetDigitalFilters& dialog) override {
-        if (filterUser) filterUser(dialog);
-    }
-    void CopyGraph() override { titles.push_back(chart->HeaderTitle); }
-    bool Print(charts::PrintJob job) override {
-        jobs.push_back(job);
-        titles.push_back(chart->HeaderTitle);
-        return printer;
-    }
-    const charts::ChartGroupModel* chart = nullptr;
-    std::function<void(charts::frmAxesRangeDefinition&)> axesUser;
-    std::function<void(charts::frmAdjustChart&)> adjustUser;
-    std::function<void(charts::frmSetDigitalFilters&)> filterUser;
-    std::vector<charts::PrintJob> jobs;
-    std::vector<std::string> titles;
-    bool printer = true;
-};
+using FakeView = charts::testing::FakeChartWindow;
 
 class AmpMenuTest : public ::testing::Test {
 protected:

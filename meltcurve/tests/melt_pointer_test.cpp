@@ -11,6 +11,8 @@
 #include "fake_services.h"
 #include "melt_fixture.h"
 
+#include "fake_chart_window.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -309,29 +311,7 @@ TEST_F(MeltPointer, ThePrintTitleNamesTheChartAndTheFile) {
     EXPECT_EQ(form.oc2dMeltCurve.HeaderTitle, "");
 }
 
-// Plays the user in the scale dialogs and records copies and prints.
-struct FakeView final : charts::ChartWindowOutput {
-    void ShowAxesRange(charts::frmAxesRangeDefinition& dialog) override {
-        if (axesUser) axesUser(dialog);
-    }
-    void ShowAdjustChart(charts::frmAdjustChart& dialog) override {
-        if (adjustUser) adjustUser(dialog);
-    }
-    void ShowDigitalFilters(charts::frmSetDigitalFilters& dialog) override {
-        if (filterUser) filterUser(dialog);
-    }
-    void CopyGraph() override { ++copies; }
-    bool Print(charts::PrintJob job) override {
-        jobs.push_back(job);
-        return printer;
-    }
-    std::function<void(charts::frmAxesRangeDefinition&)> axesUser;
-    std::function<void(charts::frmAdjustChart&)> adjustUser;
-    std::function<void(charts::frmSetDigitalFilters&)> filterUser;
-    std::vector<charts::PrintJob> jobs;
-    int copies = 0;
-    bool printer = false;
-};
+using FakeView = charts::testing::FakeChartWindow;
 
 // The fluorescence chart drawn with automatic range X 50 to 100, Y 0 to 1000.
 class MeltScale : public MeltPointer {
