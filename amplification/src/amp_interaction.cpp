@@ -174,6 +174,10 @@ void frmDDPCRAmpCycle::oc2dPCRAmpCycle_MouseUp(std::int16_t button, std::int16_t
             LoadWellIdFields(nearest.series, value.x, value.y);
             m_iPickedSeries = static_cast<std::int16_t>(nearest.series);
             m_lPickedPoint = nearest.point;
+            if (nearest.series > 0 && nearest.point > 0) {
+                m_dblPickedX =
+                    oc2dPCRAmpCycle.Series(nearest.series).X.at(static_cast<std::size_t>(nearest.point - 1));
+            }
             if (m_bMeanWindowMode) m_picSet.SetPictureEnabled(true);
         }
         m_bDraggingThreshold = false;

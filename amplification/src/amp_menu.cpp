@@ -2,23 +2,12 @@
 // copying and printing.
 #include "amplification/frmDDPCRAmpCycle.h"
 
+#include "charts/digital_filter_dialog.h"
 #include "charts/tick_spacing.h"
 #include "common/failure.h"
-#include "common/messages.h"
 #include "common/scope_guard.h"
 
 namespace amplification {
-
-namespace {
-
-// "Before you can print, you need to install a printer..."
-constexpr std::int32_t kNoPrinter = 1298;
-
-void PrintOrAdvise(charts::ChartWindowOutput& output, charts::PrintJob job) {
-    if (!output.Print(job)) common::modTCUtilities::ShowErrorMessage(kNoPrinter);
-}
-
-}  // namespace
 
 void frmDDPCRAmpCycle::UpdateChartScaleFeatures() {
     charts::RepaintBatch batch(oc2dPCRAmpCycle);
@@ -30,6 +19,22 @@ void frmDDPCRAmpCycle::mnuDataHScaleChart_Click() {
     common::TrappedVoid("mnuDataHScaleChart_Click", [&] {
         m_Zoom->ScalePCRAMPCycleCurve(true);
         ManageControlAccess();
+    });
+    Changed.Raise();
+}
+
+void frmDDPCRAmpCycle::mnuDataHDigitalFilter_Click() {
+    common::TrappedVoid("mnuDataHDigitalFilter_Click", [&] {
+        charts::NoFilterChangeGuard noWarning;
+        charts::frmSetDigitalFilters dialog(charts::FilterTarget::PCR, Analyst(),
+                                            Amp().Services().camera.get(), noWarning);
+        dialog.Form_Load();
+        output_->ShowDigitalFilters(dialog);
+        if (!dialog.DidUserChangeFilterPCRAC()) return;
+        SetMousePointer(kPointerHourglass);
+        common::ScopeExit pointer([&] { SetMousePointer(kPointerDefault); });
+        charts::RepaintBatch batch(oc2dPCRAmpCycle);
+        ReprocessFilteredData();
     });
     Changed.Raise();
 }
@@ -72,7 +77,7 @@ void frmDDPCRAmpCycle::mnuDataHPrintGraph_Click() {
     common::TrappedVoid("mnuDataHPrintGraph_Click", [&] {
         UpdateChartPrinterTitle(true);
         common::ScopeExit untitled([&] { UpdateChartPrinterTitle(false); });
-        PrintOrAdvise(*output_, charts::PrintJob::Graph);
+        charts::PrintOrAdvise(*output_, charts::PrintJob::Graph);
     });
 }
 
@@ -80,7 +85,7 @@ void frmDDPCRAmpCycle::mnuDataHPrintData_Click() {
     common::TrappedVoid("mnuDataHPrintData_Click", [&] {
         const std::string title = modDDPCRAmpCycleUtils::GetPCRAmpCycleChartTitle(Analyst());
         vaspreadDD.print = {true, true, true, true, title, title, false, vaspreadDD.print.orientation};
-        PrintOrAdvise(*output_, charts::PrintJob::Data);
+        charts::PrintOrAdvise(*output_, charts::PrintJob::Data);
     });
 }
 
@@ -88,12 +93,13 @@ void frmDDPCRAmpCycle::mnuDataHPrintThresholdResults_Click() {
     common::TrappedVoid("mnuDataHPrintThresholdResults_Click", [&] {
         const std::string title = modDDPCRAmpCycleUtils::GetPCRAmpCycleChartTitle(Analyst());
         vaspreadTCC.print = {true, true, true, true, title, title, false, vaspreadTCC.print.orientation};
-        PrintOrAdvise(*output_, charts::PrintJob::ThresholdResults);
+        charts::PrintOrAdvise(*output_, charts::PrintJob::ThresholdResults);
     });
 }
 
 void frmDDPCRAmpCycle::mnuDataHPrintForm_Click() {
-    common::TrappedVoid("mnuDataHPrintForm_Click", [&] { PrintOrAdvise(*output_, charts::PrintJob::Form); });
+    common::TrappedVoid("mnuDataHPrintForm_Click",
+                        [&] { charts::PrintOrAdvise(*output_, charts::PrintJob::Form); });
 }
 
 }  // namespace amplification

@@ -475,19 +475,22 @@ std::int32_t frmDDPCRAmpCycle::SelectPCRDigitalFilterAsUser(std::int32_t filter,
                                             u::kDisplayMode, u::kReadingSelect, u::kDataSelectMethod);
         }
         if (globalChanged) Analyst().SetPCRDigitalFilterGlobal(global ? -1 : 0);
-        // Processed again as the menu command does: the filtered data are analysed anew.
-        ResetVariables("DigitalFilter");
-        m_bDataChanged = true;
-        amp_->RedrawPCRChart(0);
-        const std::int32_t entry = cbNoiseReductionBaseLine.ListIndex();
-        if (entry == kListCurveFit) {
-            BaselineCurveFitFunction();
-            CurveFitBaselineGetData();
-        }
-        if (entry == kListBaselineSubtracted || entry == kListCurveFit) ComputeThreshold();
-        UpdateStatusBarDA(3, 1);
+        ReprocessFilteredData();
         return 0;
     });
+}
+
+void frmDDPCRAmpCycle::ReprocessFilteredData() {
+    ResetVariables("DigitalFilter");
+    m_bDataChanged = true;
+    amp_->RedrawPCRChart(0);
+    const std::int32_t entry = cbNoiseReductionBaseLine.ListIndex();
+    if (entry == kListCurveFit) {
+        BaselineCurveFitFunction();
+        CurveFitBaselineGetData();
+    }
+    if (entry == kListBaselineSubtracted || entry == kListCurveFit) ComputeThreshold();
+    UpdateStatusBarDA(3, 1);
 }
 
 std::int32_t frmDDPCRAmpCycle::SelectPCRDisplayModeAsUser(std::int32_t displayMode) {

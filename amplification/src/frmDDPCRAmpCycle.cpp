@@ -3,6 +3,7 @@
 #include "analysis/da_diagnostics.h"
 #include "analysis/data_analyst.h"
 #include "charts/auto_scale.h"
+#include "charts/data_display_grid.h"
 #include "charts/tick_spacing.h"
 #include "common/failure.h"
 #include "common/scope_guard.h"
@@ -27,11 +28,6 @@ constexpr const char* kSet[4] = {"set_normal", "set_mouseover", "set_mousedown",
 // The override box never takes the "no threshold" value itself.
 constexpr double kOverrideMinimum = analysis::kNoThreshold + 0.1;
 
-std::string WellName(std::int16_t plateIndex) {
-    common::modTCUtilities::RowColPair pair;
-    return common::modTCUtilities::WellNameFromIndex(pair, plateIndex);
-}
-
 template <class T>
 const T& At(const std::vector<T>& list, std::int64_t index) {
     if (index < 0 || index >= static_cast<std::int64_t>(list.size())) throw std::out_of_range("subscript");
@@ -42,7 +38,10 @@ const T& At(const std::vector<T>& list, std::int64_t index) {
 
 frmDDPCRAmpCycle::frmDDPCRAmpCycle(analysis::AmpAnalysis& amp, charts::TraceStyleState& styles,
                                    charts::ZoomUtilState& zoom, SettingsGridTexts& settings)
-    : amp_(&amp), styles_(&styles), settings_(&settings) {
+    : m_MeanWindowDialog(std::make_unique<frmDDPCRACSetMeanWindow>(*this)),
+      amp_(&amp),
+      styles_(&styles),
+      settings_(&settings) {
     m_Zoom = std::make_unique<charts::AmpChartZoom>(
         oc2dPCRAmpCycle, zoom,
         [this](charts::frmAxesRangeDefinition& dialog) { output_->ShowAxesRange(dialog); });
@@ -108,6 +107,7 @@ void frmDDPCRAmpCycle::Form_Load(const common::PictureImageList* images) {
     cbDataSelectReading.click = [this] { cbDataSelectReading_Click(); };
     m_picRecalcThresholdCycle.Click.Connect([this] { TCCRecalculate_Click(); });
     m_picToggleChartView.Click.Connect([this] { m_picToggleChartView_Click(); });
+    m_picSet.Click.Connect([this] { SDWSet_Click(); });
     m_AdjustChart.ReinitPlotScaleRecAC();
     oc2dPCRAmpCycle.SetRepaintSuspended(false);
     m_picPCRAmpCycleReport.Click.Connect([this] { ReportViewerPCRQC_Click(); });
@@ -657,27 +657,8 @@ void frmDDPCRAmpCycle::UpdateChartPrinterTitle(bool show) {
 void frmDDPCRAmpCycle::UpdateDataDisplayGrid() {
     common::TrappedVoid("UpdateDataDisplayGrid", [&] {
         if (m_aiVisibleSeries.empty() || m_aiVisibleSeries.front() == -1 || m_lNumPoints == 0) return;
-        const int rows = m_lNumPoints;
-        const int cols = static_cast<int>(m_aiVisibleSeries.size());
-        vaspreadDD.SetMaxRows(rows);
-        vaspreadDD.SetMaxCols(cols);
-        vaspreadDD.ApplyFormat(platform::CellBlock::Range(0, 1, cols, rows), [](platform::CellFormat& f) {
-            f.type = platform::CellType::Number;
-            f.locked = true;
-            f.decimals = 2;
-        });
-        const charts::ChartSeries& first = oc2dPCRAmpCycle.Series(1);
-        for (int r = 1; r <= rows; ++r) {
-            vaspreadDD.SetText(0, r, platform::vb::Format(At(first.X, r - 1), "General Number"));
-        }
-        for (int c = 1; c <= cols; ++c) {
-            const std::int16_t s = m_aiVisibleSeries[static_cast<std::size_t>(c - 1)];
-            vaspreadDD.SetText(c, 0, WellName(At(m_aiSeriesWellIndex, s - 1)));
-            const charts::ChartSeries& series = oc2dPCRAmpCycle.Series(s);
-            for (int r = 1; r <= rows; ++r) {
-                vaspreadDD.SetText(c, r, platform::vb::Format(At(series.Y, r - 1), "General Number"));
-            }
-        }
+        charts::FillDataDisplayGrid(vaspreadDD, oc2dPCRAmpCycle, m_lNumPoints, m_aiVisibleSeries,
+                                    m_aiSeriesWellIndex);
     });
 }
 

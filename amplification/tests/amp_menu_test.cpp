@@ -4,7 +4,10 @@
 
 #include "charts/adjust_chart_dialog.h"
 #include "charts/axes_range_dialog.h"
+#include "charts/digital_filter_dialog.h"
 #include "common/messages.h"
+
+#include "fake_chart_window.h"
 
 #include <gtest/gtest.h>
 
@@ -15,26 +18,7 @@ namespace {
 
 using testing::WindowFixture;
 
-struct FakeView final : charts::ChartWindowOutput {
-    void ShowAxesRange(charts::frmAxesRangeDefinition& dialog) override {
-        if (axesUser) axesUser(dialog);
-    }
-    void ShowAdjustChart(charts::frmAdjustChart& dialog) override {
-        if (adjustUser) adjustUser(dialog);
-    }
-    void CopyGraph() override { titles.push_back(chart->HeaderTitle); }
-    bool Print(charts::PrintJob job) override {
-        jobs.push_back(job);
-        titles.push_back(chart->HeaderTitle);
-        return printer;
-    }
-    const charts::ChartGroupModel* chart = nullptr;
-    std::function<void(charts::frmAxesRangeDefinition&)> axesUser;
-    std::function<void(charts::frmAdjustChart&)> adjustUser;
-    std::vector<charts::PrintJob> jobs;
-    std::vector<std::string> titles;
-    bool printer = true;
-};
+using FakeView = charts::testing::FakeChartWindow;
 
 class AmpMenuTest : public ::testing::Test {
 protected:
@@ -151,6 +135,26 @@ TEST_F(AmpMenuTest, TheViewToggleSwitchesTheRFUAxisAndTheAccessRulesDoNotRescale
     f.window.ManageControlAccess();
     EXPECT_TRUE(f.window.m_picToggleChartView.PictureChecked());
     EXPECT_EQ(f.window.m_Zoom->m_PlotScaleRec.YEnd, 123.0);
+}
+
+TEST_F(AmpMenuTest, TheDigitalFilterDialogReprocessesOnlyAfterAChange) {
+    analysis::PCRDataAnalysisRec before;
+    f.fx.analyst.QueryPCRDataAnalysisRec(before);
+    view.filterUser = [](charts::frmSetDigitalFilters& d) { d.CancelClick(); };
+    f.window.StatusBarDA[2] = "unchanged";
+    f.window.mnuDataHDigitalFilter_Click();
+    EXPECT_EQ(f.window.StatusBarDA[2], "unchanged");
+    view.filterUser = [](charts::frmSetDigitalFilters& d) {
+        d.rbICWeightedMean_Click();
+        d.OKClick();
+    };
+    f.window.mnuDataHDigitalFilter_Click();
+    analysis::PCRDataAnalysisRec after;
+    f.fx.analyst.QueryPCRDataAnalysisRec(after);
+    EXPECT_EQ(after.PCRDigitalFilter, analysis::filter::kWeightedMean);
+    EXPECT_NE(f.window.StatusBarDA[2], "unchanged");
+    EXPECT_EQ(f.window.MousePointer(), kPointerDefault);
+    EXPECT_FALSE(f.window.oc2dPCRAmpCycle.RepaintSuspended());
 }
 
 TEST_F(AmpMenuTest, ARightClickPopsTheMenuUpWithItsRules) {

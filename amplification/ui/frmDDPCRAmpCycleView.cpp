@@ -4,6 +4,8 @@
 #include "chart_output.h"
 #include "frmAdjustChartView.h"
 #include "frmAxesRangeDefinitionView.h"
+#include "frmDDPCRACSetMeanWindowView.h"
+#include "frmSetDigitalFiltersView.h"
 #include "image_list.h"
 #include "list_binding.h"
 #include "picture_button_view.h"
@@ -215,6 +217,9 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
         step->setWordWrap(true);
         Place(step, 210, 345 + 400 * i, 3100, 400);
     }
+    auto* set = new common::ui::PictureButtonView(form_.m_picSet, form_.picSDWSet, images, "set_normal",
+                                                  setDataWindow_);
+    Place(set, 2160, 1845, 1245, 570);
 
     // Buttons of the right column.
     auto* report = new common::ui::PictureButtonView(form_.m_picPCRAmpCycleReport, form_.picReportViewerPCRQC,
@@ -279,12 +284,15 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
     changedId_ = form_.Changed.Connect([this] { Refresh(); });
     popupId_ = form_.PopupMenuRequested.Connect([this] { showPopupMenu(); });
     form_.SetChartWindowOutput(*this);
+    form_.SetMeanWindowDialogHost(*this);
     Refresh();
 }
 
 frmDDPCRAmpCycleView::~frmDDPCRAmpCycleView() {
     static charts::NoChartWindowOutput none;
     form_.SetChartWindowOutput(none);
+    static NoMeanWindowDialog noDialog;
+    form_.SetMeanWindowDialogHost(noDialog);
     form_.PopupMenuRequested.Disconnect(popupId_);
     form_.Changed.Disconnect(changedId_);
 }
@@ -294,8 +302,10 @@ void frmDDPCRAmpCycleView::showPopupMenu() {
     menu.setTitle("DataHandling");
     const DataHandlingMenu& m = form_.mnuDataH;
     frmDDPCRAmpCycle& f = form_;
-    charts::AddMenuItem(menu, "S&et Data Analysis Window...", m.mnuDataHSetDataAnalysisWindow, {});
-    charts::AddMenuItem(menu, "Di&gital Filter...", m.mnuDataHDigitalFilter, {});
+    charts::AddMenuItem(menu, "S&et Data Analysis Window...", m.mnuDataHSetDataAnalysisWindow,
+                        [&f] { f.mnuDataHSetDataAnalysisWindow_Click(); });
+    charts::AddMenuItem(menu, "Di&gital Filter...", m.mnuDataHDigitalFilter,
+                        [&f] { f.mnuDataHDigitalFilter_Click(); });
     menu.addSeparator();
     charts::AddMenuItem(menu, "S&ingle Point", m.mnuDisplaySinglePoint,
                         [&f] { f.mnuDisplaySinglePoint_Click(); });
@@ -321,6 +331,11 @@ void frmDDPCRAmpCycleView::showPopupMenu() {
     menu.exec(QCursor::pos());
 }
 
+void frmDDPCRAmpCycleView::ShowMeanWindowDialog(frmDDPCRACSetMeanWindow& dialog) {
+    frmDDPCRACSetMeanWindowView view(dialog, this);
+    view.ShowModal();
+}
+
 void frmDDPCRAmpCycleView::ShowAxesRange(charts::frmAxesRangeDefinition& dialog) {
     charts::frmAxesRangeDefinitionView view(dialog, this);
     view.ShowModal();
@@ -329,6 +344,11 @@ void frmDDPCRAmpCycleView::ShowAxesRange(charts::frmAxesRangeDefinition& dialog)
 void frmDDPCRAmpCycleView::ShowAdjustChart(charts::frmAdjustChart& dialog) {
     charts::frmAdjustChartView view(dialog, this);
     view.ShowModal();
+}
+
+void frmDDPCRAmpCycleView::ShowDigitalFilters(charts::frmSetDigitalFilters& dialog) {
+    charts::frmSetDigitalFiltersView view(dialog, this);
+    view.exec();
 }
 
 void frmDDPCRAmpCycleView::CopyGraph() {

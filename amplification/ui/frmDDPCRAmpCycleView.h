@@ -47,7 +47,7 @@ private:
     const charts::ChartGroupModel& model_;
 };
 
-class frmDDPCRAmpCycleView : public QWidget, public charts::ChartWindowOutput {
+class frmDDPCRAmpCycleView : public QWidget, public charts::ChartWindowOutput, public MeanWindowDialogHost {
 public:
     frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common::ui::PictureImages& images,
                          QWidget* parent = nullptr);
@@ -60,8 +60,10 @@ public:
     // ---- charts::ChartWindowOutput ----
     void ShowAxesRange(charts::frmAxesRangeDefinition& dialog) override;
     void ShowAdjustChart(charts::frmAdjustChart& dialog) override;
+    void ShowDigitalFilters(charts::frmSetDigitalFilters& dialog) override;
     void CopyGraph() override;
     bool Print(charts::PrintJob job) override;
+    void ShowMeanWindowDialog(frmDDPCRACSetMeanWindow& dialog) override;
     // What a print command puts on a page, on any paged device (a printer, a PDF file).
     void PrintTo(charts::PrintJob job, QPagedPaintDevice& device);
 

@@ -315,6 +315,23 @@ void frmAdjustChart::pbCancel_Click() {
     });
 }
 
+namespace {
+
+// One showing over the stored record: Cancel clears the changed flag; OK with a
+// change sets it and stores the selection; OK without one leaves both.
+void ShowOnce(AdjustChartKind kind, PlotScaleRec& stored, bool& userChanged, ChartWindowOutput& output) {
+    frmAdjustChart dialog(kind, stored);
+    dialog.Form_Load();
+    output.ShowAdjustChart(dialog);
+    if (dialog.Closed() == frmAdjustChart::Result::Cancel) userChanged = false;
+    if (dialog.ChangedOnOK()) {
+        userChanged = true;
+        stored = dialog.Selected();
+    }
+}
+
+}  // namespace
+
 // ---- the amplification chart's dialog ----
 
 void frmDDPCRACAdjustChart::QueryPlotScaleRecPCRAC(std::int16_t& yAxisLog, double& xBegin, double& xEnd,
@@ -341,14 +358,7 @@ void frmDDPCRACAdjustChart::Show(ChartWindowOutput& output) {
         ReinitPlotScaleRecAC();
         m_bPlotScaleSynced = true;
     }
-    frmAdjustChart dialog(AdjustChartKind::PCRAmpCycle, m_udtPlotScaleAC);
-    dialog.Form_Load();
-    output.ShowAdjustChart(dialog);
-    if (dialog.Closed() == frmAdjustChart::Result::Cancel) m_bUserChangedPlotScale = false;
-    if (dialog.ChangedOnOK()) {
-        m_bUserChangedPlotScale = true;
-        m_udtPlotScaleAC = dialog.Selected();
-    }
+    ShowOnce(AdjustChartKind::PCRAmpCycle, m_udtPlotScaleAC, m_bUserChangedPlotScale, output);
 }
 
 // ---- the melt window's dialog ----
@@ -385,14 +395,8 @@ void frmDDMCAdjustChart::Show(ChartWindowOutput& output) {
     const bool curve = m_PlotType == analysis::kMeltPlotFluorescence;
     if (!curve && m_PlotType != analysis::kMeltPlotDerivative) return;
     PlotScaleRec& stored = curve ? m_PlotScaleRecMC : m_PlotScaleRecMP;
-    frmAdjustChart dialog(curve ? AdjustChartKind::MeltCurve : AdjustChartKind::MeltPeak, stored);
-    dialog.Form_Load();
-    output.ShowAdjustChart(dialog);
-    if (dialog.Closed() == frmAdjustChart::Result::Cancel) m_bUserChangedPlotScale = false;
-    if (dialog.ChangedOnOK()) {
-        m_bUserChangedPlotScale = true;
-        stored = dialog.Selected();
-    }
+    ShowOnce(curve ? AdjustChartKind::MeltCurve : AdjustChartKind::MeltPeak, stored, m_bUserChangedPlotScale,
+             output);
 }
 
 }  // namespace charts

@@ -1,4 +1,5 @@
 #include "charts/adjust_chart_dialog.h"
+#include "charts/digital_filter_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,13 @@ struct Screen final : ChartWindowOutput {
         ++shown;
         if (user) user(dialog);
     }
+    void ShowDigitalFilters(frmSetDigitalFilters& dialog) override {
+        if (filterUser) filterUser(dialog);
+    }
     void CopyGraph() override {}
     bool Print(PrintJob) override { return true; }
     std::function<void(frmAdjustChart&)> user;
+    std::function<void(frmSetDigitalFilters&)> filterUser;
     int shown = 0;
 };
 

@@ -90,6 +90,7 @@ frmDDMeltCurve::frmDDMeltCurve(MeltSettingsWindow& settings, MeltHostWindow& hos
 frmDDMeltCurve::~frmDDMeltCurve() = default;
 
 void frmDDMeltCurve::Form_Load() {
+    m_AdjustChart.ReinitPlotScaleRecMC();
     m_picApplyMeltPeakChanges = std::make_unique<common::CPictureBox>();
     m_picUndoMeltPeakChanges = std::make_unique<common::CPictureBox>();
     m_picMeltCurveReports = std::make_unique<common::CPictureBox>();

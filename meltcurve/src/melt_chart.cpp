@@ -241,6 +241,7 @@ std::int32_t frmDDMeltCurve::UpdateChartMC(std::int16_t head, std::int16_t serie
         }
         if (protocolRunning() && m_ChartStateMC.bHidePlotSymbols != 0) setTraceSymbolSizes(false);
         HidePlotSymbolVisibility(true);
+        if (fraDataDisplay.visible || mnuDataHDisplay.checked) UpdateDataDisplayGrid();
     });
     Changed.Raise();
     return status;
@@ -418,6 +419,7 @@ std::int32_t frmDDMeltCurve::displayChart(std::int32_t plotType) {
             m_bDataReprocessed = 0;
             SetMousePointer(kPointerDefault);
             if (derivative) oc2dMeltCurve.Visible = true;
+            if (fraDataDisplay.visible || mnuDataHDisplay.checked) UpdateDataDisplayGrid();
             return 0;
         });
     if (status != 0) SetMousePointer(kPointerDefault);

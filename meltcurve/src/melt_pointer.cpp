@@ -255,6 +255,8 @@ void frmDDMeltCurve::oc2dMeltCurve_Click() {
         if (m_ControlFlags.bTemperatureBarMoved == 0 && m_ControlFlags.bThresholdLineMoved == 0) {
             LoadWellIdFields(m_LastDatum.SeriesIndex, m_LastDatum.X, m_LastDatum.Y);
             if (fraPeakID.visible) SetPeakIdDisplayGridActiveCell();
+            if (fraDataDisplay.visible) SetDataDisplayGridActiveCell();
+            if (fraDataDisplay.visible) SetDataDisplayGridActiveCell();
         }
         m_ControlFlags.bTemperatureBarMoved = 0;
         m_ControlFlags.bThresholdLineMoved = 0;
@@ -277,6 +279,7 @@ void frmDDMeltCurve::oc2dMeltCurve_DblClick() {
             ShowMCTracesFromVisibleSeriesList();
         }
         if (fraPeakID.visible) SetPeakIdDisplayGridActiveCell();
+        if (fraDataDisplay.visible) SetDataDisplayGridActiveCell();
     });
     Changed.Raise();
 }

@@ -1,6 +1,7 @@
 // The frame around the melt chart: the status bar and its reset, which controls
-// and menu items are offered, zoom steps and restore, and the print title.
+// and menu items are offered, copying and printing, and the print title.
 #include "analysis/melt_curve.h"
+#include "charts/data_display_grid.h"
 #include "charts/plot_scale.h"
 #include "common/checked_index.h"
 #include "common/failure.h"
@@ -126,79 +127,38 @@ void frmDDMeltCurve::mnuDataHShowAllTraces_Click() {
 }
 
 void frmDDMeltCurve::mnuDataHDisplay_Click() {
-    mnuDataHDisplay.checked = !mnuDataHDisplay.checked;
-    fraDataDisplay.visible = mnuDataHDisplay.checked;
-    Changed.Raise();
-}
-
-void frmDDMeltCurve::mnuDataHRestoreGraph_Click() {
-    TrappedVoid("mnuDataHRestoreGraph_Click", [&] {
-        m_bZoomed = 0;
-        m_bLogZoomed = 0;
-        m_bLogZoomBack = 0;
-        m_bUserScaleApplied = 0;
-        m_ChartStateMC.bPlotAreaModifyDenied = 0;
-        m_ChartStateMP.bPlotAreaModifyDenied = 0;
-        // The automatic view of the shown chart, drawn afresh.
-        if (m_MeltCurveDisplay.CurrentPlotType == kPlotDerivative) {
-            DisplayChartMP();
-        } else {
-            DisplayChartMC();
-        }
-    });
-}
-
-bool frmDDMeltCurve::IsChartAutoScaled() const {
-    const bool mc = m_MeltCurveDisplay.CurrentPlotType == kPlotFluorescence;
-    const analysis::PlotScaleRec& s = mc ? m_PlotScaleMC : m_PlotScaleMP;
-    return (mc ? g_zrAutoScaledMC : g_zrAutoScaledMP) == ZoomRangeRec{s.XBegin, s.XEnd, s.YBegin, s.YEnd};
-}
-
-bool frmDDMeltCurve::zoomOutWithin(const ZoomRangeRec& limit) {
-    const bool mc = m_MeltCurveDisplay.CurrentPlotType == kPlotFluorescence;
-    analysis::PlotScaleRec& scale = mc ? m_PlotScaleMC : m_PlotScaleMP;
-    ZoomRangeRec& zoom = mc ? m_zrZoomMC : m_zrZoomMP;
-    const ZoomRangeRec view{scale.XBegin, scale.XEnd, scale.YBegin, scale.YEnd};
-    charts::modZoomUtils::ZoomOutX(view, limit, zoom);
-    charts::modZoomUtils::ZoomOutY(view, limit, zoom);
-    scale = {scale.YAxisLog, zoom.XMin, zoom.XMax, zoom.YMin, zoom.YMax};
-    const ZoomRangeRec& autoRange = mc ? g_zrAutoScaledMC : g_zrAutoScaledMP;
-    TickSpacingPair& spacing = mc ? m_TickSpacingMC : m_TickSpacingMP;
-    if (zoom == autoRange) {
-        spacing = mc ? m_AutoTickSpacingMC : m_AutoTickSpacingMP;
-    } else {
-        analysis::modDDMeltCurve::DetermineTickSpacingMC(spacing, scale);
-    }
-    UpdateChartScale();
-    UpdateChartTickSpacing();
-    return zoom == limit;
-}
-
-void frmDDMeltCurve::ZoomBack() {
-    TrappedVoid("ZoomBack", [&] {
-        const bool mc = m_MeltCurveDisplay.CurrentPlotType == kPlotFluorescence;
-        if (zoomOutWithin(mc ? g_zrAutoScaledMC : g_zrAutoScaledMP)) m_bZoomed = 0;
+    TrappedVoid("mnuDataHDisplay_Click", [&] {
+        mnuDataHDisplay.checked = !mnuDataHDisplay.checked;
+        fraDataDisplay.visible = mnuDataHDisplay.checked;
+        chkbxDisplayData.checked = mnuDataHDisplay.checked;
+        if (fraDataDisplay.visible) UpdateDataDisplayGrid();
     });
     Changed.Raise();
 }
 
-void frmDDMeltCurve::LogZoomBack() {
-    TrappedVoid("LogZoomBack", [&] {
-        const bool mc = m_MeltCurveDisplay.CurrentPlotType == kPlotFluorescence;
-        // The automatic range with its value axis snapped to decades, joined with a
-        // range the scale dialog committed; a never-set limit of zeros would put 0 on
-        // the log axis.
-        const ZoomRangeRec& autoRange = mc ? g_zrAutoScaledMC : g_zrAutoScaledMP;
-        ZoomRangeRec limit{autoRange.XMin, autoRange.XMax, charts::LowDecade(autoRange.YMin),
-                           charts::HighDecade(autoRange.YMax)};
-        const ZoomRangeRec& committed = mc ? m_zrLogZoomLimitMC : m_zrLogZoomLimitMP;
-        if (committed != ZoomRangeRec{}) charts::modZoomUtils::UnionZoomRangeRec(limit, committed, limit);
-        if (zoomOutWithin(limit)) {
-            m_bLogZoomBack = 0;
-            m_bLogZoomed = 0;
-        }
+void frmDDMeltCurve::chkbxDisplayData_Click() {
+    TrappedVoid("chkbxDisplayData_Click", [&] {
+        if (chkbxDisplayData.checked) UpdateDataDisplayGrid();
+        fraDataDisplay.visible = chkbxDisplayData.checked;
     });
     Changed.Raise();
+}
+
+void frmDDMeltCurve::UpdateDataDisplayGrid() {
+    TrappedVoid("UpdateDataDisplayGrid", [&] {
+        if (m_VisibleSeriesList.empty() || oc2dMeltCurve.SeriesCount() == 0) return;
+        charts::FillDataDisplayGrid(vaspreadDD, oc2dMeltCurve, m_lNumPointsDisplayed, m_VisibleSeriesList,
+                                    m_WellIndexList);
+    });
+}
+
+void frmDDMeltCurve::SetDataDisplayGridActiveCell() {
+    TrappedVoid("SetDataDisplayGridActiveCell", [&] {
+        std::int16_t position = 0;
+        if (QueryVisibleSeriesIndex(position, static_cast<std::int16_t>(m_LastDatum.SeriesIndex)) != 0)
+            return;
+        vaspreadDD.SetActiveCell(position + 1, m_LastDatum.PointIndex);
+    });
 }
 
 void frmDDMeltCurve::UpdateChartPrinterTitle(bool show) {
@@ -206,6 +166,35 @@ void frmDDMeltCurve::UpdateChartPrinterTitle(bool show) {
                                            m_MeltCurveDisplay.CurrentPlotType, data_->DataFilePath())
                                      : std::string();
     oc2dMeltCurve.Repaint();
+}
+
+void frmDDMeltCurve::mnuDataHCopyGraph_Click() {
+    TrappedVoid("mnuDataHCopyGraph_Click", [&] {
+        UpdateChartPrinterTitle(true);
+        output_->CopyGraph();
+        UpdateChartPrinterTitle(false);
+    });
+}
+
+void frmDDMeltCurve::mnuDataHPrintGraph_Click() {
+    TrappedVoid("mnuDataHPrintGraph_Click", [&] {
+        UpdateChartPrinterTitle(true);
+        charts::PrintOrAdvise(*output_, charts::PrintJob::Graph);
+        UpdateChartPrinterTitle(false);
+    });
+}
+
+void frmDDMeltCurve::mnuDataHPrintData_Click() {
+    TrappedVoid("mnuDataHPrintData_Click", [&] {
+        const std::string title = modDDMeltCurveUtils::GetMeltCurveChartTitle(
+            m_MeltCurveDisplay.CurrentPlotType, data_->DataFilePath());
+        vaspreadDD.print = {true, true, true, true, title, title, false, vaspreadDD.print.orientation};
+        charts::PrintOrAdvise(*output_, charts::PrintJob::Data);
+    });
+}
+
+void frmDDMeltCurve::mnuDataHPrintForm_Click() {
+    TrappedVoid("mnuDataHPrintForm_Click", [&] { charts::PrintOrAdvise(*output_, charts::PrintJob::Form); });
 }
 
 }  // namespace meltcurve

@@ -152,6 +152,7 @@ void frmDDMeltCurve::ShowMCTracesFromVisibleSeriesList() {
         if (IsMeltCurveDataSetDisplayablePostRun(kPlotDerivative) &&
             tabstripDDMCGraphs.SelectedIndex() == kPlotDerivative)
             UpdatePeakIdDisplayGrid();
+        if (fraDataDisplay.visible || mnuDataHDisplay.checked) UpdateDataDisplayGrid();
     });
     Changed.Raise();
 }

@@ -1,6 +1,9 @@
 // The melt chart's pointer, keys, markers, status bar and menus, with a chart whose
 // plot area is 1000 x 500 pixels over the axes' ranges.
+#include "charts/axes_range_dialog.h"
+#include "charts/digital_filter_dialog.h"
 #include "charts/plot_scale.h"
+#include "common/messages.h"
 #include "meltcurve/frmDDMeltCurve.h"
 #include "platform/vbnum.h"
 
@@ -8,9 +11,12 @@
 #include "fake_services.h"
 #include "melt_fixture.h"
 
+#include "fake_chart_window.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace meltcurve {
 namespace {
@@ -303,6 +309,171 @@ TEST_F(MeltPointer, ThePrintTitleNamesTheChartAndTheFile) {
     EXPECT_EQ(form.oc2dMeltCurve.HeaderTitle, "Melt Peak: melt run.odm");
     form.UpdateChartPrinterTitle(false);
     EXPECT_EQ(form.oc2dMeltCurve.HeaderTitle, "");
+}
+
+using FakeView = charts::testing::FakeChartWindow;
+
+// The fluorescence chart drawn with automatic range X 50 to 100, Y 0 to 1000.
+class MeltScale : public MeltPointer {
+protected:
+    MeltScale() {
+        form.SetZoomState(zoom);
+        form.SetChartWindowOutput(view);
+        form.g_zrAutoScaledMC = {50, 100, 0, 1000};
+        form.m_PlotScaleMC = {0, 50, 100, 0, 1000};
+        form.m_AutoTickSpacingMC = {{10, 10, 5}, {200, 200, 100}};
+        form.m_TickSpacingMC = form.m_AutoTickSpacingMC;
+        form.UpdateChartScale();
+    }
+    charts::ZoomRangeRec Shown() const {
+        const analysis::PlotScaleRec& s = form.m_PlotScaleMC;
+        return {s.XBegin, s.XEnd, s.YBegin, s.YEnd};
+    }
+    void CtrlZ() { form.oc2dMeltCurve_KeyDown('Z', kCtrlMask); }
+    charts::ZoomUtilState zoom;
+    FakeView view;
+};
+
+TEST_F(MeltScale, CtrlZStepsOutWithinTheAutomaticRangeOneSideAtATime) {
+    form.oc2dMeltCurve_ZoomAxisModify(60, 70, 200, 400);
+    form.mnuDataHRestoreGraph.enabled = true;
+    const charts::ZoomRangeRec steps[] = {{55, 75, 100, 500}, {50, 85, 0, 700}, {50, 100, 0, 1000}};
+    for (const charts::ZoomRangeRec& expected : steps) {
+        CtrlZ();
+        EXPECT_EQ(Shown(), expected) << expected.XMin << ".." << expected.XMax;
+    }
+    EXPECT_EQ(form.m_bZoomed, 0);
+    EXPECT_FALSE(form.mnuDataHRestoreGraph.enabled);
+    EXPECT_EQ(form.m_TickSpacingMC, form.m_AutoTickSpacingMC);
+    EXPECT_EQ(form.oc2dMeltCurve.Axis(ChartAxis::Y).Max, 1000.0);
+    CtrlZ();
+    EXPECT_EQ(Shown(), (charts::ZoomRangeRec{50, 100, 0, 1000}));
+    // A full extent reached in the other window stops the steps here too.
+    form.oc2dMeltCurve_ZoomAxisModify(60, 70, 200, 400);
+    zoom.g_bZoomFullExtent = true;
+    CtrlZ();
+    EXPECT_EQ(Shown(), (charts::ZoomRangeRec{60, 70, 200, 400}));
+}
+
+TEST_F(MeltScale, AfterAdjustGraphCtrlZStepsWithinTheJoinedRange) {
+    using Box = charts::frmAxesRangeDefinition::Box;
+    std::string caption;
+    view.axesUser = [&](charts::frmAxesRangeDefinition& d) {
+        caption = d.Caption;
+        d.text(Box::XMin).SetText("0");
+        d.Box_Change(Box::XMin);
+        d.text(Box::XMax).SetText("120");
+        d.Box_Change(Box::XMax);
+        d.m_picOK_Click();
+    };
+    form.mnuDataHScaleChart_Click();
+    EXPECT_EQ(caption, "PCR Melt Curve Axes Range Definition");
+    ASSERT_EQ(Shown(), (charts::ZoomRangeRec{0, 120, 0, 1000}));
+    EXPECT_NE(form.m_bUserScaleApplied, 0);
+    EXPECT_EQ(form.oc2dMeltCurve.Axis(ChartAxis::X).Max, 120.0);
+
+    form.oc2dMeltCurve_ZoomAxisModify(10, 30, 0, 1000);
+    form.mnuDataHRestoreGraph.enabled = true;
+    for (const double xMax : {40.0, 80.0, 120.0}) {
+        CtrlZ();
+        EXPECT_EQ(Shown(), (charts::ZoomRangeRec{0, xMax, 0, 1000}));
+    }
+    EXPECT_TRUE(zoom.g_bZoomFullExtent);
+    EXPECT_TRUE(form.mnuDataHRestoreGraph.enabled);
+    EXPECT_NE(form.m_bZoomed, 0);
+}
+
+TEST_F(MeltScale, AdjustGraphAtTheAutomaticRangeKeepsTheAutomaticSpacing) {
+    view.axesUser = [](charts::frmAxesRangeDefinition& d) {
+        d.SetUserChangePlotScaleRecord(true);
+        d.m_picOK_Click();
+    };
+    form.m_TickSpacingMC = {{1, 2, 1}, {1, 2, 1}};  // numbers not on every tick
+    form.mnuDataHScaleChart_Click();
+    EXPECT_EQ(Shown(), (charts::ZoomRangeRec{50, 100, 0, 1000}));
+    EXPECT_EQ(form.m_TickSpacingMC, form.m_AutoTickSpacingMC);
+}
+
+TEST_F(MeltScale, ALogChartIsAutoScaledOnlyAtItsDecadesAndRestoresToThem) {
+    form.g_zrAutoScaledMC = {50, 100, 3, 345};
+    form.m_PlotScaleMC = {-1, 50, 100, 3, 345};
+    EXPECT_FALSE(form.IsChartAutoScaled());
+    form.m_PlotScaleMC = {-1, 50, 100, 1, 1000};
+    EXPECT_TRUE(form.IsChartAutoScaled());
+    form.m_PlotScaleMC = {-1, 55, 100, 1, 1000};
+    EXPECT_FALSE(form.IsChartAutoScaled());
+    // A log zoom whose steps have ended: Restore still gives the decades.
+    form.oc2dMeltCurve_ZoomAxisModify(60, 70, 20, 40);
+    form.m_bLogZoomBack = 0;
+    form.oc2dMeltCurve_KeyPress('r');
+    EXPECT_EQ(Shown(), (charts::ZoomRangeRec{50, 100, 1, 1000}));
+    EXPECT_EQ(form.oc2dMeltCurve.Axis(ChartAxis::Y).Min, 1.0);
+    EXPECT_TRUE(capture.boxes().empty());
+}
+
+TEST_F(MeltScale, TheHiddenScaleDialogSetsTheShownChartsScale) {
+    Derivative();
+    const analysis::PlotScaleRec curve = form.m_PlotScaleMC;
+    std::string caption;
+    view.adjustUser = [&](charts::frmAdjustChart& d) {
+        caption = d.Caption;
+        d.updnBegin_Change(60);
+        d.pbOK_Click();
+    };
+    form.mnuDataHAdjustGraph_Click();
+    EXPECT_EQ(caption, "Adjust  Melt Peak Chart");
+    EXPECT_EQ(form.m_PlotScaleMP.XBegin, 60.0);
+    EXPECT_EQ(form.oc2dMeltCurve.Axis(ChartAxis::X).Min, 60.0);
+    EXPECT_EQ(form.m_PlotScaleMC, curve);
+}
+
+TEST_F(MeltPointer, TheDataGridListsThePlottedPointsOfTheVisibleTraces) {
+    form.mnuDataHDisplay_Click();
+    ASSERT_TRUE(form.fraDataDisplay.visible);
+    const platform::SpreadModel& grid = form.vaspreadDD;
+    EXPECT_EQ(grid.MaxRows(), form.m_lNumPointsDisplayed);
+    EXPECT_EQ(grid.MaxCols(), 3);
+    EXPECT_EQ(grid.Text(3, 0), "B3");  // plate well 14
+    const charts::ChartSeries& third = form.oc2dMeltCurve.Series(3);
+    EXPECT_NEAR(platform::vb::Val(grid.Text(3, 5)), third.Y[4], 0.005);  // shown to 2 decimals
+    EXPECT_NEAR(platform::vb::Val(grid.Text(0, 5)), third.X[4], 0.005);  // shown to 2 decimals
+    EXPECT_TRUE(grid.Format(3, 5).locked);
+    EXPECT_EQ(grid.Format(3, 5).decimals, 2);
+    // A trace isolated from the list leaves one column; the -dF/dT tab its values.
+    form.LoadVisibleSeriesList({2});
+    form.ShowMCTracesFromVisibleSeriesList();
+    EXPECT_EQ(grid.MaxCols(), 1);
+    EXPECT_EQ(grid.Text(1, 0), "A2");
+    Derivative();
+    EXPECT_NEAR(platform::vb::Val(grid.Text(1, 3)), form.oc2dMeltCurve.Series(2).Y[2],
+                0.005);  // shown to 2 decimals
+    // The picked point becomes the grid's active cell; a hidden trace's does not.
+    form.m_LastDatum.SeriesIndex = 2;
+    form.m_LastDatum.PointIndex = 7;
+    form.SetDataDisplayGridActiveCell();
+    EXPECT_EQ(grid.ActiveCol(), 1);
+    EXPECT_EQ(grid.ActiveRow(), 7);
+    form.m_LastDatum.SeriesIndex = 3;
+    form.m_LastDatum.PointIndex = 9;
+    form.SetDataDisplayGridActiveCell();
+    EXPECT_EQ(grid.ActiveRow(), 7);
+    form.mnuDataHDisplay_Click();
+    EXPECT_FALSE(form.fraDataDisplay.visible);
+}
+
+TEST_F(MeltScale, CopyAndPrintGoToTheViewOrAskForAPrinter) {
+    form.mnuDataHCopyGraph_Click();
+    EXPECT_EQ(view.copies, 1);
+    form.mnuDataHPrintGraph_Click();
+    form.mnuDataHPrintForm_Click();
+    EXPECT_EQ(view.jobs, (std::vector<charts::PrintJob>{charts::PrintJob::Graph, charts::PrintJob::Form}));
+    ASSERT_EQ(capture.boxes().size(), 2U);
+    EXPECT_EQ(capture.boxes()[0].text, common::modTCUtilities::GetErrorMessageText(1298));
+    EXPECT_EQ(form.oc2dMeltCurve.HeaderTitle, "");
+    view.printer = true;
+    form.mnuDataHPrintData_Click();
+    EXPECT_EQ(capture.boxes().size(), 2U);
+    EXPECT_EQ(form.vaspreadDD.print.header, "Melt Curve: melt run.odm");
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include "frmDDMeltCurveView.h"
 
 #include "chart_group_view.h"
+#include "chart_output.h"
+#include "frmAdjustChartView.h"
+#include "frmAxesRangeDefinitionView.h"
+#include "frmSetDigitalFiltersView.h"
 #include "picture_button_view.h"
 #include "picture_images.h"
 #include "qt_text.h"
+#include "spread_print.h"
 #include "spread_view.h"
 #include "tabstrip_binding.h"
 
@@ -21,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -166,6 +172,9 @@ frmDDMeltCurveView::frmDDMeltCurveView(frmDDMeltCurve& form, QWidget* parent) : 
     peakGrid_ = new platform::qt::SpreadView(form_.vaSpreadDDMCPeakID, peakFrame_);
     peakLayout->addWidget(peakGrid_);
     root->addWidget(peakFrame_);
+    dataFrame_ = new platform::qt::SpreadView(form_.vaspreadDD, this);
+    dataFrame_->setToolTip("Displays data points plotted in graph.");
+    root->addWidget(dataFrame_);
 
     statusBar_ = new QStatusBar(this);
     for (QLabel*& p : panels_) {
@@ -201,6 +210,7 @@ frmDDMeltCurveView::frmDDMeltCurveView(frmDDMeltCurve& form, QWidget* parent) : 
     changedId_ = form_.Changed.Connect([this] { Refresh(); });
     chartChangedId_ = form_.oc2dMeltCurve.Changed.Connect([this] { painter_->Paint(); });
     popupId_ = form_.PopupMenuRequested.Connect([this] { showPopupMenu(); });
+    form_.SetChartWindowOutput(*this);
     painter_->Paint();
     Refresh();
 }
@@ -211,6 +221,8 @@ frmDDMeltCurveView::~frmDDMeltCurveView() {
     form_.PopupMenuRequested.Disconnect(popupId_);
     static NoChartCoordinates none;
     form_.SetChartCoordinates(none);
+    static charts::NoChartWindowOutput noOutput;
+    form_.SetChartWindowOutput(noOutput);
 }
 
 void frmDDMeltCurveView::PixelToData(std::int32_t px, std::int32_t py, double& x, double& y,
@@ -278,46 +290,81 @@ bool frmDDMeltCurveView::chartEvent(QEvent* event) {
 void frmDDMeltCurveView::showPopupMenu() {
     QMenu menu(this);
     menu.setTitle("DataHandling");
-    const auto item = [&](const char* caption, const MenuItemState& state, std::function<void()> run) {
-        if (!state.visible) return;
-        QAction* a = menu.addAction(caption);
-        a->setEnabled(state.enabled);
-        a->setCheckable(state.checked);
-        a->setChecked(state.checked);
-        if (run) QObject::connect(a, &QAction::triggered, this, std::move(run));
-    };
-    item("Di&gital Filter...", form_.mnuDataHDigitalFilter, {});
+    frmDDMeltCurve& f = form_;
+    charts::AddMenuItem(menu, "Di&gital Filter...", f.mnuDataHDigitalFilter, {});
     menu.addSeparator();
-    item("&Adjust Graph...", form_.mnuDataHAdjustGraph, {});
-    item("&Adjust Graph", form_.mnuDataHScaleChart, {});
-    item("&Define Trace Style", form_.mnuAdjustColor, {});
-    item("&Display Data", form_.mnuDataHDisplay, [this] { form_.mnuDataHDisplay_Click(); });
-    item("&Restore Graph", form_.mnuDataHRestoreGraph, [this] { form_.mnuDataHRestoreGraph_Click(); });
-    item("&Show All Traces", form_.mnuDataHShowAllTraces, [this] { form_.mnuDataHShowAllTraces_Click(); });
+    charts::AddMenuItem(menu, "&Adjust Graph...", f.mnuDataHAdjustGraph,
+                        [&f] { f.mnuDataHAdjustGraph_Click(); });
+    charts::AddMenuItem(menu, "&Adjust Graph", f.mnuDataHScaleChart, [&f] { f.mnuDataHScaleChart_Click(); });
+    charts::AddMenuItem(menu, "&Define Trace Style", f.mnuAdjustColor, {});
+    charts::AddMenuItem(menu, "&Display Data", f.mnuDataHDisplay, [&f] { f.mnuDataHDisplay_Click(); });
+    charts::AddMenuItem(menu, "&Restore Graph", f.mnuDataHRestoreGraph,
+                        [&f] { f.mnuDataHRestoreGraph_Click(); });
+    charts::AddMenuItem(menu, "&Show All Traces", f.mnuDataHShowAllTraces,
+                        [&f] { f.mnuDataHShowAllTraces_Click(); });
     menu.addSeparator();
-    item("&Copy Graph", form_.mnuDataHCopyGraph, {});
-    item("&Print Data", form_.mnuDataHPrintData, {});
-    item("Print &Form", form_.mnuDataHPrintForm, {});
-    item("Pri&nt Graph", form_.mnuDataHPrintGraph, {});
+    charts::AddMenuItem(menu, "&Copy Graph", f.mnuDataHCopyGraph, [&f] { f.mnuDataHCopyGraph_Click(); });
+    charts::AddMenuItem(menu, "&Print Data", f.mnuDataHPrintData, [&f] { f.mnuDataHPrintData_Click(); });
+    charts::AddMenuItem(menu, "Print &Form", f.mnuDataHPrintForm, [&f] { f.mnuDataHPrintForm_Click(); });
+    charts::AddMenuItem(menu, "Pri&nt Graph", f.mnuDataHPrintGraph, [&f] { f.mnuDataHPrintGraph_Click(); });
     menu.exec(QCursor::pos());
 }
 
 std::string frmDDMeltCurveView::PrintChart(QPagedPaintDevice& device) {
     form_.UpdateChartPrinterTitle(true);
     const std::string title = form_.oc2dMeltCurve.HeaderTitle;
-    const QString oldTitle = chart_->title();
-    std::vector<std::pair<QAbstractAxis*, QFont>> fonts;
-    for (QAbstractAxis* axis : chart_->axes()) fonts.emplace_back(axis, axis->labelsFont());
-    chart_->setTitle(FromCp1252(title));
-    {
-        QPainter painter(&device);
-        const QRect page = painter.viewport();
-        chart_->scene()->render(&painter, QRectF(page), chart_->sceneBoundingRect());
-    }
-    chart_->setTitle(oldTitle);
-    for (auto& [axis, font] : fonts) axis->setLabelsFont(font);
+    PrintTo(charts::PrintJob::Graph, device);
     form_.UpdateChartPrinterTitle(false);
     return title;
+}
+
+void frmDDMeltCurveView::PrintTo(charts::PrintJob job, QPagedPaintDevice& device) {
+    switch (job) {
+        case charts::PrintJob::Graph: {
+            const QString oldTitle = chart_->title();
+            chart_->setTitle(FromCp1252(form_.oc2dMeltCurve.HeaderTitle));
+            charts::PrintChartPage(*chart_, device);
+            chart_->setTitle(oldTitle);
+            break;
+        }
+        case charts::PrintJob::Data:
+        case charts::PrintJob::ThresholdResults:
+            platform::qt::PrintSpread(form_.vaspreadDD, device);
+            break;
+        case charts::PrintJob::Form:
+            charts::PrintWidgetPage(*this, device);
+            break;
+    }
+}
+
+void frmDDMeltCurveView::ShowAxesRange(charts::frmAxesRangeDefinition& dialog) {
+    charts::frmAxesRangeDefinitionView view(dialog, this);
+    view.ShowModal();
+}
+
+void frmDDMeltCurveView::ShowAdjustChart(charts::frmAdjustChart& dialog) {
+    charts::frmAdjustChartView view(dialog, this);
+    view.ShowModal();
+}
+
+void frmDDMeltCurveView::ShowDigitalFilters(charts::frmSetDigitalFilters& dialog) {
+    charts::frmSetDigitalFiltersView view(dialog, this);
+    view.exec();
+}
+
+void frmDDMeltCurveView::CopyGraph() {
+    const QString oldTitle = chart_->title();
+    chart_->setTitle(FromCp1252(form_.oc2dMeltCurve.HeaderTitle));
+    charts::CopyChartToClipboard(*chartView_);
+    chart_->setTitle(oldTitle);
+}
+
+bool frmDDMeltCurveView::Print(charts::PrintJob job) {
+    std::unique_ptr<QPrinter> printer = charts::InstalledPrinter();
+    if (!printer) return false;
+    if (job == charts::PrintJob::Data) platform::qt::ConfigurePrinter(*printer, form_.vaspreadDD.print);
+    PrintTo(job, *printer);
+    return true;
 }
 
 void frmDDMeltCurveView::takeTraceSelection() {
@@ -370,6 +417,7 @@ void frmDDMeltCurveView::Refresh() {
     showTraceList();
     showControl(chartFrame_, form_.fraRFUvsTempGraph);
     showControl(peakFrame_, form_.fraPeakID);
+    showControl(dataFrame_, form_.fraDataDisplay);
     showControl(editDelete_, form_.picEditDelete);
     editPeak_->setText(FromCp1252(form_.chkbxEditPeak.text));
     deletePeak_->setText(FromCp1252(form_.chkbxDeletePeak.text));

@@ -30,7 +30,7 @@ class SpreadView;
 
 namespace meltcurve::ui {
 
-class frmDDMeltCurveView : public QWidget, public MeltChartCoordinates {
+class frmDDMeltCurveView : public QWidget, public MeltChartCoordinates, public charts::ChartWindowOutput {
 public:
     explicit frmDDMeltCurveView(frmDDMeltCurve& form, QWidget* parent = nullptr);
     ~frmDDMeltCurveView() override;
@@ -41,6 +41,15 @@ public:
     // Prints the chart shown, titled "Melt Curve: ..." or "Melt Peak: ...", one page;
     // answers the title printed. The chart's own title and axis fonts are put back.
     std::string PrintChart(QPagedPaintDevice& device);
+    // What a print command puts on a page, on any paged device (a printer, a PDF file).
+    void PrintTo(charts::PrintJob job, QPagedPaintDevice& device);
+
+    // ---- charts::ChartWindowOutput ----
+    void ShowAxesRange(charts::frmAxesRangeDefinition& dialog) override;
+    void ShowAdjustChart(charts::frmAdjustChart& dialog) override;
+    void ShowDigitalFilters(charts::frmSetDigitalFilters& dialog) override;
+    void CopyGraph() override;
+    bool Print(charts::PrintJob job) override;
     QChartView* ChartView() const { return chartView_; }
 
     // Shows the state as it is now.
@@ -67,6 +76,7 @@ private:
     QListWidget* traces_ = nullptr;
     QWidget* peakFrame_ = nullptr;
     platform::qt::SpreadView* peakGrid_ = nullptr;
+    platform::qt::SpreadView* dataFrame_ = nullptr;
     QWidget* editDelete_ = nullptr;
     QCheckBox* editPeak_ = nullptr;
     QCheckBox* deletePeak_ = nullptr;

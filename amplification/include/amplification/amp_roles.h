@@ -3,10 +3,27 @@
 // stand-ins for a program (or a test) in which that window does not exist.
 #pragma once
 
+#include "common/roles.h"
+
 #include <cstdint>
 #include <string>
 
 namespace amplification {
+
+class frmDDPCRACSetMeanWindow;
+
+// Shows the data analysis window dialog modally; the window's view implements it.
+class MeanWindowDialogHost {
+public:
+    virtual ~MeanWindowDialogHost() = default;
+    virtual void ShowMeanWindowDialog(frmDDPCRACSetMeanWindow& dialog) = 0;
+};
+
+// No view on screen: the dialog closes at once and nothing changes.
+class NoMeanWindowDialog final : public MeanWindowDialogHost, public common::NullRole {
+public:
+    void ShowMeanWindowDialog(frmDDPCRACSetMeanWindow&) override {}
+};
 
 // Row 1 of the analysis-settings grid, whose texts the status bar shows.
 class SettingsGridTexts {

@@ -6,6 +6,7 @@
 // amplification/ui/frmDDPCRAmpCycleView.
 #pragma once
 
+#include "amplification/amp_mean_window.h"
 #include "amplification/amp_roles.h"
 #include "amplification/amp_utils.h"
 #include "analysis/amp_analysis.h"
@@ -233,6 +234,9 @@ public:
     void mnuDataHShowAllTraces_Click();
     void mnuDataHDisplay_Click();
     void mnuDataHScaleChart_Click();
+    void mnuDataHDigitalFilter_Click();
+    // The loaded data analysed again after a filter change, as the menu command does.
+    void ReprocessFilteredData();
     void mnuDataHAdjustGraph_Click();
     void mnuDataHCopyGraph_Click();
     void mnuDataHPrintGraph_Click();
@@ -240,6 +244,15 @@ public:
     void mnuDataHPrintThresholdResults_Click();
     void mnuDataHPrintForm_Click();
     void m_picToggleChartView_Click();
+    // ---- the data analysis window ----
+    void mnuDataHSetDataAnalysisWindow_Click();
+    void SDWSet_Click();
+    void UserChangedMeanWIndow(std::int32_t bits);
+    void SetMeanWindowDialogHost(MeanWindowDialogHost& host) { meanWindowHost_ = &host; }
+    std::unique_ptr<frmDDPCRACSetMeanWindow> m_MeanWindowDialog;
+    double m_dblPickedX = 0.0;
+    bool m_bPickStartAllCandidates = false, m_bPickStartDataGridShown = false,
+         m_bPickStartAutoBaseline = false, m_bPickStartAutoThreshold = false;
     // The view that shows the dialogs and prints; a window without one has none.
     void SetChartWindowOutput(charts::ChartWindowOutput& output) { output_ = &output; }
     void UpdateChartScaleFeatures();
@@ -442,6 +455,8 @@ private:
     ChartCoordinates* coordinates_ = &noChart_;
     charts::NoChartWindowOutput noOutput_;
     charts::ChartWindowOutput* output_ = &noOutput_;
+    NoMeanWindowDialog noMeanWindowHost_;
+    MeanWindowDialogHost* meanWindowHost_ = &noMeanWindowHost_;
     AmpCycleLists lists_;
     bool loaded_ = false;
     std::int32_t mousePointer_ = kPointerDefault;

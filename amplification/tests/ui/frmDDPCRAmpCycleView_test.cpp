@@ -1,4 +1,5 @@
 #include "frmDDPCRAmpCycleView.h"
+#include "frmDDPCRACSetMeanWindowView.h"
 
 #include "amp_page_host.h"
 #include "frmDataView.h"
@@ -15,10 +16,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QListView>
 #include <QPdfWriter>
 #include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
@@ -146,6 +150,36 @@ TEST(AmpWindowView, PrintsTheChartWithItsTitleAndAsksForAPrinterWhenThereIsNone)
         ASSERT_EQ(f.ui.ui.boxes.size(), 1U);
         EXPECT_EQ(f.ui.ui.boxes[0].text, common::modTCUtilities::GetErrorMessageText(1298));
     }
+}
+
+TEST(AmpWindowView, TheDataAnalysisWindowDialogShowsAndForwards) {
+    App();
+    testing::WindowFixture f(4);
+    ASSERT_EQ(f.OpenFinished(12), 0);
+    frmDDPCRACSetMeanWindow& form = *f.window.m_MeanWindowDialog;
+    form.Form_Load();
+    ui::frmDDPCRACSetMeanWindowView view(form);
+    view.show();
+    EXPECT_EQ(view.windowTitle(), "Set Data Analysis Window");
+    EXPECT_TRUE(view.Option(frmDDPCRACSetMeanWindow::kEndOfCycle).isChecked());
+    EXPECT_EQ(view.WidthBox().text(), "95");
+    QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
+    ASSERT_TRUE(view.grab().save(PARVEX_BINARY_DIR "/artifacts/data_analysis_window_dialog.png"));
+
+    // Letters do not reach the box; digits do.
+    view.WidthBox().selectAll();
+    QTest::keyClicks(&view.WidthBox(), "x9");
+    EXPECT_EQ(form.txtWindowWidth.Text(), "9");
+    QTest::keyClick(&view.WidthBox(), Qt::Key_0);
+    EXPECT_EQ(form.txtWindowWidth.Text(), "90");
+    view.Option(frmDDPCRACSetMeanWindow::kPickFromPlot).click();
+    EXPECT_TRUE(form.picUserDirectionsVisible);
+    view.OKButton().click();
+    EXPECT_FALSE(form.Visible);
+    EXPECT_TRUE(f.window.IsMeanWindowStateSet());
+    analysis::PCRDataAnalysisRec r;
+    f.fx.analyst.QueryPCRDataAnalysisRec(r);
+    EXPECT_DOUBLE_EQ(r.DataWindowWidth, 0.9);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace charts {
 
 class frmAxesRangeDefinition;
 class frmAdjustChart;
+class frmSetDigitalFilters;
 
 // One item of a chart's pop-up menu "DataHandling".
 struct MenuItemState {
@@ -28,6 +29,7 @@ public:
     // Each shows its dialog modally and returns once it has closed.
     virtual void ShowAxesRange(frmAxesRangeDefinition& dialog) = 0;
     virtual void ShowAdjustChart(frmAdjustChart& dialog) = 0;
+    virtual void ShowDigitalFilters(frmSetDigitalFilters& dialog) = 0;
     // The chart, as shown now, on the clipboard.
     virtual void CopyGraph() = 0;
     // False when no printer is installed to take the job.
@@ -40,8 +42,13 @@ class NoChartWindowOutput final : public ChartWindowOutput, public common::NullR
 public:
     void ShowAxesRange(frmAxesRangeDefinition&) override {}
     void ShowAdjustChart(frmAdjustChart&) override {}
+    void ShowDigitalFilters(frmSetDigitalFilters&) override {}
     void CopyGraph() override {}
     bool Print(PrintJob) override { return false; }
 };
+
+// Sends the job to the printer; with none installed, tells the user to install
+// one (1298).
+void PrintOrAdvise(ChartWindowOutput& output, PrintJob job);
 
 }  // namespace charts

@@ -6,9 +6,11 @@
 
 #include "analysis/analysis_roles.h"
 #include "analysis/melt_data.h"
+#include "charts/adjust_chart_dialog.h"
 #include "charts/amp_chart_zoom.h"
 #include "charts/auto_scale.h"
 #include "charts/chart_group.h"
+#include "charts/chart_window.h"
 #include "charts/trace_styles.h"
 #include "charts/zoom.h"
 #include "common/picture_button.h"
@@ -52,12 +54,7 @@ inline constexpr double kNoValue = 1e308;
 inline constexpr int kTwipsPerPixel = 15;
 inline constexpr std::int32_t kStatusNoPointHere = 1050;
 
-// A menu item of the chart's pop-up menu "DataHandling".
-struct MenuItemState {
-    bool enabled = true;
-    bool checked = false;
-    bool visible = true;
-};
+using charts::MenuItemState;
 
 // Status-bar reset interval.
 inline constexpr std::int32_t kStatusBarResetMs = 7000;
@@ -351,10 +348,13 @@ public:
     void NearestPoint(std::int32_t px, std::int32_t py, std::int32_t focus, std::int32_t& series,
                       std::int32_t& point, std::int32_t& distance, std::int32_t& region);
 
-    // ---- zoom steps and restore ----
+    // ---- scale dialogs, zoom steps and restore ----
+    void mnuDataHScaleChart_Click();
+    void ScaleMeltChart();
+    void mnuDataHAdjustGraph_Click();
     void ZoomBack();
     void LogZoomBack();
-    bool IsChartAutoScaled() const;
+    bool IsChartAutoScaled();
 
     // ---- status bar, control and menu access, printing ----
     void InitializeStatusBarMC(std::int16_t plateSetupUse);
@@ -366,6 +366,15 @@ public:
     void mnuDataHRestoreGraph_Click();
     void mnuDataHShowAllTraces_Click();
     void mnuDataHDisplay_Click();
+    void mnuDataHCopyGraph_Click();
+    void UpdateDataDisplayGrid();
+    void SetDataDisplayGridActiveCell();
+    void chkbxDisplayData_Click();
+    void mnuDataHPrintGraph_Click();
+    void mnuDataHPrintData_Click();
+    void mnuDataHPrintForm_Click();
+    // The view that shows the dialogs and prints; a window without one has none.
+    void SetChartWindowOutput(charts::ChartWindowOutput& output) { output_ = &output; }
     // The chart's title while it is printed or copied ("Melt Curve: <file>", "Melt Peak: <file>").
     void UpdateChartPrinterTitle(bool show);
 
@@ -414,7 +423,7 @@ public:
     std::array<std::string, 4> StatusBarMC{"ACTION: ", "", "Filter:", "Analysis: "};
     std::array<bool, 4> StatusBarMCEnabled{true, true, true, true};
     // The pop-up menu "DataHandling".
-    MenuItemState mnuDataHDigitalFilter, mnuDataHAdjustGraph{true, false, false}, mnuDataHScaleChart,
+    MenuItemState mnuDataHDigitalFilter, mnuDataHAdjustGraph{false, true, false}, mnuDataHScaleChart,
         mnuAdjustColor, mnuDataHDisplay, mnuDataHRestoreGraph, mnuDataHShowAllTraces, mnuDataHCopyGraph,
         mnuDataHPrintData, mnuDataHPrintForm, mnuDataHPrintGraph;
     // Raised by ManageMenuAccess: the view shows the pop-up menu at the pointer.
@@ -461,6 +470,8 @@ public:
     std::array<float, 4> m_LogAutoScaledMC{}, m_LogAutoScaledMP{}, m_LogUserScaleMC{}, m_LogUserScaleMP{};
     ZoomRangeRec m_zrUserScale, m_zrZoomLimit, m_zrZoomResult;
     ZoomRangeRec g_zrAutoScaledMC, g_zrAutoScaledMP;
+    // The hidden chart-scale dialog's records live as long as the window.
+    charts::frmDDMCAdjustChart m_AdjustChart;
     charts::TraceStyleTable m_TraceStyleTable{};
     // The peak each grid row shows (index = grid row; row 0 is the header).
     std::vector<PeakRowRef> m_PeakGridRows;
@@ -484,7 +495,22 @@ private:
     MeltChartStateRec& currentChartState();
     void endMarkerDrag();
     // One zoom-out step of the shown chart within `limit`; true when it reached the limit.
-    bool zoomOutWithin(const ZoomRangeRec& limit);
+    // The scale items of the chart shown (plot type 1 the MC items, else MP).
+    struct ShownScale {
+        analysis::PlotScaleRec& scale;
+        TickSpacingPair& tick;
+        TickSpacingPair& autoTick;
+        ZoomRangeRec& autoRange;
+        ZoomRangeRec& zoom;
+        std::array<float, 4>& logAuto;
+        std::array<float, 4>& logUser;
+        ZoomRangeRec& logLimit;
+    };
+    ShownScale shownScale();
+    // New spacings for the scale now set (the automatic ones at the automatic range), then the axes.
+    void rescaleChart();
+    charts::NoChartWindowOutput noOutput_;
+    charts::ChartWindowOutput* output_ = &noOutput_;
     void CorrectPCRData();
     std::int32_t lastDataRow() const;
 
