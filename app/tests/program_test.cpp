@@ -30,7 +30,6 @@ namespace {
 // The roles no real implementation fills yet: the windows and the run code that
 // are not built. A window or run module that binds a role removes it here.
 const std::set<std::string> kStillNull = {
-    "AmpAnalysis.dataWindow",
     "AmpAnalysis.settingsGrid",
     "AmpAnalysis.library",
     "AmpAnalysis.wellLists",
@@ -45,6 +44,11 @@ const std::set<std::string> kStillNull = {
     "Coordinator.amp",
     "Coordinator.stdCurve",
     "Coordinator.runSlot",
+    "Coordinator.melt",
+    "Coordinator.settings",
+    // The module switch and the Library are bound by the program's Qt shell (BindShell).
+    "Coordinator.module",
+    "Coordinator.library",
     "Protocols.graphs",
     "Protocols.saveAs",
     "Protocols.autoSave",

@@ -22,6 +22,7 @@
 namespace analysis {
 class AmpAnalysis;
 class DataAnalyst;
+class SaveCommands;
 }  // namespace analysis
 
 namespace dataanalysis {
@@ -69,11 +70,15 @@ inline constexpr std::int16_t kSourceRunningExperiment = 3;
 // Statuses.
 inline constexpr std::int32_t kStatusNotInList = 1002;
 inline constexpr std::int32_t kStatusNoWellsSelected = 1004;
+inline constexpr std::int32_t kStatusCancelled = 1129;
+inline constexpr std::int32_t kStatusProtocolRunning = 1206;
 
-class modOPDUtils final : public analysis::AnalysisCoordinator, public protocol::DataRunKind {
+class modOPDUtils final : public analysis::AnalysisCoordinator,
+                          public analysis::DataAnalysisDisplay,
+                          public protocol::DataRunKind {
 public:
-    modOPDUtils(analysis::DataAnalyst& analyst, analysis::AmpAnalysis& amp, frmData& data,
-                frmDDSelectWells& selectWells, charts::TraceStyleState& traces);
+    modOPDUtils(analysis::DataAnalyst& analyst, analysis::AmpAnalysis& amp, analysis::SaveCommands& save,
+                frmData& data, frmDDSelectWells& selectWells, charts::TraceStyleState& traces);
     modOPDUtils(const modOPDUtils&) = delete;
     modOPDUtils& operator=(const modOPDUtils&) = delete;
 
@@ -83,6 +88,10 @@ public:
         StdCurvePage* stdCurve = nullptr;
         EndPointResults* endPoint = nullptr;
         RunSlotQuery* runSlot = nullptr;
+        MeltCurveWindow* melt = nullptr;
+        AnalysisSettingsWindow* settings = nullptr;
+        DataAnalysisModule* module = nullptr;
+        LibraryDataHooks* library = nullptr;
     };
     void Bind(const Links& links);
     const Links& Bound() const { return links_; }
@@ -178,8 +187,42 @@ public:
     // The Select Wells window's Analyze Selected Wells.
     void DDSelWellsDisplay_Click();
 
+    // ---- Opening data for analysis ----
+    // 0, 1129 when the user cancels the save question, 1206 while a protocol runs,
+    // or the failure of the save or of the opening (already worded to the user).
+    std::int32_t LoadDAWithOPDFile(const std::string& path);
+    std::int32_t LoadDAForRealTimeRun();
+    std::int32_t LoadDAControlsAllWells(const opticaldata::PSDocRec& plateSetup, std::int16_t source);
+    std::int32_t LoadPCRWellDataRec();
+    void LoadMeltCurveControls();
+    void LoadViewSaveDataControls(std::int16_t source);
+    void ValidatePlateSetupInDA(opticaldata::PSDocRec& plateSetup);
+    // Tab 0 keeps the selected tab.
+    void ActivateDataAnalysisDisplay(std::int32_t tab) override;
+    // The Library's Analyze Data: the file opened, the controls set by its data,
+    // the tab chosen and shown. 0 or the opening's status.
+    std::int32_t OpenDataFileForAnalysis(const std::string& path);
+    // Set when new data are loaded; the chart builders clear it after rebuilding their series.
+    bool g_bNewChartSeries = false;
+
+    // ---- Controls by data type and the redraw of the views ----
+    void ManageDAControls(bool realTime);
+    void SetSelFluorControls(std::int16_t dataType);
+    void SetViewSettingsFluor(std::int16_t dataType);
+    // `tab` is written only when a tab is chosen.
+    void RedrawDACharts(std::int16_t& tab);
+    void ReinitSelFluorMCParams();
+
+    // The Data Analysis window as the analysis reaches it.
+    void RefreshDataWindow() override;
+    void SetEndPointTabCaption(const std::string& caption) override;
+    bool IsQuantificationTabSelected() override;
+    void RedrawDACharts() override;
+    void ForceRefreshAllForms() override;
+
 private:
     opticaldata::PSDocRec workingPlate() const;
+    void setTabCaption(int tab, bool available);
     const DADataRec* rowOfDyeCode(std::int32_t dyeCode) const;
     std::int32_t analysedDyeCode() const;
     void writeValueRows(std::int32_t dyeCode, platform::SpreadModel& grid, const std::string& caption,
@@ -187,6 +230,7 @@ private:
 
     analysis::DataAnalyst& analyst_;
     analysis::AmpAnalysis& amp_;
+    analysis::SaveCommands& save_;
     frmData& data_;
     frmDDSelectWells& selectWells_;
     charts::TraceStyleState& traces_;
@@ -195,7 +239,12 @@ private:
     NoStdCurvePage noStdCurve_;
     NoEndPointResults noEndPoint_;
     NoRunSlot noRunSlot_;
-    Links links_{&noAmp_, &noStdCurve_, &noEndPoint_, &noRunSlot_};
+    NoMeltCurveWindow noMelt_;
+    NoAnalysisSettingsWindow noSettings_;
+    NoDataAnalysisModule noModule_;
+    NoLibraryDataHooks noLibrary_;
+    Links links_{&noAmp_,  &noStdCurve_, &noEndPoint_, &noRunSlot_,
+                 &noMelt_, &noSettings_, &noModule_,   &noLibrary_};
 
     std::int32_t dyeLayer_ = 0;
     std::int16_t dataRunType_ = 0;
