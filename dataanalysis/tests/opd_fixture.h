@@ -72,6 +72,24 @@ public:
     std::vector<std::string> log;
 };
 
+// The settings window as far as the listing of edits reaches it.
+class SettingsGrids final : public AnalysisSettingsWindow {
+public:
+    void CloseThresholdParamsWindow() override {}
+    bool GetAutoSaveStatus() override { return false; }
+    void InitializeParamsForm(bool) override {}
+    void SetSaveButtonEnabled(bool) override {}
+    void ShowDescription(const std::string&) override {}
+    void ShowRunDate(const std::string&) override {}
+    void ShowFilterWheelSetup(const std::string&) override {}
+    bool SettingsVisible() override { return true; }
+    void ShowHideQCMCData() override {}
+    void SetFluorName(const std::string&, bool) override {}
+    void ResetMeltSettings(const std::string&) override {}
+    platform::SpreadModel& ModifiedWellsGrid() override { return modifiedWells; }
+    platform::SpreadModel modifiedWells{9, 0};
+};
+
 class CoordinatorFixture {
 public:
     CoordinatorFixture() : amp(1) {

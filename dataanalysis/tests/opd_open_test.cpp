@@ -52,6 +52,8 @@ public:
     void ShowHideQCMCData() override {}
     void SetFluorName(const std::string&, bool) override {}
     void ResetMeltSettings(const std::string&) override {}
+    platform::SpreadModel& ModifiedWellsGrid() override { return modifiedWells; }
+    platform::SpreadModel modifiedWells{9, 0};
 
     void SelectDataAnalysisModule() override { log.push_back("module shown"); }
     void SetDataAnalysisButton(bool enabled, const std::string& image) override {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/roles.h"
+#include "platform/spread_model.h"
 
 #include <cstdint>
 #include <string>
@@ -97,6 +98,8 @@ public:
     // The melt rows after an undo of the peak overrides: threshold caption, "Weighted Mean", "NO";
     // the modified melt-peak grid emptied.
     virtual void ResetMeltSettings(const std::string& positiveThreshold) = 0;
+    // The modified-wells page's grid (vaSpreadMWParams): "MODIFIED"/"Original" row pairs.
+    virtual platform::SpreadModel& ModifiedWellsGrid() = 0;
 };
 
 // The module switch and the navigation bar's Data Analysis button.
@@ -197,6 +200,11 @@ public:
     void ShowHideQCMCData() override {}
     void SetFluorName(const std::string&, bool) override {}
     void ResetMeltSettings(const std::string&) override {}
+    // Nobody sees it: a listing written here goes nowhere.
+    platform::SpreadModel& ModifiedWellsGrid() override { return unseen_; }
+
+private:
+    platform::SpreadModel unseen_{9, 0};
 };
 
 // No module switch: the button keeps its caption "Data Analysis".

@@ -60,6 +60,19 @@ struct UknQuantityRec {
     std::int16_t WellIndex = 0;
 };
 
+// One changed sample of a well after a post-run edit.
+struct ModifiedWellVASRec {
+    std::int16_t WellIndex = 0;
+    std::int32_t DyeCode = 0;
+    std::string FluorName;
+    std::int32_t SampleType = 0;
+    std::int16_t ReplicateNumber = 0;  // kNoReplicate: none
+    double Quantity = 0.0;             // kNoQuantity: none
+    std::string SampleId;
+};
+inline constexpr std::int16_t kNoReplicate = -32768;
+inline constexpr double kNoQuantity = 1e308;
+
 // DataRunType, DataTypePostRun and DADataSource codes.
 inline constexpr std::int16_t kRunTypePCR = 1;
 inline constexpr std::int16_t kRunTypeMelt = 2;
@@ -70,6 +83,9 @@ inline constexpr std::int16_t kSourceRunningExperiment = 3;
 // Statuses.
 inline constexpr std::int32_t kStatusNotInList = 1002;
 inline constexpr std::int32_t kStatusNoWellsSelected = 1004;
+inline constexpr std::int32_t kStatusNothingToEdit = 1013;
+inline constexpr std::int32_t kStatusEditStopped = 1056;
+inline constexpr std::int32_t kStatusReplicateConflict = 1060;
 inline constexpr std::int32_t kStatusCancelled = 1129;
 inline constexpr std::int32_t kStatusProtocolRunning = 1206;
 
@@ -212,6 +228,34 @@ public:
     // `tab` is written only when a tab is chosen.
     void RedrawDACharts(std::int16_t& tab);
     void ReinitSelFluorMCParams();
+
+    // ---- Post-run edits of the plate setup ----
+    // Loads plate well (column 1-12, row 1-8) into the edit grid: 0, or 1013 for a
+    // well outside the analysed dye layer.
+    std::int32_t DisplayWellForPostRunEdit(std::int16_t column, std::int16_t row);
+    // Each edited well replaces the record's well of its index, or is appended.
+    static void LoadUDARModWells(opticaldata::PlateSetupPostRunEditRec& record,
+                                 const std::vector<opticaldata::WellInfoRec>& edited);
+    // 0, or 1060 with the two edit rows whose replicate data conflict.
+    std::int32_t CheckForRepConflicts(std::int16_t& rowA, std::int16_t& rowB);
+    // The lowest replicate number from 1 to 96 no well's first sample of the type carries; 97 when none.
+    std::int16_t GetNextReplicateNumber(std::int32_t sampleType);
+    // True, with `units` replaced, when the collected units of the analysed dye layer differ.
+    bool GetOrigUnits(std::string& units);
+    void GetUnitChangeForDL(std::int32_t fluorIndex, std::int32_t& originalCode, std::int32_t& editedCode);
+    void ApplyUnitFactorToUknQuant(std::int16_t wellIndex, double factor, double& quantity);
+
+    // ---- The modified-well listing ----
+    // Appends a record for every changed sample of `edited` against `original`; true when any.
+    bool LoadMWVASRecs(std::vector<ModifiedWellVASRec>& list, const opticaldata::WellInfoRec& edited,
+                       const opticaldata::WellInfoRec& original);
+    // By well index, then dye code; equal keys keep their order.
+    static void SortListModifiedWellVASRecs(std::vector<ModifiedWellVASRec>& list);
+    void UpdateMWParamsRow(std::vector<ModifiedWellVASRec>& list);
+    void InitializeModWellsParamsFromOPD();
+    // True when the edit grid differs from the well's definition; `changed` is set for a
+    // change of type, replicate or quantity. An unchanged grid is emptied.
+    bool RemoveMWUnchangedWellRows(bool& changed);
 
     // The Data Analysis window as the analysis reaches it.
     void RefreshDataWindow() override;
