@@ -1,8 +1,13 @@
 #include "analysis/data_analyst.h"
+#include "common/picture_keys.h"
 #include "dataanalysis/frmData.h"
 #include "opd_fixture.h"
+#include "platform/ui_service.h"
+#include "platform/vbnum.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace dataanalysis {
 namespace {
@@ -13,7 +18,9 @@ class PostRunEdits : public ::testing::Test, public testing::CoordinatorFixture 
 protected:
     PostRunEdits() {
         coordinator.Bind({&ampWindow, nullptr, &endPoint, nullptr, nullptr, &settings});
+        data.Form_Load(&images);
         coordinator.InitializeDADataRec();
+        coordinator.LoadAnalysisWellSelection();
     }
     std::vector<std::string> EditRow() const {
         std::vector<std::string> row;
@@ -23,6 +30,10 @@ protected:
     opticaldata::WellSampleRecord& Collected(std::size_t well) {
         return amp.analyst.Record().PSDocOriginal.WellInfos.at(well).Samples.at(0);
     }
+    common::PictureKeyList images{[] {
+        const std::vector<std::string> keys = common::PictureImageKeys();
+        return std::set<std::string>(keys.begin(), keys.end());
+    }()};
     testing::SettingsGrids settings;
 };
 
@@ -231,6 +242,151 @@ TEST_F(PostRunEdits, UnitsAsCollectedAndAsEdited) {
     quantity = -1.0;
     coordinator.ApplyUnitFactorToUknQuant(40, 1000.0, quantity);
     EXPECT_EQ(quantity, -1.0);
+}
+
+// One edit of A1 through the window's path: the well loaded, a cell typed, Apply Edits.
+class ApplyingEdits : public PostRunEdits {
+protected:
+    std::int32_t Apply(int column, const std::string& text, bool applyToReplicates = false) {
+        EXPECT_EQ(coordinator.DisplayWellForPostRunEdit(1, 1), 0);
+        data.vaSpreadVDEdit.SetText(column, 1, text);
+        data.vaSpreadVDEdit.SetValue(5, 1, applyToReplicates ? 1.0 : 0.0);
+        return coordinator.UpdateDAEditedWells(true);
+    }
+    const opticaldata::PlateSetupPostRunEditRec& Stored() {
+        return amp.analyst.Record().UserDataAnalysis.PlateSetupPostRunEdit;
+    }
+    opticaldata::WellSampleRecord& Working(std::size_t well) {
+        return amp.analyst.Record().PSDoc.WellInfos.at(well).Samples.at(0);
+    }
+    bool Reanalysed() const {
+        return std::count(ampWindow.log.begin(), ampWindow.log.end(), "threshold, repaint suspended") == 1;
+    }
+};
+
+TEST_F(ApplyingEdits, AnIdentifierOnlyEditIsStoredExactlyAndRedoesNoAnalysis) {
+    amp.analyst.SetODMasterRecDirtyState(false);
+    EXPECT_EQ(Apply(4, "Std-Z"), 0);
+    ASSERT_EQ(Stored().EditedWellCount, 1);
+    const opticaldata::WellSampleRecord& stored = Stored().Wells[0].Samples[0];
+    EXPECT_EQ(stored.SampleId, "Std-Z");
+    // The grid shows 1.235e+03; the stored 1234.5 is not rounded by an edit of the name.
+    EXPECT_EQ(stored.Quantity, 1234.5);
+    EXPECT_EQ(Working(0).SampleId, "Std-Z");
+    EXPECT_TRUE(amp.analyst.Record().Dirty);
+    EXPECT_FALSE(Reanalysed());
+    EXPECT_TRUE(data.m_picRestoreOriginalDefinition.PictureEnabled());
+    EXPECT_EQ(settings.modifiedWells.Text(6, 1), "Std-Z");
+    EXPECT_EQ(settings.modifiedWells.Text(6, 2), "Std-A");
+    // Nothing changed the second time: 1013 and the grid emptied.
+    EXPECT_EQ(Apply(4, "Std-Z"), kStatusNothingToEdit);
+    EXPECT_EQ(data.vaSpreadVDEdit.Text(1, 1), "");
+}
+
+TEST_F(ApplyingEdits, ATypedQuantityIsLimitedInTheStoreTheGridAndTheListing) {
+    struct Case {
+        const char* typed;
+        double stored;
+    };
+    const Case cases[] = {{"5E+40", 1e38}, {"1E-50", 1e-45}, {"2000", 2000.0}};
+    for (const Case& c : cases) {
+        ampWindow.log.clear();
+        EXPECT_EQ(Apply(3, c.typed), 0) << c.typed;
+        EXPECT_EQ(Working(0).Quantity, c.stored) << c.typed;
+        EXPECT_EQ(settings.modifiedWells.Text(5, 1), platform::vb::Format(c.stored, "0.000e+00")) << c.typed;
+        EXPECT_TRUE(Reanalysed()) << c.typed;
+    }
+}
+
+TEST_F(ApplyingEdits, TheRenumberingQuestionGuardsAnExistingGroup) {
+    // A3's first sample joins A2 as Unknown 1: a group of two.
+    for (opticaldata::PSDocRec* doc : {&amp.analyst.Record().PSDoc, &amp.analyst.Record().PSDocOriginal}) {
+        doc->WellInfos[2].Samples[0].SampleTypeId = ps::kSampleTypeUnknown;
+        doc->WellInfos[2].Samples[0].ReplicateNumber = 1;
+    }
+    coordinator.InitializeDADataRec();
+    ASSERT_EQ(coordinator.DisplayWellForPostRunEdit(1, 1), 0);
+    data.vaSpreadVDEdit.SetText(1, 1, "Unknown");
+    data.vaSpreadVDEdit.SetText(2, 1, "1");
+    data.vaSpreadVDEdit.SetText(3, 1, "N/A");
+
+    capture.ui.ui.boxAnswers.push_back(platform::mb::IdCancel);
+    EXPECT_EQ(coordinator.UpdateDAEditedWells(true), kStatusEditStopped);
+    ASSERT_EQ(capture.boxes().size(), 1u);
+    EXPECT_EQ(
+        capture.boxes()[0].text,
+        "This defines well A1 as a member of an existing replicate group.  However, Apply to Replicates box "
+        "is not checked.  \r\nTherefore it will be assigned an unused replicate number.");
+    EXPECT_EQ(Stored().EditedWellCount, 0);
+    EXPECT_EQ(Working(0).SampleTypeId, ps::kSampleTypeStandard);
+    EXPECT_EQ(data.vaSpreadVDEdit.Text(1, 1), "Unknown");  // the row stays for correction
+    EXPECT_TRUE(data.m_picRestoreOriginalDefinition.PictureEnabled());
+
+    capture.ui.ui.boxAnswers.push_back(platform::mb::IdOK);
+    EXPECT_EQ(coordinator.UpdateDAEditedWells(true), 0);
+    EXPECT_EQ(Working(0).SampleTypeId, ps::kSampleTypeUnknown);
+    EXPECT_EQ(Working(0).ReplicateNumber, 2);  // the lowest number no unknown carries
+    EXPECT_EQ(Working(0).Quantity, 0.0);
+    EXPECT_EQ(Working(1).SampleId, "Unk-A");  // the old group is not touched
+}
+
+TEST_F(ApplyingEdits, JoiningAGroupOfOneBringsItsMemberInLine) {
+    ASSERT_EQ(coordinator.DisplayWellForPostRunEdit(1, 1), 0);
+    data.vaSpreadVDEdit.SetText(1, 1, "Unknown");
+    data.vaSpreadVDEdit.SetText(3, 1, "N/A");
+    EXPECT_EQ(coordinator.UpdateDAEditedWells(true), 0);
+    // A group of one is joined without a question (the fixture's engine, without
+    // readings, reports its own re-analysis failure).
+    for (const auto& box : capture.boxes()) EXPECT_EQ(box.text.find("This defines well"), std::string::npos);
+    EXPECT_EQ(Working(0).ReplicateNumber, 1);
+    EXPECT_EQ(Working(1).SampleId, "Std-A");  // A2 takes the edited well's identifier
+    ASSERT_EQ(Stored().EditedWellCount, 2);
+    EXPECT_EQ(settings.modifiedWells.Text(2, 3), "A2");
+    EXPECT_EQ(settings.modifiedWells.Text(6, 3), "Std-A");
+}
+
+TEST_F(ApplyingEdits, TickedApplyToReplicatesCarriesTheEditToThePreviousGroup) {
+    // A3's first sample becomes Standard 1 with A1: one group of two.
+    for (opticaldata::PSDocRec* doc : {&amp.analyst.Record().PSDoc, &amp.analyst.Record().PSDocOriginal}) {
+        doc->WellInfos[2].Samples[0] = doc->WellInfos[0].Samples[0];
+        doc->WellInfos[2].Samples[0].SampleId = "Std-A2";
+    }
+    coordinator.InitializeDADataRec();
+    EXPECT_EQ(Apply(3, "2.000e+03", true), 0);
+    EXPECT_EQ(Working(2).Quantity, 2000.0);
+    EXPECT_EQ(Working(2).SampleId, "Std-A");
+}
+
+TEST_F(ApplyingEdits, UndoPutsTheCollectedDefinitionsBackAndKeepsTheRecordsWells) {
+    ASSERT_EQ(Apply(4, "Std-Z"), 0);
+    coordinator.RestoreWellModsToOriginal();
+    EXPECT_EQ(Working(0).SampleId, "Std-A");
+    ASSERT_EQ(Stored().EditedWellCount, 1);
+    EXPECT_EQ(Stored().Wells[0].Samples[0].SampleId, "Std-A");
+    EXPECT_EQ(settings.modifiedWells.MaxRows(), 0);
+}
+
+TEST_F(ApplyingEdits, AUnitsChangeConvertsWithinAFamilyOnly) {
+    coordinator.UpdateDAUnits("picograms", "nanograms", false);
+    EXPECT_EQ(Working(0).Quantity, 1234500.0);
+    EXPECT_EQ(Working(0).QuantityCode, 10);
+    EXPECT_TRUE(capture.ui.ui.barLines.empty());
+    EXPECT_EQ(settings.unitsChange, (std::pair<std::string, std::string>{"picograms", "nanograms"}));
+    std::int32_t original = 0, edited = 0;
+    coordinator.GetUnitChangeForDL(0, original, edited);
+    EXPECT_EQ(original, 9);
+    EXPECT_EQ(edited, 10);
+
+    coordinator.UpdateDAUnits("micromoles", "picograms", false);
+    EXPECT_EQ(Working(0).Quantity, 1234500.0);
+    EXPECT_EQ(Working(0).QuantityCode, 2);
+    ASSERT_EQ(capture.ui.ui.barLines.size(), 1u);
+    EXPECT_EQ(capture.ui.ui.barLines[0].text,
+              "Change in Units may make Standard quantities and calculated concentrations invalid.");
+
+    coordinator.UpdateDAUnits("nanograms", "micromoles", true);
+    EXPECT_EQ(capture.ui.ui.barLines.size(), 1u);
+    EXPECT_EQ(settings.unitsChange, (std::pair<std::string, std::string>{"", ""}));
 }
 
 }  // namespace

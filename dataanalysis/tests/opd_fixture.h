@@ -68,6 +68,9 @@ public:
     void UpdateStatusBarDA(std::int32_t, std::int32_t) override {}
     void SetSelectedFluor(const std::string& name) override { fluorName = name; }
     void SetReportEnabled(bool) override {}
+    void RecomputeBaselineAndThreshold(bool suspend) override {
+        log.push_back(suspend ? "threshold, repaint suspended" : "threshold");
+    }
     std::string fluorName;
     std::vector<std::string> log;
 };
@@ -87,6 +90,10 @@ public:
     void SetFluorName(const std::string&, bool) override {}
     void ResetMeltSettings(const std::string&) override {}
     platform::SpreadModel& ModifiedWellsGrid() override { return modifiedWells; }
+    void SetUnitsChange(const std::string& changedTo, const std::string& original) override {
+        unitsChange = {changedTo, original};
+    }
+    std::pair<std::string, std::string> unitsChange;
     platform::SpreadModel modifiedWells{9, 0};
 };
 

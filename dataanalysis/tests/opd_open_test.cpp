@@ -53,6 +53,10 @@ public:
     void SetFluorName(const std::string&, bool) override {}
     void ResetMeltSettings(const std::string&) override {}
     platform::SpreadModel& ModifiedWellsGrid() override { return modifiedWells; }
+    void SetUnitsChange(const std::string& changedTo, const std::string& original) override {
+        unitsChange = {changedTo, original};
+    }
+    std::pair<std::string, std::string> unitsChange;
     platform::SpreadModel modifiedWells{9, 0};
 
     void SelectDataAnalysisModule() override { log.push_back("module shown"); }

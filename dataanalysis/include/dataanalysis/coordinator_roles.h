@@ -29,6 +29,10 @@ public:
     virtual void UpdateStatusBarDA(std::int32_t category, std::int32_t action) = 0;
     virtual void SetSelectedFluor(const std::string& name) = 0;
     virtual void SetReportEnabled(bool enabled) = 0;
+    // After an edit of the plate: in a baseline-subtracted mode with PCR-cycle data,
+    // the curve-fit baseline again (curve-fit mode, the chart's repaint suspended when
+    // asked) and then the threshold.
+    virtual void RecomputeBaselineAndThreshold(bool suspendRepaint) = 0;
 };
 
 // The standard-curve page of the Data Analysis window.
@@ -100,6 +104,8 @@ public:
     virtual void ResetMeltSettings(const std::string& positiveThreshold) = 0;
     // The modified-wells page's grid (vaSpreadMWParams): "MODIFIED"/"Original" row pairs.
     virtual platform::SpreadModel& ModifiedWellsGrid() = 0;
+    // Row 1 of the settings grid (vaSpreadDAParams): "Changed Units to" and "Original Units".
+    virtual void SetUnitsChange(const std::string& changedTo, const std::string& original) = 0;
 };
 
 // The module switch and the navigation bar's Data Analysis button.
@@ -147,6 +153,7 @@ public:
     void UpdateStatusBarDA(std::int32_t, std::int32_t) override {}
     void SetSelectedFluor(const std::string&) override {}
     void SetReportEnabled(bool) override {}
+    void RecomputeBaselineAndThreshold(bool) override {}
 };
 
 // No standard curve is drawn; the answer is success so that callers go on.
@@ -202,6 +209,7 @@ public:
     void ResetMeltSettings(const std::string&) override {}
     // Nobody sees it: a listing written here goes nowhere.
     platform::SpreadModel& ModifiedWellsGrid() override { return unseen_; }
+    void SetUnitsChange(const std::string&, const std::string&) override {}
 
 private:
     platform::SpreadModel unseen_{9, 0};

@@ -240,6 +240,20 @@ public:
     std::int32_t CheckForRepConflicts(std::int16_t& rowA, std::int16_t& rowB);
     // The lowest replicate number from 1 to 96 no well's first sample of the type carries; 97 when none.
     std::int16_t GetNextReplicateNumber(std::int32_t sampleType);
+    // Applies the edit grid to the well named by the well label (and its replicate
+    // groups): 0, 1013 nothing changed, 1056 stopped (conflict or Cancel; nothing
+    // stored), or the status of the refreshed view.
+    std::int32_t UpdateDAEditedWells(bool allDyeLayers);
+    void ChangeOrigRepDefinition(std::int32_t previousType, std::int16_t previousReplicate,
+                                 std::int32_t dyeCode, std::vector<opticaldata::WellInfoRec>& editedWells,
+                                 std::vector<ModifiedWellVASRec>& modified, bool allDyeLayers);
+    void GetDAChangedReplicates(std::vector<ModifiedWellVASRec>& modified,
+                                std::vector<opticaldata::WellInfoRec>& editedWells, bool allDyeLayers);
+    // Every stored edit back to the collected definition (the record keeps its wells).
+    void RestoreWellModsToOriginal();
+    void UpdateDAUnits(const std::string& newUnits, const std::string& oldUnits, bool restoring);
+    void ApplyNewUnitsToSDL(std::int32_t newCode, double factor);
+    void ApplyFactorToModWells(double factor);
     // True, with `units` replaced, when the collected units of the analysed dye layer differ.
     bool GetOrigUnits(std::string& units);
     void GetUnitChangeForDL(std::int32_t fluorIndex, std::int32_t& originalCode, std::int32_t& editedCode);
@@ -269,6 +283,8 @@ private:
     void setTabCaption(int tab, bool available);
     const DADataRec* rowOfDyeCode(std::int32_t dyeCode) const;
     std::int32_t analysedDyeCode() const;
+    std::vector<std::int32_t> dyeCodesToVisit(bool allDyeLayers) const;
+    std::int32_t reanalyseAfterEdit(bool suspendRepaint, bool afterUndo);
     void writeValueRows(std::int32_t dyeCode, platform::SpreadModel& grid, const std::string& caption,
                         bool centred, const std::function<std::string(const DAWellDataRec&)>& text);
 
