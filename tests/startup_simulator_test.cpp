@@ -1,15 +1,24 @@
 // The program started offscreen with the simulated thermal cycler on COM1.
 #include "ShellProgram.h"
 
+#include "ImagingServicesView.h"
+#include "frmButtonsView.h"
+
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
+#include "protocol/run_load.h"
 #include "remote/remote_testing.h"
 #include "simulator/simulator.h"
 #include "test_folder.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +106,57 @@ TEST_F(ProgramStartUp, WithTheSimulatorAttachedReachesTheLibraryAndShowsTheInstr
     EXPECT_TRUE(program.RunWindows().runButtons.at("m_picRunProtocol"));
     EXPECT_FALSE(program.RunWindows().runButtons.at("m_picBeginRun"));
     EXPECT_TRUE(program.MainScreen().Item("mnuInitializeInstrument").enabled);
+    platform::SetUi(nullptr);
+}
+
+// Imaging Services is the second tab of Run-Time Central; its collection button
+// takes the user to the Workshop's Run Prep tab with the shipped collection run.
+TEST_F(ProgramStartUp, ImagingServicesIsReachedFromRunTimeCentralAndSetsUpTheCollectionRun) {
+    simulator::Simulator sim;
+    ASSERT_TRUE(sim.ok());
+    ::setenv("PARVEX_COM1", sim.DevicePath().c_str(), 1);
+    ASSERT_EQ(RemoteTestRescan(), 1);
+    shell::ui::ShellProgram program(clock);
+    platform::SetUi(&ui.ui);
+    ASSERT_TRUE(program.RunStartUp());
+
+    QTest::mouseClick(program.NavigationBarView().Picture(NavModule::Instrument), Qt::LeftButton);
+    ASSERT_TRUE(program.Module("frmInstrument")->IsVisible());
+    auto* window = program.MainView().ClientArea()->findChild<QMdiSubWindow*>("frmInstrument");
+    ASSERT_NE(window, nullptr);
+    auto* tabs = window->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+    imaging::ImagingServices& tab = program.App().Imaging().Tab();
+    EXPECT_TRUE(tab.Showing());
+    imaging::ui::ImagingServicesView* view = nullptr;
+    for (QWidget* child : window->findChildren<QWidget*>("fraImagingSvc"))
+        if (auto* found = dynamic_cast<imaging::ui::ImagingServicesView*>(child)) view = found;
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->isVisible());
+    // The library emulates the camera.
+    bool offline = false;
+    for (auto* label : view->findChildren<QLabel*>()) offline = offline || label->text() == "Camera OFFLINE";
+    EXPECT_TRUE(offline);
+    QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
+    ASSERT_TRUE(window->grab().save(PARVEX_BINARY_DIR "/artifacts/run_time_central_imaging.png"));
+
+    // The instrument is under remote control and idle: the collection is offered.
+    ASSERT_TRUE(tab.m_picCollectPersistentWellFactors.PictureEnabled());
+    const std::size_t barLines = ui.ui.barLines.size();
+    tab.m_picCollectPersistentWellFactors.PictureBox_MouseDown(common::kLeftButton);
+    tab.m_picCollectPersistentWellFactors.PictureBox_Click();
+    EXPECT_FALSE(tab.Showing());
+    EXPECT_FALSE(program.Module("frmInstrument")->IsVisible());
+    EXPECT_TRUE(program.Module("frmEdit")->IsVisible());
+    EXPECT_EQ(program.App().Workshop().tabstripWorkshop.SelectedIndex(), workshop::frmEdit::kTabRunPrep);
+    EXPECT_EQ(program.NavigationBar().button(NavModule::Workshop).image, "workshop_selected");
+    EXPECT_EQ(program.NavigationBar().button(NavModule::Library).image, "library_normal");
+    EXPECT_EQ(program.App().Protocols().runPrep.txtRPPcolFilename, "WELL FACTOR");
+    EXPECT_EQ(program.App().Protocols().runPrep.txtRPPSFilename, "WELL FACTOR");
+    EXPECT_EQ(program.Run().rtuQueryPcolRunType(), protocol::runtype::PersistentWellFactor);
+    EXPECT_TRUE(program.App().Run().RunPrep().IsRunEnabled());
+    EXPECT_EQ(ui.ui.barLines.size(), barLines) << ui.ui.barLines.back().text;
     platform::SetUi(nullptr);
 }
 

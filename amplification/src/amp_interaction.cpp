@@ -39,7 +39,7 @@ bool frmDDPCRAmpCycle::IsMouseOverMarkerPixel(std::int32_t x, std::int32_t y, co
     common::TrappedVoid("IsMouseOverMarkerPixel", [&] {
         const ChartPoint value =
             coordinates_->DataFromPixel({static_cast<double>(x), static_cast<double>(y)});
-        const double marker = oc2dPCRAmpCycle.Marker().Value;
+        const double marker = oc2dPCRAmpCycle.MarkerY.Value;
         if (key == "Y" || key == "y") {
             const ChartPoint line = coordinates_->PixelFromData({value.x, marker});
             over = std::abs(std::lround(line.y) - y) <= 2;
@@ -54,7 +54,7 @@ bool frmDDPCRAmpCycle::IsMouseOverMarkerPixel(std::int32_t x, std::int32_t y, co
 void frmDDPCRAmpCycle::ManageMarkerPosition(double value) {
     common::TrappedVoid("ManageMarkerPosition", [&] {
         if (value != charts::kNoMarkerValue && MousePointer() == kPointerSizeNS) {
-            oc2dPCRAmpCycle.SetMarker(oc2dPCRAmpCycle.Marker().Shown, value);
+            oc2dPCRAmpCycle.SetMarkerY(oc2dPCRAmpCycle.MarkerY.Shown, value);
             {
                 common::FlagRaised own(m_bSettingThresholdControls);
                 txtTCCThresholdOverride.SetText(platform::vb::Format(value, "#0.0"));
@@ -86,10 +86,10 @@ void frmDDPCRAmpCycle::oc2dPCRAmpCycle_MouseDown(std::int16_t button, std::int16
                 m_udtDatum.LastMouseY = value.y;
                 if (MousePointer() == kPointerSizeNS) m_bDraggingThreshold = true;
             }
-            const charts::ChartAxisModel& xa = oc2dPCRAmpCycle.Axis(charts::ChartAxis::X);
-            const charts::ChartAxisModel& ya = oc2dPCRAmpCycle.Axis(charts::ChartAxis::Y);
+            const charts::ChartAxisState& xa = oc2dPCRAmpCycle.Axis(charts::ChartAxis::X);
+            const charts::ChartAxisState& ya = oc2dPCRAmpCycle.Axis(charts::ChartAxis::Y);
             const ChartPoint corner = coordinates_->PixelFromData({xa.Min, ya.Max});
-            const ChartPoint line = coordinates_->PixelFromData({xa.Min, oc2dPCRAmpCycle.Marker().Value});
+            const ChartPoint line = coordinates_->PixelFromData({xa.Min, oc2dPCRAmpCycle.MarkerY.Value});
             // The line's place is remembered when none is, or it lies at or above the plot.
             if (static_cast<float>(corner.y * kTwipsPerPixel) >= m_sngMouseYTwips &&
                 MousePointer() == kPointerSizeNS) {
@@ -112,8 +112,8 @@ void frmDDPCRAmpCycle::oc2dPCRAmpCycle_MouseMove(std::int16_t, std::int16_t, flo
     common::TrappedVoid("oc2dPCRAmpCycle_MouseMove", [&] {
         const ChartPoint pixel = PixelPoint(x, y);
         const ChartPoint value = coordinates_->DataFromPixel(pixel);
-        const charts::ChartAxisModel& xa = oc2dPCRAmpCycle.Axis(charts::ChartAxis::X);
-        const charts::ChartAxisModel& ya = oc2dPCRAmpCycle.Axis(charts::ChartAxis::Y);
+        const charts::ChartAxisState& xa = oc2dPCRAmpCycle.Axis(charts::ChartAxis::X);
+        const charts::ChartAxisState& ya = oc2dPCRAmpCycle.Axis(charts::ChartAxis::Y);
         const bool inside = value.x >= xa.Min && value.x <= xa.Max && value.y >= ya.Min && value.y <= ya.Max;
         const std::string mode = cbNoiseReductionBaseLine.Text();
         const auto px = static_cast<std::int32_t>(pixel.x);
@@ -145,8 +145,8 @@ void frmDDPCRAmpCycle::oc2dPCRAmpCycle_MouseUp(std::int16_t button, std::int16_t
         const NearestPoint nearest = coordinates_->NearestPointTo(pixel);
         const bool dragging = m_bDraggingThreshold;
         const ChartPoint value = coordinates_->DataFromPixel(pixel);
-        const charts::ChartAxisModel& xa = oc2dPCRAmpCycle.Axis(charts::ChartAxis::X);
-        const charts::ChartAxisModel& ya = oc2dPCRAmpCycle.Axis(charts::ChartAxis::Y);
+        const charts::ChartAxisState& xa = oc2dPCRAmpCycle.Axis(charts::ChartAxis::X);
+        const charts::ChartAxisState& ya = oc2dPCRAmpCycle.Axis(charts::ChartAxis::Y);
         const bool inside = value.x >= xa.Min && value.x <= xa.Max && value.y >= ya.Min && value.y <= ya.Max;
         if (!inside) m_picSet.SetPictureEnabled(false);
         if (nearest.series == -1 || nearest.point == -1 || !inside) {
@@ -190,7 +190,7 @@ void frmDDPCRAmpCycle::LoadDatumRecFromLastMouseCoord() {
         m_udtDatum.PointIndex = nearest.point;
         m_udtDatum.Distance = nearest.distance;
         if (nearest.series > 0 && nearest.point > 0) {
-            const charts::ChartSeriesModel& s = oc2dPCRAmpCycle.Series(nearest.series);
+            const charts::ChartSeries& s = oc2dPCRAmpCycle.Series(nearest.series);
             m_udtDatum.X = s.X.at(static_cast<std::size_t>(nearest.point - 1));
             m_udtDatum.Y = s.Y.at(static_cast<std::size_t>(nearest.point - 1));
         }
@@ -220,8 +220,8 @@ void frmDDPCRAmpCycle::LoadWellIdFields(std::int32_t series, double x, double) {
 
 void frmDDPCRAmpCycle::oc2dPCRAmpCycle_DblClick() {
     if (g_bFreezeAmpCycleChart) return;
-    oc2dPCRAmpCycle.SetBatch(true);
-    common::ScopeExit batchOff([&] { oc2dPCRAmpCycle.SetBatch(false); });
+    oc2dPCRAmpCycle.SetRepaintSuspended(true);
+    common::ScopeExit batchOff([&] { oc2dPCRAmpCycle.SetRepaintSuspended(false); });
     common::TrappedVoid("oc2dPCRAmpCycle_DblClick", [&] {
         LoadDatumRecFromLastMouseCoord();
         if (m_udtDatum.SeriesIndex <= 0 || m_udtDatum.PointIndex <= 0) return;
@@ -247,8 +247,8 @@ void frmDDPCRAmpCycle::oc2dPCRAmpCycle_DblClick() {
 void frmDDPCRAmpCycle::oc2dPCRAmpCycle_KeyPress(std::int16_t keyAscii) {
     if (g_bFreezeAmpCycleChart) return;
     if (keyAscii == 's' && m_aiVisibleSeries.size() < m_aiSeriesWellIndex.size()) {
-        oc2dPCRAmpCycle.SetBatch(true);
-        common::ScopeExit batchOff([&] { oc2dPCRAmpCycle.SetBatch(false); });
+        oc2dPCRAmpCycle.SetRepaintSuspended(true);
+        common::ScopeExit batchOff([&] { oc2dPCRAmpCycle.SetRepaintSuspended(false); });
         common::TrappedVoid("oc2dPCRAmpCycle_KeyPress", [&] {
             InitVisibleSeriesList(amp_->DisplayData().NmSer);
             ShowACTracesFromVisibleSeriesList();
@@ -270,8 +270,8 @@ void frmDDPCRAmpCycle::oc2dPCRAmpCycle_PlotAreaModify(bool isReset) {
 }
 
 void frmDDPCRAmpCycle::oc2dPCRAmpCycle_ZoomAxisModify(double xMin, double xMax, double yMin, double yMax) {
-    oc2dPCRAmpCycle.SetBatch(true);
-    common::ScopeExit batchOff([&] { oc2dPCRAmpCycle.SetBatch(false); });
+    oc2dPCRAmpCycle.SetRepaintSuspended(true);
+    common::ScopeExit batchOff([&] { oc2dPCRAmpCycle.SetRepaintSuspended(false); });
     m_Zoom->ZoomAxisModify(xMin, xMax, yMin, yMax);
     m_picSet.SetPictureEnabled(false);
 }

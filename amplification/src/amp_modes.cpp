@@ -91,6 +91,7 @@ void frmDDPCRAmpCycle::ManageControlAccess() {
 }
 
 void frmDDPCRAmpCycle::ManageMenuAccess() {
+    mnuDataH.popupShown = false;
     common::TrappedVoid("ManageMenuAccess", [&] {
         const std::int32_t run = RunState();
         const bool running = run == kRunRunning || run == kRunPaused;
@@ -115,6 +116,7 @@ void frmDDPCRAmpCycle::ManageMenuAccess() {
         m.popupShown = true;
     });
     Changed.Raise();
+    if (mnuDataH.popupShown) PopupMenuRequested.Raise();
 }
 
 void frmDDPCRAmpCycle::mnuDataHShowAllTraces_Click() {
@@ -217,9 +219,9 @@ void frmDDPCRAmpCycle::cbNoiseReductionBaseLine_Click() {
         return;
     }
     SetMousePointer(kPointerHourglass);
-    oc2dPCRAmpCycle.SetBatch(true);
+    oc2dPCRAmpCycle.SetRepaintSuspended(true);
     common::ScopeExit restore([&] {
-        oc2dPCRAmpCycle.SetBatch(false);
+        oc2dPCRAmpCycle.SetRepaintSuspended(false);
         SetMousePointer(kPointerDefault);
     });
     std::string name = cbNoiseReductionBaseLine.Text();
@@ -238,9 +240,9 @@ void frmDDPCRAmpCycle::cbDataSelectReading_Click() {
     }
     common::TrappedVoid("cbDataSelectReading_Click", [&] {
         SetMousePointer(kPointerHourglass);
-        oc2dPCRAmpCycle.SetBatch(true);
+        oc2dPCRAmpCycle.SetRepaintSuspended(true);
         common::ScopeExit restore([&] {
-            oc2dPCRAmpCycle.SetBatch(false);
+            oc2dPCRAmpCycle.SetRepaintSuspended(false);
             SetMousePointer(kPointerDefault);
         });
         Analyst().SetPCRDataAnalysisRec(u::kAnalysisMode, u::kPCRDigitalFilter, u::kMCDigitalFilter,
@@ -265,7 +267,7 @@ void frmDDPCRAmpCycle::ChangeDisplayMode(std::int32_t index) {
     SetMousePointer(kPointerHourglass);
     common::ScopeExit restore([&] {
         m_bChangingDisplayMode = false;
-        oc2dPCRAmpCycle.SetBatch(false);
+        oc2dPCRAmpCycle.SetRepaintSuspended(false);
         SetMousePointer(kPointerDefault);
     });
     common::TrappedVoid("ChangeDisplayMode", [&] {
@@ -279,7 +281,7 @@ void frmDDPCRAmpCycle::ChangeDisplayMode(std::int32_t index) {
         analysis::PCRDataAnalysisRec r;
         Analyst().QueryPCRDataAnalysisRec(r);
         if (modDDPCRAmpCycleUtils::PCRDisplayModeToString(r.DisplayMode) == target) return;
-        oc2dPCRAmpCycle.SetBatch(true);
+        oc2dPCRAmpCycle.SetRepaintSuspended(true);
         const std::int32_t displayMode =
             index != 0 ? analysis::kDisplayAllCandidates : analysis::kDisplaySinglePoint;
         Analyst().SetPCRDataAnalysisRec(u::kAnalysisMode, u::kPCRDigitalFilter, u::kMCDigitalFilter,
@@ -293,12 +295,12 @@ void frmDDPCRAmpCycle::ChangeDisplayMode(std::int32_t index) {
             Analyst().QueryPCRBaseLineRec(b);
             const double threshold =
                 b.ThresholdOverride != analysis::kNoThreshold ? b.ThresholdOverride : b.CurrentThreshold;
-            oc2dPCRAmpCycle.SetBatch(false);
+            oc2dPCRAmpCycle.SetRepaintSuspended(false);
             platform::Ui().MsgBox(std::string(kAllCandidatesMessage) + "\r" + "Baselines " +
                                   std::to_string(b.BaseLineBegin + 1) + " to " +
                                   std::to_string(b.BaseLineEnd + 1) + "\r" + " User Defined Threshold of " +
                                   platform::vb::Format(threshold, "#0.0") + " will be applied.");
-            oc2dPCRAmpCycle.SetBatch(true);
+            oc2dPCRAmpCycle.SetRepaintSuspended(true);
             if (optThreshold[0]) Analyst().SetUserDefinedThresholdState(0);
         }
         m_bChangingDisplayMode = true;
@@ -531,9 +533,7 @@ void frmDDPCRAmpCycle::CurveFitBaselineGetData() {
         if (fit.NmSer <= 0) return;
         if (FetchPCRData() != 0) return;
         const std::int32_t c = fit.PPSer;
-        const bool batch = oc2dPCRAmpCycle.Batch();
-        oc2dPCRAmpCycle.SetBatch(true);
-        common::ScopeExit repaint([&] { oc2dPCRAmpCycle.SetBatch(batch); });
+        charts::RepaintBatch batch(oc2dPCRAmpCycle);
         oc2dPCRAmpCycle.SetSeriesCount(fit.NmSer);
         if (m_lNumPoints == 0) m_lNumPoints = c;
         vaspreadDD.SetMaxRows(m_lNumPoints);

@@ -51,9 +51,9 @@ void frmDDPCRAmpCycle::ControlPCRThresholdDisplay() {
     Analyst().QueryPCRBaseLineRec(rec);
     const double threshold = rec.UserDefinedThreshold != 0 ? rec.ThresholdOverride : rec.CurrentThreshold;
     if (analysis::modDAUtils::IsPCRThresholdComputable(Analyst().State())) {
-        oc2dPCRAmpCycle.SetMarker(true, threshold);
+        oc2dPCRAmpCycle.SetMarkerY(true, threshold);
     } else {
-        oc2dPCRAmpCycle.SetMarker(false, oc2dPCRAmpCycle.Marker().Value);
+        oc2dPCRAmpCycle.SetMarkerY(false, oc2dPCRAmpCycle.MarkerY.Value);
     }
 }
 
@@ -92,10 +92,10 @@ void frmDDPCRAmpCycle::optBaseline_Click(int index) {
             return;
         }
     }
-    oc2dPCRAmpCycle.SetBatch(true);
+    oc2dPCRAmpCycle.SetRepaintSuspended(true);
     SetMousePointer(kPointerHourglass);
     common::ScopeExit restore([&] {
-        oc2dPCRAmpCycle.SetBatch(false);
+        oc2dPCRAmpCycle.SetRepaintSuspended(false);
         SetMousePointer(kPointerDefault);
     });
     common::TrappedVoid("optBaseline_Click", [&] {
@@ -130,9 +130,9 @@ void frmDDPCRAmpCycle::optThreshold_Click(int index) {
         return;
     }
     SetMousePointer(kPointerHourglass);
-    oc2dPCRAmpCycle.SetBatch(true);
+    oc2dPCRAmpCycle.SetRepaintSuspended(true);
     common::ScopeExit restore([&] {
-        oc2dPCRAmpCycle.SetBatch(false);
+        oc2dPCRAmpCycle.SetRepaintSuspended(false);
         SetMousePointer(kPointerDefault);
     });
     common::TrappedVoid("optThreshold_Click", [&] {
@@ -187,7 +187,7 @@ void frmDDPCRAmpCycle::DisplayPCRBaseLineRecData(const analysis::PCRBaseLineRec&
         txtTCCThresholdOverride_Change();
     }
     const double marker = rec.UserDefinedThreshold != 0 ? rec.ThresholdOverride : rec.CurrentThreshold;
-    oc2dPCRAmpCycle.SetMarker(oc2dPCRAmpCycle.Marker().Shown, marker);
+    oc2dPCRAmpCycle.SetMarkerY(oc2dPCRAmpCycle.MarkerY.Shown, marker);
 }
 
 // ---- threshold controls ----
@@ -212,12 +212,12 @@ void frmDDPCRAmpCycle::txtTCCThresholdOverride_Change() {
 }
 
 void frmDDPCRAmpCycle::ShowThresholdBar(bool show) {
-    oc2dPCRAmpCycle.SetMarker(show, oc2dPCRAmpCycle.Marker().Value);
+    oc2dPCRAmpCycle.SetMarkerY(show, oc2dPCRAmpCycle.MarkerY.Value);
 }
 
 void frmDDPCRAmpCycle::SetThresholdMarker(double value) {
     common::TrappedVoid("SetThresholdMarker",
-                        [&] { oc2dPCRAmpCycle.SetMarker(oc2dPCRAmpCycle.Marker().Shown, value); });
+                        [&] { oc2dPCRAmpCycle.SetMarkerY(oc2dPCRAmpCycle.MarkerY.Shown, value); });
 }
 
 // ---- computing the threshold ----
@@ -278,7 +278,7 @@ void frmDDPCRAmpCycle::ComputeThreshold() {
             Analyst().SetAutoBaselineState(optBaseline[0] ? -1 : 0);
             Analyst().SetAutoThresholdState(optThreshold[0] ? -1 : 0);
         }
-        oc2dPCRAmpCycle.SetMarker(oc2dPCRAmpCycle.Marker().Shown, threshold);
+        oc2dPCRAmpCycle.SetMarkerY(oc2dPCRAmpCycle.MarkerY.Shown, threshold);
         amp_->ComputePCRACRecalcProgressPercentage(8, 1);
         amp_->ComputeThresholdCycleCnt();
         DisplayThresholds();
@@ -466,9 +466,9 @@ void frmDDPCRAmpCycle::ValidateUserInputs() {
 void frmDDPCRAmpCycle::TCCRecalculate_Click() {
     if (cbNoiseReductionBaseLine.ListIndex() > 0) m_bRecalculatePending = true;
     SetMousePointer(kPointerHourglass);
-    oc2dPCRAmpCycle.SetBatch(true);
+    oc2dPCRAmpCycle.SetRepaintSuspended(true);
     common::ScopeExit restore([&] {
-        oc2dPCRAmpCycle.SetBatch(false);
+        oc2dPCRAmpCycle.SetRepaintSuspended(false);
         SetMousePointer(kPointerDefault);
     });
     common::TrappedVoid("TCCRecalculate_Click", [&] {

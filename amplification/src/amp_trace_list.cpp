@@ -104,8 +104,8 @@ void frmDDPCRAmpCycle::lstvwTraces_ItemClick(int item) {
     if (m_aiVisibleSeries.size() <= 1) return;
     if ((m_iShiftState & (kShiftBit | kCtrlBit)) != 0) return;
     if (item - 1 < 0 || item - 1 >= static_cast<int>(m_aiVisibleSeries.size())) return;
-    oc2dPCRAmpCycle.SetBatch(true);
-    common::ScopeExit batchOff([&] { oc2dPCRAmpCycle.SetBatch(false); });
+    oc2dPCRAmpCycle.SetRepaintSuspended(true);
+    common::ScopeExit batchOff([&] { oc2dPCRAmpCycle.SetRepaintSuspended(false); });
     common::TrappedVoid("lstvwTraces_ItemClick", [&] {
         LoadVisibleSeriesList({m_aiVisibleSeries[static_cast<std::size_t>(item - 1)]});
         ShowACTracesFromVisibleSeriesList();
@@ -119,8 +119,8 @@ void frmDDPCRAmpCycle::lstvwTraces_KeyUp(std::int16_t keyCode, std::int16_t shif
     const bool shifted = keyCode == 16 && (m_iShiftState & kShiftBit) != 0;
     bool ok = true;
     if (ctrl || shifted) {
-        oc2dPCRAmpCycle.SetBatch(true);
-        common::ScopeExit batchOff([&] { oc2dPCRAmpCycle.SetBatch(false); });
+        oc2dPCRAmpCycle.SetRepaintSuspended(true);
+        common::ScopeExit batchOff([&] { oc2dPCRAmpCycle.SetRepaintSuspended(false); });
         ok = common::TrappedVoid("lstvwTraces_KeyUp", [&] {
             std::vector<std::int16_t> selection;
             std::int16_t count = 0;
@@ -135,8 +135,8 @@ void frmDDPCRAmpCycle::lstvwTraces_KeyUp(std::int16_t keyCode, std::int16_t shif
 
 void frmDDPCRAmpCycle::lstvwTraces_KeyPress(std::int16_t keyAscii) {
     if (keyAscii != 's' || m_aiVisibleSeries.size() >= m_aiSeriesWellIndex.size()) return;
-    oc2dPCRAmpCycle.SetBatch(true);
-    common::ScopeExit batchOff([&] { oc2dPCRAmpCycle.SetBatch(false); });
+    oc2dPCRAmpCycle.SetRepaintSuspended(true);
+    common::ScopeExit batchOff([&] { oc2dPCRAmpCycle.SetRepaintSuspended(false); });
     common::TrappedVoid("lstvwTraces_KeyPress", [&] {
         InitVisibleSeriesList(amp_->DisplayData().NmSer);
         ShowACTracesFromVisibleSeriesList();

@@ -2,7 +2,7 @@
 
 #include "analysis/data_analyst.h"
 #include "analysis/run_setup.h"
-#include "charts/chart_model.h"
+#include "charts/chart_group.h"
 #include "common/failure.h"
 #include "common/math_utils.h"
 #include "dataanalysis/frmData.h"
@@ -97,7 +97,7 @@ std::string PCRAmpCycleYAxisTitle(std::int32_t mode) {
     return m != nullptr ? m->yTitle : "";
 }
 
-void DisplayPCRAmpCycleYAxisTitle(charts::ChartModel& chart, std::int32_t mode) {
+void DisplayPCRAmpCycleYAxisTitle(charts::ChartGroupModel& chart, std::int32_t mode) {
     common::TrappedVoid("DisplayPCRAmpCycleYAxisTitle",
                         [&] { chart.SetAxisTitle(charts::ChartAxis::Y, PCRAmpCycleYAxisTitle(mode)); });
 }
@@ -297,9 +297,9 @@ void FilterPCRCurveFitTail(PCRCurveFitTailSet& set, std::size_t i, std::int32_t 
     });
 }
 
-void StorePCRCurveFitTailSet(analysis::PCRAmpCycleData& data, charts::ChartModel& chart,
+void StorePCRCurveFitTailSet(analysis::PCRAmpCycleData& data, charts::ChartGroupModel& chart,
                              const PCRCurveFitTailSet& set) {
-    chart.SetBatch(true);
+    chart.SetRepaintSuspended(true);
     common::TrappedVoid("StorePCRCurveFitTailSet", [&] {
         for (std::size_t i = 0; i < static_cast<std::size_t>(std::max<std::int16_t>(0, data.NmSer)); ++i) {
             const PCRCurveFitTailRec& tail = set.Tails.at(i);
@@ -310,7 +310,7 @@ void StorePCRCurveFitTailSet(analysis::PCRAmpCycleData& data, charts::ChartModel
             }
         }
     });
-    chart.SetBatch(false);
+    chart.SetRepaintSuspended(false);
 }
 
 }  // namespace modDDPCRAmpCycleUtils

@@ -40,32 +40,12 @@ const T& At(const std::vector<T>& list, std::int64_t index) {
 
 }  // namespace
 
-const std::array<const char*, 10> kTraceIconKeys = {
-    "FirstTrace", "SecondTrace",  "ThirdTrace",  "FourthTrace", "FifthTrace",
-    "SixthTrace", "SeventhTrace", "EighthTrace", "NinthTrace",  "TenthTrace"};
-
-const TraceStyleTable& DefaultTraceStyles() {
-    using platform::VbRgb;
-    static const TraceStyleTable table = {{
-        {VbRgb(255, 0, 0), 2, 3},
-        {VbRgb(0, 255, 0), 3, 5},
-        {VbRgb(0, 128, 0), 4, 5},
-        {VbRgb(72, 209, 204), 5, 5},
-        {VbRgb(0, 0, 255), 6, 7},
-        {VbRgb(255, 0, 255), 9, 5},
-        {VbRgb(128, 0, 0), 10, 5},
-        {VbRgb(0, 0, 128), 11, 5},
-        {VbRgb(128, 0, 255), 2, 3},
-        {VbRgb(255, 255, 0), 3, 5},
-    }};
-    return table;
-}
-
 frmDDPCRAmpCycle::frmDDPCRAmpCycle(analysis::AmpAnalysis& amp, charts::TraceStyleState& styles,
                                    charts::ZoomUtilState& zoom, SettingsGridTexts& settings)
     : amp_(&amp), styles_(&styles), settings_(&settings) {
-    m_Zoom =
-        std::make_unique<charts::AmpChartZoom>(oc2dPCRAmpCycle, zoom, [](charts::frmAxesRangeDefinition&) {});
+    m_Zoom = std::make_unique<charts::AmpChartZoom>(
+        oc2dPCRAmpCycle, zoom,
+        [this](charts::frmAxesRangeDefinition& dialog) { output_->ShowAxesRange(dialog); });
 }
 
 frmDDPCRAmpCycle::~frmDDPCRAmpCycle() = default;
@@ -92,7 +72,8 @@ void frmDDPCRAmpCycle::Form_Load(const common::PictureImageList* images) {
                         "logview_disabled", "normalview_normal", "normalview_mouseover",
                         "normalview_mousedown", "normalview_disabled", images);
 
-    oc2dPCRAmpCycle.SetBatch(true);
+    oc2dPCRAmpCycle.SetRepaintSuspended(true);
+    oc2dPCRAmpCycle.SetAxisTitle(charts::ChartAxis::X, "Cycle");
     SetTextBoxes();
     tmrPCRQuantification.SetEnabled(false);
     tmrPCRQuantification.SetInterval(kStatusBarResetMs);
@@ -126,7 +107,10 @@ void frmDDPCRAmpCycle::Form_Load(const common::PictureImageList* images) {
     cbDataSelectDisplayMode.click = [this] { ChangeDisplayMode(cbDataSelectDisplayMode.ListIndex()); };
     cbDataSelectReading.click = [this] { cbDataSelectReading_Click(); };
     m_picRecalcThresholdCycle.Click.Connect([this] { TCCRecalculate_Click(); });
-    oc2dPCRAmpCycle.SetBatch(false);
+    m_picToggleChartView.Click.Connect([this] { m_picToggleChartView_Click(); });
+    m_AdjustChart.ReinitPlotScaleRecAC();
+    oc2dPCRAmpCycle.SetRepaintSuspended(false);
+    m_picPCRAmpCycleReport.Click.Connect([this] { ReportViewerPCRQC_Click(); });
     loaded_ = true;
 }
 
@@ -315,7 +299,7 @@ void frmDDPCRAmpCycle::MovePage(const dataanalysis::PageRect& place) {
 }
 
 void frmDDPCRAmpCycle::HideAmplificationThresholdBar() {
-    oc2dPCRAmpCycle.SetMarker(false, charts::kNoMarkerValue);
+    oc2dPCRAmpCycle.SetMarkerY(false, charts::kNoMarkerValue);
     m_bMeanWindowMode = false;
     picSetDataWindow.visible = false;
     Changed.Raise();
@@ -419,9 +403,7 @@ std::int32_t frmDDPCRAmpCycle::CreateChartAC(std::int16_t head, std::int16_t cou
             InitVisibleSeriesList(count);
             m_audtThresholdCrossing.assign(1, PCRThresholdGridRowRec{});
         }
-        const bool batch = oc2dPCRAmpCycle.Batch();
-        oc2dPCRAmpCycle.SetBatch(true);
-        common::ScopeExit repaint([&] { oc2dPCRAmpCycle.SetBatch(batch); });
+        charts::RepaintBatch batch(oc2dPCRAmpCycle);
         oc2dPCRAmpCycle.SetSeriesCount(0);
         oc2dPCRAmpCycle.SetSeriesCount(count);
         if (styles_->RebuildWellsInfoArr) {
@@ -476,7 +458,7 @@ std::int32_t frmDDPCRAmpCycle::CreateChartAC(std::int16_t head, std::int16_t cou
                                             u::kReadingSelect, u::kDataSelectMethod);
             mode = analysis::mode::kBackgroundSubtracted;
             modeName = modDDPCRAmpCycleUtils::PCRAnalysisModeToString(mode);
-            oc2dPCRAmpCycle.SetMarker(false, oc2dPCRAmpCycle.Marker().Value);
+            oc2dPCRAmpCycle.SetMarkerY(false, oc2dPCRAmpCycle.MarkerY.Value);
         }
         if (cbNoiseReductionBaseLine.Text() != modeName) {
             std::int16_t index = 0;
@@ -566,6 +548,9 @@ std::int32_t frmDDPCRAmpCycle::FetchPCRData() {
             m_dblAutoYMax = scale.YEnd;
             m_Zoom->updatePCRPlotScaleAC(xMin, xMax, yMin, yMax);
             m_Zoom->AutoScaled(m_Zoom->m_TickSpacing);
+            // The chart-scale dialog opens with the ranges the chart shows.
+            m_AdjustChart.SyncPlotScaleRecAC(scale.YAxisLog, scale.XBegin, scale.XEnd, scale.YBegin,
+                                             scale.YEnd);
             UpdateChartScale();
             m_TCCThresholdOverride.Min = kOverrideMinimum;
         }
@@ -580,8 +565,8 @@ std::int32_t frmDDPCRAmpCycle::FetchPCRData() {
 
 std::int32_t frmDDPCRAmpCycle::UpdateChartAC(std::int16_t head, std::int16_t seriesCount) {
     (void)head;
-    const bool batch = oc2dPCRAmpCycle.Batch();
-    oc2dPCRAmpCycle.SetBatch(true);
+    const bool batch = oc2dPCRAmpCycle.RepaintSuspended();
+    oc2dPCRAmpCycle.SetRepaintSuspended(true);
     const std::int32_t status = common::Trapped("UpdateChartAC", [&]() -> std::int32_t {
         std::int32_t result = 0;
         if (oc2dPCRAmpCycle.SeriesCount() != seriesCount) {
@@ -635,7 +620,7 @@ std::int32_t frmDDPCRAmpCycle::UpdateChartAC(std::int16_t head, std::int16_t ser
         return result;
     });
     // The caller that suspended the repaint shows the update when it resumes it.
-    oc2dPCRAmpCycle.SetBatch(batch);
+    oc2dPCRAmpCycle.SetRepaintSuspended(batch);
     Changed.Raise();
     return status;
 }
@@ -664,7 +649,8 @@ void frmDDPCRAmpCycle::UpdateChartTickSpacing() {
 
 void frmDDPCRAmpCycle::UpdateChartPrinterTitle(bool show) {
     common::TrappedVoid("UpdateChartPrinterTitle", [&] {
-        oc2dPCRAmpCycle.SetHeader(show, modDDPCRAmpCycleUtils::GetPCRAmpCycleChartTitle(Analyst()), 6);
+        oc2dPCRAmpCycle.HeaderTitle = show ? modDDPCRAmpCycleUtils::GetPCRAmpCycleChartTitle(Analyst()) : "";
+        oc2dPCRAmpCycle.Repaint();
     });
 }
 
@@ -680,14 +666,14 @@ void frmDDPCRAmpCycle::UpdateDataDisplayGrid() {
             f.locked = true;
             f.decimals = 2;
         });
-        const charts::ChartSeriesModel& first = oc2dPCRAmpCycle.Series(1);
+        const charts::ChartSeries& first = oc2dPCRAmpCycle.Series(1);
         for (int r = 1; r <= rows; ++r) {
             vaspreadDD.SetText(0, r, platform::vb::Format(At(first.X, r - 1), "General Number"));
         }
         for (int c = 1; c <= cols; ++c) {
             const std::int16_t s = m_aiVisibleSeries[static_cast<std::size_t>(c - 1)];
             vaspreadDD.SetText(c, 0, WellName(At(m_aiSeriesWellIndex, s - 1)));
-            const charts::ChartSeriesModel& series = oc2dPCRAmpCycle.Series(s);
+            const charts::ChartSeries& series = oc2dPCRAmpCycle.Series(s);
             for (int r = 1; r <= rows; ++r) {
                 vaspreadDD.SetText(c, r, platform::vb::Format(At(series.Y, r - 1), "General Number"));
             }
@@ -709,7 +695,7 @@ std::int32_t frmDDPCRAmpCycle::QueryVisibleSeriesIndex(std::int16_t& index, std:
 void frmDDPCRAmpCycle::ShowSelectedAmpCycleTraces() {
     common::TrappedVoid("ShowSelectedAmpCycleTraces", [&] {
         for (std::int32_t i = 1; i <= oc2dPCRAmpCycle.SeriesCount(); ++i) {
-            oc2dPCRAmpCycle.SetShown(i, IsInVisibleList(static_cast<std::int16_t>(i)));
+            oc2dPCRAmpCycle.SetSeriesShown(i, IsInVisibleList(static_cast<std::int16_t>(i)));
         }
     });
 }

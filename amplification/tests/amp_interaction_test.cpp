@@ -32,7 +32,7 @@ protected:
         f.window.UpdateChartScale();
         f.window.m_Zoom->m_PlotScaleRec = {0, 0.0, 50.0, -200.0, 1000.0};
         f.window.UpdateChartScale();
-        f.window.oc2dPCRAmpCycle.SetMarker(true, 250.0);  // pixel y 1500
+        f.window.oc2dPCRAmpCycle.SetMarkerY(true, 250.0);  // pixel y 1500
         f.window.optThreshold = {true, false};
         f.window.ZeroACMousePosition();
     }
@@ -62,14 +62,14 @@ TEST_F(InteractionTest, ADragSetsAUserThresholdAndADropOutsidePutsItBack) {
     f.window.oc2dPCRAmpCycle_MouseDown(1, 0, Twips(100), Twips(1500));
     EXPECT_TRUE(f.window.m_bDraggingThreshold);
     Move(100, 1499);
-    EXPECT_DOUBLE_EQ(f.window.oc2dPCRAmpCycle.Marker().Value, 250.5);
+    EXPECT_DOUBLE_EQ(f.window.oc2dPCRAmpCycle.MarkerY.Value, 250.5);
     EXPECT_EQ(f.window.txtTCCThresholdOverride.Text(), "250.5");
     EXPECT_TRUE(f.window.optThreshold[1]);
     EXPECT_EQ(f.fx.BaseLine().AutoThreshold, 0);
     // Released inside: the line stays, Recalculate becomes available.
     f.window.oc2dPCRAmpCycle_MouseUp(1, 0, Twips(100), Twips(1499));
     EXPECT_FALSE(f.window.m_bDraggingThreshold);
-    EXPECT_DOUBLE_EQ(f.window.oc2dPCRAmpCycle.Marker().Value, 250.5);
+    EXPECT_DOUBLE_EQ(f.window.oc2dPCRAmpCycle.MarkerY.Value, 250.5);
     EXPECT_TRUE(f.window.m_bUserFieldChanged);
     EXPECT_TRUE(f.window.m_picRecalcThresholdCycle.PictureEnabled());
 
@@ -77,9 +77,9 @@ TEST_F(InteractionTest, ADragSetsAUserThresholdAndADropOutsidePutsItBack) {
     Move(100, 1499);
     f.window.oc2dPCRAmpCycle_MouseDown(1, 0, Twips(100), Twips(1499));
     Move(100, 1400);
-    EXPECT_DOUBLE_EQ(f.window.oc2dPCRAmpCycle.Marker().Value, 300.0);
+    EXPECT_DOUBLE_EQ(f.window.oc2dPCRAmpCycle.MarkerY.Value, 300.0);
     f.window.oc2dPCRAmpCycle_MouseUp(1, 0, Twips(600), Twips(1400));
-    EXPECT_DOUBLE_EQ(f.window.oc2dPCRAmpCycle.Marker().Value, 250.5);
+    EXPECT_DOUBLE_EQ(f.window.oc2dPCRAmpCycle.MarkerY.Value, 250.5);
     EXPECT_EQ(f.window.MousePointer(), kPointerDefault);
     EXPECT_TRUE(f.ui.ui.boxes.empty());
 }
@@ -108,7 +108,7 @@ TEST_F(InteractionTest, ADoubleClickIsolatesTheTraceUnlessAModifierIsHeld) {
     EXPECT_EQ(f.window.m_aiVisibleSeries, (std::vector<std::int16_t>{1}));
     EXPECT_EQ(f.window.lbltWellIdSelectedWell, "A1");
     EXPECT_FALSE(f.window.BaselineCycleWindow.visible);
-    EXPECT_FALSE(f.window.oc2dPCRAmpCycle.Batch());
+    EXPECT_FALSE(f.window.oc2dPCRAmpCycle.RepaintSuspended());
 }
 
 TEST_F(InteractionTest, ZoomsAreRecordedAndCtrlZAndRStepBack) {

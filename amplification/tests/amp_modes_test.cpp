@@ -240,7 +240,7 @@ TEST_F(AmpModesTest, AllCandidatesWithAnAutomaticOptionTellsTheUserOnce) {
     EXPECT_TRUE(f.window.optThreshold[1]);
     EXPECT_FALSE(f.window.optThresholdState[0].enabled);
     EXPECT_TRUE(f.window.mnuDataH.mnuDisplayAllCandidates.checked);
-    EXPECT_FALSE(f.window.oc2dPCRAmpCycle.Batch());
+    EXPECT_FALSE(f.window.oc2dPCRAmpCycle.RepaintSuspended());
     // Back to Single Point: the automatic options are offered again, User Defined stays.
     f.window.ChangeDisplayMode(0);
     EXPECT_EQ(ui.boxes.size(), 1U);
@@ -291,7 +291,7 @@ TEST_F(AmpModesTest, RecalculateChecksItsInputsWithExactMessages) {
             EXPECT_EQ(f.fx.BaseLine().BaseLineEnd, 4);
             EXPECT_FALSE(w.m_bRecalculatePending);
         }
-        EXPECT_FALSE(w.oc2dPCRAmpCycle.Batch());
+        EXPECT_FALSE(w.oc2dPCRAmpCycle.RepaintSuspended());
         EXPECT_EQ(w.MousePointer(), kPointerDefault);
     }
     // The threshold box is checked only while the threshold is User Defined.
@@ -314,7 +314,7 @@ TEST_F(AmpModesTest, AUserThresholdFallsBackToTheComputedOne) {
     f.fx.BaseLine().BaseLineThreshold = 123.456;
     f.window.ComputeThreshold();
     EXPECT_EQ(f.window.txtTCCThresholdOverride.Text(), "123.5");
-    EXPECT_DOUBLE_EQ(f.window.oc2dPCRAmpCycle.Marker().Value, 123.456);
+    EXPECT_DOUBLE_EQ(f.window.oc2dPCRAmpCycle.MarkerY.Value, 123.456);
     EXPECT_NE(f.fx.BaseLine().UserDefinedThreshold, 0);
     // The threshold-cycle grid lists every visible well with its Ct.
     EXPECT_EQ(f.window.vaspreadTCC.MaxRows(), 4);
@@ -381,7 +381,7 @@ TEST_F(AmpModesTest, UserDefinedBaselineCyclesPassTheRecalculateChecks) {
     EXPECT_TRUE(f.window.txtBeginState.visible);
     EXPECT_EQ(f.window.picDataAndTCC.picture, "userdefinedbaseline");
     EXPECT_FALSE(f.window.m_picRecalcThresholdCycle.PictureEnabled());
-    EXPECT_FALSE(f.window.oc2dPCRAmpCycle.Batch());
+    EXPECT_FALSE(f.window.oc2dPCRAmpCycle.RepaintSuspended());
 }
 
 TEST_F(AmpModesTest, AnEditedBoxMarksAPendingRecalculation) {
@@ -401,7 +401,7 @@ TEST_F(AmpModesTest, AnEditedBoxMarksAPendingRecalculation) {
     f.window.TCCRecalculate_Click();
     EXPECT_DOUBLE_EQ(f.fx.BaseLine().ThresholdOverride, 250.5);
     EXPECT_NE(f.fx.BaseLine().UserDefinedThreshold, 0);
-    EXPECT_DOUBLE_EQ(f.window.oc2dPCRAmpCycle.Marker().Value, 250.5);
+    EXPECT_DOUBLE_EQ(f.window.oc2dPCRAmpCycle.MarkerY.Value, 250.5);
     EXPECT_EQ(f.window.txtTCCThresholdOverride.Text(), "250.5");
     EXPECT_FALSE(f.window.m_bUserFieldChanged);
     EXPECT_TRUE(ui.boxes.empty());

@@ -3,7 +3,7 @@
 
 #include "analysis/data_analyst.h"
 #include "analyst_fixture.h"
-#include "charts/chart_model.h"
+#include "charts/chart_group.h"
 #include "od_fixture.h"
 #include "opticaldata/od_documents.h"
 
@@ -41,7 +41,7 @@ TEST(AmpTexts, AnalysisModeNamesAndAxisTitles) {
         {7, "PCR Base Line Subtracted Curve Fit", "PCR Base Line Subtracted CF RFU"},
         {8, "", ""},
     };
-    charts::ChartModel chart;
+    charts::ChartGroupModel chart;
     for (const Case& c : cases) {
         EXPECT_EQ(u::PCRAnalysisModeToString(c.mode), c.name) << c.mode;
         u::DisplayPCRAmpCycleYAxisTitle(chart, c.mode);
@@ -237,7 +237,7 @@ TEST(CurveFitTails, CentredMeanKeepsTheEndsAndShrinksNearThem) {
 TEST(CurveFitTails, StoringWritesTheDataAndTheChartAlikeAndLeavesThePointsBeforeTheTail) {
     analysis::PCRAmpCycleData data = Curves({Ramp(20), Ramp(20)});
     const analysis::PCRAmpCycleData before = data;
-    charts::ChartModel chart;
+    charts::ChartGroupModel chart;
     chart.SetSeriesCount(2);
     for (std::int32_t s = 1; s <= 2; ++s) {
         chart.SetPointCount(s, 20);

@@ -17,7 +17,7 @@ std::vector<std::string> ItemTexts(const platform::ListModel& list) {
     return texts;
 }
 
-std::vector<std::int32_t> ShownSeries(const charts::ChartModel& chart) {
+std::vector<std::int32_t> ShownSeries(const charts::ChartGroupModel& chart) {
     std::vector<std::int32_t> shown;
     for (std::int32_t s = 1; s <= chart.SeriesCount(); ++s) {
         if (chart.Series(s).Shown) shown.push_back(s);
@@ -42,7 +42,7 @@ TEST(AmpWindowLoad, BoxesStatusBarAndTimerAreSetUp) {
     EXPECT_EQ(w.m_Zoom->m_PlotScaleRec, (analysis::PlotScaleRec{0, 0.0, 50.0, -200.0, 5000.0}));
     EXPECT_EQ(w.vaspreadDD.Text(0, 0), "Well/\rCycle");
     EXPECT_TRUE(w.vaspreadTCC.ColHidden(2));
-    EXPECT_FALSE(w.oc2dPCRAmpCycle.Batch());
+    EXPECT_FALSE(w.oc2dPCRAmpCycle.RepaintSuspended());
 }
 
 TEST(AmpWindowLoad, StatusBarCodes) {
@@ -66,7 +66,7 @@ TEST(AmpWindowLoad, StatusBarCodes) {
 TEST(AmpChartBuild, NoSeriesAnswers1055AndChangesNothing) {
     WindowFixture f(3);
     ASSERT_EQ(f.OpenFinished(20), 0);
-    const charts::ChartModel before = f.window.oc2dPCRAmpCycle;
+    const charts::ChartGroupModel before = f.window.oc2dPCRAmpCycle;
     const auto items = ItemTexts(f.window.lstvwTraces);
     const auto wells = f.window.m_aiSeriesWellIndex;
     EXPECT_EQ(f.window.CreateChartAC(0, 0, {}), analysis::ampstatus::kNoNewPoints);
@@ -79,16 +79,16 @@ TEST(AmpChartBuild, NoSeriesAnswers1055AndChangesNothing) {
 TEST(AmpChartBuild, AnOpenedFileShowsEveryWellAsALineInItsDefaultColour) {
     WindowFixture f(12);
     ASSERT_EQ(f.OpenFinished(20), 0);
-    const charts::ChartModel& chart = f.window.oc2dPCRAmpCycle;
+    const charts::ChartGroupModel& chart = f.window.oc2dPCRAmpCycle;
     ASSERT_EQ(chart.SeriesCount(), 12);
     EXPECT_EQ(f.window.m_lNumPoints, 20);
     EXPECT_EQ(chart.PointCount(12), 20);
     EXPECT_EQ(ShownSeries(chart).size(), 12U);
     const TraceStyleTable& styles = DefaultTraceStyles();
-    EXPECT_EQ(chart.Series(1).LineColor, styles[0].Color);
-    EXPECT_EQ(chart.Series(11).LineColor, styles[0].Color);  // plate index 10
-    EXPECT_EQ(chart.Series(5).LineColor, styles[4].Color);
-    for (std::int32_t s = 1; s <= 12; ++s) EXPECT_EQ(chart.Series(s).SymbolSize, 0) << s;
+    EXPECT_EQ(chart.Series(1).Style.LineColor, styles[0].Color);
+    EXPECT_EQ(chart.Series(11).Style.LineColor, styles[0].Color);  // plate index 10
+    EXPECT_EQ(chart.Series(5).Style.LineColor, styles[4].Color);
+    for (std::int32_t s = 1; s <= 12; ++s) EXPECT_EQ(chart.Series(s).Style.SymbolSize, 0) << s;
     // The well table is rebuilt from the defaults.
     ASSERT_EQ(f.styles.WellsInfoArr.size(), 12U);
     EXPECT_EQ(f.styles.WellsInfoArr[10].ColorIndex, 1);
@@ -106,7 +106,7 @@ TEST(AmpChartBuild, AnOpenedFileShowsEveryWellAsALineInItsDefaultColour) {
     EXPECT_EQ(f.window.cbDataSelectDisplayMode.Text(), "Single Point");
     EXPECT_FALSE(f.window.m_bAnalysisModeSetByProgram);
     // Auto-scaled: the whole curve lies inside the axes.
-    const charts::ChartAxisModel& y = chart.Axis(charts::ChartAxis::Y);
+    const charts::ChartAxisState& y = chart.Axis(charts::ChartAxis::Y);
     const auto [lo, hi] = std::minmax_element(chart.Series(8).Y.begin(), chart.Series(8).Y.end());
     EXPECT_LE(y.Min, *lo);
     EXPECT_GE(y.Max, *hi);
@@ -132,17 +132,17 @@ TEST(AmpChartBuild, DefaultStylesByPlateIndex) {
     for (const Case& c : cases) wells.push_back(c.plate);
     ASSERT_EQ(f.window.CreateChartAC(0, 3, wells), 0);
     for (std::size_t i = 0; i < 3; ++i) {
-        const charts::ChartSeriesModel& s = f.window.oc2dPCRAmpCycle.Series(static_cast<std::int32_t>(i + 1));
-        EXPECT_EQ(s.LineColor, cases[i].color) << cases[i].plate;
-        EXPECT_EQ(s.SymbolShape, cases[i].shape) << cases[i].plate;
-        EXPECT_EQ(s.SymbolSize, cases[i].size) << cases[i].plate;
+        const charts::ChartSeries& s = f.window.oc2dPCRAmpCycle.Series(static_cast<std::int32_t>(i + 1));
+        EXPECT_EQ(s.Style.LineColor, cases[i].color) << cases[i].plate;
+        EXPECT_EQ(s.Style.SymbolShape, cases[i].shape) << cases[i].plate;
+        EXPECT_EQ(s.Style.SymbolSize, cases[i].size) << cases[i].plate;
         EXPECT_EQ(f.window.MapPlateIndexToImageListIndex(cases[i].plate),
                   f.window.MapPlateIndexToTSRIndex(cases[i].plate) + 1);
     }
     // Once symbols are hidden a rebuilt chart draws lines.
     f.window.HidePlotSymbolVisibility(true);
     ASSERT_EQ(f.window.CreateChartAC(0, 3, wells), 0);
-    EXPECT_EQ(f.window.oc2dPCRAmpCycle.Series(1).SymbolSize, 0);
+    EXPECT_EQ(f.window.oc2dPCRAmpCycle.Series(1).Style.SymbolSize, 0);
 }
 
 TEST(AmpChartBuild, AStyleTheTableCannotNameFallsBackToTheDefault) {
@@ -153,7 +153,8 @@ TEST(AmpChartBuild, AStyleTheTableCannotNameFallsBackToTheDefault) {
     ASSERT_EQ(f.window.CreateChartAC(0, 3, {0, 1, 2}), 0);
     const TraceStyleTable& styles = DefaultTraceStyles();
     for (std::int32_t s = 1; s <= 3; ++s) {
-        EXPECT_EQ(f.window.oc2dPCRAmpCycle.Series(s).LineColor, styles[static_cast<std::size_t>(s - 1)].Color)
+        EXPECT_EQ(f.window.oc2dPCRAmpCycle.Series(s).Style.LineColor,
+                  styles[static_cast<std::size_t>(s - 1)].Color)
             << s;
         EXPECT_EQ(f.window.lstvwTraces.Item(s - 1)->icon, kTraceIconKeys[static_cast<std::size_t>(s - 1)])
             << s;
@@ -161,7 +162,7 @@ TEST(AmpChartBuild, AStyleTheTableCannotNameFallsBackToTheDefault) {
     // A colour the table can name is used: colour 12 of 48.
     f.styles.WellsInfoArr[0].ColorIndex = 12;
     ASSERT_EQ(f.window.CreateChartAC(0, 3, {0, 1, 2}), 0);
-    EXPECT_EQ(f.window.oc2dPCRAmpCycle.Series(1).LineColor, charts::TraceColor(12));
+    EXPECT_EQ(f.window.oc2dPCRAmpCycle.Series(1).Style.LineColor, charts::TraceColor(12));
     EXPECT_EQ(f.window.lstvwTraces.Item(0)->icon, "TraceColor12");
 }
 
@@ -170,14 +171,14 @@ TEST(AmpChartBuild, ABaselineModeNeedsFiveClosedCycles) {
         WindowFixture f(2);
         f.AddCycles(1, cycles);  // cycles - 1 closed
         f.fx.DA().AnalysisMode = analysis::mode::kBaselineSubtracted;
-        f.window.oc2dPCRAmpCycle.SetMarker(true, 100.0);
+        f.window.oc2dPCRAmpCycle.SetMarkerY(true, 100.0);
         ASSERT_EQ(f.window.CreateChartAC(0, 2, {0, 1}), 0);
         const bool kept = cycles - 1 >= 5;
         EXPECT_EQ(f.fx.DA().AnalysisMode,
                   kept ? analysis::mode::kBaselineSubtracted : analysis::mode::kBackgroundSubtracted)
             << cycles;
         EXPECT_EQ(f.window.cbNoiseReductionBaseLine.ListIndex(), kept ? 1 : 0) << cycles;
-        EXPECT_EQ(f.window.oc2dPCRAmpCycle.Marker().Shown, kept) << cycles;
+        EXPECT_EQ(f.window.oc2dPCRAmpCycle.MarkerY.Shown, kept) << cycles;
     }
 }
 
@@ -252,7 +253,7 @@ TEST(AmpChartUpdate, AReanalysisReplacesThePointsAndALateCycleIsAppended) {
 TEST(AmpChartUpdate, MismatchAndCurveFitLoadNothing) {
     WindowFixture f(3);
     ASSERT_EQ(f.OpenFinished(10), 0);
-    const charts::ChartSeriesModel before = f.window.oc2dPCRAmpCycle.Series(1);
+    const charts::ChartSeries before = f.window.oc2dPCRAmpCycle.Series(1);
     EXPECT_EQ(f.window.UpdateChartAC(0, 4), kSeriesCountMismatch);
     EXPECT_EQ(f.window.oc2dPCRAmpCycle.Series(1), before);
     EXPECT_EQ(f.window.m_lNumPoints, 10);
@@ -303,7 +304,7 @@ TEST_F(TraceListTest, APlainClickIsolatesATraceAndSShowsAllAgain) {
     EXPECT_EQ(f.window.lstvwTraces.ListCount(), 5);
     f.window.lstvwTraces_KeyPress('s');  // all visible: nothing to do
     EXPECT_EQ(f.window.lstvwTraces.ListCount(), 5);
-    EXPECT_FALSE(f.window.oc2dPCRAmpCycle.Batch());
+    EXPECT_FALSE(f.window.oc2dPCRAmpCycle.RepaintSuspended());
     EXPECT_TRUE(f.ui.ui.boxes.empty());
 }
 

@@ -1,11 +1,15 @@
 #include "frmDDPCRAmpCycleView.h"
 
-#include "chart_model_view.h"
+#include "chart_group_view.h"
+#include "chart_output.h"
+#include "frmAdjustChartView.h"
+#include "frmAxesRangeDefinitionView.h"
 #include "image_list.h"
 #include "list_binding.h"
 #include "picture_button_view.h"
 #include "picture_images.h"
 #include "qt_text.h"
+#include "spread_print.h"
 #include "spread_view.h"
 #include "text_box_view.h"
 #include "timer_binding.h"
@@ -17,8 +21,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrinter>
 #include <QRadioButton>
 
 #include <cmath>
@@ -98,7 +104,7 @@ NearestPoint ChartViewCoordinates::NearestPointTo(ChartPoint pixel) const {
     NearestPoint best;
     double bestDistance = 0.0;
     for (std::int32_t s = 1; s <= model_.SeriesCount(); ++s) {
-        const charts::ChartSeriesModel& series = model_.Series(s);
+        const charts::ChartSeries& series = model_.Series(s);
         if (!series.Shown) continue;
         for (std::size_t p = 0; p < series.X.size() && p < series.Y.size(); ++p) {
             const ChartPoint at = PixelFromData({series.X[p], series.Y[p]});
@@ -242,7 +248,7 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
     tcc_ = tcc;
 
     // The chart and its trace list.
-    chart_ = new charts::ChartModelView(form_.oc2dPCRAmpCycle, this);
+    chart_ = new charts::ChartGroupView(form_.oc2dPCRAmpCycle, this);
     Place(chart_, 240, 3615, 8775, 5055);
     chart_->setToolTip("Right mouse click for context menu.");
     chart_->setMouseTracking(true);
@@ -271,11 +277,92 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
 
     timer_ = std::make_unique<common::ui::TimerBinding>(form_.tmrPCRQuantification);
     changedId_ = form_.Changed.Connect([this] { Refresh(); });
+    popupId_ = form_.PopupMenuRequested.Connect([this] { showPopupMenu(); });
+    form_.SetChartWindowOutput(*this);
     Refresh();
 }
 
 frmDDPCRAmpCycleView::~frmDDPCRAmpCycleView() {
+    static charts::NoChartWindowOutput none;
+    form_.SetChartWindowOutput(none);
+    form_.PopupMenuRequested.Disconnect(popupId_);
     form_.Changed.Disconnect(changedId_);
+}
+
+void frmDDPCRAmpCycleView::showPopupMenu() {
+    QMenu menu(this);
+    menu.setTitle("DataHandling");
+    const DataHandlingMenu& m = form_.mnuDataH;
+    frmDDPCRAmpCycle& f = form_;
+    charts::AddMenuItem(menu, "S&et Data Analysis Window...", m.mnuDataHSetDataAnalysisWindow, {});
+    charts::AddMenuItem(menu, "Di&gital Filter...", m.mnuDataHDigitalFilter, {});
+    menu.addSeparator();
+    charts::AddMenuItem(menu, "S&ingle Point", m.mnuDisplaySinglePoint,
+                        [&f] { f.mnuDisplaySinglePoint_Click(); });
+    charts::AddMenuItem(menu, "A&ll Candidates", m.mnuDisplayAllCandidates,
+                        [&f] { f.mnuDisplayAllCandidates_Click(); });
+    menu.addSeparator();
+    charts::AddMenuItem(menu, "&Adjust Graph...", m.mnuDataHAdjustGraph,
+                        [&f] { f.mnuDataHAdjustGraph_Click(); });
+    charts::AddMenuItem(menu, "&Adjust Graph", m.mnuDataHScaleChart, [&f] { f.mnuDataHScaleChart_Click(); });
+    charts::AddMenuItem(menu, "&Define Trace Style", m.mnuAdjustColor, {});
+    charts::AddMenuItem(menu, "&Display Data", m.mnuDataHDisplay, [&f] { f.mnuDataHDisplay_Click(); });
+    charts::AddMenuItem(menu, "&Restore Graph", m.mnuDataHRestoreGraph,
+                        [&f] { f.mnuDataHRestoreGraph_Click(); });
+    charts::AddMenuItem(menu, "&Show All Traces", m.mnuDataHShowAllTraces,
+                        [&f] { f.mnuDataHShowAllTraces_Click(); });
+    menu.addSeparator();
+    charts::AddMenuItem(menu, "&Copy Graph", m.mnuDataHCopyGraph, [&f] { f.mnuDataHCopyGraph_Click(); });
+    charts::AddMenuItem(menu, "&Print Data", m.mnuDataHPrintData, [&f] { f.mnuDataHPrintData_Click(); });
+    charts::AddMenuItem(menu, "Print &Form", m.mnuDataHPrintForm, [&f] { f.mnuDataHPrintForm_Click(); });
+    charts::AddMenuItem(menu, "Pri&nt Graph", m.mnuDataHPrintGraph, [&f] { f.mnuDataHPrintGraph_Click(); });
+    charts::AddMenuItem(menu, "Print &Threshold Results", m.mnuDataHPrintThresholdResults,
+                        [&f] { f.mnuDataHPrintThresholdResults_Click(); });
+    menu.exec(QCursor::pos());
+}
+
+void frmDDPCRAmpCycleView::ShowAxesRange(charts::frmAxesRangeDefinition& dialog) {
+    charts::frmAxesRangeDefinitionView view(dialog, this);
+    view.ShowModal();
+}
+
+void frmDDPCRAmpCycleView::ShowAdjustChart(charts::frmAdjustChart& dialog) {
+    charts::frmAdjustChartView view(dialog, this);
+    view.ShowModal();
+}
+
+void frmDDPCRAmpCycleView::CopyGraph() {
+    chart_->Refresh();
+    charts::CopyChartToClipboard(*chart_);
+}
+
+bool frmDDPCRAmpCycleView::Print(charts::PrintJob job) {
+    std::unique_ptr<QPrinter> printer = charts::InstalledPrinter();
+    if (!printer) return false;
+    const platform::SpreadModel* sheet = job == charts::PrintJob::Data               ? &form_.vaspreadDD
+                                         : job == charts::PrintJob::ThresholdResults ? &form_.vaspreadTCC
+                                                                                     : nullptr;
+    if (sheet != nullptr) platform::qt::ConfigurePrinter(*printer, sheet->print);
+    PrintTo(job, *printer);
+    return true;
+}
+
+void frmDDPCRAmpCycleView::PrintTo(charts::PrintJob job, QPagedPaintDevice& device) {
+    switch (job) {
+        case charts::PrintJob::Graph:
+            chart_->Refresh();
+            charts::PrintChartPage(*chart_->chart(), device);
+            break;
+        case charts::PrintJob::Data:
+            platform::qt::PrintSpread(form_.vaspreadDD, device);
+            break;
+        case charts::PrintJob::ThresholdResults:
+            platform::qt::PrintSpread(form_.vaspreadTCC, device);
+            break;
+        case charts::PrintJob::Form:
+            charts::PrintWidgetPage(*this, device);
+            break;
+    }
 }
 
 bool frmDDPCRAmpCycleView::eventFilter(QObject* watched, QEvent* event) {

@@ -14,9 +14,10 @@ class QLabel;
 class QListView;
 class QRadioButton;
 class QComboBox;
+class QPagedPaintDevice;
 
 namespace charts {
-class ChartModelView;
+class ChartGroupView;
 }
 namespace common::ui {
 class PictureImages;
@@ -35,18 +36,18 @@ const platform::qt::ImageList& TraceIcons();
 // The drawn chart as the window's pixel and data coordinates.
 class ChartViewCoordinates final : public ChartCoordinates {
 public:
-    ChartViewCoordinates(charts::ChartModelView& view, const charts::ChartModel& model)
+    ChartViewCoordinates(charts::ChartGroupView& view, const charts::ChartGroupModel& model)
         : view_(view), model_(model) {}
     ChartPoint DataFromPixel(ChartPoint pixel) const override;
     ChartPoint PixelFromData(ChartPoint value) const override;
     NearestPoint NearestPointTo(ChartPoint pixel) const override;
 
 private:
-    charts::ChartModelView& view_;
-    const charts::ChartModel& model_;
+    charts::ChartGroupView& view_;
+    const charts::ChartGroupModel& model_;
 };
 
-class frmDDPCRAmpCycleView : public QWidget {
+class frmDDPCRAmpCycleView : public QWidget, public charts::ChartWindowOutput {
 public:
     frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common::ui::PictureImages& images,
                          QWidget* parent = nullptr);
@@ -54,14 +55,25 @@ public:
 
     // Shows the state as it is now.
     void Refresh();
-    charts::ChartModelView* Chart() const { return chart_; }
+    charts::ChartGroupView* Chart() const { return chart_; }
+
+    // ---- charts::ChartWindowOutput ----
+    void ShowAxesRange(charts::frmAxesRangeDefinition& dialog) override;
+    void ShowAdjustChart(charts::frmAdjustChart& dialog) override;
+    void CopyGraph() override;
+    bool Print(charts::PrintJob job) override;
+    // What a print command puts on a page, on any paged device (a printer, a PDF file).
+    void PrintTo(charts::PrintJob job, QPagedPaintDevice& device);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showPopupMenu();
+
     frmDDPCRAmpCycle& form_;
     int changedId_ = 0;
+    int popupId_ = 0;
     std::unique_ptr<common::ui::TimerBinding> timer_;
     QLabel* fileName_ = nullptr;
     QLabel* fluor_ = nullptr;
@@ -81,7 +93,7 @@ private:
     QComboBox* reading_ = nullptr;
     QWidget* dataDisplay_ = nullptr;
     QWidget* setDataWindow_ = nullptr;
-    charts::ChartModelView* chart_ = nullptr;
+    charts::ChartGroupView* chart_ = nullptr;
     QListView* traces_ = nullptr;
     QLabel* panels_[4] = {};
     std::unique_ptr<ChartViewCoordinates> coordinates_;

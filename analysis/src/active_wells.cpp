@@ -190,17 +190,59 @@ void DataAnalyst::GetSDLActiveWellListAnalysisPop(std::int16_t& count) const {
     GetSDLActiveWellListAnalysis(count, unused);
 }
 
+DataAnalyst::WellListScope::WellListScope(const DataAnalyst& analyst) : analyst_(&analyst) {
+    if (analyst_->wellListScopes_++ > 0) return;
+    for (LayerWellList& l : analyst_->activeInfoLists_) l.built = false;
+    for (LayerWellList& l : analyst_->infoLists_) l.built = false;
+}
+
+DataAnalyst::WellListScope::~WellListScope() {
+    analyst_->wellListScopes_ -= 1;
+}
+
+namespace {
+
+// The kept list of a dye layer in an open scope, or null.
+template <class Lists>
+auto* KeptList(Lists& lists, std::int32_t scopes, std::int32_t dyeLayer) {
+    return scopes > 0 && dyeLayer >= 1 && dyeLayer <= static_cast<std::int32_t>(lists.size())
+               ? &lists[static_cast<std::size_t>(dyeLayer - 1)]
+               : nullptr;
+}
+
+}  // namespace
+
+std::int32_t DataAnalyst::GetDyeLayerWellInfoIndexList(std::int16_t& count, std::vector<std::int16_t>& list,
+                                                       std::int32_t dyeLayer) const {
+    auto* kept = KeptList(infoLists_, wellListScopes_, dyeLayer);
+    if (kept != nullptr && kept->built) {
+        list.assign(kept->list.begin(), kept->list.end());
+        count = kept->count;
+        return 0;
+    }
+    const std::int32_t status =
+        modDAUtils::DetermineDyeLayerWellInfoIndexList(odmr_.PSDoc, count, list, dyeLayer);
+    if (kept != nullptr && status == 0) *kept = {true, count, list};
+    return status;
+}
+
 std::int32_t DataAnalyst::GetSDLActiveWellInfoListAnalysis(std::int16_t& count,
                                                            std::vector<std::int16_t>& list,
                                                            std::int32_t dyeLayer) const {
-    return common::Trapped("GetSDLActiveWellInfoListAnalysis", [&]() -> std::int32_t {
-        const std::int32_t layerNumber = dyeLayer == 0 ? state_.DataAnalysis.DyeLayer : dyeLayer;
+    const std::int32_t layerNumber = dyeLayer == 0 ? state_.DataAnalysis.DyeLayer : dyeLayer;
+    auto* kept = KeptList(activeInfoLists_, wellListScopes_, layerNumber);
+    if (kept != nullptr && kept->built) {
+        list.assign(kept->list.begin(), kept->list.end());
+        count = kept->count;
+        return 0;
+    }
+    const std::int32_t status = common::Trapped("GetSDLActiveWellInfoListAnalysis", [&]() -> std::int32_t {
         std::int16_t layerCount = 0;
         std::vector<std::int16_t> layer;
         std::vector<std::int16_t> out;
-        std::int32_t status =
+        std::int32_t result =
             modDAUtils::DetermineDyeLayerWellIndexList(odmr_.PSDoc, layerCount, layer, layerNumber);
-        if (status == 0) {
+        if (result == 0) {
             layer.resize(static_cast<std::size_t>(layerCount));
             // Called for every layer of every closing set: look wells up by binary search
             // where the lists allow it, with the same answers as the walks.
@@ -213,15 +255,17 @@ std::int32_t DataAnalyst::GetSDLActiveWellInfoListAnalysis(std::int16_t& count,
                     continue;
                 std::int16_t position = 0;
                 if (!FirstPositionOf(position, byWell, odmr_.PSDoc.WellInfos, well)) {
-                    status = 1168;
+                    result = 1168;
                     break;
                 }
                 out.push_back(position);
             }
         }
         CopyOut(out, count, list);
-        return status;
+        return result;
     });
+    if (kept != nullptr && status == 0) *kept = {true, count, list};
+    return status;
 }
 
 void DataAnalyst::GetSDLActiveWellListExcluded(std::int16_t& count, std::vector<std::int16_t>& list) const {

@@ -155,6 +155,7 @@ std::int32_t AmpAnalysis::PreparePCRAmpCycleData() {
         const bool computableBefore = modDAUtils::IsPCRThresholdComputable(state);
         Trace("PreparePCRAmpCycleData: Enter DCS partitioning.");
         std::int32_t status = 0;
+        const DataAnalyst::WellListScope sameWells(*analyst_);
         while (da.LastScannedODB < analyst_->Record().QCDataCount) {
             const std::int32_t scanned = da.LastScannedODB;
             status = modDataAnalyst::UpdatePCRDataCandidateSet(*analyst_, *dcs_);

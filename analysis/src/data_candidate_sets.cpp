@@ -7,6 +7,7 @@
 #include "common/frmDiagnosticsMngr.h"
 #include "opticaldata/reading_select.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -58,6 +59,9 @@ std::int32_t TransferPCRData(DataAnalyst& analyst, DCSServices& services, std::i
         opticaldata::ODDocRec& rec = analyst.Record();
         rec.Dirty = true;
         rec.Head = head;
+        // The list may hold a spare entry behind its count (an empty file, a restart).
+        if (rec.OpticalDataList.size() > static_cast<std::size_t>(std::max(rec.DataCount, 0)))
+            rec.OpticalDataList.resize(static_cast<std::size_t>(std::max(rec.DataCount, 0)));
         rec.OpticalDataList.push_back(reading);
         rec.DataCount += 1;
         opticaldata::modDAUtils2::PartitionODBData(rec, reading.Header);

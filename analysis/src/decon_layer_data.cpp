@@ -52,10 +52,10 @@ std::int32_t DeconvolutionLayer::AllocSDLMasterRecList(DCSRec& dcs) const {
 std::int32_t DeconvolutionLayer::UpdateSDLMasterRecList(DCSRec& dcs, std::int16_t plateSetupUse) {
     return common::Trapped("UpdateSDLMasterRecList", [&]() -> std::int32_t {
         if (dcs.Pop <= 0) return 1004;
+        std::vector<std::int16_t>& wells = wells_;
         for (std::size_t d = 0; d < dcs.SDLMasterRecList.size(); ++d) {
             SDLMasterRec& master = dcs.SDLMasterRecList[d];
             std::int16_t count = 0;
-            std::vector<std::int16_t> wells;
             const std::int32_t s = analyst_->GetSDLActiveWellInfoListAnalysis(count, wells, master.DyeLayer);
             if (s != 0) return s;
             master.WellCount = count;
@@ -101,9 +101,82 @@ std::int32_t DeconvolutionLayer::UpdateSDLWellDataRecForCalibration(DCSRec& dcs,
     });
 }
 
+bool DeconvolutionLayer::DeconvolveWellInRange(DCSRec& dcs, const DeconMatrixIndexRec& dmir) const {
+    constexpr std::int16_t kMaxDyes = 4;
+    const std::int16_t dyes = dmir.DyeCount;
+    if (dyes < 1 || dyes > kMaxDyes || dmir.DyeIndexList.size() < static_cast<std::size_t>(dyes))
+        return false;
+    const std::vector<DeconMatrixRec>& store = stores_[static_cast<std::size_t>(dyes - 1)];
+    if (dmir.MatrixIndex < 0 || static_cast<std::size_t>(dmir.MatrixIndex) >= store.size()) return false;
+    const std::vector<double>& w = store[static_cast<std::size_t>(dmir.MatrixIndex)].Matrix;
+    if (w.size() < static_cast<std::size_t>(dyes * dyes)) return false;
+    const CompositeWellDataRec* sources[kMaxDyes] = {};
+    SDLWellDataRec* targets[kMaxDyes] = {};
+    for (std::int16_t k = 0; k < dyes; ++k) {
+        const std::int16_t p = dmir.DyeIndexList[static_cast<std::size_t>(k)];
+        if (p < 0 || static_cast<std::size_t>(p) >= dcs.CompositeMasterRecList.size() ||
+            static_cast<std::size_t>(p) >= dcs.SDLMasterRecList.size() ||
+            static_cast<std::size_t>(p) >= dmir.CompositeIndexList.size() ||
+            static_cast<std::size_t>(p) >= dmir.SDLIndexList.size())
+            return false;
+        const std::int16_t c = dmir.CompositeIndexList[static_cast<std::size_t>(p)];
+        const std::int16_t t = dmir.SDLIndexList[static_cast<std::size_t>(p)];
+        const auto& composites =
+            dcs.CompositeMasterRecList[static_cast<std::size_t>(p)].CompositeWellDataRecList;
+        auto& sdl = dcs.SDLMasterRecList[static_cast<std::size_t>(p)].SDLWellDataRecList;
+        if (c < 0 || static_cast<std::size_t>(c) >= composites.size() || t < 0 ||
+            static_cast<std::size_t>(t) >= sdl.size())
+            return false;
+        sources[k] = &composites[static_cast<std::size_t>(c)];
+        targets[k] = &sdl[static_cast<std::size_t>(t)];
+    }
+    const std::int32_t n = sources[0]->Population;
+    for (std::int16_t k = 0; k < dyes; ++k) {
+        const CompositeWellDataRec& r = *sources[k];
+        // A dye with fewer readings than the first is a fault the step-by-step path reports.
+        if (n > 0 && (r.Population < n || r.ResultRFUList.size() < static_cast<std::size_t>(n) ||
+                      r.XList.size() < static_cast<std::size_t>(n)))
+            return false;
+        for (std::int16_t j = 0; j < k; ++j) {
+            if (targets[j] == targets[k]) return false;
+        }
+    }
+    const std::size_t size = static_cast<std::size_t>(std::max(n, 0));
+    for (std::int16_t k = 0; k < dyes; ++k) {
+        targets[k]->RFUList.assign(size, 0.0f);
+        targets[k]->XList.assign(size, 0.0f);
+        targets[k]->Capacity = n;
+    }
+    double composite[kMaxDyes] = {};
+    double temperatures[kMaxDyes] = {};
+    for (std::size_t r = 0; r < size; ++r) {
+        for (std::int16_t k = 0; k < dyes; ++k) {
+            composite[k] = sources[k]->ResultRFUList[r].Value;
+            temperatures[k] = sources[k]->XList[r];
+        }
+        // Sums in the order of the matrix product and of MatMean: the same bits.
+        double sumT = 0.0;
+        for (std::int16_t k = 0; k < dyes; ++k) sumT += temperatures[k];
+        const float t = static_cast<float>(sumT / static_cast<double>(dyes));
+        for (std::int16_t i = 0; i < dyes; ++i) {
+            double sum = 0.0;
+            for (std::int16_t j = 0; j < dyes; ++j)
+                sum += w[static_cast<std::size_t>(i * dyes + j)] * composite[j];
+            targets[i]->RFUList[r] = static_cast<float>(sum);
+            targets[i]->XList[r] = t;
+        }
+    }
+    for (std::int16_t k = 0; k < dyes; ++k) {
+        targets[k]->Population = n;
+        targets[k]->WellInfoIndex = dmir.WellInfoIndex;
+    }
+    return true;
+}
+
 std::int32_t DeconvolutionLayer::UpdateSDLWellDataRecsForPCR(DCSRec& dcs,
                                                              const DeconMatrixIndexRec& dmir) const {
     const char* name = "UpdateSDLWellDataRecsForPCR";
+    if (DeconvolveWellInRange(dcs, dmir)) return 0;
     std::int32_t status = 0;
     std::int32_t n = 0;
     try {

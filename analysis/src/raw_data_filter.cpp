@@ -94,18 +94,26 @@ std::int32_t RawDataFilter::UpdateRawDataFilter(const opticaldata::ODDocRec& rec
 std::int32_t RawDataFilter::UpdateCompositeMasterRecList(const opticaldata::ODDocRec& rec, DCSRec& dcs) {
     return common::Trapped("UpdateCompositeMasterRecList", [&]() -> std::int32_t {
         if (dcs.Pop <= 0) return 1004;
+        std::vector<std::int16_t>& wells = wells_;
         for (std::size_t f = 0; f < dcs.CompositeMasterRecList.size(); ++f) {
             std::int16_t count = 0;
-            std::vector<std::int16_t> wells;
             if (calibrationMode_) {
                 analyst_->QueryODWellInfoIndexList(count, wells);
             } else {
-                const std::int32_t s = modDAUtils::DetermineDyeLayerWellInfoIndexList(
-                    rec.PSDoc, count, wells, At(filterPairs_, static_cast<std::int64_t>(f)).DyeLayer);
+                const std::int32_t layer = At(filterPairs_, static_cast<std::int64_t>(f)).DyeLayer;
+                const std::int32_t s =
+                    &rec == &analyst_->Record()
+                        ? analyst_->GetDyeLayerWellInfoIndexList(count, wells, layer)
+                        : modDAUtils::DetermineDyeLayerWellInfoIndexList(rec.PSDoc, count, wells, layer);
                 if (s != 0) return s;
             }
             SizeWellList(dcs.CompositeMasterRecList[f],
                          static_cast<std::size_t>(std::max<std::int16_t>(count, 0)));
+            if (PlanWells(rec, dcs, static_cast<std::int16_t>(f), wells, count)) {
+                const std::int32_t s = FillPlannedWells(rec, dcs, static_cast<std::int16_t>(f), wells, count);
+                if (s != 0) return s;
+                continue;
+            }
             for (std::int16_t w = 0; w < count; ++w) {
                 const std::int32_t s =
                     UpdateCompositeWellDataRec(rec, dcs, static_cast<std::int16_t>(f), w, At(wells, w));
@@ -114,6 +122,106 @@ std::int32_t RawDataFilter::UpdateCompositeMasterRecList(const opticaldata::ODDo
         }
         return 0;
     });
+}
+
+bool RawDataFilter::PlanWells(const opticaldata::ODDocRec& rec, const DCSRec& dcs, std::int16_t f,
+                              const std::vector<std::int16_t>& wells, std::int16_t count) {
+    plan_.clear();
+    if (count <= 0 || static_cast<std::size_t>(count) > wells.size()) return false;
+    if (f < 0 || static_cast<std::size_t>(f) >= filterPairs_.size() ||
+        static_cast<std::size_t>(f) >= dcs.CompositeMasterRecList.size())
+        return false;
+    const std::int32_t s = ComputeDCSRGRIndexFromDCS(dcs);
+    if (s < 0 || s >= storeCount_ || static_cast<std::size_t>(s) >= store_.size()) return false;
+    const DCSRGRStoreRec& entry = store_[static_cast<std::size_t>(s)];
+    if (entry.ReadingCountExtended < 0 ||
+        static_cast<std::size_t>(entry.ReadingGroupCount) > entry.ReadingGroupList.size())
+        return false;
+    const std::int16_t code = filterPairs_[static_cast<std::size_t>(f)].FilterPairCode;
+    const std::int16_t widest = *std::max_element(wells.begin(), wells.begin() + count);
+    if (*std::min_element(wells.begin(), wells.begin() + count) < 0) return false;
+    std::int32_t fill = 0;
+    for (std::int32_t r = 0; r < entry.ReadingGroupCount; ++r) {
+        const DCSReadingGroupRec& g = entry.ReadingGroupList[static_cast<std::size_t>(r)];
+        if (g.ClosedMultipletCount != FilterPairCount() && !QueryIncludeReadingGroup(s, r)) continue;
+        MultipletRecord m;
+        // A missing or padded multiplet takes the step-by-step path with its faults and fills.
+        if (GetMultipletRecord(m, g, code) != 0 || g.MaxMultipletLength > m.MultipletLength) return false;
+        for (std::int16_t k = 0; k < m.MultipletLength; ++k) {
+            const std::int32_t position = m.FirstPosition + k;
+            const std::int32_t i = m.FirstReadingIndex + k;
+            if (position < 0 || static_cast<std::size_t>(position) >= entry.ExposureNormList.size())
+                return false;
+            if (i < 0 || static_cast<std::size_t>(i) >= rec.OpticalDataList.size()) return false;
+            const opticaldata::OpticalDataListEntry& reading =
+                rec.OpticalDataList[static_cast<std::size_t>(i)];
+            if (static_cast<std::size_t>(widest) >= reading.Wells.size()) return false;
+            plan_.push_back({entry.ExposureNormList[static_cast<std::size_t>(position)], &reading, m, k,
+                             g.ReadingGroupId, r});
+            if (++fill > entry.ReadingCountExtended) return false;
+        }
+    }
+    return true;
+}
+
+std::int32_t RawDataFilter::FillPlannedWells(const opticaldata::ODDocRec& rec, DCSRec& dcs, std::int16_t f,
+                                             const std::vector<std::int16_t>& wells, std::int16_t count) {
+    const std::int32_t s = ComputeDCSRGRIndexFromDCS(dcs);
+    const std::int32_t n = store_[static_cast<std::size_t>(s)].ReadingCountExtended;
+    const std::size_t size = static_cast<std::size_t>(n);
+    const PCRDataAnalysisRec& da = analyst_->State().DataAnalysis;
+    const std::int32_t filterCode =
+        dcs.DCSSemanticDataType == kDCSPCRCycle ? da.PCRDigitalFilter : da.MCDigitalFilter;
+    const std::int32_t mode = da.AnalysisMode;
+    const bool collecting = collecting_ && collecting_();
+    const std::vector<float>* factors = static_cast<std::size_t>(f) < rec.WellFactorFPList.size()
+                                            ? &rec.WellFactorFPList[static_cast<std::size_t>(f)].Factors
+                                            : nullptr;
+    auto& list = dcs.CompositeMasterRecList[static_cast<std::size_t>(f)].CompositeWellDataRecList;
+    for (std::int16_t w = 0; w < count; ++w) {
+        const std::int16_t position = wells[static_cast<std::size_t>(w)];
+        CompositeWellDataRec& cwd = list[static_cast<std::size_t>(w)];
+        cwd.InnerList.assign(size, CompositeValueRec{});
+        cwd.OuterList.assign(size, CompositeValueRec{});
+        cwd.ResultRFUList.assign(size, CompositeValueRec{});
+        cwd.XList.assign(size, 0.0f);
+        cwd.Capacity = n;
+        cwd.Population = 0;
+        cwd.WellInfoIndex = position;
+        std::size_t fill = 0;
+        for (const PlannedReading& p : plan_) {
+            const opticaldata::ODLWellValueRec& well = p.reading->Wells[static_cast<std::size_t>(position)];
+            double inner = 0.0, outer = 0.0;
+            if (Saturated(rec, well)) {
+                const std::int32_t status =
+                    FillDataHoleInRG(rec, inner, outer, p.multiplet, p.k, s, position, p.group);
+                if (status != 0) return status;
+            } else {
+                inner = p.exposure * well.Inners;
+                outer = p.exposure * well.Outers;
+            }
+            cwd.InnerList[fill] = {inner, 0, p.readingGroupId};
+            cwd.OuterList[fill] = {outer, 0, p.readingGroupId};
+            cwd.XList[fill] = p.reading->Header.HeadStatus.Temperature;
+            cwd.Population += 1;
+            fill += 1;
+        }
+        if (filterCode != intracycle::kNone) {
+            const std::int32_t status = FilterRawDataIntracycle(cwd, filterCode);
+            if (status != 0) return status;
+        }
+        float wf = 0.0f;
+        if (factors != nullptr && static_cast<std::size_t>(position) < factors->size())
+            wf = (*factors)[static_cast<std::size_t>(position)];
+        for (std::int32_t i = 0; i < cwd.Population; ++i) {
+            const std::size_t e = static_cast<std::size_t>(i);
+            CompositeValueRec v = cwd.InnerList[e];
+            if (mode >= mode::kBackgroundSubtracted) v.Value = v.Value - cwd.OuterList[e].Value;
+            if (wf != 0.0f && !collecting) v.Value = v.Value / wf;
+            cwd.ResultRFUList[e] = v;
+        }
+    }
+    return 0;
 }
 
 std::int32_t RawDataFilter::UpdateCompositeWellDataRec(const opticaldata::ODDocRec& rec, DCSRec& dcs,

@@ -254,6 +254,19 @@ TEST_F(DCSTest, TransferAppendsOneReadingPerWell) {
     EXPECT_EQ(capture.sink.lines.back(), "TD: ODMRB record 0 is 3 subrecords.");
 }
 
+// An emptied list keeps a spare entry (an opened file without readings, a restart
+// after well factors): the first new reading still goes to position 0.
+TEST_F(DCSTest, TransferAfterAnEmptiedListStoresAtTheCount) {
+    analyst.HeadState(0).RunPlateSetup = Plate({Well(4, {1})});
+    opticaldata::ODDocRec& rec = analyst.Record();
+    rec.OpticalDataList.assign(1, opticaldata::OpticalDataListEntry{});
+    rec.DataCount = 0;
+    ASSERT_EQ(modDataAnalyst::TransferData(analyst, services, 0), 0);
+    ASSERT_EQ(rec.DataCount, 1);
+    ASSERT_EQ(rec.OpticalDataList.size(), 1u);
+    EXPECT_EQ(rec.OpticalDataList[0].Wells.size(), 1u);
+}
+
 TEST_F(DCSTest, TransferRefusals) {
     analyst.HeadState(0).RunPlateSetup = Plate({Well(0, {1})});
     analyst.HeadState(0).RunPlateSetup.Header.PlateSetupUse = opticaldata::kUseEndPoint;

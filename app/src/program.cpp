@@ -40,9 +40,16 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     workshop_ = std::make_unique<workshop::frmEdit>(protocols_, *plates_);
     runPlate_ = std::make_unique<platesetup::PlateRunSource>(*plates_, protocols_.runPrep);
     dataSaving_ = std::make_unique<ProgramDataSaving>(*analyst_, *save_);
-    run_ = std::make_unique<RunSide>(*analyst_, *save_, protocols_, clock_);
+    run_ = std::make_unique<RunSide>(
+        RunEngine{*analyst_, *save_, *amp_, *passes_, *runSetup_, *coordinator_, selectWells_}, protocols_,
+        clock_);
+    imaging_ = std::make_unique<ImagingSide>(*run_, protocols_);
+    imaging_->Tab().CreatePictureButtons(pictureKeys_);
     pwfDialog_ = std::make_unique<imaging::frmPersistentWellFactors>(*analyst_, noAutoSave_);
     wellFactorLog_ = std::make_unique<imaging::PWFWellFactorLog>(*analyst_, *pwfDialog_);
+    reports_ = std::make_unique<ProgramReports>(
+        ReportedWindows{*analyst_, *coordinator_, *dataWindow_, *amplification_, *meltCurve_, *endPoint_,
+                        *cameraPreferences_, protocols_.currentUserName, clock_});
     Bind();
 }
 
@@ -81,6 +88,10 @@ void Program::Bind() {
     coordinator_->Bind(coordinatorLinks);
     endpoint::EndPointLinks endPointLinks;
     endPointLinks.selectWells = dataWindow_.get();
+    endPointLinks.reports = reports_.get();
+    amplification_->SetReports(*reports_);
+    meltCurve_->SetReports(*reports_);
+    dataWindow_->SetReports(*reports_);
     endPoint_->Bind(endPointLinks);
     meltCurve_->SetDataSource(*meltData_);
     meltCurve_->SetTraceStyles(traceStyles_);
@@ -97,6 +108,9 @@ void Program::Bind() {
     workshop_->isProtocolRunning = [&state] { return state.IsProtocolRunning(0); };
     workshop_->isInRemote = [&state] { return (state.InstStatus() & run::inststatus::Remote) != 0; };
     windows.dataRunKind = *coordinator_;
+
+    run_->Central().SetImagingServices(imaging_->CentralTab());
+    run_->SetImagingBias(imaging_->BeginRunBias());
 }
 
 void Program::BindShell(dataanalysis::DataAnalysisModule& module, dataanalysis::LibraryDataHooks& library) {
@@ -194,6 +208,9 @@ std::vector<RoleEntry> Program::Roles() {
     add("Protocols.dataRunKind", p.dataRunKind.IsNull());
     add("Protocols.runPlate", p.runPlate.IsNull());
     for (auto& [name, null] : run_->Roles()) add(name, null);
+    for (auto& [name, null] : imaging_->Roles()) add(name, null);
+    add("Reports.pictures", common::IsNullRole(reports_->Pictures()));
+    add("Reports.host", common::IsNullRole(reports_->Host()));
     return roles;
 }
 

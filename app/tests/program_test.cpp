@@ -4,14 +4,19 @@
 #include "app/program.h"
 
 #include "analyst_fixture.h"
+#include "assembled_program.h"
 #include "capture.h"
+#include "common/picture_keys.h"
 #include "common/table_hop.h"
+#include "fake_services.h"
 #include "kessrin/api.h"
 #include "odf_records.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "protocol/gradient_tables.h"
 #include "protocol/startup_checks.h"
+#include "reports/report_tag.h"
 #include "test_folder.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +24,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <set>
@@ -33,14 +39,7 @@ const std::set<std::string> kStillNull = {
     "AmpAnalysis.settingsGrid",
     "AmpAnalysis.library",
     "AmpAnalysis.wellLists",
-    "AmpAnalysis.run",
-    "AmpAnalysis.counters",
-    "AmpAnalysis.restart",
-    "AmpAnalysis.exposure",
     "AmpAnalysis.recalc",
-    "RunSetup.run",
-    "RunSetup.counters",
-    "RunSetup.exposure",
     "Coordinator.amp",
     "Coordinator.stdCurve",
     "Coordinator.runSlot",
@@ -56,11 +55,11 @@ const std::set<std::string> kStillNull = {
     "Protocols.mainWindow",
     "Protocols.fileList",
     "Run.analysisWindows",
-    "Run.acquisition",
-    "Run.calibration",
-    "Run.dataSetup",
     // The main window is bound by the program's Qt shell too.
     "Run.mainView",
+    // The report pictures and the viewer's window are the Qt shell's.
+    "Reports.pictures",
+    "Reports.host",
 };
 
 TEST(ProgramTest, OnlyTheRolesWithoutARealImplementationAreBoundToNullObjects) {
@@ -84,51 +83,13 @@ TEST(ProgramTest, OnlyTheRolesWithoutARealImplementationAreBoundToNullObjects) {
     }
 }
 
-// PARVEX_HOME pointed at a temporary folder for the life of the object.
-class ScopedProgramHome {
-public:
-    ScopedProgramHome() {
-        if (const char* old = std::getenv("PARVEX_HOME")) {
-            hadHome_ = true;
-            oldHome_ = old;
-        }
-        ::setenv("PARVEX_HOME", folder_.path().c_str(), 1);
-    }
-    ~ScopedProgramHome() {
-        if (hadHome_)
-            ::setenv("PARVEX_HOME", oldHome_.c_str(), 1);
-        else
-            ::unsetenv("PARVEX_HOME");
-    }
-    ScopedProgramHome(const ScopedProgramHome&) = delete;
-    ScopedProgramHome& operator=(const ScopedProgramHome&) = delete;
-
-    const platform::testing::TempFolder& folder() const { return folder_; }
-
-private:
-    platform::testing::TempFolder folder_;
-    bool hadHome_ = false;
-    std::string oldHome_;
-};
-
 // A program folder seeded with the shipped defaults and the instrument library
 // pointed at it, as the start-up leaves them.
-class AssembledProgram : public ::testing::Test {
+class AssembledProgram : public testing::AssembledProgramTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
-        ASSERT_EQ(protocol::modTOPcolUtils::SetApplicationPath(false), 0);
-        ASSERT_EQ(protocol::modTOPcolUtils::LoadRunIniValues(false), 0);
-    }
-
-    ScopedProgramHome home;
-    platform::registry::ScopedRegistry registry{home.folder().file("registry.ini")};
-    kessrin::ScopedKessrinApi api{analysis::testing::CameraModelZero()};
-    common::testing::Capture capture;
-
     // A FAM run of three wells over twelve cycles, saved as a data file by a
-    // program of its own.
-    std::string WriteDataFile() {
+    // program of its own; `edit` changes the record before it is saved.
+    std::string WriteDataFile(const std::function<void(opticaldata::ODDocRec&)>& edit = {}) {
         using namespace opticaldata::testing;
         MasterFluorophoreRec fam{11, "FAM", "485/20", "530/30", false};
         EXPECT_EQ(modTableHop::WriteMasterFluorophoreRec(fam, true, true), 0);
@@ -164,18 +125,10 @@ protected:
         }
         rec.DataCount = static_cast<std::int32_t>(rec.OpticalDataList.size());
         rec.QCDataCount = rec.DataCount;
+        if (edit) edit(rec);
         std::string path = data;
         EXPECT_EQ(writer.Save().SaveOPDFile(path), 0) << Shown();
         return data;
-    }
-
-    // What the user was shown, for a failure's message.
-    std::string Shown() const {
-        std::string text;
-        for (const auto& box : capture.boxes()) text += box.text + "\n";
-        for (const auto& line : capture.ui.ui.barLines) text += line.text + "\n";
-        for (const auto& line : capture.sink.lines) text += line + "\n";
-        return text;
     }
 };
 
@@ -211,7 +164,7 @@ TEST_F(AssembledProgram, AnOpenedDataFileIsExportedAsCommaDelimitedText) {
     std::int16_t analysed = 0;
     std::vector<std::int16_t> wells;
     program.Analyst().GetSDLActiveWellListAnalysis(analysed, wells);
-    const charts::ChartModel& chart = program.Amplification().oc2dPCRAmpCycle;
+    const charts::ChartGroupModel& chart = program.Amplification().oc2dPCRAmpCycle;
     ASSERT_GT(analysed, 0);
     ASSERT_EQ(chart.SeriesCount(), analysed);
     EXPECT_EQ(chart.PointCount(1), 12);
@@ -228,6 +181,73 @@ TEST_F(AssembledProgram, AnOpenedDataFileIsExportedAsCommaDelimitedText) {
         << text.substr(0, 400);
     EXPECT_NE(text.find("Cycle,1,2,3,4,5,6,7,8,9,10,11,12\r\n"), std::string::npos) << text.substr(0, 400);
     EXPECT_NE(text.find("A1,1010.00,1020.00"), std::string::npos) << text.substr(0, 600);
+}
+
+// The report button of each analysis window on an opened data file: the kind's
+// Blank template is filled completely and the protocol is written out exactly.
+TEST_F(AssembledProgram, EveryReportButtonFillsItsKindsBlankTemplate) {
+    ASSERT_EQ(protocol::modTOPcolUtils::InitGradientTables(false), 0);
+    // The instrument library's text of the run's start.
+    common::testing::FakeLibrary library;
+    library.times = {{1700000000, "Tue Nov 14 22:13:20 2023"}};
+    const std::string data = WriteDataFile([](opticaldata::ODDocRec& rec) {
+        protocol::ThermalTableRec& gradient = rec.TODoc.ThermalRows[1];
+        gradient.BeginCycle = protocol::kGradientBeginCycle;
+        gradient.Setpoint = 60.0f;
+        gradient.TempIncrement = 10.0f;
+        gradient.Dwell = 30;
+        rec.RunTimeStamp = 1700000000;
+        rec.Owner = "Ann";
+    });
+    Program program;
+    ASSERT_EQ(program.OpenDataFile(data), 0) << Shown();
+    const std::vector<std::string> keys = common::PictureImageKeys();
+    common::PictureKeyList images(std::set<std::string>(keys.begin(), keys.end()));
+    program.EndPointWindow().Form_Load(&images);
+    program.Protocols().currentUserName = "Bo";
+    // The standard-curve page is not part of the program yet: its curve is given.
+    program.Analyst().UpdatePCRStdCurveRec({40.0, 0.95, -0.99, -3.3, -1, 0.1, 3});
+
+    struct Viewer final : reports::ReportViewerHost {
+        void ShowModal(reports::frmReport& shown) override {
+            captions.push_back(shown.Report.Caption());
+            texts.push_back(shown.Report.rtbReport.Text());
+            // A field the merge could not fill is still a field of the document.
+            reports::CReportTag engine;
+            reports::RichTextBox work;
+            engine.Attach(&shown.Report.rtbReport, &work);
+            leftovers.push_back(engine.FindNextTag("", 0) ? engine.CurrentTag().Name : "");
+        }
+        std::string NavigationFontName() override { return "Tahoma"; }
+        std::vector<std::string> captions, texts, leftovers;
+    } viewer;
+    program.Reports().SetHost(viewer);
+    program.Amplification().ReportViewerPCRQC_Click();
+    program.DataWindow().StandardCurveReportClick();
+    program.MeltCurveWindow().ReportViewerMC_Click();
+    program.DataWindow().ReportViewerVSData_Click();
+    program.EndPointWindow().m_picEPAReports_Click();
+    program.Reports().ShowReportViewer(0);
+    EXPECT_TRUE(program.DataWindow().vaSpreadDAQuantitiesIDsVisible);
+
+    EXPECT_EQ(viewer.captions, (std::vector<std::string>{"PCR Quantification", "PCR Standard Curve",
+                                                         "Melt Curve", "Summarized Results",
+                                                         "End Point Analysis", "PCR Allelic Discrimination"}))
+        << Shown();
+    const std::string gradientStep =
+        "\tStep  1:\tHot start\t 60.0\xBA"
+        "C- 70.0\xBA"
+        "C\tfor 00:30\n\tA: ";
+    for (std::size_t i = 0; i < viewer.texts.size(); ++i) {
+        const std::string& text = viewer.texts[i];
+        SCOPED_TRACE(viewer.captions[i]);
+        EXPECT_EQ(viewer.leftovers[i], "") << text;
+        EXPECT_NE(text.find("Run by:\tAnn"), std::string::npos) << text;
+        EXPECT_NE(text.find("Printed by:\tBo"), std::string::npos) << text;
+        EXPECT_NE(text.find("Data file:\trun.odm"), std::string::npos) << text;
+        EXPECT_NE(text.find(gradientStep), std::string::npos) << text;
+    }
+    EXPECT_TRUE(capture.boxes().empty()) << Shown();
 }
 
 // Closing with unsaved analysed data: without "Auto Save to ODM" the user names

@@ -2,6 +2,7 @@
 
 #include "common/checked_index.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace charts {
@@ -41,6 +42,16 @@ void ChartGroupModel::SetPoint(std::int32_t series, std::int32_t point, double x
     Repaint();
 }
 
+void ChartGroupModel::SetY(std::int32_t series, std::int32_t point, double y) {
+    At(at(series).Y, static_cast<std::int64_t>(point) - 1) = y;
+    Repaint();
+}
+
+void ChartGroupModel::SetMarkerY(bool shown, double value) {
+    MarkerY = {shown, value};
+    Repaint();
+}
+
 void ChartGroupModel::SetSeriesShown(std::int32_t series, bool shown) {
     at(series).Shown = shown;
     Repaint();
@@ -68,6 +79,7 @@ void ChartGroupModel::SetSeriesSymbolSize(std::int32_t series, std::int32_t size
 
 void ChartGroupModel::SetAxisRange(ChartAxis axis, double min, double max) {
     ChartAxisState& a = axis == ChartAxis::X ? x_ : y_;
+    if (!std::isfinite(min) || !std::isfinite(max) || !(min < max)) throw std::out_of_range("axis range");
     // A log axis cannot show zero or less.
     if (a.Logarithmic && (min <= 0.0 || max <= 0.0)) throw std::out_of_range("log axis range");
     a.Min = min;

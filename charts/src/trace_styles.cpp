@@ -27,6 +27,22 @@ const std::array<platform::VbColor, kTraceColorCount> TraceColorTable = {
     VbRgb(51, 204, 0),    VbRgb(51, 255, 0),    VbRgb(200, 255, 0),   VbRgb(40, 40, 40),
 };
 
+const TraceStyleTable& DefaultTraceStyles() {
+    static const TraceStyleTable table = {{
+        {VbRgb(255, 0, 0), 2, 3},
+        {VbRgb(0, 255, 0), 3, 5},
+        {VbRgb(0, 128, 0), 4, 5},
+        {VbRgb(72, 209, 204), 5, 5},
+        {VbRgb(0, 0, 255), 6, 7},
+        {VbRgb(255, 0, 255), 9, 5},
+        {VbRgb(128, 0, 0), 10, 5},
+        {VbRgb(0, 0, 128), 11, 5},
+        {VbRgb(128, 0, 255), 2, 3},
+        {VbRgb(255, 255, 0), 3, 5},
+    }};
+    return table;
+}
+
 platform::VbColor TraceColor(std::int32_t colorIndex) {
     return common::detail::At(TraceColorTable, static_cast<std::int64_t>(colorIndex) - 1);
 }

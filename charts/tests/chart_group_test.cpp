@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace charts {
 namespace {
@@ -30,6 +33,19 @@ TEST(ChartGroupModel, ALogAxisRefusesARangeReachingZero) {
     chart.SetAxisRange(ChartAxis::Y, 1.0, 1000.0);
     EXPECT_EQ(chart.Axis(ChartAxis::Y).Max, 1000.0);
     chart.SetAxisRange(ChartAxis::X, -5.0, 100.0);  // X stays linear
+}
+
+TEST(ChartGroupModel, ARangeTheChartCannotShowIsRefusedAndTheOldOneKept) {
+    ChartGroupModel chart;
+    chart.SetAxisRange(ChartAxis::X, 0.0, 40.0);
+    for (const auto& [min, max] : {std::pair{5.0, 5.0},
+                                   {10.0, 2.0},
+                                   {0.0, std::numeric_limits<double>::infinity()},
+                                   {std::nan(""), 3.0}}) {
+        EXPECT_THROW(chart.SetAxisRange(ChartAxis::X, min, max), std::out_of_range) << min << " " << max;
+    }
+    EXPECT_EQ(chart.Axis(ChartAxis::X).Min, 0.0);
+    EXPECT_EQ(chart.Axis(ChartAxis::X).Max, 40.0);
 }
 
 TEST(ChartGroupModel, ASuspendedChartIsRedrawnOnceWhenTheOutermostBatchEnds) {

@@ -91,4 +91,32 @@ void ChartGroupPainter::Paint() {
                        (!y.Logarithmic || model_.MarkerY.Value > 0.0));
 }
 
+ChartGroupView::ChartGroupView(ChartGroupModel& model, QWidget* parent)
+    : QChartView(parent), model_(model), chart_(new QChart) {
+    chart_->legend()->hide();
+    chart_->setMargins(QMargins(4, 4, 4, 4));
+    setChart(chart_);
+    setRenderHint(QPainter::Antialiasing);
+    painter_ = std::make_unique<ChartGroupPainter>(model_, *chart_);
+    connection_ = model_.Changed.Connect([this] { Refresh(); });
+    Refresh();
+}
+
+ChartGroupView::~ChartGroupView() {
+    model_.Changed.Disconnect(connection_);
+}
+
+void ChartGroupView::Refresh() {
+    painter_->Paint();
+    chart_->setTitle(platform::qt::FromCp1252(model_.HeaderTitle));
+}
+
+QPointF ChartGroupView::ToValue(const QPointF& position) const {
+    return chart_->mapToValue(position);
+}
+
+QPointF ChartGroupView::ToPosition(const QPointF& value) const {
+    return chart_->mapToPosition(value);
+}
+
 }  // namespace charts

@@ -6,6 +6,10 @@
 #include "charts/chart_group.h"
 #include "qt_chart_adapter.h"
 
+#include <QChartView>
+
+#include <memory>
+
 class QChart;
 class QLineSeries;
 
@@ -27,6 +31,26 @@ private:
     std::vector<QLineSeries*> series_;
     QLineSeries* barX_ = nullptr;
     QLineSeries* lineY_ = nullptr;
+};
+
+// A chart view of its own over a chart model: it redraws whenever the model
+// reports a change and shows the model's header as the chart's title.
+class ChartGroupView : public QChartView {
+public:
+    explicit ChartGroupView(ChartGroupModel& model, QWidget* parent = nullptr);
+    ~ChartGroupView() override;
+
+    void Refresh();
+
+    // Chart positions to data values and back (the interaction's mapper).
+    QPointF ToValue(const QPointF& position) const;
+    QPointF ToPosition(const QPointF& value) const;
+
+private:
+    ChartGroupModel& model_;
+    QChart* chart_;
+    std::unique_ptr<ChartGroupPainter> painter_;
+    int connection_ = 0;
 };
 
 }  // namespace charts

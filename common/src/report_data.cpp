@@ -261,4 +261,18 @@ std::vector<std::string> ReportDataCollection::Keys() const {
     return keys;
 }
 
+std::string TwoDigitWellName(const std::string& name) {
+    if (name.size() == 2 && name[0] >= 'A' && name[0] <= 'Z' && name[1] >= '0' && name[1] <= '9')
+        return std::string(1, name[0]) + "0" + name[1];
+    return name;
+}
+
+void AddReportData(ReportDataCollection& data, const std::string& field, ReportValue value) {
+    if (data.AddData(field, std::move(value)) != 0) RaiseRunTime(ReportDataCollection::kDuplicateKey, field);
+}
+
+void AddReportFormat(ReportDataCollection& data, const std::string& field, const std::string& format) {
+    if (data.AddFormat(field, format) != 0) RaiseRunTime(ReportDataCollection::kDuplicateKey, field);
+}
+
 }  // namespace common

@@ -73,6 +73,8 @@ void frmData::Form_Load(const common::PictureImageList* images) {
     InitButton(m_picHideEditWell, picHidePostRunEdit, "hideeditwell", images);
     InitButton(m_picApplyWellChanges, picApplyEdits, "applywellchange", images);
     InitButton(m_picStandardCurveReports, picReportViewerStdCurve, "reports", images);
+    m_picViewSaveDataReports.Click.Connect([this] { ReportViewerVSData_Click(); });
+    m_picStandardCurveReports.Click.Connect([this] { StandardCurveReportClick(); });
 
     gbPerRowSetpoints.SetVisible(false);
     amplification_->HidePage();

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShowEvent>
 
 #include <functional>
 
@@ -210,6 +211,11 @@ ImagingServicesView::~ImagingServicesView() {
     tab_.MaskTimer.Timer.Disconnect(maskTick_);
     control_.Events().WellSelected.Disconnect(wellSelected_);
     control_.Events().MouseDown.Disconnect(showMasks_);
+}
+
+void ImagingServicesView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Refresh();
 }
 
 template <class Handler>

@@ -20,6 +20,7 @@ class QRadioButton;
 class QScrollBar;
 class QGroupBox;
 class QPushButton;
+class QShowEvent;
 
 namespace imaging::ui {
 
@@ -37,6 +38,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Run-Time Central's tab strip prepares the tab before it shows it.
+    void showEvent(QShowEvent* event) override;
 
 private:
     QLabel* label(ControlState& state, int left, int top, int width, int height, QWidget* parent);

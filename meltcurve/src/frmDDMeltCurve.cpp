@@ -115,6 +115,7 @@ void frmDDMeltCurve::Form_Load() {
     m_picMCSelectWell->Click.Connect([this] { m_picMCSelectWell_Click(); });
     m_picApplyMeltPeakChanges->Click.Connect([this] { m_picApplyMeltPeakChanges_Click(); });
     m_picUndoMeltPeakChanges->Click.Connect([this] { m_picUndoMeltPeakChanges_Click(); });
+    m_picMeltCurveReports->Click.Connect([this] { ReportViewerMC_Click(); });
 
     LoadTraceStyleTable();
     m_lPeakEditMode = kNoEditMode;

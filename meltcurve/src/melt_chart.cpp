@@ -273,18 +273,7 @@ void frmDDMeltCurve::setTraceSymbolSizes(bool fromStyleTable) {
 // ---- drawing ----
 
 void frmDDMeltCurve::LoadTraceStyleTable() {
-    m_TraceStyleTable = {{
-        {VbRgb(255, 0, 0), 2, 3},
-        {VbRgb(0, 255, 0), 3, 5},
-        {VbRgb(0, 128, 0), 4, 5},
-        {VbRgb(72, 209, 204), 5, 5},
-        {VbRgb(0, 0, 255), 6, 7},
-        {VbRgb(255, 0, 255), 9, 5},
-        {VbRgb(128, 0, 0), 10, 5},
-        {VbRgb(0, 0, 128), 11, 5},
-        {VbRgb(128, 0, 255), 2, 3},
-        {VbRgb(255, 255, 0), 3, 5},
-    }};
+    m_TraceStyleTable = charts::DefaultTraceStyles();
 }
 
 void frmDDMeltCurve::LoadDefaultSymbolShapes() {

@@ -394,8 +394,7 @@ std::int32_t PlateEditor::ClearEPSWell(std::int16_t well) {
 
 void PlateEditor::ClearEPSWellInfoAndPlate() {
     common::TrappedVoid("ClearEPSWellInfoAndPlate", [&] {
-        platform::FlexGridModel& grid = workshop.flxgrdSamplePlate;
-        grid.SetVisible(false);
+        platform::ScopedGridHide hidden(workshop.flxgrdSamplePlate, true);
         for (std::int16_t i = 0; i < kWellCount; ++i) {
             docs.EPSWellInfo[static_cast<std::size_t>(i)].WellIndex = i;
             if (ClearEPSWell(i) != 0) common::Raise(common::CurrentFailure().number, "", "Well not cleared");
@@ -403,17 +402,15 @@ void PlateEditor::ClearEPSWellInfoAndPlate() {
         NextStdRepNumber = 1;
         NextUknRepNumber = 1;
         workshop.txtNewNumber = "1";
-        grid.SetVisible(true);
     });
 }
 
 void PlateEditor::ClearVPSWellInfoAndPlate() {
     common::TrappedVoid("ClearVPSWellInfoAndPlate", [&] {
         platform::FlexGridModel& grid = library.flxgrdDyePlateView;
-        grid.SetVisible(false);
+        platform::ScopedGridHide hidden(grid, true);
         modPSUtils::InitializeWellInfoArray(docs.VPSWellInfo);
         for (std::int16_t i = 0; i < kWellCount; ++i) ResetWellCell(grid, i);
-        grid.SetVisible(true);
     });
 }
 

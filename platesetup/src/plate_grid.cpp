@@ -84,8 +84,7 @@ void LoadPlateGridHeaders(FlexGridModel& grid) {
 
 void DisplayWellSamplesForWholePlateMode(FlexGridModel& grid, const WellInfoArray& wells) {
     common::TrappedVoid("DisplayWellSamplesForWholePlateMode", [&] {
-        const bool visible = grid.Visible();
-        if (visible) grid.SetVisible(false);
+        platform::ScopedGridHide hidden(grid, false);
         PaintCorner(grid);
         for (std::int16_t row = 1; row < kPlateGridRows; ++row) {
             for (std::int16_t col = 1; col < kPlateGridCols; ++col) {
@@ -99,8 +98,6 @@ void DisplayWellSamplesForWholePlateMode(FlexGridModel& grid, const WellInfoArra
                 if (IsReplicateType(type) && rep > 0) grid.SetText(std::to_string(rep));
             }
         }
-        // Left hidden after a failure, until the next display.
-        if (visible) grid.SetVisible(true);
     });
 }
 

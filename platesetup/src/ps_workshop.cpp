@@ -360,8 +360,7 @@ bool PlateEditor::SavePSToFile(bool loadInLibrary) {
 
 void PlateEditor::SetEPSDisplayControls() {
     common::TrappedVoid("SetEPSDisplayControls", [&] {
-        platform::FlexGridModel& grid = workshop.flxgrdSamplePlate;
-        grid.SetVisible(false);
+        platform::ScopedGridHide hidden(workshop.flxgrdSamplePlate, true);
         DisplayEPSWellSamplesForWholePlateMode();
         ResetNextStdRepNumber();
         ResetNextUknRepNumber();
@@ -370,7 +369,6 @@ void PlateEditor::SetEPSDisplayControls() {
         workshop.m_intOpticalOpMode = 0;
         workshop.optIncreaseConc = true;
         workshop.chkDilutionSeries = false;
-        grid.SetVisible(true);
     });
 }
 
@@ -404,7 +402,7 @@ void PlateEditor::DisplayVPSInEPSForm() {
             platform::Ui().MsgBox("Can't find selected platesetup.", mb::OKOnly);
         if (doc.Header.FluorName.empty()) doc.Header.FluorName = library.Header.FluorName;
         ClearEPSWellInfoAndPlate();
-        workshop.flxgrdSamplePlate.SetVisible(false);
+        platform::ScopedGridHide hidden(workshop.flxgrdSamplePlate, true);
         DisplayPSDocRecData(doc, docs.EPSWellInfo, docs.EPSSelFluors, kWorkshopSide);
         workshop.txtEditPSOwnerID = doc.Header.OwnerID;
         SetPTSCFlag(4, true);
@@ -447,7 +445,6 @@ void PlateEditor::DisplayVPSInEPSForm() {
         CheckGrid(grid.SetRow(0));
         CheckGrid(grid.SetCol(0));
         grid.SetCellBackColor(kCornerColor);
-        grid.SetVisible(true);
     });
 }
 
@@ -476,13 +473,11 @@ void PlateEditor::DisplayEPSInVPS() {
         doc.Header.OwnerID = docs.EPSDocRec.Header.OwnerID;
         if (modPSBufferMngr::OpenPlateSetupFile(doc) != 0)
             platform::Ui().MsgBox("Can't find selected platesetup.", mb::OKOnly);
-        platform::FlexGridModel& grid = library.flxgrdDyePlateView;
-        grid.SetVisible(false);
+        platform::ScopedGridHide hidden(library.flxgrdDyePlateView, true);
         ClearVPSWellInfoAndPlate();
         DisplayPSDocRecData(doc, docs.VPSWellInfo, docs.VPSSelFluors, kLibrarySide);
         DisplayVPSWellSamplesForWholePlateMode();
         library.txtViewPSOwnerID = doc.Header.OwnerID;
-        grid.SetVisible(true);
     });
 }
 

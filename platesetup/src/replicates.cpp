@@ -163,8 +163,7 @@ void PlateEditor::UpdateEPSRepsQuantity(std::int16_t well, double quantity) {
 void PlateEditor::HighlightAllReplicates(std::int16_t well, bool clearFirst) {
     common::TrappedVoid("HighlightAllReplicates", [&] {
         platform::FlexGridModel& grid = workshop.flxgrdSamplePlate;
-        const bool visible = grid.Visible();
-        grid.SetVisible(false);
+        platform::ScopedGridHide hidden(grid, false);
         if (clearFirst) {
             CheckGrid(grid.SetRow(1));
             CheckGrid(grid.SetCol(1));
@@ -202,7 +201,6 @@ void PlateEditor::HighlightAllReplicates(std::int16_t well, bool clearFirst) {
                 select(other);
             }
         }
-        grid.SetVisible(visible);
     });
 }
 

@@ -66,12 +66,13 @@ TEST_F(PlateGrid, WholePlateDisplay) {
     EXPECT_TRUE(grid.Visible());
     EXPECT_TRUE(ui.ui.boxes.empty());
 
-    // An unknown type code has no picture: the display stops through the handler, hidden.
+    // An unknown type code has no picture: the display stops through the handler, and
+    // the grid is shown again.
     p.eps(50).Samples[0].SampleTypeId = 3;
     p.eps(50).SampleCount = 1;
     p.ed.DisplayEPSWellSamplesForWholePlateMode();
     EXPECT_EQ(ui.ui.boxes.size(), 1u);
-    EXPECT_FALSE(grid.Visible());
+    EXPECT_TRUE(grid.Visible());
 }
 
 TEST_F(PlateGrid, SingleWorkshopWell) {

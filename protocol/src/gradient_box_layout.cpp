@@ -226,15 +226,9 @@ void GradientBox::rangeChanged(bool& cancel) {
     CGradientTemp* g = SelectedGradientTemp();
     if (!g) return;
     double value = 0.0;
-    if (!common::TextToDouble(txtRange.box.Text(), value) || g->SetSpan(static_cast<float>(value)) != 0) {
-        // A refused span is the user's to correct, not an error.
-        common::ClearFailure();
-        platform::Ui().Beep();
-        cancel = true;
-        return;
-    }
-    updateGradientBox();
-    GradientChanged.Raise(selected_, *g);
+    commitEdit(*g,
+               common::TextToDouble(txtRange.box.Text(), value) && g->SetSpan(static_cast<float>(value)) == 0,
+               cancel);
 }
 
 void GradientBox::rowChanged(common::CObjectItem& item, bool& cancel) {
@@ -248,15 +242,22 @@ void GradientBox::rowChanged(common::CObjectItem& item, bool& cancel) {
     }
     double value = 0.0;
     const std::string& text = m_txtTemperatures[static_cast<std::size_t>(*row)]->box.Text();
-    if (!common::TextToDouble(text, value) ||
-        g->SetRowTemp(static_cast<float>(value), static_cast<std::int16_t>(*row)) != 0) {
+    commitEdit(*g,
+               common::TextToDouble(text, value) &&
+                   g->SetRowTemp(static_cast<float>(value), static_cast<std::int16_t>(*row)) == 0,
+               cancel);
+}
+
+void GradientBox::commitEdit(CGradientTemp& g, bool accepted, bool& cancel) {
+    if (!accepted) {
+        // A refused value is the user's to correct, not an error.
         common::ClearFailure();
         platform::Ui().Beep();
         cancel = true;
         return;
     }
     updateGradientBox();
-    GradientChanged.Raise(selected_, *g);
+    GradientChanged.Raise(selected_, g);
 }
 
 // ---- tear-down ----

@@ -122,6 +122,9 @@ void ProtocolGridForm::editOptionChecked(int item) {
 
 void ProtocolGridForm::UnlockEditProtocolSpread() {
     grid.SetLock(CellBlock::All(), false);
+    // Stage and step numbers change only through the structure tools.
+    grid.SetLock(CellBlock::Column(pcol::Cycle), true);
+    grid.SetLock(CellBlock::Column(pcol::Step), true);
 }
 
 void ProtocolGridForm::LockEditProtocolSpreadRow(std::int16_t row) {

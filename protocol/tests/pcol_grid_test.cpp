@@ -55,8 +55,11 @@ TEST(ProtocolGrid, DisplayShowsRowsOptionsAndLocks) {
 
     EXPECT_EQ(form.m_intEPRowCount, 6);
     EXPECT_EQ(g.MaxRows(), 7);
-    EXPECT_TRUE(g.Format(4, 7).locked);
-    EXPECT_FALSE(g.Format(4, 6).locked);
+    EXPECT_TRUE(g.Format(pcol::Setpoint, 7).locked);
+    EXPECT_FALSE(g.Format(pcol::Setpoint, 6).locked);
+    // Stage and step numbers are never typed into.
+    EXPECT_TRUE(g.Format(pcol::Cycle, 6).locked);
+    EXPECT_TRUE(g.Format(pcol::Step, 6).locked);
     EXPECT_FALSE(form.EventLocked());
 
     EXPECT_EQ(g.Text(pcol::Cycle, 1), "1");

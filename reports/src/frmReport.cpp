@@ -2,6 +2,7 @@
 
 #include "common/diagnostics.h"
 #include "common/failure.h"
+#include "common/scope_guard.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
 
@@ -137,6 +138,16 @@ std::optional<ReportKindSetup> SetupOfKind(std::int32_t reportType, ReportSource
 void ShowReportViewer(std::int32_t reportType, ReportSources& sources, ReportViewerHost& host,
                       ReportPrinter* printer, ReportPrintDialogs* dialogs) {
     sources.SetMousePointer(11);
+    // The pointer comes back also when a builder fails and the failure goes up.
+    common::ScopeExit normalPointer([&] { sources.SetMousePointer(0); });
+    // The View/Save Data sheet that its report handler hid is shown again on every path.
+    bool sheetHidden = reportType == kSummarizedResults;
+    auto showSheet = [&] {
+        if (!sheetHidden) return;
+        sheetHidden = false;
+        sources.ShowDataSheetAgain();
+    };
+    common::ScopeExit sheetShown(showSheet);
     frmReport viewer(printer, dialogs);
     viewer.Form_Load();
     ReportDialog& report = viewer.Report;
@@ -145,14 +156,13 @@ void ShowReportViewer(std::int32_t reportType, ReportSources& sources, ReportVie
     report.SetOrientation(1);
     report.SetTemplateDefault("Blank");
     ReportFont font = report.Font();
-    font.name = sources.NavigationFontName();
+    font.name = host.NavigationFontName();
     report.SetFont(font);
 
     std::optional<ReportKindSetup> kind = SetupOfKind(reportType, sources);
     if (!kind) {
         platform::Ui().MsgBox("Unrecognized report type: " + std::to_string(reportType),
                               platform::mb::Exclamation);
-        sources.SetMousePointer(0);
         return;
     }
     auto data = std::make_shared<common::ReportDataCollection>();
@@ -166,7 +176,7 @@ void ShowReportViewer(std::int32_t reportType, ReportSources& sources, ReportVie
         report.SetRightMargin(inches(report, 0.25));
         if (sources.DataGridWidth() > report.LineWidth()) report.SetOrientation(2);
         report.SetDataCollection(data);
-        sources.ShowDataSheetAgain();
+        showSheet();
     } else {
         report.SetDataCollection(data);
     }
@@ -175,7 +185,6 @@ void ShowReportViewer(std::int32_t reportType, ReportSources& sources, ReportVie
     // The shared printer goes back to portrait (the viewer's control is gone).
     if (reportType == kSummarizedResults && printer && printer->PrinterCount() > 0)
         printer->SetOrientation(1);
-    sources.SetMousePointer(0);
 }
 
 }  // namespace modReport

@@ -5,16 +5,7 @@
 #include "common/wells.h"
 #include "platesetup/ps_utils2.h"
 
-#include <cctype>
-
 namespace reports::modReport {
-
-std::string TwoDigitWellName(const std::string& name) {
-    if (name.size() == 2 && std::isalpha(static_cast<unsigned char>(name[0])) &&
-        std::isdigit(static_cast<unsigned char>(name[1])))
-        return std::string(1, name[0]) + "0" + name[1];
-    return name;
-}
 
 void FormatWellList(common::ReportValue& table, std::int16_t count, const std::vector<std::int16_t>& wells,
                     std::int32_t dyeCode, const std::vector<platesetup::WellInfoRec>& wellInfo) {

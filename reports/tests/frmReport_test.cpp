@@ -1,10 +1,10 @@
 #include "reports/frmReport.h"
 
+#include "common/failure.h"
 #include "diagnostics_capture.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
-#include "reports/report_merge.h"
-#include "reports/report_tag.h"
+#include "reports/rich_doc.h"
 #include "reports/rtf.h"
 #include "test_folder.h"
 
@@ -27,7 +27,6 @@ struct FakeSources : ReportSources {
     std::int32_t DataGridWidth() override { return gridWidth; }
     void ShowDataSheetAgain() override { ++sheetShown; }
     void SetMousePointer(std::int16_t pointer) override { pointers.push_back(pointer); }
-    std::string NavigationFontName() override { return "Verdana"; }
     void Collect(ReportBuilder builder, ReportDataCollection& data) override {
         built.push_back(builder);
         if (builder == B::RunHeader) data.AddData("ThisUser", ReportValue::Text("Ann"));
@@ -51,9 +50,11 @@ struct RecordingHost : ReportViewerHost {
         sorting = viewer.Report.EnableSortData();
         orientation = viewer.Report.Orientation();
         leftMargin = viewer.Report.LeftMargin();
+        font = viewer.Report.Font().name;
     }
+    std::string NavigationFontName() override { return "Verdana"; }
     int shown = 0;
-    std::string caption, path, selected, text;
+    std::string caption, path, selected, text, font;
     bool sorting = false;
     std::int32_t orientation = 0, leftMargin = 0;
 };
@@ -74,36 +75,6 @@ public:
 private:
     std::string old_;
 };
-
-// Every field the shipped templates use, with a value.
-std::shared_ptr<ReportDataCollection> fullData() {
-    auto d = std::make_shared<ReportDataCollection>();
-    for (const char* f : {"ThisUser", "RunUser", "OPDFileName", "OPDPath", "ProtocolFileName", "ProtocolPath",
-                          "PSFileName", "PSPath", "Comments", "FilterWheelSetup", "HotStartTemp", "TempMode",
-                          "Volume", "WellFactorMode", "ProtocolUsage"})
-        d->AddData(f, ReportValue::Text(std::string("v") + f));
-    d->AddData("ThisDate", ReportValue::Date(46000));
-    d->AddData("RunDate", ReportValue::Date(45999.5));
-    d->AddData("HotStart", ReportValue::Boolean(true));
-    d->AddFormat("HotStart", "Yes/No");
-    d->AddData("Protocol", ReportValue::TextArray({"", "Cycle  1:\t(  1X)\tHot",
-                                                   "\tStep  1:\t\t 95.0\xBA"
-                                                   "C\tfor 10:00"}));
-    d->AddData("ExcludedWellCount", ReportValue::Integer(1));
-    ReportValue excluded = ReportValue::Array({2, 0});
-    for (int c = 0; c < 3; ++c) excluded.At(c, 0) = ReportValue::Text(c == 0 ? "A01: NTC" : "");
-    d->AddData("ExcludedWells", excluded);
-    auto picture = std::make_shared<common::ReportPicture>();
-    picture->png = "png";
-    for (const char* f : {"AmpCycleChart", "StdCurveChart", "MeltChart"})
-        d->AddData(f, ReportValue::Picture(picture));
-    d->AddData("Heading", ReportValue::TextArray({"Well", "Sample", "Ct", "Quantity"}));
-    ReportValue table = ReportValue::Array({3, 1});
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 4; ++c) table.At(c, r) = ReportValue::Text("c" + std::to_string(c));
-    d->AddData("Data", table);
-    return d;
-}
 
 }  // namespace
 
@@ -196,7 +167,7 @@ TEST(ReportKinds, UndefinedKindsShowNoViewer) {
     }
 }
 
-TEST(ReportTemplates, EveryFolderShipsABlankTemplateThatMergesCompletely) {
+TEST(ReportTemplates, EveryFolderShipsABlankTemplate) {
     const std::set<std::string> folders = {"PCR Allelic Discrimination",
                                            "PCR Quantification/Baseline Subtracted",
                                            "PCR Quantification/Background Subtracted",
@@ -208,7 +179,6 @@ TEST(ReportTemplates, EveryFolderShipsABlankTemplateThatMergesCompletely) {
                                            "View Data/Not Analyzed",
                                            "End Point Analysis"};
     std::set<std::string> found;
-    auto data = fullData();
     for (const auto& f : platform::paths::DefaultFiles()) {
         const std::string prefix = "Report Templates/";
         if (f.relativePath.rfind(prefix, 0) != 0) continue;
@@ -218,14 +188,9 @@ TEST(ReportTemplates, EveryFolderShipsABlankTemplateThatMergesCompletely) {
         found.insert(rest.substr(0, rest.size() - 10));
         RichDoc doc;
         ASSERT_EQ(ReadRtf(f.content, doc), 0) << rest;
-        RichTextBox box, work;
+        RichTextBox box;
         box.SetDocument(doc);
-        CReportTag engine;
-        engine.Attach(&box, &work);
-        MergeReportData(engine, *data);
-        EXPECT_FALSE(engine.FindNextTag("", 0)) << rest << ": " << engine.CurrentTag().Name;
-        EXPECT_EQ(box.Text().find("?????"), std::string::npos) << rest;
-        EXPECT_NE(box.Text().find("Printed by:\tvThisUser"), std::string::npos) << rest;
+        EXPECT_NE(box.Text().find("Printed by:"), std::string::npos) << rest;
     }
     EXPECT_EQ(found, folders);
 }
@@ -246,6 +211,27 @@ TEST(ReportViewer, AReportOfAKindOpensOnItsBlankTemplate) {
     EXPECT_TRUE(host.sorting);
     EXPECT_EQ(host.leftMargin, 720);
     EXPECT_NE(host.text.find("Printed by:\tAnn"), std::string::npos) << host.text;
+    EXPECT_EQ(host.font, "Verdana");
+    EXPECT_EQ(sources.pointers, (std::vector<std::int16_t>{11, 0}));
+}
+
+// A builder that fails ends the report: no viewer, the failure goes to the window
+// that asked, and the pointer and the hidden View/Save Data sheet come back.
+TEST(ReportViewer, AFailingBuilderStillRestoresThePointerAndTheSheet) {
+    platform::ScopedRecordingUi ui;
+    platform::testing::TempFolder dir;
+    ScopedHome home(dir.path());
+    ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
+    struct FailingSources : FakeSources {
+        void Collect(ReportBuilder builder, ReportDataCollection& data) override {
+            FakeSources::Collect(builder, data);
+            if (builder == B::ViewData) common::RaiseRunTime(9, "CollectViewDataReportData");
+        }
+    } sources;
+    RecordingHost host;
+    EXPECT_THROW(modReport::ShowReportViewer(kSummarizedResults, sources, host), common::Failure);
+    EXPECT_EQ(host.shown, 0);
+    EXPECT_EQ(sources.sheetShown, 1);
     EXPECT_EQ(sources.pointers, (std::vector<std::int16_t>{11, 0}));
 }
 

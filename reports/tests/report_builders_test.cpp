@@ -33,7 +33,8 @@ std::vector<std::vector<std::string>> rows(const ReportValue& t) {
 TEST(ReportBuilders, TwoDigitWellNames) {
     struct Case {
         std::string name, shown;
-    } cases[] = {{"A1", "A01"}, {"H9", "H09"}, {"A12", "A12"}, {"H10", "H10"}, {"", ""}, {"11", "11"}};
+    } cases[] = {{"A1", "A01"}, {"H9", "H09"}, {"A12", "A12"}, {"H10", "H10"},
+                 {"", ""},      {"11", "11"},  {"a1", "a1"}};
     for (const auto& c : cases) EXPECT_EQ(TwoDigitWellName(c.name), c.shown) << c.name;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <string>
 
 namespace reports::ui {
 
@@ -22,15 +23,19 @@ private:
     int exceptionConnection_ = 0;
 };
 
-// Shows the viewer modally over `parent`; `shown` (tests) runs once it is on screen.
+// Shows the viewer modally over `parent`; `navigationFont` answers the face name of
+// the navigation bar's font; `shown` (tests) runs once the viewer is on screen.
 class ModalReportViewer : public ReportViewerHost {
 public:
-    explicit ModalReportViewer(QWidget* parent, std::function<void(frmReportView&)> shown = {})
-        : parent_(parent), shown_(std::move(shown)) {}
+    ModalReportViewer(QWidget* parent, std::function<std::string()> navigationFont,
+                      std::function<void(frmReportView&)> shown = {})
+        : parent_(parent), navigationFont_(std::move(navigationFont)), shown_(std::move(shown)) {}
     void ShowModal(frmReport& viewer) override;
+    std::string NavigationFontName() override { return navigationFont_ ? navigationFont_() : std::string(); }
 
 private:
     QWidget* parent_;
+    std::function<std::string()> navigationFont_;
     std::function<void(frmReportView&)> shown_;
 };
 

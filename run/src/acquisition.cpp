@@ -168,6 +168,24 @@ std::int32_t Acquisition::LoadOpticalDataListHeader(opticaldata::OpticalDataList
     return 0;
 }
 
+std::int32_t Acquisition::TakeReading(std::int16_t head, bool& taken) {
+    taken = false;
+    std::int32_t status = camera_.PositionFilterWheelsForPCR(true);
+    if (status != 0 || common::DAFault().fault) return status;
+    status = AcquireData(head, kPlateWells, true);
+    if (status != 0) return status;
+    update_.TransferData(head);
+    taken = true;
+    const std::int32_t count = analyst_.QueryODMasterRecDataCount(head);
+    if (count > 0) {
+        std::int16_t cursor = camera_.FilterPairIndex();
+        calculator_.SetNextCameraExposure(
+            analyst_.Record().OpticalDataList.at(static_cast<std::size_t>(count - 1)), count - 1, cursor);
+        camera_.SetFilterPairIndex(cursor);
+    }
+    return 0;
+}
+
 std::int32_t Acquisition::ManagePCRData(std::int16_t head) {
     return common::Trapped("ManagePCRData", [&]() -> std::int32_t {
         std::int16_t flags = 0;
@@ -176,22 +194,22 @@ std::int32_t Acquisition::ManagePCRData(std::int16_t head) {
             return 0;
         }
         update_.SetAnalyzeSelectedWellsEnabled(false);
-        std::int32_t status = camera_.PositionFilterWheelsForPCR(true);
-        if (status != 0) return status;
-        if (common::DAFault().fault) return 0;
-        status = AcquireData(head, kPlateWells, true);
-        if (status != 0) return status;
-        update_.TransferData(head);
-        const std::int32_t count = analyst_.QueryODMasterRecDataCount(head);
-        if (count > 0) {
-            std::int16_t cursor = camera_.FilterPairIndex();
-            calculator_.SetNextCameraExposure(
-                analyst_.Record().OpticalDataList.at(static_cast<std::size_t>(count - 1)), count - 1, cursor);
-            camera_.SetFilterPairIndex(cursor);
-        }
+        bool taken = false;
+        const std::int32_t status = TakeReading(head, taken);
+        if (status != 0 || !taken) return status;
         const std::int32_t result = update_.UpdatePCRChart(head, (flags & kFlagMelt) != 0 ? 2 : 1);
         update_.RedrawDACharts();
         return result;
+    });
+}
+
+void Acquisition::InitExposureDatabase(const std::vector<opticaldata::FluorFilterRec>& fluors,
+                                       const ::CameraPreferencesRec& prefs) {
+    common::TrappedVoid("InitExposureDatabase", [&] {
+        camera_.SetFilterPairSequence(fluors);
+        opticaldata::SaturationControlRec limits;
+        analyst_.QueryODSaturationControlRec(limits);
+        calculator_.InitExposureDatabase(fluors, prefs.ExposureInit, analyst_.Record().PSDoc, limits);
     });
 }
 

@@ -7,7 +7,10 @@
 #include "common/library_clock.h"
 #include "common/wells.h"
 #include "platform/ui_service.h"
+#include "platform/vbnum.h"
 #include "run/run_poller.h"
+
+#include <stdexcept>
 
 namespace run {
 
@@ -113,26 +116,36 @@ void RunPoller::rtuGetHeadStatus() {
             rtuTerminateRun(true);
             return;
         }
+        // An overflow is logged with the head status; the poll goes on with the next step.
+        auto resumeNext = [&](auto&& step) {
+            try {
+                step();
+            } catch (const std::overflow_error&) {
+                analysis::modDAUtils2::GenerateHeadStatusDiagnostic(entry.HeadStatus, timeLeft);
+            }
+        };
         if (read) {
-            entry.LastPollTime = static_cast<std::int32_t>(now);
+            resumeNext([&] { entry.LastPollTime = platform::vb::CLng(static_cast<double>(now)); });
             entry.RunState = entry.HeadStatus.RunState;
-            roles_.central.DisplayHeadStatus(entry.HeadStatus, timeLeft);
-            UpdateTimeElapsed(index);
-            rtuUpdateRunStatus(entry.HeadStatus);
-            int slot = RunState::kSpareSlot;
-            for (int i = 0; i < kInstrumentSlots; ++i) {
-                if (run_.SlotRec(i).Slot == entry.HeadStatus.Slot) {
-                    slot = i;
-                    break;
+            resumeNext([&] { roles_.central.DisplayHeadStatus(entry.HeadStatus, timeLeft); });
+            resumeNext([&] { UpdateTimeElapsed(index); });
+            resumeNext([&] { rtuUpdateRunStatus(entry.HeadStatus); });
+            resumeNext([&] {
+                int slot = RunState::kSpareSlot;
+                for (int i = 0; i < kInstrumentSlots; ++i) {
+                    if (run_.SlotRec(i).Slot == entry.HeadStatus.Slot) {
+                        slot = i;
+                        break;
+                    }
                 }
-            }
-            if (run_.RunGraphStarted()) {
-                roles_.central.UpdateGraphRT(
-                    entry.HeadStatus.Temperature, entry.HeadStatus.GradientTemperature,
-                    common::modTCUtilities::GetSystemTimeMinutes(), run_.SlotRec(slot).Protocol, index);
-            }
+                if (run_.RunGraphStarted()) {
+                    roles_.central.UpdateGraphRT(
+                        entry.HeadStatus.Temperature, entry.HeadStatus.GradientTemperature,
+                        common::modTCUtilities::GetSystemTimeMinutes(), run_.SlotRec(slot).Protocol, index);
+                }
+            });
         }
-        UpdatePCRHeadStatusDA(index, entry.HeadStatus);
+        resumeNext([&] { UpdatePCRHeadStatusDA(index, entry.HeadStatus); });
     });
 }
 

@@ -45,22 +45,7 @@ struct Camera96 {
     }
 };
 
-class Update : public run::RunAnalysisUpdate {
-public:
-    std::int32_t TransferData(std::int16_t) override {
-        log.push_back("TransferData");
-        return 0;
-    }
-    std::int32_t UpdatePCRChart(std::int16_t, std::int32_t kind) override {
-        log.push_back("UpdatePCRChart " + std::to_string(kind));
-        return 0;
-    }
-    void RedrawDACharts() override { log.push_back("RedrawDACharts"); }
-    void SetAnalyzeSelectedWellsEnabled(bool enabled) override {
-        log.push_back(enabled ? "wells on" : "wells off");
-    }
-    std::vector<std::string> log;
-};
+using Update = run::testing::RecordingUpdate;
 
 class AcquisitionTest : public testing::Test {
 protected:

@@ -63,6 +63,10 @@ public:
         log_.push_back("run start " + protocol);
     }
     void HideProgressBar() override {}
+    void AcceptDACall(std::int16_t category, std::int32_t, const std::string&) override {
+        log_.push_back("AcceptDACall " + std::to_string(category));
+    }
+    void ShowPWFUpdated() override { log_.push_back("PWF updated"); }
 
     bool pauseStop = true;
     bool continueEnabled = true;
@@ -95,6 +99,30 @@ public:
 
 private:
     std::vector<std::string>& log_;
+};
+
+// The analysis engine's part of the acquisition: each call logged by name.
+class RecordingUpdate : public RunAnalysisUpdate {
+public:
+    std::int32_t TransferData(std::int16_t) override {
+        log.push_back("TransferData");
+        return 0;
+    }
+    std::int32_t UpdatePCRChart(std::int16_t, std::int32_t kind) override {
+        log.push_back("UpdatePCRChart " + std::to_string(kind));
+        return 0;
+    }
+    void RedrawDACharts() override { log.push_back("RedrawDACharts"); }
+    void SetAnalyzeSelectedWellsEnabled(bool enabled) override {
+        log.push_back(enabled ? "wells on" : "wells off");
+    }
+    void ReinitAfterWellFactors() override { log.push_back("ReinitAfterWellFactors"); }
+    std::int32_t ComputeResponseMatrixElements(bool) override {
+        log.push_back("ComputeResponseMatrixElements");
+        return rmeStatus;
+    }
+    std::vector<std::string> log;
+    std::int32_t rmeStatus = 0;
 };
 
 // The optical data of a run as the test sets them.

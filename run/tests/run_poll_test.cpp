@@ -254,6 +254,20 @@ TEST_F(RunPollTest, TheGateOpensOncePerSecondAndAgainWhenTheClockGoesBack) {
     EXPECT_EQ(FakeInstrument::headReadCount, reads + 1);
 }
 
+// A library clock beyond 32 bits cannot be kept as the poll time: the head status
+// is logged and the poll goes on to the display and the acquisition.
+TEST_F(RunPollTest, AnOverflowInThePollIsLoggedAndThePollGoesOn) {
+    StartRun({Row(1, 1, 60, 1)});
+    clock.SetWallSeconds(3'000'000'000);
+    Read(H(1, 1, 1, 1, 1, 30), true);
+    EXPECT_EQ(Lines("HSD: Stg=1 Stp=1 Rep=1").size(), 1u);
+    EXPECT_EQ(Count("display 1 12"), 1);
+    EXPECT_EQ(Count("graph"), 1);
+    EXPECT_EQ(Count("ManagePCRData"), 1);
+    EXPECT_TRUE(ui.ui.boxes.empty());
+    EXPECT_TRUE(Lines("rtuGetHeadStatus").empty());
+}
+
 TEST_F(RunPollTest, ATickInsideATickReturnsAtOnce) {
     StartRun({Row(1, 1, 60, 1)});
     int inner = -1;

@@ -1,12 +1,16 @@
 #include "ShellProgram.h"
 
+#include "ImagingServicesView.h"
 #include "RemoteInstrumentSearch.h"
 #include "amp_page_host.h"
+#include "chart_group_view.h"
 #include "common/diagnostics.h"
 #include "common/library_clock.h"
 #include "common/platform_info.h"
 #include "common/table_hop.h"
 #include "common/version_checks.h"
+#include "frmDDMeltCurveView.h"
+#include "frmDDPCRAmpCycleView.h"
 #include "frmDataView.h"
 #include "frmDiagnosticsMngrView.h"
 #include "frmEditView.h"
@@ -24,6 +28,7 @@
 #include "protocol/startup_checks.h"
 #include "qt_text.h"
 
+#include <QChartView>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -261,6 +266,9 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     diagnosticsForm_->DisplayFluorophorFilterRecDiags = [this] {
         Camera().DisplayFluorophorFilterRecDiags();
     };
+    runSide.SetupHooks().SetDiagnosticsLog(&diagnosticsForm_->log());
+    runSide.SetupHooks().SetUserName([] { return CurrentUserName(); });
+    diagnosticsForm_->DisplayPCRDARDCSDiags = [&runSide] { runSide.AnalysisHooks().DisplayPCRDARDCSDiags(); };
     previousRun_ = common::SetRunServices(&runSide.Services());
     instrument_ = std::make_unique<RunInstrumentLink>(Run());
 
@@ -361,6 +369,8 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     program_->Protocols().windows.mainWindow = *mainWindowRole_;
     ui_.SetParent(view_.get());
     about_->SetOwner(view_.get());
+    reports_ = std::make_unique<ShellReports>(program_->Reports(), view_.get(),
+                                              [this] { return buttons_->TorvaneFontName(); });
     for (auto& module : modules_) {
         ModuleWindowPlaceholder* window = module.get();
         QWidget* content = nullptr;
@@ -370,9 +380,13 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
             auto* workshopView = new workshop::ui::frmEditView(program_->Workshop());
             workshopView->AttachRunPrep(runSide.RunPrep());
             content = workshopView;
-        } else if (window->Name() == "frmInstrument")
-            content = new runtime::ui::frmInstrumentView(RunTimeCentral());
-        else if (window->Name() == "frmData")
+        } else if (window->Name() == "frmInstrument") {
+            auto* central = new runtime::ui::frmInstrumentView(RunTimeCentral());
+            app::ImagingSide& imaging = program_->Imaging();
+            central->ImagingPanel()->layout()->addWidget(
+                new imaging::ui::ImagingServicesView(imaging.Tab(), imaging.Control()));
+            content = central;
+        } else if (window->Name() == "frmData")
             content = dataAnalysisContent();
         else
             content = moduleContent(*window);
@@ -416,6 +430,7 @@ ShellProgram::~ShellProgram() {
     // Lines still kept go to the file with the diagnostics window's unload.
     diagnostics_->Unload();
     diagnostics_->SetView(nullptr);
+    reports_.reset();
     view_.reset();
     RunTimeCentral().Form_QueryUnload();
     program_->Run().SetBeginRunWindows(noBeginRunWindows_);
@@ -454,6 +469,7 @@ StartUpSteps ShellProgram::Steps() {
     s.LoadData = [this] { Module("frmData")->Load(); };
     s.LoadInstrument = [this] {
         RunTimeCentral().Form_Load(&common::ui::PictureImages::Standard());
+        program_->Imaging().Tab().ResetForWindowLoad();
         Module("frmInstrument")->Load();
     };
     s.LoadButtons = [this] { buttons_->Load(); };
@@ -539,8 +555,12 @@ QWidget* ShellProgram::dataAnalysisContent() {
     auto* view = new dataanalysis::ui::frmDataView(data, images);
     view->SetPageView(dataanalysis::kTabEndPoint,
                       new endpoint::ui::frmEndPointAnalysisView(endPoint, images));
-    amplification::ui::AddAmplificationPage(data, *view, program_->Amplification(), images);
-    meltcurve::ui::AddMeltCurvePage(data, *view, program_->MeltCurveWindow(), program_->MeltCurvePage());
+    auto* ampView = amplification::ui::AddAmplificationPage(data, *view, program_->Amplification(), images);
+    auto* meltView =
+        meltcurve::ui::AddMeltCurvePage(data, *view, program_->MeltCurveWindow(), program_->MeltCurvePage());
+    reports_->Pictures().SetChart(reports::ReportChart::Amplification, ampView->Chart());
+    reports_->Pictures().SetChart(reports::ReportChart::Melt, meltView->ChartView());
+    reports_->Pictures().SetViewDataSheet(&data.vaSpreadDAQuantitiesIDs);
     return view;
 }
 

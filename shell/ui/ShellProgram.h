@@ -13,6 +13,7 @@
 #include "ProgramRunView.h"
 #include "RunInstrumentLink.h"
 #include "ShellPlaceholders.h"
+#include "ShellReports.h"
 #include "StartUpSteps.h"
 #include "app/program.h"
 #include "common/frmDiagnosticsMngr.h"
@@ -171,6 +172,7 @@ private:
     QPointer<frmButtonsView> buttonsView_;
     QPointer<frmPreferencesView> preferencesView_;
     QPointer<frmDiagnosticsMngrView> diagnosticsView_;
+    std::unique_ptr<ShellReports> reports_;
     std::unique_ptr<frmSplashLogOnView> logOnView_;
     std::function<void()> endProgram_;
 };

@@ -47,7 +47,13 @@ EditProtocolTab::EditProtocolTab(protocol::ProtocolSession& session, platesetup:
     events.leaveCell = [this](int col, int row, int newCol, int newRow, bool& cancel) {
         vaSpreadEdit_LeaveCell(col, row, newCol, newRow, cancel);
     };
+    events.click = [this](int col, int row) { vaSpreadEdit_Click(col, row); };
     events.buttonClicked = [this](int col, int row, int down) { vaSpreadEdit_ButtonClicked(col, row, down); };
+    session_.workshop.tvwDataCollection.nodeClick = [this](int index) {
+        tu::tvwDataCollection_NodeClick(session_, index);
+        // An accepted click leaves the protocol changed; the Save button follows.
+        if (session_.workshop.tmoDirty) EPMarkChanged();
+    };
     protocol::GradientBox& box = session_.workshop.gbGradientBox;
     gradientConnection_ = box.GradientChanged.Connect(
         [this](std::int16_t index, protocol::CGradientTemp& g) { gbGradientBox_GradientChanged(index, g); });
@@ -59,6 +65,7 @@ EditProtocolTab::EditProtocolTab(protocol::ProtocolSession& session, platesetup:
 
 EditProtocolTab::~EditProtocolTab() {
     grid().events = {};
+    session_.workshop.tvwDataCollection.nodeClick = nullptr;
     session_.workshop.gbGradientBox.GradientChanged.Disconnect(gradientConnection_);
     session_.workshop.gbGradientBox.StepChanged.Disconnect(stepConnection_);
 }

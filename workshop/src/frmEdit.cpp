@@ -39,10 +39,15 @@ void WorkshopWindowServices::ShowWorkshopTab(std::int16_t tab) {
 }
 
 frmEdit::frmEdit(protocol::ProtocolSession& session, platesetup::PlateEditor& plates)
-    : session_(session), plates_(plates), services_(*this, plates), editProtocol_(session, plates, [this] {
-          SetTMODirtyFlag(true);
-          changed();
-      }) {
+    : session_(session),
+      plates_(plates),
+      services_(*this, plates),
+      editProtocol_(session, plates,
+                    [this] {
+                        SetTMODirtyFlag(true);
+                        changed();
+                    }),
+      editPlate_(*this, plates) {
     tabstripWorkshop.Add("Edit Protocol");
     tabstripWorkshop.Add("Edit Plate Setup");
     tabstripWorkshop.Add("View Quantities/Identifiers");
@@ -66,9 +71,27 @@ void frmEdit::Form_Load() {
     session_.runPrep.txtRPPcolFilename.clear();
     session_.runPrep.txtRPPSFilename.clear();
     editProtocol_.LoadDefaultGradientStep();
+    editProtocol_.SetEditOpMode(EditProtocolTab::kEditMode);
+    setUpProtocolGrid();
     tabstripWorkshop.Select(kTabProtocol);
     showOnly(kTabProtocol);
     InitializeEditBool(3);
+}
+
+void frmEdit::setUpProtocolGrid() {
+    protocol::ProtocolGridForm& form = session_.workshop.vaSpreadEdit;
+    platform::SpreadModel& grid = form.grid;
+    form.m_intEPRowCount = static_cast<std::int16_t>(grid.MaxRows());
+    namespace pcol = protocol::pcol;
+    const std::pair<int, double> widths[] = {
+        {pcol::Cycle, 5},      {pcol::Repeats, 7},     {pcol::Step, 5},     {pcol::Dwell, 6},
+        {pcol::PlusTemp, 5},   {pcol::MinusTemp, 5},   {pcol::PlusTime, 5}, {pcol::MinusTime, 5},
+        {pcol::HowOften, 5},   {pcol::BeginRepeat, 5}, {pcol::Hold, 5},     {pcol::MeltCurve, 5},
+        {pcol::TargetTemp, 7}, {pcol::Gradient, 8},    {pcol::Range, 8},
+    };
+    for (auto [col, width] : widths) grid.SetColWidth(col, width);
+    grid.SetRowHeight(0, 20);
+    form.UnlockEditProtocolSpread();
 }
 
 void frmEdit::showOnly(int tab) {

@@ -1,16 +1,9 @@
 // The Edit Protocol tab's handlers in scripted editing sessions on the Workshop's
 // grid: typed cells with their corrections and messages, the ramp column's keys,
 // check-box cells, leaving a row, the name box and the gradient box's edits.
-#include "workshop/frmEdit.h"
-
-#include "catalog_fixture.h"
-#include "kessrin/api.h"
-#include "plate_fixture.h"
-#include "platform/paths.h"
+#include "edit_protocol_fixture.h"
 #include "platform/ui_service.h"
-#include "protocol/gradient_tables.h"
 #include "protocol/pcol_grid.h"
-#include "protocol/pcol_stages.h"
 #include "protocol/pcol_validation.h"
 
 #include <gtest/gtest.h>
@@ -20,42 +13,7 @@ namespace {
 
 namespace tu = protocol::modTOPcolUtils;
 namespace pcol = protocol::pcol;
-
-class EditProtocol : public catalog_testing::RegistryTest {
-protected:
-    platesetup::testing::Plates p;
-    protocol::ProtocolSession session;
-    frmEdit form{session, p.ed};
-    platform::SpreadModel& grid = session.workshop.vaSpreadEdit.grid;
-
-    void SetUp() override {
-        seedDefaults();
-        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
-        session.gradients = &tables_;
-        ASSERT_EQ(tu::InitGradientTables(false, tables_), 0);
-        session.currentUserName = "User1";
-        form.Form_Load();
-        // Stage 1: 95.0, 55.0, 72.0, once.
-        tu::NewEPProtocol(session);
-        form.InitializeEditBool(1);
-        ui.ui.barLines.clear();
-    }
-    void TearDown() override {
-        for (std::int32_t h = 1; h <= 10; ++h) kessrin::Kessrin().TcbCloseBuffer(h);
-    }
-    // A cell the user typed: the grid raises Change after its own checks.
-    void Typed(int col, int row, const std::string& text) {
-        grid.SetText(col, row, text);
-        form.EditProtocol().vaSpreadEdit_Change(col, row);
-    }
-    std::string LastBar() const { return ui.ui.barLines.empty() ? "" : ui.ui.barLines.back().text; }
-    int LastBarType() const { return ui.ui.barLines.empty() ? 0 : ui.ui.barLines.back().type; }
-    bool Yellow(int col, int row) const {
-        return grid.EffectiveBackColor(col, row) == protocol::kRuleBrokenColor;
-    }
-
-    protocol::GradientTableSet tables_;
-};
+using testing::EditProtocol;
 
 TEST_F(EditProtocol, ATypedCellMarksTheProtocolChangedAndNotValidated) {
     session.epValidated = true;

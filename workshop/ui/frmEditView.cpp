@@ -2,26 +2,56 @@
 
 #include "GradientBoxView.h"
 #include "flexgrid_view.h"
+#include "list_binding.h"
+#include "protocol_pictures.h"
 #include "qt_text.h"
 #include "run_prep_view.h"
 #include "spread_view.h"
 #include "tabstrip_binding.h"
+#include "tree_view.h"
 #include "well_images.h"
+
+#include <QCursor>
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace workshop::ui {
 
 using platform::qt::FromCp1252;
+using platform::qt::ToCp1252;
 
 namespace {
 
 // White names on dark blue, as the caption pictures were.
 constexpr const char* kBannerStyle = "QLabel { background: #000066; color: white; padding: 2px 6px; }";
+
+const platform::qt::ImageList& EditToolPictures(qreal ratio) {
+    static platform::qt::ImageList pictures;
+    if (pictures.count() == 0) LoadEditToolPictures(pictures, ratio);
+    return pictures;
+}
+
+// Mouse buttons as the tools' handlers number them: 1 left, 2 right, 4 middle.
+int VbButton(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::RightButton:
+            return 2;
+        case Qt::MiddleButton:
+            return 4;
+        default:
+            return 1;
+    }
+}
 
 }  // namespace
 
@@ -49,8 +79,18 @@ frmEditView::frmEditView(frmEdit& form, QWidget* parent) : QWidget(parent), form
     {
         auto* column = new QVBoxLayout(frames_[0]);
         auto* top = new QHBoxLayout;
-        protocolName_ = banner(frames_[0], "txtEditTOPcolName");
+        protocolName_ = new QLineEdit(frames_[0]);
+        protocolName_->setObjectName("txtEditTOPcolName");
+        connect(protocolName_, &QLineEdit::textEdited, this, [this](const QString& text) {
+            form_.EditProtocol().txtEditTOPcolName_Change(ToCp1252(text));
+        });
+        connect(protocolName_, &QLineEdit::editingFinished, this, [this] {
+            form_.EditProtocol().txtEditTOPcolName_LostFocus();
+            Refresh();
+        });
         top->addWidget(protocolName_, 1);
+        protocolPlateName_ = banner(frames_[0], "lblEditTOPColPSFileName");
+        top->addWidget(protocolPlateName_, 1);
         saveProtocol_ = new QPushButton("Save Protocol", frames_[0]);
         saveProtocol_->setObjectName("picEPSave");
         connect(saveProtocol_, &QPushButton::clicked, this, [this] {
@@ -58,9 +98,11 @@ frmEditView::frmEditView(frmEdit& form, QWidget* parent) : QWidget(parent), form
         });
         top->addWidget(saveProtocol_);
         column->addLayout(top);
+        column->addWidget(protocolTools(frames_[0]));
         auto* body = new QHBoxLayout;
         auto* grid = new platform::qt::SpreadView(form_.Session().workshop.vaSpreadEdit.grid, frames_[0]);
         grid->setObjectName("vaSpreadEdit");
+        protocolGrid_ = grid;
         body->addWidget(grid, 1);
         // The Workshop's gradient box: 855 x 3855 twips.
         protocol::GradientBox& box = form_.Session().workshop.gbGradientBox;
@@ -72,6 +114,11 @@ frmEditView::frmEditView(frmEdit& form, QWidget* parent) : QWidget(parent), form
             [this] { gradient_->setVisible(form_.Session().workshop.gbGradientBox.Visible()); });
         body->addWidget(gradient_, 0, Qt::AlignTop);
         column->addLayout(body, 1);
+        // The profile graph's place (picEditProtocol); the graph is drawn by the chart layer.
+        auto* profile = new QWidget(frames_[0]);
+        profile->setObjectName("picEditProtocol");
+        profile->setMinimumHeight(120);
+        column->addWidget(profile, 1);
     }
     // 2 Edit Plate Setup.
     {
@@ -117,6 +164,8 @@ frmEditView::frmEditView(frmEdit& form, QWidget* parent) : QWidget(parent), form
 
 frmEditView::~frmEditView() {
     form_.onChanged = nullptr;
+    form_.EditProtocol().ToolsChanged.Disconnect(toolsConnection_);
+    form_.EditProtocol().PopupMenuRequested.Disconnect(menuConnection_);
     form_.Session().workshop.gbGradientBox.Changed.Disconnect(gradientConnection_);
 }
 
@@ -135,8 +184,9 @@ void frmEditView::Refresh() {
     frames_[3]->setVisible(form_.fraEditRunPrepVisible);
     const auto& plate = form_.Plates().workshop;
     const auto& session = form_.Session();
-    protocolName_->setText("Protocol: " + FromCp1252(session.workshop.txtEditTOPcolName) +
-                           "    Plate Setup: " + FromCp1252(plate.txtEditTOPColPSFileName));
+    const QString name = FromCp1252(session.workshop.txtEditTOPcolName);
+    if (protocolName_->text() != name) protocolName_->setText(name);
+    protocolPlateName_->setText("Plate Setup: " + FromCp1252(plate.txtEditTOPColPSFileName));
     plateName_->setText("Plate Setup: " + FromCp1252(plate.txtEditPSFileName));
     fluorName_->setText("Fluorophore: " + FromCp1252(plate.txtEPSQIDsFluorName));
     runProtocol_->setText("Protocol: " + FromCp1252(session.runPrep.txtRPPcolFilename));
@@ -148,6 +198,101 @@ void frmEditView::Refresh() {
     savePlate_->setEnabled(form_.m_picSavePlateEnabled);
     if (tabs_->currentIndex() != form_.tabstripWorkshop.SelectedIndex() - 1)
         tabs_->setCurrentIndex(form_.tabstripWorkshop.SelectedIndex() - 1);
+}
+
+QWidget* frmEditView::protocolTools(QWidget* parent) {
+    EditProtocolTab& tab = form_.EditProtocol();
+    auto* strip = new QWidget(parent);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    const char* names[] = {"picAddStage", "picAddStep", "picDeleteStage", "picDeleteStep"};
+    const char* tips[] = {"Right mouse click for context menu.", "Right mouse click for context menu.",
+                          "Delete Stage", "Delete Step"};
+    for (std::size_t i = 0; i < tools_.size(); ++i) {
+        tools_[i] = new QToolButton(strip);
+        tools_[i]->setObjectName(names[i]);
+        tools_[i]->setToolTip(tips[i]);
+        tools_[i]->setIconSize(QSize(24, 24));
+        tools_[i]->setAutoRaise(true);
+        tools_[i]->installEventFilter(this);
+        row->addWidget(tools_[i]);
+    }
+    insertStageMenu_ = new QMenu("Insert Stage Here...", this);
+    insertStageMenu_->setObjectName("mnuInsertStage");
+    insertStageMenu_->addAction("1-Step ", this, [&tab] { tab.mnu1StepStage_Click(); })
+        ->setObjectName("mnu1StepStage");
+    insertStageMenu_->addAction("2-Step", this, [&tab] { tab.mnu2StepStage_Click(); })
+        ->setObjectName("mnu2StepStage");
+    insertStageMenu_->addAction("3-Step ", this, [&tab] { tab.mnu3StepStage_Click(); })
+        ->setObjectName("mnu3StepStage");
+    addStepMenu_ = new QMenu("Add Step...", this);
+    addStepMenu_->setObjectName("mnuAddStep");
+    addStepMenu_->addAction("Before", this, [&tab] { tab.mnuAddStepBefore_Click(); })
+        ->setObjectName("mnuAddStepBefore");
+    addStepMenu_->addAction("After", this, [&tab] { tab.mnuAddStepAfter_Click(); })
+        ->setObjectName("mnuAddStepAfter");
+    menuConnection_ =
+        tab.PopupMenuRequested.Connect([this](int menu) { ToolMenu(menu)->popup(QCursor::pos()); });
+    toolsConnection_ = tab.ToolsChanged.Connect([this] { refreshTools(); });
+
+    auto* options = new QListView(strip);
+    options->setObjectName("lstbxEditOptions");
+    options->setFlow(QListView::TopToBottom);
+    options->setWrapping(true);
+    options->setResizeMode(QListView::Adjust);
+    options->setFixedHeight(5 * options->fontMetrics().height() + 16);
+    platform::qt::BindListView(options, form_.Session().workshop.vaSpreadEdit.editOptions);
+    row->addWidget(options, 2);
+
+    static platform::qt::ImageList treePictures;
+    if (treePictures.count() == 0) LoadDataCollectionPictures(treePictures, devicePixelRatioF());
+    auto* tree = new platform::qt::TreeView(form_.Session().workshop.tvwDataCollection, &treePictures, strip);
+    tree->setObjectName("tvwDataCollection");
+    tree->setToolTip(
+        "1st Click turns data analysis on.  2nd Click selects step for real-time display. 3rd Click turns "
+        "data "
+        "analysis off.");
+    tree->setFixedHeight(options->height());
+    row->addWidget(tree, 1);
+    refreshTools();
+    return strip;
+}
+
+QMenu* frmEditView::ToolMenu(int menu) const {
+    return menu == EditProtocolTab::kInsertStageMenu ? insertStageMenu_ : addStepMenu_;
+}
+
+void frmEditView::refreshTools() {
+    const EditProtocolTab& tab = form_.EditProtocol();
+    const platform::qt::ImageList& pictures = EditToolPictures(devicePixelRatioF());
+    const std::string* keys[] = {&tab.picAddStagePicture, &tab.picAddStepPicture, &tab.picDeleteStagePicture,
+                                 &tab.picDeleteStepPicture};
+    for (std::size_t i = 0; i < tools_.size(); ++i) tools_[i]->setIcon(pictures.picture(*keys[i]));
+    if (!protocolGrid_) return;
+    if (tab.gridMouseIcon.empty())
+        protocolGrid_->unsetCursor();
+    else
+        protocolGrid_->setCursor(QCursor(pictures.picture(tab.gridMouseIcon)));
+}
+
+bool frmEditView::eventFilter(QObject* watched, QEvent* event) {
+    const auto at = std::find(tools_.begin(), tools_.end(), watched);
+    if (at == tools_.end() ||
+        (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease))
+        return QWidget::eventFilter(watched, event);
+    EditProtocolTab& tab = form_.EditProtocol();
+    const int button = VbButton(static_cast<QMouseEvent*>(event)->button());
+    const auto index = at - tools_.begin();
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (index == 0) tab.picAddStage_MouseDown(button);
+        if (index == 1) tab.picAddStep_MouseDown(button);
+        if (index == 2) tab.picDeleteStage_MouseDown(button);
+        if (index == 3) tab.picDeleteStep_MouseDown(button);
+    } else {
+        if (index == 2) tab.picDeleteStage_Click();
+        if (index == 3) tab.picDeleteStep_Click();
+    }
+    return true;
 }
 
 void frmEditView::AttachRunPrep(RunPrepTab& runPrep) {
@@ -171,7 +316,7 @@ void frmEditView::AttachRunPrep(RunPrepTab& runPrep) {
     connect(runEndPoint_, &QPushButton::clicked, this, [&runPrep] { runPrep.InitiateEPRunFromWorkshop(); });
     auto* column = qobject_cast<QBoxLayout*>(frames_[3]->layout());
     // The set-up takes the place of the stretch below the two names.
-    column->takeAt(column->count() - 1);
+    delete column->takeAt(column->count() - 1);
     column->addWidget(new RunPrepView(runPrep, frames_[3]), 1);
     Refresh();
 }

@@ -12,8 +12,11 @@
 #include <array>
 
 class QLabel;
+class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabBar;
+class QToolButton;
 
 namespace protocol::ui {
 class GradientBoxView;
@@ -36,14 +39,24 @@ public:
     QPushButton* SaveProtocolButton() const { return saveProtocol_; }
     QPushButton* SavePlateButton() const { return savePlate_; }
     protocol::ui::GradientBoxView* GradientBox() const { return gradient_; }
+    QMenu* ToolMenu(int menu) const;
 
 private:
     QLabel* banner(QWidget* parent, const char* name);
+    QWidget* protocolTools(QWidget* parent);
+    void refreshTools();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     frmEdit& form_;
     QTabBar* tabs_ = nullptr;
     std::array<QWidget*, 4> frames_{};
-    QLabel* protocolName_ = nullptr;
+    QLineEdit* protocolName_ = nullptr;
+    QLabel* protocolPlateName_ = nullptr;
+    // picAddStage, picAddStep, picDeleteStage, picDeleteStep.
+    std::array<QToolButton*, 4> tools_{};
+    QMenu* insertStageMenu_ = nullptr;
+    QMenu* addStepMenu_ = nullptr;
+    QWidget* protocolGrid_ = nullptr;
     QLabel* plateName_ = nullptr;
     QLabel* fluorName_ = nullptr;
     QLabel* runProtocol_ = nullptr;
@@ -55,6 +68,8 @@ private:
     QPushButton* runEndPoint_ = nullptr;
     protocol::ui::GradientBoxView* gradient_ = nullptr;
     int gradientConnection_ = 0;
+    int toolsConnection_ = 0;
+    int menuConnection_ = 0;
 };
 
 }  // namespace workshop::ui

@@ -19,7 +19,7 @@ namespace analysis {
 class DataAnalyst;
 }
 namespace charts {
-class ChartModel;
+class ChartGroupModel;
 }
 namespace protocol {
 class CGradientTemp;
@@ -46,7 +46,7 @@ std::string PCRAnalysisModeToString(std::int32_t mode);
 std::string PCRDisplayModeToString(std::int32_t displayMode);
 // The Y-axis title of an analysis mode ("" for modes without one).
 std::string PCRAmpCycleYAxisTitle(std::int32_t mode);
-void DisplayPCRAmpCycleYAxisTitle(charts::ChartModel& chart, std::int32_t mode);
+void DisplayPCRAmpCycleYAxisTitle(charts::ChartGroupModel& chart, std::int32_t mode);
 // "PCR Amplification vs Cycle: " and the loaded file's name, "Untitled" without one.
 std::string GetPCRAmpCycleChartTitle(const analysis::DataAnalyst& analyst);
 // "Step 2 (Setpoint 60.0)" or "Step 2 (Setpoint 55.0 to 70.0)".
@@ -125,7 +125,7 @@ void SeekPCRCurveFitTailStart(std::int32_t& start, const std::vector<double>& ti
 // `typicalPointsPerCycle` 0 means the data gives none (30 is taken).
 void PostProcessPCRCurveFitTailSet(PCRCurveFitTailSet& set, std::int32_t typicalPointsPerCycle);
 void FilterPCRCurveFitTail(PCRCurveFitTailSet& set, std::size_t i, std::int32_t width);
-void StorePCRCurveFitTailSet(analysis::PCRAmpCycleData& data, charts::ChartModel& chart,
+void StorePCRCurveFitTailSet(analysis::PCRAmpCycleData& data, charts::ChartGroupModel& chart,
                              const PCRCurveFitTailSet& set);
 
 }  // namespace modDDPCRAmpCycleUtils

@@ -11,11 +11,14 @@
 #include "analysis/amp_analysis.h"
 #include "analysis/analysis_roles.h"
 #include "analysis/threshold_windows.h"
+#include "charts/adjust_chart_dialog.h"
 #include "charts/amp_chart_zoom.h"
-#include "charts/chart_model.h"
+#include "charts/chart_group.h"
+#include "charts/chart_window.h"
 #include "charts/plot_scale.h"
 #include "charts/trace_styles.h"
 #include "common/picture_button.h"
+#include "common/report_request.h"
 #include "common/text_box.h"
 #include "common/timer_model.h"
 #include "dataanalysis/data_pages.h"
@@ -42,19 +45,10 @@ inline constexpr std::int32_t kPSWRunEnded = 128;
 // Back colours (0x00BBGGRR).
 inline constexpr platform::VbColor kPageBackColor = platform::VbRgb(192, 192, 192);
 
-struct TraceStyleRec {
-    platform::VbColor Color = 0;
-    std::int16_t SymbolShape = 0;
-    std::int32_t SymbolSize = 0;
-
-    bool operator==(const TraceStyleRec&) const = default;
-};
-using TraceStyleTable = std::array<TraceStyleRec, 10>;
-// The ten default trace styles; plate index mod 10 picks one.
-const TraceStyleTable& DefaultTraceStyles();
-
-// The list-view icon keys of the ten default styles ("FirstTrace" ...).
-extern const std::array<const char*, 10> kTraceIconKeys;
+using charts::DefaultTraceStyles;
+using charts::kTraceIconKeys;
+using charts::TraceStyleRec;
+using charts::TraceStyleTable;
 // The trace list's icon of a colour index: the default styles' keys for 1 to 10,
 // "TraceColor<n>" for the further colours of the colour table.
 std::string TraceIconKey(std::int16_t colorIndex);
@@ -75,11 +69,7 @@ struct ControlState {
     std::string picture;
 };
 
-struct MenuItemState {
-    bool visible = true;
-    bool enabled = true;
-    bool checked = false;
-};
+using charts::MenuItemState;
 
 // The chart's popup menu "DataHandling".
 struct DataHandlingMenu {
@@ -171,7 +161,7 @@ public:
     void UpdateStatusBarDA(std::int32_t category, std::int32_t action) override;
     void SetMousePointerAC(std::int32_t pointer) override { SetMousePointer(pointer); }
     void RefreshAC() override { Changed.Raise(); }
-    void SetRepaintSuspendedAC(bool suspended) override { oc2dPCRAmpCycle.SetBatch(suspended); }
+    void SetRepaintSuspendedAC(bool suspended) override { oc2dPCRAmpCycle.SetRepaintSuspended(suspended); }
     std::vector<double> ChartXValuesAC() override;
     void SetThresholdMarker(double value) override;
 
@@ -242,6 +232,17 @@ public:
     void mnuDisplayAllCandidates_Click() { ChangeDisplayMode(1); }
     void mnuDataHShowAllTraces_Click();
     void mnuDataHDisplay_Click();
+    void mnuDataHScaleChart_Click();
+    void mnuDataHAdjustGraph_Click();
+    void mnuDataHCopyGraph_Click();
+    void mnuDataHPrintGraph_Click();
+    void mnuDataHPrintData_Click();
+    void mnuDataHPrintThresholdResults_Click();
+    void mnuDataHPrintForm_Click();
+    void m_picToggleChartView_Click();
+    // The view that shows the dialogs and prints; a window without one has none.
+    void SetChartWindowOutput(charts::ChartWindowOutput& output) { output_ = &output; }
+    void UpdateChartScaleFeatures();
     void ResetVariables(const std::string& change);
     void SetRecalculateStatus(bool pending) { m_bRecalculatePending = pending; }
     void SetUserFieldChanged(bool changed) { m_bUserFieldChanged = changed; }
@@ -284,6 +285,9 @@ public:
     void TextBox_Changed(common::TextBoxModel& box);
     void TextBox_KeyPressed();
     void TCCRecalculate_Click();
+    // The report button: a pending recalculation first, then the quantification report.
+    void ReportViewerPCRQC_Click();
+    void SetReports(common::ReportRequest& reports) { reports_ = &reports; }
     void ValidateUserInputs();
     void ValidateBaseLineCyclesBegin();
     void ValidateBaseLineCyclesEnd();
@@ -320,7 +324,7 @@ public:
     bool IsRunInProgress();
 
     // ---- controls ----
-    charts::ChartModel oc2dPCRAmpCycle;
+    charts::ChartGroupModel oc2dPCRAmpCycle;
     platform::ListModel lstvwTraces{platform::ListStyle::ListBox};
     platform::ListModel cbNoiseReductionBaseLine{platform::ListStyle::DropDownList};
     platform::ListModel cbDataSelectReading{platform::ListStyle::DropDownList};
@@ -360,6 +364,10 @@ public:
     dataanalysis::PageRect Place;
     bool mnuDataHDisplayChecked = false;
     DataHandlingMenu mnuDataH;
+    // Raised by ManageMenuAccess: the view pops the menu up at the pointer.
+    platform::Event<> PopupMenuRequested;
+    // The chart-scale dialog's record lives as long as the window.
+    charts::frmDDPCRACAdjustChart m_AdjustChart;
     ControlState cbNoiseReductionBaseLineState, cbDataSelectDisplayModeState{false, true, {}, {}};
     ControlState txtBeginState, txtEndState, txtMultiplierState{false, true, {}, {}}, txtOverrideState;
     std::array<ControlState, 2> optBaselineState{ControlState{true, false, {}, {}}, ControlState{}};
@@ -399,6 +407,8 @@ public:
     bool m_bMeanWindowMode = false;
     bool m_bUserFieldChanged = false;
     bool m_bRecalculatePending = false;
+    common::NoReportRequest noReports_;
+    common::ReportRequest* reports_ = &noReports_;
     bool m_bChangingDisplayMode = false;
     bool m_bInputInvalid = false;
     bool m_bSettingThresholdControls = false;
@@ -430,6 +440,8 @@ private:
     SettingsGridTexts* settings_;
     NoChartOnScreen noChart_;
     ChartCoordinates* coordinates_ = &noChart_;
+    charts::NoChartWindowOutput noOutput_;
+    charts::ChartWindowOutput* output_ = &noOutput_;
     AmpCycleLists lists_;
     bool loaded_ = false;
     std::int32_t mousePointer_ = kPointerDefault;

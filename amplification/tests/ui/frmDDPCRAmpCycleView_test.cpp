@@ -4,7 +4,8 @@
 #include "frmDataView.h"
 
 #include "amp_window_fixture.h"
-#include "chart_model_view.h"
+#include "chart_group_view.h"
+#include "common/messages.h"
 #include "picture_images.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,16 @@
 #include <QChart>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineSeries>
 #include <QListView>
+#include <QPdfWriter>
+#include <QPrinterInfo>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
+#include <QtCharts/QAbstractAxis>
 
 namespace amplification {
 namespace {
@@ -56,7 +61,7 @@ TEST(AmpWindowView, ShowsA96WellChartWithItsTraceListAndForwardsClicks) {
         postRun |= label->text() == "Analysis: Post-Run";
     }
     EXPECT_TRUE(fileShown);
-    EXPECT_TRUE(f.window.oc2dPCRAmpCycle.Marker().Shown);
+    EXPECT_TRUE(f.window.oc2dPCRAmpCycle.MarkerY.Shown);
     EXPECT_EQ(f.window.vaspreadTCC.MaxRows(), 96);
     EXPECT_TRUE(postRun);
 
@@ -70,7 +75,7 @@ TEST(AmpWindowView, ShowsA96WellChartWithItsTraceListAndForwardsClicks) {
     EXPECT_EQ(list->model()->rowCount(), 1);
     lines = 0;
     for (QAbstractSeries* s : chart->series()) lines += s->isVisible() ? 1 : 0;
-    EXPECT_EQ(lines, 1 + (f.window.oc2dPCRAmpCycle.Marker().Shown ? 1 : 0));
+    EXPECT_EQ(lines, 1 + (f.window.oc2dPCRAmpCycle.MarkerY.Shown ? 1 : 0));
     // "s" shows them all again.
     QTest::keyClick(list, Qt::Key_S);
     EXPECT_EQ(list->model()->rowCount(), 96);
@@ -78,14 +83,14 @@ TEST(AmpWindowView, ShowsA96WellChartWithItsTraceListAndForwardsClicks) {
 
     // The threshold line is grabbed on screen and dragged up.
     auto* plot = view.Chart()->viewport();
-    const double threshold = f.window.oc2dPCRAmpCycle.Marker().Value;
+    const double threshold = f.window.oc2dPCRAmpCycle.MarkerY.Value;
     const QPoint line = view.Chart()->mapFromScene(view.Chart()->ToPosition(QPointF(20.0, threshold)));
     QTest::mouseMove(plot, line);
     EXPECT_EQ(f.window.MousePointer(), kPointerSizeNS);
     QTest::mousePress(plot, Qt::LeftButton, {}, line);
     QTest::mouseMove(plot, line - QPoint(0, 20));
     QTest::mouseRelease(plot, Qt::LeftButton, {}, line - QPoint(0, 20));
-    EXPECT_GT(f.window.oc2dPCRAmpCycle.Marker().Value, threshold);
+    EXPECT_GT(f.window.oc2dPCRAmpCycle.MarkerY.Value, threshold);
     EXPECT_TRUE(f.window.optThreshold[1]);
     EXPECT_TRUE(f.window.m_bUserFieldChanged);
 }
@@ -111,6 +116,36 @@ TEST(AmpWindowView, IsThePCRQuantificationPageOfTheDataAnalysisWindow) {
     QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
     ASSERT_TRUE(dataView.grab().save(PARVEX_BINARY_DIR "/artifacts/data_analysis_amplification.png"));
     EXPECT_TRUE(f.ui.ui.boxes.empty());
+}
+
+TEST(AmpWindowView, PrintsTheChartWithItsTitleAndAsksForAPrinterWhenThereIsNone) {
+    App();
+    testing::WindowFixture f(12);
+    f.fx.analyst.SetODMasterRecFileName(0, "/home/lab/run 9.opd");
+    ASSERT_EQ(f.OpenFinished(30), 0);
+    ui::frmDDPCRAmpCycleView view(f.window, common::ui::PictureImages::Standard());
+    view.show();
+    QChart* chart = view.Chart()->chart();
+    const int yPoints = chart->axes(Qt::Vertical).first()->labelsFont().pointSize();
+
+    QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
+    const QString path = PARVEX_BINARY_DIR "/artifacts/amplification_graph.pdf";
+    {
+        f.window.UpdateChartPrinterTitle(true);
+        EXPECT_EQ(chart->title(), "PCR Amplification vs Cycle: run 9.opd");
+        QPdfWriter pdf(path);
+        view.PrintTo(charts::PrintJob::Graph, pdf);
+        f.window.UpdateChartPrinterTitle(false);
+    }
+    EXPECT_GT(QFileInfo(path).size(), 1000);
+    EXPECT_EQ(chart->title(), "");
+    for (QAbstractAxis* axis : chart->axes()) EXPECT_EQ(axis->labelsFont().pointSize(), yPoints);
+
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        f.window.mnuDataHPrintForm_Click();
+        ASSERT_EQ(f.ui.ui.boxes.size(), 1U);
+        EXPECT_EQ(f.ui.ui.boxes[0].text, common::modTCUtilities::GetErrorMessageText(1298));
+    }
 }
 
 }  // namespace

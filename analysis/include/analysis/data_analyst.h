@@ -163,6 +163,23 @@ public:
     void GetSDLActiveWellListAnalysisPop(std::int16_t& count) const;
     std::int32_t GetSDLActiveWellInfoListAnalysis(std::int16_t& count, std::vector<std::int16_t>& list,
                                                   std::int32_t dyeLayer) const;
+    // modDAUtils::DetermineDyeLayerWellInfoIndexList of the record's own plate setup.
+    std::int32_t GetDyeLayerWellInfoIndexList(std::int16_t& count, std::vector<std::int16_t>& list,
+                                              std::int32_t dyeLayer) const;
+
+    // While one lives, the plate setup and the active wells hold still (the sets of
+    // a pass close one after the other): the two well lists above are built once
+    // per dye layer and answered from that copy. Nestable.
+    class WellListScope {
+    public:
+        explicit WellListScope(const DataAnalyst& analyst);
+        ~WellListScope();
+        WellListScope(const WellListScope&) = delete;
+        WellListScope& operator=(const WellListScope&) = delete;
+
+    private:
+        const DataAnalyst* analyst_;
+    };
     void GetSDLActiveWellListExcluded(std::int16_t& count, std::vector<std::int16_t>& list) const;
     void GetSDLActiveWellListDisplay(std::int16_t& count, std::vector<std::int16_t>& list) const;
     void SetSDLActiveWellListDisplay(const std::vector<std::int16_t>& wells);
@@ -188,6 +205,16 @@ private:
     AnalysisState state_;
     std::array<HeadRunState, 2> heads_{};
     opticaldata::WellFactorRec wellFactors_{};
+
+    // A dye layer's well list as built in the open scope; only answers of status 0.
+    struct LayerWellList {
+        bool built = false;
+        std::int16_t count = 0;
+        std::vector<std::int16_t> list;
+    };
+    mutable std::int32_t wellListScopes_ = 0;
+    mutable std::array<LayerWellList, 4> activeInfoLists_{};
+    mutable std::array<LayerWellList, 4> infoLists_{};
 };
 
 namespace modDAUtils {

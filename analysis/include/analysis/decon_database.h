@@ -114,6 +114,9 @@ public:
                                                     std::int16_t compositeIndex,
                                                     std::int16_t wellInfoPosition) const;
     std::int32_t UpdateSDLWellDataRecsForPCR(DCSRec& dcs, const DeconMatrixIndexRec& dmir) const;
+    // The same values as UpdateSDLWellDataRecsForPCR in one straight loop, when every
+    // index and list of the well is in range; false (nothing touched) otherwise.
+    bool DeconvolveWellInRange(DCSRec& dcs, const DeconMatrixIndexRec& dmir) const;
     std::int32_t LoadCompositeVectors(std::vector<double>& composite, std::vector<double>& temperatures,
                                       const DCSRec& dcs, std::int32_t reading,
                                       const DeconMatrixIndexRec& dmir) const;
@@ -161,6 +164,8 @@ private:
     double dataExposure_ = 0.0;
     // Per-reading vectors of the well being deconvolved, kept between wells.
     mutable std::vector<double> composite_, temperatures_, pure_;
+    // The wells of the dye layer being sized, kept between sets.
+    std::vector<std::int16_t> wells_;
 };
 
 namespace modDeconvolutionLayer {

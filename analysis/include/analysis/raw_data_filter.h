@@ -128,6 +128,23 @@ public:
     std::int16_t IntracycleFilterWidth() const { return intracycleFilterWidth_; }
 
 private:
+    // One reading of a filter pair's multiplets in a set, as every well reads it.
+    struct PlannedReading {
+        double exposure = 0.0;
+        const opticaldata::OpticalDataListEntry* reading = nullptr;
+        MultipletRecord multiplet;
+        std::int16_t k = 0;
+        std::int32_t readingGroupId = 0;
+        std::int32_t group = 0;
+    };
+    // The readings filter pair f of a set fills its wells from, when every index
+    // is in range and no multiplet is missing or short: the wells then take the
+    // straight path of FillPlannedWells, with the same values as the step by step one.
+    bool PlanWells(const opticaldata::ODDocRec& rec, const DCSRec& dcs, std::int16_t f,
+                   const std::vector<std::int16_t>& wells, std::int16_t count);
+    std::int32_t FillPlannedWells(const opticaldata::ODDocRec& rec, DCSRec& dcs, std::int16_t f,
+                                  const std::vector<std::int16_t>& wells, std::int16_t count);
+
     const DCSRGRStoreRec& Entry(std::int32_t storeIndex) const;
     DCSRGRStoreRec& Entry(std::int32_t storeIndex);
 
@@ -140,6 +157,9 @@ private:
     std::function<bool()> collecting_;
     // The intracycle filter's lists of the well being filtered, kept between wells.
     mutable std::vector<double> inner_, outer_, filteredInner_, filteredOuter_;
+    // The wells of the filter pair being filled and their readings, kept between sets.
+    std::vector<std::int16_t> wells_;
+    std::vector<PlannedReading> plan_;
 };
 
 namespace modRawDataFilter {

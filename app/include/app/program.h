@@ -23,6 +23,8 @@
 #include "analysis/odm_files.h"
 #include "analysis/run_setup.h"
 #include "analysis/save_commands.h"
+#include "app/imaging_side.h"
+#include "app/program_reports.h"
 #include "app/run_side.h"
 #include "charts/amp_chart_zoom.h"
 #include "charts/trace_styles.h"
@@ -105,8 +107,12 @@ public:
     // The Workshop window's state over them.
     workshop::frmEdit& Workshop() { return *workshop_; }
     RunSide& Run() { return *run_; }
+    // Imaging Services: Run-Time Central's second tab and Begin Run's bias.
+    ImagingSide& Imaging() { return *imaging_; }
     // The persistent well-factor dialog the analysis windows open.
     imaging::frmPersistentWellFactors& PersistentWellFactors() { return *pwfDialog_; }
+    // The analysis windows' reports; the views bind its pictures and viewer window.
+    ProgramReports& Reports() { return *reports_; }
 
     // Opens a data file for analysis on head 0 and analyses it: 0 or the status
     // the analysis answers (its messages are shown where they arise).
@@ -162,10 +168,12 @@ private:
     std::unique_ptr<platesetup::PlateRunSource> runPlate_;
     std::unique_ptr<ProgramDataSaving> dataSaving_;
     std::unique_ptr<RunSide> run_;
+    std::unique_ptr<ImagingSide> imaging_;
     // No analysis settings window says whether the data save themselves.
     imaging::NoAutoSave noAutoSave_;
     std::unique_ptr<imaging::frmPersistentWellFactors> pwfDialog_;
     std::unique_ptr<imaging::PWFWellFactorLog> wellFactorLog_;
+    std::unique_ptr<ProgramReports> reports_;
 };
 
 }  // namespace app

@@ -3,15 +3,19 @@
 // run services of the failure path, bound over the program's data analyst.
 #pragma once
 
-#include "analysis/data_analyst.h"
-#include "analysis/save_commands.h"
+#include "app/run_engine.h"
 #include "platform/clock.h"
 #include "protocol/pcol_session.h"
+#include "run/acquisition.h"
+#include "run/acquisition_restart.h"
 #include "run/analyst_run_data.h"
 #include "run/begin_run.h"
+#include "run/calibration.h"
 #include "run/camera_control.h"
+#include "run/result_handlers.h"
 #include "run/run_poller.h"
 #include "run/run_services.h"
+#include "run/run_setup_hooks.h"
 #include "run/run_state.h"
 #include "runtime/central_run_view.h"
 #include "runtime/frmInstrument.h"
@@ -26,8 +30,8 @@ namespace app {
 
 class RunSide {
 public:
-    RunSide(analysis::DataAnalyst& analyst, analysis::SaveCommands& save,
-            protocol::ProtocolSession& protocols, platform::Clock& clock);
+    RunSide(const RunEngine& engine, protocol::ProtocolSession& protocols, platform::Clock& clock);
+    ~RunSide();
     RunSide(const RunSide&) = delete;
     RunSide& operator=(const RunSide&) = delete;
 
@@ -37,6 +41,11 @@ public:
     run::RunServices& Services() { return *services_; }
     runtime::frmInstrument& Central() { return *central_; }
     workshop::RunPrepTab& RunPrep() { return *runPrep_; }
+    run::Acquisition& Acquisition() { return *acquisition_; }
+    run::Calibration& Calibration() { return *calibration_; }
+    // The start-of-run line's log and the logged-on user, from the shell.
+    run::RunSetupHooksRun& SetupHooks() { return *setupHooks_; }
+    run::RunAnalysisHooks& AnalysisHooks() { return *analysisHooks_; }
 
     // The main window's part of what the run shows (status bar, menu item, run
     // buttons); the Thermal Cycler tab's part goes to Run-Time Central.
@@ -51,18 +60,23 @@ public:
 private:
     run::NullRunView noMain_;
     run::RunView* main_ = &noMain_;
+    RunEngine engine_;
     std::unique_ptr<run::CameraControl> camera_;
     run::NullRunPrepPanel noPrep_;
-    run::NullRunDataSetup dataSetup_;
+    EngineRunUpdate update_{engine_};
+    EngineRunDataSetup dataSetup_{engine_};
     std::unique_ptr<run::RunState> state_;
     std::unique_ptr<runtime::frmInstrument> central_;
     std::unique_ptr<runtime::CentralRunView> view_;
     std::unique_ptr<workshop::RunPrepTab> runPrep_;
     std::unique_ptr<run::AnalystRunData> data_;
     run::NullRunAnalysisWindows windows_;
-    run::NullRunAcquisition acquisition_;
-    run::NullRunCalibration calibration_;
+    std::unique_ptr<run::Acquisition> acquisition_;
+    std::unique_ptr<run::Calibration> calibration_;
+    std::unique_ptr<run::AcquisitionRestartRun> restart_;
     std::unique_ptr<run::RunPoller> poller_;
+    std::unique_ptr<run::RunSetupHooksRun> setupHooks_;
+    std::unique_ptr<run::RunAnalysisHooks> analysisHooks_;
     std::unique_ptr<run::RunServices> services_;
 };
 

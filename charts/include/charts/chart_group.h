@@ -27,7 +27,12 @@ struct ChartSeries {
     std::vector<double> Y;
     bool Shown = true;  // display state: shown (1) or hidden (2)
     ChartSeriesStyle Style;
+
+    bool operator==(const ChartSeries&) const = default;
 };
+
+// "No value" of a marker.
+inline constexpr double kNoMarkerValue = 1e308;
 
 struct ChartMarker {
     bool Shown = false;
@@ -40,6 +45,8 @@ struct ChartAxisState {
     bool Logarithmic = false;
     analysis::TickSpacingRec Spacing;
     std::string Title;
+
+    bool operator==(const ChartAxisState&) const = default;
 };
 
 class ChartGroupModel final : public ChartAdapter {
@@ -52,6 +59,7 @@ public:
     // Points beyond `count` are dropped; new ones are (0, 0).
     void SetPointCount(std::int32_t series, std::int32_t count);
     void SetPoint(std::int32_t series, std::int32_t point, double x, double y);
+    void SetY(std::int32_t series, std::int32_t point, double y);
     const ChartSeries& Series(std::int32_t series) const;
     void SetSeriesShown(std::int32_t series, bool shown);
     bool SeriesShown(std::int32_t series) const { return Series(series).Shown; }
@@ -61,6 +69,8 @@ public:
     void SetSeriesSymbolColor(std::int32_t series, platform::VbColor color) override;
     void SetSeriesSymbolSize(std::int32_t series, std::int32_t size) override;
 
+    // Refuses (std::out_of_range) what the chart could not show: a range not
+    // increasing or not finite, or one reaching 0 on a log axis.
     void SetAxisRange(ChartAxis axis, double min, double max) override;
     void SetAxisLogarithmic(ChartAxis axis, bool log) override;
     void SetAxisSpacing(ChartAxis axis, const analysis::TickSpacingRec& spacing) override;
@@ -69,6 +79,7 @@ public:
 
     ChartMarker MarkerX;  // the vertical bar
     ChartMarker MarkerY;  // the horizontal line
+    void SetMarkerY(bool shown, double value);
     bool Visible = true;
     // Shown only when the chart is copied or printed.
     std::string HeaderTitle;

@@ -19,6 +19,23 @@ extern const std::array<platform::VbColor, kTraceColorCount> TraceColorTable;
 // The colour of a 1-based colour index; outside 1 to 48 throws std::out_of_range.
 platform::VbColor TraceColor(std::int32_t colorIndex);
 
+// One of the ten default trace styles of the amplification and melt charts.
+struct TraceStyleRec {
+    platform::VbColor Color = 0;
+    std::int16_t SymbolShape = 0;
+    std::int32_t SymbolSize = 0;
+
+    bool operator==(const TraceStyleRec&) const = default;
+};
+inline constexpr std::size_t kTraceStyleCount = 10;
+using TraceStyleTable = std::array<TraceStyleRec, kTraceStyleCount>;
+// Plate index mod 10 picks one.
+const TraceStyleTable& DefaultTraceStyles();
+// The trace list's image keys of the ten default styles (image index 1 to 10).
+inline constexpr std::array<const char*, kTraceStyleCount> kTraceIconKeys = {
+    "FirstTrace", "SecondTrace",  "ThirdTrace",  "FourthTrace", "FifthTrace",
+    "SixthTrace", "SeventhTrace", "EighthTrace", "NinthTrace",  "TenthTrace"};
+
 // One analysed well of the charts, in chart series order.
 struct WellsInfoArrRec {
     std::int16_t WellIndex = 0;    // plate well 0 to 95

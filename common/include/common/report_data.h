@@ -139,6 +139,14 @@ private:
     std::unordered_map<std::string, std::size_t> index_;  // folded key -> position
 };
 
+// Well names of report tables: a capital row letter and a single digit get a 0
+// between them (A1 -> A01), so a text sort follows the plate; any other name stays.
+std::string TwoDigitWellName(const std::string& name);
+
+// The report builders' adds: a key already present raises 457 from the field.
+void AddReportData(ReportDataCollection& data, const std::string& field, ReportValue value);
+void AddReportFormat(ReportDataCollection& data, const std::string& field, const std::string& format);
+
 // Code page 1252 text folded for comparisons that ignore letter case.
 std::string FoldCase(const std::string& text);
 

@@ -28,12 +28,16 @@ public:
     void ShowSelectWells() override { visible_ = true; }
     void HideSelectWells() override { visible_ = false; }
     bool Visible() const { return visible_; }
+    // m_picAnalyzeSelectedWells: off while a reading is being taken.
+    bool AnalyzeSelectedWellsEnabled() const { return analyzeSelectedWells_; }
+    void SetAnalyzeSelectedWellsEnabled(bool enabled) { analyzeSelectedWells_ = enabled; }
 
     platform::FlexGridModel flxgrdDASelectWells{9, 13};
     protocol::GradientBox gbPerRowSetpoint;
 
 private:
     bool visible_ = false;
+    bool analyzeSelectedWells_ = true;
 };
 
 }  // namespace dataanalysis

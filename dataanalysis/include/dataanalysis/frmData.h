@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/picture_button.h"
+#include "common/report_request.h"
 #include "common/text_box.h"
 #include "dataanalysis/data_pages.h"
 #include "dataanalysis/null_pages.h"
@@ -135,6 +136,12 @@ public:
     common::PictureBoxModel picButtonEditUnits, picReportViewerVSData, picUndoWellMods,
         picOpenViewSaveSettings, picHidePostRunEdit, picApplyEdits, picReportViewerStdCurve;
 
+    // The report buttons of the standard-curve and View/Save Data pages; the View/Save
+    // sheet is hidden while its report is built (the report shows it again).
+    void StandardCurveReportClick();
+    void ReportViewerVSData_Click();
+    void SetReports(common::ReportRequest& reports) { reports_ = &reports; }
+
     bool bStandardCurveAxisZoomFlag = false;
     bool Loaded() const { return loaded_; }
 
@@ -160,6 +167,8 @@ private:
     std::vector<std::int16_t> wellIndexList_;
     std::vector<std::int16_t> visibleSeries_;
     bool loaded_ = false;
+    common::NoReportRequest noReports_;
+    common::ReportRequest* reports_ = &noReports_;
 };
 
 }  // namespace dataanalysis

@@ -2,17 +2,15 @@
 // role each, with the null object that stands in until a module fills it.
 #pragma once
 
+#include "common/report_request.h"
+
 #include <cstdint>
 #include <string>
 
 namespace endpoint {
 
 // The report machinery: builds the report of a kind and shows the viewer.
-class ReportViewer {
-public:
-    virtual ~ReportViewer() = default;
-    virtual void ShowReportViewer(std::int32_t reportKind) = 0;
-};
+using ReportViewer = common::ReportRequest;
 
 // The analysis-settings grid, the shared store of the setting texts.
 class AnalysisSettingsTexts {
@@ -45,10 +43,7 @@ public:
     virtual bool IsEndPointRun() = 0;
 };
 
-class NoReportViewer final : public ReportViewer {
-public:
-    void ShowReportViewer(std::int32_t) override {}
-};
+using NoReportViewer = common::NoReportRequest;
 
 class NoAnalysisSettingsTexts final : public AnalysisSettingsTexts {
 public:

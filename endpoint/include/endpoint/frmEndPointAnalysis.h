@@ -24,6 +24,9 @@
 namespace analysis {
 class DataAnalyst;
 }
+namespace common {
+class ReportDataCollection;
+}
 
 namespace endpoint {
 
@@ -138,6 +141,8 @@ public:
     bool SelectWellsDialogVisible() const { return m_picEPASelectWell.PictureChecked(); }
     void SetSelectWellsDialogVisible(bool visible) { m_picEPASelectWell.SetPictureChecked(visible); }
     std::string GetEPACtlInfo(const std::string& wellPosition);
+    // The end-point fields of the report; a failure is reported and ends the fields.
+    void CollectEPAReportData(common::ReportDataCollection& col);
     void ManageControlAccess() { chkbxModifyPWFFile.visible = false; }
     void UpdateStatusBarEPA(std::int16_t category, std::int16_t action) override;
 

@@ -12,6 +12,7 @@
 #include "charts/trace_styles.h"
 #include "charts/zoom.h"
 #include "common/picture_button.h"
+#include "common/report_request.h"
 #include "common/timed_message.h"
 #include "common/timer_model.h"
 #include "meltcurve/melt_roles.h"
@@ -110,15 +111,8 @@ struct ChartDatumRec {
 
 using ZoomRangeRec = charts::ZoomRangeRec;
 
-// One of the window's ten default trace styles.
-struct TraceStyleRec {
-    platform::VbColor Color = 0;
-    std::int16_t SymbolShape = 0;
-    std::int32_t SymbolSize = 0;
-
-    bool operator==(const TraceStyleRec&) const = default;
-};
-inline constexpr std::size_t kTraceStyleCount = 10;
+using charts::kTraceStyleCount;
+using charts::TraceStyleRec;
 
 // Statuses of the chart and peak operations.
 inline constexpr std::int32_t kStatusNotAvailable = 1013;
@@ -132,9 +126,7 @@ inline constexpr std::int32_t kStatusTooFewMeltPoints = 1327;
 inline constexpr std::int32_t kMinMeltPeakPoints = 6;
 
 // Trace list image keys, image index 1 to 10.
-inline constexpr const char* kTraceImageKeys[] = {"FirstTrace", "SecondTrace", "ThirdTrace",   "FourthTrace",
-                                                  "FifthTrace", "SixthTrace",  "SeventhTrace", "EighthTrace",
-                                                  "NinthTrace", "TenthTrace"};
+inline constexpr const auto& kTraceImageKeys = charts::kTraceIconKeys;
 
 // Columns of the melt peak grid.
 inline constexpr int kColIdentifier = 1;
@@ -329,6 +321,9 @@ public:
     void m_picUndoMeltPeakChanges_Click();
     // Rescans every well with the criteria in force, keeping the user's edits, and stores them.
     void MCRecalculate_Click();
+    // The report button: a pending recalculation first, then the melt curve report.
+    void ReportViewerMC_Click();
+    void SetReports(common::ReportRequest& reports) { reports_ = &reports; }
     // Drops every edit and name, rescans with threshold 1 and stores that.
     void MPUndoOverrides_Click();
     void RequestUDARUpdateForMeltPeak();
@@ -466,11 +461,13 @@ public:
     std::array<float, 4> m_LogAutoScaledMC{}, m_LogAutoScaledMP{}, m_LogUserScaleMC{}, m_LogUserScaleMP{};
     ZoomRangeRec m_zrUserScale, m_zrZoomLimit, m_zrZoomResult;
     ZoomRangeRec g_zrAutoScaledMC, g_zrAutoScaledMP;
-    std::array<TraceStyleRec, kTraceStyleCount> m_TraceStyleTable{};
+    charts::TraceStyleTable m_TraceStyleTable{};
     // The peak each grid row shows (index = grid row; row 0 is the header).
     std::vector<PeakRowRef> m_PeakGridRows;
 
 private:
+    common::NoReportRequest noReports_;
+    common::ReportRequest* reports_ = &noReports_;
     void SelectTab(int index);
 
     // Draws points `from` (0-based) to the end of the fluorescence copy.

@@ -156,4 +156,23 @@ private:
     Event<const FlexChange&> notifier_;
 };
 
+// Hides a grid while a procedure redraws it, and shows it again however the
+// procedure ends (a failure included): with `showAtEnd` always, otherwise only
+// when it was shown before.
+class ScopedGridHide {
+public:
+    ScopedGridHide(FlexGridModel& grid, bool showAtEnd) : grid_(grid), show_(showAtEnd || grid.Visible()) {
+        grid_.SetVisible(false);
+    }
+    ~ScopedGridHide() {
+        if (show_) grid_.SetVisible(true);
+    }
+    ScopedGridHide(const ScopedGridHide&) = delete;
+    ScopedGridHide& operator=(const ScopedGridHide&) = delete;
+
+private:
+    FlexGridModel& grid_;
+    bool show_;
+};
+
 }  // namespace platform

@@ -282,6 +282,7 @@ private:
     void unloadRowControls();
     void rangeChanged(bool& cancel);
     void rowChanged(common::CObjectItem& item, bool& cancel);
+    void commitEdit(CGradientTemp& g, bool accepted, bool& cancel);
     std::vector<GradientBoxPart*> parts();
 
     GradientBoxAmbient ambient_;

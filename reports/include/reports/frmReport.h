@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/report_data.h"
+#include "common/roles.h"
 #include "reports/ReportDialog.h"
 
 #include <cstdint>
@@ -79,17 +80,25 @@ public:
     virtual std::int32_t DataGridWidth() = 0;
     virtual void ShowDataSheetAgain() = 0;
     virtual void SetMousePointer(std::int16_t pointer) = 0;
-    // The face name of the navigation bar's font.
-    virtual std::string NavigationFontName() = 0;
     // Adds one builder's fields; failures go to the caller.
     virtual void Collect(ReportBuilder builder, common::ReportDataCollection& data) = 0;
 };
 
-// Shows the viewer modally and returns when the user has closed it.
+// The program's windows around the viewer.
 class ReportViewerHost {
 public:
     virtual ~ReportViewerHost() = default;
+    // Shows the viewer modally and returns when the user has closed it.
     virtual void ShowModal(frmReport& viewer) = 0;
+    // The face name of the navigation bar's font.
+    virtual std::string NavigationFontName() = 0;
+};
+
+// No window to show a report in: the report is built and dropped.
+class ReportViewerNotShown final : public ReportViewerHost, public common::NullRole {
+public:
+    void ShowModal(frmReport&) override {}
+    std::string NavigationFontName() override { return {}; }
 };
 
 namespace modReport {

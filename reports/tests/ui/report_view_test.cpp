@@ -196,7 +196,6 @@ TEST(ReportViewerQt, TheViewerShowsTheReportOfAKind) {
         std::int32_t DataGridWidth() override { return 0; }
         void ShowDataSheetAgain() override {}
         void SetMousePointer(std::int16_t) override {}
-        std::string NavigationFontName() override { return "DejaVu Sans"; }
         void Collect(ReportBuilder builder, ReportDataCollection& data) override {
             if (builder != ReportBuilder::RunHeader) return;
             data.AddData("ThisUser", ReportValue::Text("Ann Smith"));
@@ -207,14 +206,16 @@ TEST(ReportViewerQt, TheViewerShowsTheReportOfAKind) {
         }
     } sources;
     QString shownText;
-    ui::ModalReportViewer host(nullptr, [&](ui::frmReportView& view) {
-        view.resize(1000, 700);
-        QApplication::processEvents();
-        auto* box = view.findChild<QTextEdit*>();
-        if (box) shownText = box->toPlainText();
-        EXPECT_TRUE(view.grab().save(artifacts() + "/report_viewer.png"));
-        view.reject();
-    });
+    ui::ModalReportViewer host(
+        nullptr, [] { return std::string("DejaVu Sans"); },
+        [&](ui::frmReportView& view) {
+            view.resize(1000, 700);
+            QApplication::processEvents();
+            auto* box = view.findChild<QTextEdit*>();
+            if (box) shownText = box->toPlainText();
+            EXPECT_TRUE(view.grab().save(artifacts() + "/report_viewer.png"));
+            view.reject();
+        });
     modReport::ShowReportViewer(kPCRQuantification, sources, host);
     ::unsetenv("PARVEX_HOME");
     EXPECT_TRUE(shownText.contains(QStringLiteral("Printed by:\tAnn Smith"))) << shownText.toStdString();

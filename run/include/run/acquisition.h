@@ -4,6 +4,7 @@
 // Also the tests of whether a step, a cycle or a dwell collects.
 #pragma once
 
+#include "analysis/analysis_roles.h"
 #include "analysis/analysis_services.h"
 #include "analysis/data_analyst.h"
 #include "run/camera_control.h"
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace run {
 
@@ -19,7 +21,11 @@ inline constexpr std::int32_t kStatusImageFailed = 1211;
 inline constexpr std::int32_t kStatusAcquisitionFailed = 1134;
 inline constexpr int kPlateWells = 96;
 
-class Acquisition final : public RunAcquisition, public analysis::AcquisitionSource, public ExposureActions {
+class Acquisition final : public RunAcquisition,
+                          public analysis::AcquisitionSource,
+                          public analysis::ExposureDatabase,
+                          public analysis::AcquisitionCounters,
+                          public ExposureActions {
 public:
     Acquisition(analysis::DataAnalyst& analyst, CameraControl& camera, RunAnalysisUpdate& update,
                 RunCentral& central);
@@ -42,7 +48,18 @@ public:
     // 0, or 1211 / 1134 / 1131 / 1009 (the camera is then restarted at the next poll).
     std::int32_t AcquireData(std::int16_t head, std::int16_t wellCount, bool verbose);
     std::int32_t ReadingCount() const { return readings_; }
-    void ResetReadingCount() { readings_ = 0; }
+    // The wheels on the current filter pair, one reading stored with its header and
+    // the next exposure chosen. 0 with `taken` false when the fault flag stopped it;
+    // else the first failure.
+    std::int32_t TakeReading(std::int16_t head, bool& taken);
+
+    // ---- The run set-up's calls ----
+    // The run's filter pairs go to the camera; the calculator starts on the
+    // preferences' initial exposure for the plate held with the data.
+    void InitExposureDatabase(const std::vector<opticaldata::FluorFilterRec>& fluors,
+                              const ::CameraPreferencesRec& prefs) override;
+    void ResetAcquisitionCounts() override { readings_ = 0; }
+    void ResetFilterPairSequence() override { camera_.SetFilterPairIndex(0); }
 
     // ---- What a new reading takes along ----
     opticaldata::ODLWellValueRec LastWellValue(std::int16_t wellIndex) override;

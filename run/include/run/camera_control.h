@@ -93,6 +93,8 @@ public:
     std::int32_t HomeLampWheel(bool report);
     std::int32_t PositionFilterWheelsToBlank(bool report);
     std::int32_t PositionFilterWheelsForPCR(bool report);
+    // A new acquisition starts: the highest exposure so far is the current one.
+    void ResetHighestExposureCode() { settings_.MaxExposureCode = settings_.ExposureCode; }
     // Imaging Services drove the camera and the wheels on its own road: both
     // wheel positions become unknown (the next positioning moves them) and the
     // run's bias and exposure are sent again. 0 or the first failing call's status.
@@ -116,6 +118,8 @@ public:
     // 1128 (the fault set, the user told) for a settings file of revision 1 to 11.
     std::int32_t LoadCameraPreferencesRec();
     const ::CameraPreferencesRec& QueryCameraPreferencesRec() const { return preferences_; }
+    // The preferences the data analyst loaded for the run.
+    void SetCameraPreferences(const ::CameraPreferencesRec& prefs) { preferences_ = prefs; }
 
     // ---- Bias optimisation set-up ----
     std::int32_t OdpInitBiasOptimization();

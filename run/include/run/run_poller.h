@@ -100,7 +100,7 @@ public:
     // The exposure-limit message (1228), once per run.
     static void AdviseUserDAConditional(const std::string& text, std::int32_t number, std::int32_t buttons);
     // Kind 1 and 2: calibration results; kind 3: persistent well factors generated.
-    void AdviseUserDAInfo(const std::string& text, std::int16_t kind, std::int32_t buttons);
+    static void AdviseUserDAInfo(const std::string& text, std::int16_t kind, std::int32_t buttons);
 
 private:
     void endOfRun(bool idle);

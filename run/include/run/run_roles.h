@@ -90,6 +90,10 @@ public:
     virtual void DisplayRunStart(const std::string& protocolName, const std::string& plateSetupName) = 0;
     // The progress-bar window: when shown, its indicator is reset and it is hidden.
     virtual void HideProgressBar() = 0;
+    // The data analyst's requests (1/2 stop, 3 log line, 4/5 persistent well-factor end).
+    virtual void AcceptDACall(std::int16_t category, std::int32_t param, const std::string& text) = 0;
+    // lblPWFUpdated: the persistent well factors were written.
+    virtual void ShowPWFUpdated() = 0;
 };
 
 // The acquisition of readings with the exposure calculator.
@@ -126,6 +130,10 @@ public:
     virtual void RedrawDACharts() = 0;
     // The well-selection window's "analyze selected wells" button.
     virtual void SetAnalyzeSelectedWellsEnabled(bool enabled) = 0;
+    // New well factors: the run's readings are discarded and the analysis rebuilt.
+    virtual void ReinitAfterWellFactors() = 0;
+    // Pure-dye calibration: the response matrix from the closed sets; 0 or the failure.
+    virtual std::int32_t ComputeResponseMatrixElements(bool verbose) = 0;
 };
 
 class NullRunData final : public RunData, public common::NullRole {
@@ -179,6 +187,8 @@ public:
     void RunPcolStopB1_Click() override {}
     void DisplayRunStart(const std::string&, const std::string&) override {}
     void HideProgressBar() override {}
+    void AcceptDACall(std::int16_t, std::int32_t, const std::string&) override {}
+    void ShowPWFUpdated() override {}
 };
 
 class NullRunAcquisition final : public RunAcquisition, public common::NullRole {
@@ -208,6 +218,8 @@ public:
     std::int32_t UpdatePCRChart(std::int16_t, std::int32_t) override { return 0; }
     void RedrawDACharts() override {}
     void SetAnalyzeSelectedWellsEnabled(bool) override {}
+    void ReinitAfterWellFactors() override {}
+    std::int32_t ComputeResponseMatrixElements(bool) override { return 0; }
 };
 
 }  // namespace run

@@ -7,6 +7,7 @@
 
 #include "charts/realtime_graph.h"
 #include "common/picture_button.h"
+#include "common/roles.h"
 #include "common/timer_model.h"
 #include "platesetup/ps_utils.h"
 #include "platform/clock.h"
@@ -34,7 +35,7 @@ public:
 };
 
 // No Imaging Services panel is attached: the tab opens empty.
-class NullImagingServicesTab final : public ImagingServicesTab {
+class NullImagingServicesTab final : public ImagingServicesTab, public common::NullRole {
 public:
     void ISInitialize() override {}
     void ISShowForm() override {}
@@ -68,6 +69,7 @@ public:
     // The poll and what the displays ask of a run; until bound the timer ticks nothing.
     void BindRun(run::RunPoller& poller, run::RunAcquisition& acquisition, run::RunData& data);
     void SetImagingServices(ImagingServicesTab& tab) { imaging_ = &tab; }
+    const ImagingServicesTab& ImagingServices() const { return *imaging_; }
 
     // ---- The frame ----
     void Form_Load(const common::PictureImageList* images);
@@ -86,7 +88,7 @@ public:
     void SetRtePlateSetup(const std::string& text);
     // The run and calibration code's call-backs: 1/2 stop, 3 log line, 4/5 end of a
     // persistent well-factor collection.
-    void AcceptDACall(std::int16_t category, std::int32_t param1, const std::string& text);
+    void AcceptDACall(std::int16_t category, std::int32_t param1, const std::string& text) override;
     bool IsProtocolRunning(std::int16_t head) { return run_.IsProtocolRunning(head); }
     void SetProtocolRunningFlag(bool running) { run_.SetProtocolRunningFlag(running); }
     void ClearRunDisplay();
@@ -128,6 +130,10 @@ public:
     void SetStopTime(const std::string& text) override;
     void DisplayRunStart(const std::string& protocolName, const std::string& plateSetupName) override;
     void HideProgressBar() override {}
+    void ShowPWFUpdated() override {
+        lblPWFUpdated.visible = true;
+        changed();
+    }
 
     // ---- What the run download and start show here ----
     void ShowRunPlate() { rtuDisplaySamplesRTCPlate(); }

@@ -41,7 +41,8 @@ protected:
 };
 
 TEST_F(ShellViewTest, TheShellBindsTheRolesOfTheWindowsItOwns) {
-    const std::set<std::string> bound = {"Protocols.mainWindow", "Protocols.fileList", "Run.mainView"};
+    const std::set<std::string> bound = {"Protocols.mainWindow", "Protocols.fileList", "Run.mainView",
+                                         "Reports.pictures", "Reports.host"};
     std::size_t seen = 0;
     for (const app::RoleEntry& role : program.App().Roles()) {
         if (bound.count(role.name) == 0) continue;

@@ -8,6 +8,7 @@
 #include "platesetup/ps_run_load.h"
 #include "platform/tabstrip_model.h"
 #include "protocol/pcol_session.h"
+#include "workshop/EditPlateTab.h"
 #include "workshop/EditProtocolTab.h"
 
 #include <cstdint>
@@ -94,12 +95,16 @@ public:
     WorkshopWindowServices& Services() { return services_; }
     // The Edit Protocol tab's handlers.
     EditProtocolTab& EditProtocol() { return editProtocol_; }
+    // The Edit Plate Setup and View Quantities/Identifiers tabs' handlers.
+    EditPlateTab& EditPlate() { return editPlate_; }
 
     // Called after anything the view shows changed.
     std::function<void()> onChanged;
+    void Refresh() { changed(); }
 
 private:
     void showOnly(int tab);
+    void setUpProtocolGrid();
     // Save and run buttons from the flags as they stand (after a flow that set them itself).
     void refreshButtons();
     void changed();
@@ -108,6 +113,7 @@ private:
     platesetup::PlateEditor& plates_;
     WorkshopWindowServices services_;
     EditProtocolTab editProtocol_;
+    EditPlateTab editPlate_;
     bool m_bPTSNameDirty = false;
 };
 

@@ -61,6 +61,8 @@ public:
 
     void SetWindows(BeginRunWindows& windows) { windows_ = &windows; }
     void SetImagingBias(run::ImagingBias& imaging) { imaging_ = &imaging; }
+    BeginRunWindows& Windows() { return *windows_; }
+    const run::ImagingBias& ImagingBias() const { return *imaging_; }
     protocol::RunPrepForm& Form() { return session_.runPrep; }
 
     // The Workshop window's load: Begin Run off, well-factor collection mode.

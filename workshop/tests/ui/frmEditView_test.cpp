@@ -4,17 +4,28 @@
 #include "frmEditView.h"
 
 #include "GradientBoxView.h"
+#include "spread_view.h"
+#include "tree_view.h"
 
 #include "catalog_fixture.h"
 #include "plate_fixture.h"
 #include "platesetup/plate_grid.h"
 #include "platesetup/ps_utils.h"
+#include "platform/paths.h"
+#include "protocol/data_collection.h"
+#include "protocol/gradient_tables.h"
+#include "protocol/pcol_lookups.h"
+#include "protocol/pcol_stages.h"
+#include "protocol/pcol_workshop.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +98,102 @@ TEST_F(WorkshopView, TabsShowTheirFramesAndSaveButtonsFollowTheFlags) {
         ASSERT_FALSE(shot.isNull());
         EXPECT_TRUE(shot.save(artifacts + "/" + shots[tab - 1]));
     }
+}
+
+// The Edit Protocol tab driven as a user drives it: options ticked in the list,
+// cells typed and ticked in the grid view, a step inserted with the tool, a tree
+// node clicked; the window state follows every action.
+TEST_F(WorkshopView, ProtocolTabTakesTypingTicksToolsAndTreeClicks) {
+    seedDefaults();
+    ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
+    platesetup::testing::Plates p;
+    protocol::ProtocolSession session;
+    protocol::GradientTableSet tables;
+    session.gradients = &tables;
+    ASSERT_EQ(protocol::modTOPcolUtils::InitGradientTables(false, tables), 0);
+    session.currentUserName = "User1";
+    frmEdit form(session, p.ed);
+    form.Form_Load();
+    protocol::modTOPcolUtils::NewEPProtocol(session);
+    protocol::modTOPcolUtils::DisplayProtocolName(session, "Three.tmo");
+    form.InitializeEditBool(1);
+    platform::SpreadModel& sheet = session.workshop.vaSpreadEdit.grid;
+
+    ui::frmEditView view(form);
+    view.resize(1100, 700);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto* grid = view.findChild<platform::qt::SpreadView*>("vaSpreadEdit");
+    auto* options = view.findChild<QListView*>("lstbxEditOptions");
+    ASSERT_TRUE(grid && options);
+    ASSERT_EQ(options->model()->rowCount(), 10);
+    EXPECT_TRUE(grid->isColumnHidden(protocol::pcol::PlusTemp - 1));
+
+    // "Increment Temperature" and "Infinite Hold" ticked in the list show their columns.
+    for (int item : {protocol::editopt::IncrementTemp, protocol::editopt::InfiniteHold})
+        ASSERT_TRUE(
+            options->model()->setData(options->model()->index(item, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_FALSE(grid->isColumnHidden(protocol::pcol::PlusTemp - 1));
+    EXPECT_FALSE(grid->isColumnHidden(protocol::pcol::Hold - 1));
+
+    // Typed into the +Temp cell of step 2: the pair's repeat cells follow.
+    auto type = [&](int col, int row, const char* text) {
+        const QModelIndex cell = grid->model()->index(row - 1, col - 1);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate commits the text from the event loop.
+        QApplication::processEvents();
+    };
+    type(protocol::pcol::PlusTemp, 2, "1.5");
+    EXPECT_EQ(sheet.Text(protocol::pcol::PlusTemp, 2), "1.5");
+    EXPECT_EQ(sheet.Text(protocol::pcol::BeginRepeat, 2), "2");
+    EXPECT_EQ(sheet.Text(protocol::pcol::HowOften, 2), "1");
+    EXPECT_TRUE(form.IsEPFormChanged());
+    EXPECT_TRUE(view.SaveProtocolButton()->isEnabled());
+    // The Hold box of step 3 ticked in the view; a hold step takes no increment.
+    ASSERT_TRUE(grid->model()->setData(grid->model()->index(2, protocol::pcol::Hold - 1), Qt::Checked,
+                                       Qt::CheckStateRole));
+    EXPECT_EQ(sheet.Value(protocol::pcol::Hold, 3), 1.0);
+    type(protocol::pcol::PlusTemp, 3, "2.0");
+    EXPECT_EQ(sheet.Text(protocol::pcol::PlusTemp, 3), "");
+    // The step number is not typed into.
+    EXPECT_FALSE(grid->model()->flags(grid->model()->index(1, protocol::pcol::Step - 1)) &
+                 Qt::ItemIsEditable);
+
+    // The insert-step tool, then a click on step 2: a new step 2 at the setpoint above it.
+    auto* addStep = view.findChild<QToolButton*>("picAddStep");
+    ASSERT_TRUE(addStep);
+    QTest::mouseClick(addStep, Qt::LeftButton);
+    EXPECT_EQ(form.EditProtocol().GetEditOpMode(), EditProtocolTab::kInsertStep);
+    const QRect step2 = grid->visualRect(grid->model()->index(1, protocol::pcol::Setpoint - 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, step2.center());
+    EXPECT_EQ(protocol::modTOPcolUtils::GetPcolRowCount(sheet), 4);
+    EXPECT_EQ(sheet.Text(protocol::pcol::Setpoint, 2), "95.0");
+    EXPECT_EQ(sheet.Text(protocol::pcol::Step, 4), "4");
+    QTest::mouseClick(addStep, Qt::LeftButton);
+    EXPECT_EQ(form.EditProtocol().GetEditOpMode(), EditProtocolTab::kEditMode);
+
+    // The data-collection tree: each node shows a picture; a click on step 4 analyses it.
+    auto* tree = view.findChild<platform::qt::TreeView*>("tvwDataCollection");
+    ASSERT_TRUE(tree);
+    tree->expandAll();
+    platform::TreeModel& nodes = session.workshop.tvwDataCollection;
+    const int step4 = nodes.IndexOf(protocol::modTOPcolUtils::NodeKey(1, 4));
+    ASSERT_GT(step4, 0);
+    const QModelIndex node = tree->treeModel()->indexOfNode(step4);
+    EXPECT_FALSE(node.data(Qt::DecorationRole).value<QPixmap>().isNull());
+    form.InitializeEditBool(1);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(node).center());
+    EXPECT_EQ(nodes.Node(step4)->tag, protocol::dcnode::Analyze);
+    EXPECT_TRUE(form.IsEPFormChanged());
+
+    const QString artifacts = QString(PARVEX_BINARY_DIR) + "/artifacts";
+    ASSERT_TRUE(QDir().mkpath(artifacts));
+    EXPECT_TRUE(view.grab().toImage().save(artifacts + "/frmEdit_protocol_editing.png"));
 }
 
 }  // namespace

@@ -1,0 +1,99 @@
+// The chart's pop-up menu commands: the scale dialogs, the log view toggle,
+// copying and printing.
+#include "amplification/frmDDPCRAmpCycle.h"
+
+#include "charts/tick_spacing.h"
+#include "common/failure.h"
+#include "common/messages.h"
+#include "common/scope_guard.h"
+
+namespace amplification {
+
+namespace {
+
+// "Before you can print, you need to install a printer..."
+constexpr std::int32_t kNoPrinter = 1298;
+
+void PrintOrAdvise(charts::ChartWindowOutput& output, charts::PrintJob job) {
+    if (!output.Print(job)) common::modTCUtilities::ShowErrorMessage(kNoPrinter);
+}
+
+}  // namespace
+
+void frmDDPCRAmpCycle::UpdateChartScaleFeatures() {
+    charts::RepaintBatch batch(oc2dPCRAmpCycle);
+    UpdateChartScale();
+    UpdateChartTickSpacing();
+}
+
+void frmDDPCRAmpCycle::mnuDataHScaleChart_Click() {
+    common::TrappedVoid("mnuDataHScaleChart_Click", [&] {
+        m_Zoom->ScalePCRAMPCycleCurve(true);
+        ManageControlAccess();
+    });
+    Changed.Raise();
+}
+
+void frmDDPCRAmpCycle::mnuDataHAdjustGraph_Click() {
+    common::TrappedVoid("mnuDataHAdjustGraph_Click", [&] {
+        m_AdjustChart.Show(*output_);
+        if (!m_AdjustChart.DidUserChangePlotScaleRecord()) return;
+        analysis::PlotScaleRec& scale = m_Zoom->m_PlotScaleRec;
+        m_AdjustChart.QueryPlotScaleRecPCRAC(scale.YAxisLog, scale.XBegin, scale.XEnd, scale.YBegin,
+                                             scale.YEnd);
+        m_udtPlotRange.RangeEnabled = 0;
+        charts::modDDPCRAmpCycle::DetermineTickSpacingAC(m_Zoom->m_TickSpacing, scale);
+        UpdateChartScaleFeatures();
+    });
+    Changed.Raise();
+}
+
+void frmDDPCRAmpCycle::m_picToggleChartView_Click() {
+    // The access rules set the toggle to the axis in use: no rescale then.
+    if (m_bLogToggleSync) return;
+    common::TrappedVoid("m_picToggleChartView_Click", [&] {
+        const bool log = m_picToggleChartView.PictureChecked();
+        picToggleChartView.SetPicture(log ? "normalview_normal" : "logview_normal");
+        charts::RepaintBatch batch(oc2dPCRAmpCycle);
+        m_Zoom->SetLogView(log);
+    });
+    Changed.Raise();
+}
+
+void frmDDPCRAmpCycle::mnuDataHCopyGraph_Click() {
+    common::TrappedVoid("mnuDataHCopyGraph_Click", [&] {
+        UpdateChartPrinterTitle(true);
+        common::ScopeExit untitled([&] { UpdateChartPrinterTitle(false); });
+        output_->CopyGraph();
+    });
+}
+
+void frmDDPCRAmpCycle::mnuDataHPrintGraph_Click() {
+    common::TrappedVoid("mnuDataHPrintGraph_Click", [&] {
+        UpdateChartPrinterTitle(true);
+        common::ScopeExit untitled([&] { UpdateChartPrinterTitle(false); });
+        PrintOrAdvise(*output_, charts::PrintJob::Graph);
+    });
+}
+
+void frmDDPCRAmpCycle::mnuDataHPrintData_Click() {
+    common::TrappedVoid("mnuDataHPrintData_Click", [&] {
+        const std::string title = modDDPCRAmpCycleUtils::GetPCRAmpCycleChartTitle(Analyst());
+        vaspreadDD.print = {true, true, true, true, title, title, false, vaspreadDD.print.orientation};
+        PrintOrAdvise(*output_, charts::PrintJob::Data);
+    });
+}
+
+void frmDDPCRAmpCycle::mnuDataHPrintThresholdResults_Click() {
+    common::TrappedVoid("mnuDataHPrintThresholdResults_Click", [&] {
+        const std::string title = modDDPCRAmpCycleUtils::GetPCRAmpCycleChartTitle(Analyst());
+        vaspreadTCC.print = {true, true, true, true, title, title, false, vaspreadTCC.print.orientation};
+        PrintOrAdvise(*output_, charts::PrintJob::ThresholdResults);
+    });
+}
+
+void frmDDPCRAmpCycle::mnuDataHPrintForm_Click() {
+    common::TrappedVoid("mnuDataHPrintForm_Click", [&] { PrintOrAdvise(*output_, charts::PrintJob::Form); });
+}
+
+}  // namespace amplification

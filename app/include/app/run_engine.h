@@ -1,0 +1,71 @@
+// The analysis engine as the run reaches it: the real-time analysis of each new
+// reading and the data analyst's run set-up at download (record, dye layer,
+// plate, camera and filter pairs).
+#pragma once
+
+#include "analysis/amp_analysis.h"
+#include "analysis/analysis_services.h"
+#include "analysis/data_analyst.h"
+#include "analysis/run_setup.h"
+#include "analysis/save_commands.h"
+#include "dataanalysis/frmDDSelectWells.h"
+#include "dataanalysis/opd_utils.h"
+#include "run/run_data_setup.h"
+#include "run/run_roles.h"
+
+namespace app {
+
+// The engine objects the run side is bound over.
+struct RunEngine {
+    analysis::DataAnalyst& analyst;
+    analysis::SaveCommands& save;
+    analysis::AmpAnalysis& amp;
+    analysis::AnalysisPasses& passes;
+    analysis::RunSetup& runSetup;
+    dataanalysis::modOPDUtils& coordinator;
+    dataanalysis::frmDDSelectWells& selectWells;
+};
+
+class EngineRunUpdate final : public run::RunAnalysisUpdate {
+public:
+    explicit EngineRunUpdate(const RunEngine& engine) : e_(engine) {}
+
+    std::int32_t TransferData(std::int16_t head) override;
+    std::int32_t UpdatePCRChart(std::int16_t head, std::int32_t kind) override {
+        return e_.amp.UpdatePCRChart(head, kind);
+    }
+    void RedrawDACharts() override { e_.amp.Windows().dataWindow->RedrawDACharts(); }
+    void SetAnalyzeSelectedWellsEnabled(bool enabled) override {
+        e_.selectWells.SetAnalyzeSelectedWellsEnabled(enabled);
+    }
+    void ReinitAfterWellFactors() override { e_.amp.ReinitAfterWellFactors(); }
+    std::int32_t ComputeResponseMatrixElements(bool verbose) override;
+
+private:
+    RunEngine e_;
+};
+
+class EngineRunDataSetup final : public run::RunDataSetup {
+public:
+    explicit EngineRunDataSetup(const RunEngine& engine) : e_(engine) {}
+
+    void SetDAPlateSetupUse(std::int16_t use) override { e_.coordinator.SetDAPlateSetupUse(use); }
+    void SetPCRDyeLayerToFirstReporter(const platesetup::PSDocRec& plate) override;
+    void UpdateProtocolDA(std::int16_t head, const protocol::TODocRec& protocol) override {
+        e_.runSetup.UpdateProtocolDA(head, protocol);
+    }
+    void SetFileFormat(std::int32_t format) override { e_.analyst.SetFileFormat(format); }
+    void SetODMasterRecFileName(std::int16_t head, const std::string& path) override {
+        e_.analyst.SetODMasterRecFileName(head, path);
+    }
+    std::int32_t UpdatePlateSetupDA(std::int16_t head, const platesetup::PSDocRec& plate) override {
+        return e_.runSetup.UpdatePlateSetupDA(head, plate);
+    }
+    std::string GetDAFluorName() override { return e_.coordinator.GetDAFluorName(); }
+    void UpdateRunParamsDA(std::int16_t head, const opticaldata::RunParamsRec& params) override;
+
+private:
+    RunEngine e_;
+};
+
+}  // namespace app

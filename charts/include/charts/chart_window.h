@@ -1,0 +1,47 @@
+// What the chart commands of the amplification and melt windows need of the
+// screen: the pop-up menu's item states, the modal scale dialogs, the clipboard
+// and the printer. Each window's view implements ChartWindowOutput.
+#pragma once
+
+#include "common/roles.h"
+
+#include <cstdint>
+
+namespace charts {
+
+class frmAxesRangeDefinition;
+class frmAdjustChart;
+
+// One item of a chart's pop-up menu "DataHandling".
+struct MenuItemState {
+    bool visible = true;
+    bool enabled = true;
+    bool checked = false;
+};
+
+// What a print command sends to the printer.
+enum class PrintJob { Graph, Data, Form, ThresholdResults };
+
+class ChartWindowOutput {
+public:
+    virtual ~ChartWindowOutput() = default;
+    // Each shows its dialog modally and returns once it has closed.
+    virtual void ShowAxesRange(frmAxesRangeDefinition& dialog) = 0;
+    virtual void ShowAdjustChart(frmAdjustChart& dialog) = 0;
+    // The chart, as shown now, on the clipboard.
+    virtual void CopyGraph() = 0;
+    // False when no printer is installed to take the job.
+    virtual bool Print(PrintJob job) = 0;
+};
+
+// No view on screen (a test or a program without the window): dialogs close at
+// once unchanged, nothing is copied and no printer is there.
+class NoChartWindowOutput final : public ChartWindowOutput, public common::NullRole {
+public:
+    void ShowAxesRange(frmAxesRangeDefinition&) override {}
+    void ShowAdjustChart(frmAdjustChart&) override {}
+    void CopyGraph() override {}
+    bool Print(PrintJob) override { return false; }
+};
+
+}  // namespace charts

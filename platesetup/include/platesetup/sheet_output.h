@@ -1,0 +1,26 @@
+// Copying and printing a quantities/identifiers sheet: the windows prepare the sheet
+// (selection, print settings) and the display layer puts it on the clipboard or the
+// printer.
+#pragma once
+
+#include "common/roles.h"
+#include "platform/spread_model.h"
+
+namespace platesetup {
+
+class SheetOutput {
+public:
+    virtual ~SheetOutput() = default;
+    virtual void CopyToClipboard(const platform::SpreadModel& sheet, const platform::CellBlock& block) = 0;
+    // Prints with the sheet's own print settings.
+    virtual void Print(const platform::SpreadModel& sheet) = 0;
+};
+
+// Nothing is copied or printed (no display).
+class NoSheetOutput final : public SheetOutput, public common::NullRole {
+public:
+    void CopyToClipboard(const platform::SpreadModel&, const platform::CellBlock&) override {}
+    void Print(const platform::SpreadModel&) override {}
+};
+
+}  // namespace platesetup

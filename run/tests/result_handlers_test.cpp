@@ -1,0 +1,157 @@
+#include "run/result_handlers.h"
+
+#include "amp_fixture.h"
+#include "common/fault_services.h"
+#include "diagnostics_capture.h"
+#include "fake_instrument.h"
+#include "platform/clock.h"
+#include "platform/ui_service.h"
+#include "run_parts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using analysis::testing::AmpFixture;
+
+constexpr std::int32_t kMeltSet = 2;
+
+class ResultHandlersTest : public testing::Test {
+protected:
+    ResultHandlersTest() { common::DAFault() = {}; }
+    ~ResultHandlersTest() override { common::DAFault() = {}; }
+
+    // `pcr` closed PCR sets of two readings each over three wells, then `melt`
+    // closed melt sets; the analysis of the data has started.
+    void Sets(int pcr, int melt = 0) {
+        for (int c = 1; c <= pcr + melt; ++c) {
+            const std::int32_t first = fixture.analyst.Record().DataCount;
+            fixture.AddSet(static_cast<std::int16_t>(c), {{10, 11}, {20, 21}, {30, 31}});
+            analysis::DCSRec& set = fixture.analyst.State().DCSList.back();
+            set.ODBBeg = first;
+            set.ODBEnd = first + 1;
+            if (c > pcr) set.DCSSemanticDataType = kMeltSet;
+        }
+        analysis::PCRDataAnalysisRec& da = fixture.DA();
+        da.ClosedQCDCSCount = pcr;
+        da.ClosedMCDCSCount = melt;
+        fixture.analyst.Record().QCDataCount = 2 * pcr;
+        fixture.analyst.Record().MCDataCount = 2 * melt;
+        da.AnalysisActive = -1;
+    }
+    std::size_t Readings() const { return fixture.analyst.Record().OpticalDataList.size(); }
+
+    platform::ScopedRecordingUi ui;
+    common::testing::DiagnosticsCapture log;
+    AmpFixture fixture{3};
+    platform::FakeClock clock;
+    run::testing::RecordingRunView view;
+    run::testing::TestRunParts parts;
+    run::RunState state{view, parts.parts()};
+    run::NullRunData data;
+    run::NullRunAnalysisWindows windows;
+    run::NullRunCentral central;
+    run::NullRunAcquisition acquisition;
+    run::NullRunCalibration calibration;
+    run::RunPoller poller{state, run::RunRoles{data, windows, central, acquisition, calibration}, clock};
+    run::RunAnalysisHooks hooks{fixture.analyst, fixture.amp, state, poller};
+};
+
+TEST_F(ResultHandlersTest, ASkippedSetIsCutAwaySavedAndTheAnalysisRedone) {
+    Sets(3);
+    ASSERT_EQ(Readings(), 6u);
+    EXPECT_EQ(hooks.HandleDCSSkipped(0), 0);
+    // The last closed set goes with its readings; the file keeps what is left.
+    EXPECT_EQ(Readings(), 4u);
+    EXPECT_EQ(fixture.analyst.Record().DataCount, 4);
+    EXPECT_EQ(fixture.DA().ClosedDCSCount, 2);
+    EXPECT_EQ(fixture.files.saved.size(), 1u);
+    // The sets are grouped again from the remaining readings and charted.
+    EXPECT_EQ(fixture.DA().DCSCount, 2);
+    EXPECT_NE(std::find(fixture.windows.log.begin(), fixture.windows.log.end(), "UpdateChartAC 3"),
+              fixture.windows.log.end());
+}
+
+TEST_F(ResultHandlersTest, ASetNotClosedWithoutAnActiveAnalysisIsOnlyCut) {
+    Sets(2);
+    fixture.DA().AnalysisActive = 0;
+    EXPECT_EQ(hooks.HandleDCSNotClosed(0), 0);
+    EXPECT_EQ(Readings(), 2u);
+    EXPECT_EQ(fixture.DA().ClosedDCSCount, 1);
+    EXPECT_EQ(fixture.files.saved.size(), 1u);
+    EXPECT_TRUE(fixture.windows.log.empty());
+}
+
+TEST_F(ResultHandlersTest, ASetNotClosedThatLeavesNoReadingEndsTheRunWithNoData) {
+    Sets(1);
+    EXPECT_EQ(hooks.HandleDCSNotClosed(0), 1299);
+    EXPECT_EQ(Readings(), 0u);
+    EXPECT_EQ(common::DAFault().errorNumber, 1299);
+    EXPECT_TRUE(common::DAFault().fault);
+}
+
+TEST_F(ResultHandlersTest, TooFewMeltReadingsDropEveryMeltSet) {
+    Sets(2, 2);
+    EXPECT_EQ(hooks.HandleMCReadingsInsufficient(0), 0);
+    EXPECT_EQ(Readings(), 4u);
+    EXPECT_EQ(fixture.analyst.Record().MCDataCount, 0);
+    EXPECT_EQ(fixture.analyst.Record().QCDataCount, 4);
+    EXPECT_EQ(fixture.files.saved.size(), 1u);
+}
+
+TEST_F(ResultHandlersTest, AnAbortedFirstMeltSetGoesOnlyAfterTwoClosedCycles) {
+    Sets(1, 1);
+    EXPECT_EQ(hooks.HandleFirstMeltCurveDCSAborted(0), 1259);
+    EXPECT_EQ(Readings(), 4u);
+    EXPECT_EQ(common::DAFault().errorNumber, 1259);
+
+    common::DAFault() = {};
+    fixture.analyst.Record() = {};
+    fixture.analyst.State().DCSList.clear();
+    Sets(2, 1);
+    EXPECT_EQ(hooks.HandleFirstMeltCurveDCSAborted(0), 0);
+    EXPECT_EQ(Readings(), 4u);
+    EXPECT_EQ(fixture.DA().DCSCount, 2);
+    EXPECT_FALSE(common::DAFault().fault);
+}
+
+TEST(RunDiagnosticLines, DataAnalysisSetsAndDisplayData) {
+    analysis::testing::FakeFiles files;
+    analysis::DataAnalyst analyst{files};
+    analysis::PCRDataAnalysisRec& a = analyst.State().DataAnalysis;
+    a.DCSCount = 4;
+    a.ClosedDCSCount = 3;
+    a.LastScannedODB = 12;
+    a.LastAnalysedDCS = 2;
+    analyst.Record().DataCount = 13;
+    EXPECT_EQ(run::FormatPCRDataAnalysisRecDiagnostic(analyst),
+              "DAR: StCnt=4 ClStCnt=3 LstScnODB=12 LstODB=13 LstAnSt=2");
+
+    analysis::DCSRec set;
+    set.ODBBeg = 8;
+    set.ODBEnd = 11;
+    set.Pop = 4;
+    set.Cycle = 3;
+    EXPECT_EQ(run::FormatPCRDataCandidateSetDiagnostic(set), "DCS: ODBBeg=8 ODBEnd=11 Pop=4 Cycle=3 Cmplt=F");
+    set.Complete = -1;
+    EXPECT_EQ(run::FormatPCRDataCandidateSetDiagnostic(set), "DCS: ODBBeg=8 ODBEnd=11 Pop=4 Cycle=3 Cmplt=T");
+
+    analysis::PCRAmpCycleData display;
+    EXPECT_EQ(run::FormatPCRAmpCycleDataDiagnostic(display), "AC: NmSer=0 PPSer=0");
+    display.NmSer = 2;
+    display.PPSer = 5;
+    display.TmBs = {1.5, 2.5};
+    analysis::PCRAmpSeriesRec series;
+    series.SerNum = 1;
+    series.WlIdx = 7;
+    series.FlrId = 11;
+    series.Points = {{250.25, 1, 60.0}};
+    display.Series = {series};
+    EXPECT_EQ(run::FormatPCRAmpCycleDataDiagnostic(display),
+              "AC: NmSer=2 PPSer=5 TmBs=1.5 SerNum=1 Amp=250.25 WlIdx=7 FlrId=11");
+}
+
+}  // namespace
