@@ -10,6 +10,7 @@
 #include "common/wells.h"
 #include "dataanalysis/frmData.h"
 #include "dataanalysis/opd_utils.h"
+#include "edit_texts.h"
 #include "platesetup/plate_edit.h"
 #include "platesetup/ps_codes.h"
 #include "platesetup/ps_utils2.h"
@@ -24,24 +25,17 @@ namespace u2 = platesetup::modPSUtils2;
 namespace ps = platesetup::modPSUtils;
 using common::Trapped;
 using common::TrappedVoid;
+using edits::kNotApplicable;
+using edits::QuantityText;
+using edits::TakesReplicates;
 using opticaldata::PSDocRec;
 using opticaldata::WellInfoRec;
 using opticaldata::WellSampleRecord;
 
 namespace {
 
-constexpr const char* kNotApplicable = "N/A";
-
 double Limited(double quantity) {
     return std::clamp(quantity, 1e-45, 1e38);
-}
-
-std::string QuantityText(double quantity) {
-    return platform::vb::Format(quantity, "0.000e+00");
-}
-
-bool TakesReplicates(std::int32_t type) {
-    return type == ps::kSampleTypeStandard || type == ps::kSampleTypeUnknown;
 }
 
 WellSampleRecord* FirstSampleOf(WellInfoRec& well, std::int32_t dyeCode) {

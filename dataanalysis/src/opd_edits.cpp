@@ -7,6 +7,7 @@
 #include "common/wells.h"
 #include "dataanalysis/frmData.h"
 #include "dataanalysis/opd_utils.h"
+#include "edit_texts.h"
 #include "platesetup/plate_edit.h"
 #include "platesetup/ps_codes.h"
 #include "platesetup/ps_utils2.h"
@@ -20,21 +21,13 @@ namespace u2 = platesetup::modPSUtils2;
 namespace ps = platesetup::modPSUtils;
 using common::Trapped;
 using common::TrappedVoid;
+using edits::kNotApplicable;
+using edits::QuantityText;
+using edits::TakesReplicates;
 using opticaldata::PSDocRec;
 using opticaldata::WellInfoRec;
 
 namespace {
-
-constexpr const char* kQuantityFormat = "0.000e+00";
-constexpr const char* kNotApplicable = "N/A";
-
-std::string QuantityText(double quantity) {
-    return platform::vb::Format(quantity, kQuantityFormat);
-}
-
-bool TakesReplicates(std::int32_t type) {
-    return type == ps::kSampleTypeStandard || type == ps::kSampleTypeUnknown;
-}
 
 std::string WellName(std::int16_t wellIndex) {
     common::modTCUtilities::RowColPair pair;
