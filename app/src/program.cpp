@@ -24,8 +24,8 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     runSetup_ = std::make_unique<analysis::RunSetup>(*analyst_, passes_->filter, nulls_.RunSetup());
     dataWindow_ = std::make_unique<dataanalysis::frmData>(*analyst_);
     endPoint_ = std::make_unique<endpoint::frmEndPointAnalysis>(*analyst_);
-    coordinator_ = std::make_unique<dataanalysis::modOPDUtils>(*analyst_, *amp_, *dataWindow_, selectWells_,
-                                                               traceStyles_);
+    coordinator_ = std::make_unique<dataanalysis::modOPDUtils>(*analyst_, *amp_, *save_, *dataWindow_,
+                                                               selectWells_, traceStyles_);
     amplification_ =
         std::make_unique<amplification::frmDDPCRAmpCycle>(*amp_, traceStyles_, zoom_, noSettingsGrid_);
     const std::vector<std::string> keys = common::PictureImageKeys();
@@ -78,6 +78,11 @@ void Program::Bind() {
     dataWindow_->SetEndPointPage(*endPoint_);
     dataWindow_->SetSelectWellsWindow(selectWells_);
     ampWindows.endPoint = *endPoint_;
+    ampWindows.dataWindow = *coordinator_;
+    analysis::SaveCommandWindows saveWindows;
+    saveWindows.dataFileNameBox = [this] { return dataWindow_->txtVDOPDFileName; };
+    saveWindows.updateDataFileName = [this] { dataWindow_->UpdateDataFileName(""); };
+    save_->SetWindows(saveWindows);
     dataanalysis::modOPDUtils::Links coordinatorLinks;
     coordinatorLinks.endPoint = endPoint_.get();
     coordinator_->Bind(coordinatorLinks);
@@ -106,6 +111,13 @@ void Program::Bind() {
 
     run_->Central().SetImagingServices(imaging_->CentralTab());
     run_->SetImagingBias(imaging_->BeginRunBias());
+}
+
+void Program::BindShell(dataanalysis::DataAnalysisModule& module, dataanalysis::LibraryDataHooks& library) {
+    dataanalysis::modOPDUtils::Links links = coordinator_->Bound();
+    links.module = &module;
+    links.library = &library;
+    coordinator_->Bind(links);
 }
 
 bool ProgramDataSaving::QueryODMasterRecDirtyState() {
@@ -172,6 +184,10 @@ std::vector<RoleEntry> Program::Roles() {
     add("Coordinator.stdCurve", common::IsNullRole(*c.stdCurve));
     add("Coordinator.endPoint", common::IsNullRole(*c.endPoint));
     add("Coordinator.runSlot", common::IsNullRole(*c.runSlot));
+    add("Coordinator.melt", common::IsNullRole(*c.melt));
+    add("Coordinator.settings", common::IsNullRole(*c.settings));
+    add("Coordinator.module", common::IsNullRole(*c.module));
+    add("Coordinator.library", common::IsNullRole(*c.library));
 
     const analysis::RunSetupServices& r = runSetup_->Services();
     add("RunSetup.run", r.run.IsNull());

@@ -128,6 +128,8 @@ void frmData::tabstripData_BeforeClick(bool& cancel) {
 
 void frmData::tabstripData_Click() {
     const int selected = tabstripData.SelectedIndex();
+    fraDDViewDataVisible = selected == kTabViewSaveData;
+    fraPCRStdCurveVisible = selected == kTabStandardCurve;
     for (int tab : {kTabQuantification, kTabMeltCurve, kTabEndPoint}) {
         if (tab != selected) PageOfTab(tab)->HidePage();
     }

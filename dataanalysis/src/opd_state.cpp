@@ -36,15 +36,20 @@ const WellInfoRec* FindWell(const PSDocRec& doc, std::int16_t wellIndex) {
 
 }  // namespace
 
-modOPDUtils::modOPDUtils(analysis::DataAnalyst& analyst, analysis::AmpAnalysis& amp, frmData& data,
-                         frmDDSelectWells& selectWells, charts::TraceStyleState& traces)
-    : analyst_(analyst), amp_(amp), data_(data), selectWells_(selectWells), traces_(traces) {}
+modOPDUtils::modOPDUtils(analysis::DataAnalyst& analyst, analysis::AmpAnalysis& amp,
+                         analysis::SaveCommands& save, frmData& data, frmDDSelectWells& selectWells,
+                         charts::TraceStyleState& traces)
+    : analyst_(analyst), amp_(amp), save_(save), data_(data), selectWells_(selectWells), traces_(traces) {}
 
 void modOPDUtils::Bind(const Links& links) {
     links_.amp = links.amp ? links.amp : &noAmp_;
     links_.stdCurve = links.stdCurve ? links.stdCurve : &noStdCurve_;
     links_.endPoint = links.endPoint ? links.endPoint : &noEndPoint_;
     links_.runSlot = links.runSlot ? links.runSlot : &noRunSlot_;
+    links_.melt = links.melt ? links.melt : &noMelt_;
+    links_.settings = links.settings ? links.settings : &noSettings_;
+    links_.module = links.module ? links.module : &noModule_;
+    links_.library = links.library ? links.library : &noLibrary_;
 }
 
 PSDocRec modOPDUtils::workingPlate() const {
@@ -113,7 +118,11 @@ void modOPDUtils::GetDataRunType(std::int16_t& runType) {
 }
 
 void modOPDUtils::SetDataRunType(std::int16_t runType) {
-    TrappedVoid("SetDataRunType", [&] { dataRunType_ = runType; });
+    TrappedVoid("SetDataRunType", [&] {
+        dataRunType_ = runType;
+        // A run is being prepared: the unknowns' quantities of the old data go.
+        uknQuantities_.clear();
+    });
 }
 
 void modOPDUtils::GetDataTypePostRun(std::int16_t& dataType) {

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "amp_fixture.h"
+#include "analysis/save_commands.h"
 #include "capture.h"
 #include "dataanalysis/frmDDSelectWells.h"
 #include "dataanalysis/frmData.h"
 #include "dataanalysis/opd_utils.h"
 #include "platesetup/ps_codes.h"
+#include "platform/clock.h"
 
 #include <string>
 #include <vector>
@@ -49,6 +51,9 @@ public:
     void SetEndPointDataChanged(bool value) override { changed = value; }
     bool EndPointShowingAnalysis() override { return showing; }
     std::string EndPointCall(const std::string& well) override { return well == "A1" ? "Positive" : "-"; }
+    void UpdateStatusBarEPA(std::int16_t, std::int16_t) override {}
+    void SetSelectedFluorName(const std::string& name) override { fluorName = name; }
+    std::string fluorName;
     bool changed = false;
     bool showing = false;
 };
@@ -57,7 +62,39 @@ class AmpWindowLog final : public AmpCycleWindow {
 public:
     void UpdateTCCGridAC() override { log.push_back("UpdateTCCGridAC"); }
     void ResetSelectionWork() override { log.push_back("ResetSelectionWork"); }
+    void ClearTCCGrid() override { log.push_back("ClearTCCGrid"); }
+    void CleanUp() override { log.push_back("CleanUp"); }
+    void InitializeStatusBarDA(std::int16_t) override {}
+    void UpdateStatusBarDA(std::int32_t, std::int32_t) override {}
+    void SetSelectedFluor(const std::string& name) override { fluorName = name; }
+    void SetReportEnabled(bool) override {}
+    void RecomputeBaselineAndThreshold(bool suspend) override {
+        log.push_back(suspend ? "threshold, repaint suspended" : "threshold");
+    }
+    std::string fluorName;
     std::vector<std::string> log;
+};
+
+// The settings window as far as the listing of edits reaches it.
+class SettingsGrids final : public AnalysisSettingsWindow {
+public:
+    void CloseThresholdParamsWindow() override {}
+    bool GetAutoSaveStatus() override { return false; }
+    void InitializeParamsForm(bool) override {}
+    void SetSaveButtonEnabled(bool) override {}
+    void ShowDescription(const std::string&) override {}
+    void ShowRunDate(const std::string&) override {}
+    void ShowFilterWheelSetup(const std::string&) override {}
+    bool SettingsVisible() override { return true; }
+    void ShowHideQCMCData() override {}
+    void SetFluorName(const std::string&, bool) override {}
+    void ResetMeltSettings(const std::string&) override {}
+    platform::SpreadModel& ModifiedWellsGrid() override { return modifiedWells; }
+    void SetUnitsChange(const std::string& changedTo, const std::string& original) override {
+        unitsChange = {changedTo, original};
+    }
+    std::pair<std::string, std::string> unitsChange;
+    platform::SpreadModel modifiedWells{9, 0};
 };
 
 class CoordinatorFixture {
@@ -96,10 +133,12 @@ public:
 
     common::testing::Capture capture;
     analysis::testing::AmpFixture amp;
+    platform::FakeClock clock;
+    analysis::SaveCommands save{amp.analyst, clock};
     frmData data{amp.analyst};
     frmDDSelectWells selectWells;
     charts::TraceStyleState traces;
-    modOPDUtils coordinator{amp.analyst, amp.amp, data, selectWells, traces};
+    modOPDUtils coordinator{amp.analyst, amp.amp, save, data, selectWells, traces};
     EndPointStub endPoint;
     AmpWindowLog ampWindow;
 };

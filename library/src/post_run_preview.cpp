@@ -33,7 +33,10 @@ std::int32_t PostRunPreview::LoadLibraryVPRD(const std::string& path, PostRunPan
         panel.txtVPRDODDescription = header.Description;
         panel.protocolFileName = withoutFolder(header.ProtocolFileName);
         panel.plateSetupFileName = withoutFolder(header.PlateSetupFileName);
-        ManageVPRDControlsAccess(panel);
+        // Filling the panel decides the buttons only for the two uses it knows.
+        if (instrument_.IsProtocolRunning() || plateSetupUse_ == kRegularPCR ||
+            plateSetupUse_ == kPureDyeCalibration)
+            ManageVPRDControlsAccess(panel);
         return 0;
     });
 }
@@ -43,13 +46,9 @@ void PostRunPreview::ManageVPRDControlsAccess(PostRunPanel& panel) {
         panel.analyzeDataEnabled = panel.calibrationEnabled = false;
         return;
     }
-    if (plateSetupUse_ == kRegularPCR) {
-        panel.analyzeDataEnabled = true;
-        panel.calibrationEnabled = false;
-    } else if (plateSetupUse_ == kPureDyeCalibration) {
-        panel.analyzeDataEnabled = false;
-        panel.calibrationEnabled = true;
-    }
+    const bool calibration = plateSetupUse_ == kPureDyeCalibration;
+    panel.analyzeDataEnabled = !calibration;
+    panel.calibrationEnabled = calibration;
 }
 
 std::int32_t PostRunPreview::OpenPreviewedFileForAnalysis() {

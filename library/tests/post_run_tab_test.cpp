@@ -3,6 +3,7 @@
 #include "library/frmLibrary.h"
 #include "library/post_run_preview.h"
 
+#include "opticaldata/odf_file.h"
 #include "platform/files.h"
 #include "platform/ui_service.h"
 #include "test_folder.h"
@@ -306,6 +307,45 @@ TEST(PostRunPreviewTest, AFileThatCannotBeReadLeavesThePanelAndThePreviewAlone) 
         EXPECT_EQ(preview.PreviewPath(), "");
     }
     EXPECT_EQ(preview.OpenPreviewedFileForAnalysis(), kStatusCannotOpen);
+}
+
+// Filling the panel sets the buttons only for uses 1 and 5; the access rule of the
+// navigation and the analysis enables Analyze Data for every use but calibration.
+TEST(PostRunPreviewTest, ThePanelKeepsItsButtonsForUsesItDoesNotKnow) {
+    platform::testing::TempFolder folder;
+    platform::ScopedRecordingUi ui;
+    struct Case {
+        std::int16_t use;
+        bool running;
+        bool loadedAnalyze, loadedCalibration;    // after LoadLibraryVPRD
+        bool managedAnalyze, managedCalibration;  // after ManageVPRDControlsAccess
+    };
+    const Case cases[] = {
+        {1, false, true, false, true, false},  {5, false, false, true, false, true},
+        {2, false, true, true, true, false},   {0, false, true, true, true, false},
+        {1, true, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        opticaldata::ODDocRec rec;
+        rec.PSDocOriginal.Header.PlateSetupUse = c.use;
+        rec.PSDocOriginal.Header.SelFluorCount = 1;
+        rec.PSDocOriginal.SelFluors = {opticaldata::SelFluorRec{7, 2, 0, 255}};
+        rec.PSDoc = rec.PSDocOriginal;
+        rec.UserDataAnalysis.DyeLayerParams.resize(1);
+        rec.FilePath = folder.file("use.odm");
+        ASSERT_EQ(opticaldata::modODFBufferMngr::WriteODDocRecOPD(rec), 0);
+        Instrument instrument;
+        instrument.running = c.running;
+        NoDataAnalysisModule noAnalysis;
+        PostRunPreview preview(instrument, noAnalysis);
+        PostRunPanel panel;  // both buttons enabled as the window starts
+        ASSERT_EQ(preview.LoadLibraryVPRD(rec.FilePath, panel), 0) << c.use;
+        EXPECT_EQ(panel.analyzeDataEnabled, c.loadedAnalyze) << c.use;
+        EXPECT_EQ(panel.calibrationEnabled, c.loadedCalibration) << c.use;
+        preview.ManageVPRDControlsAccess(panel);
+        EXPECT_EQ(panel.analyzeDataEnabled, c.managedAnalyze) << c.use;
+        EXPECT_EQ(panel.calibrationEnabled, c.managedCalibration) << c.use;
+    }
 }
 
 }  // namespace

@@ -77,8 +77,21 @@ void frmButtons::SetFrameColor(NavModule module, std::uint32_t color) {
 }
 
 void frmButtons::SetDataAnalysisAvailable(bool available) {
-    button(NavModule::DataAnalysis).enabled = available;
-    SetImage(NavModule::DataAnalysis, available ? "normal" : "disabled");
+    SetDataAnalysisButton(available, available ? "normal" : "disabled");
+}
+
+void frmButtons::SetDataAnalysisButton(bool enabled, const std::string& state) {
+    button(NavModule::DataAnalysis).enabled = enabled;
+    SetImage(NavModule::DataAnalysis, state);
+}
+
+void frmButtons::ShowDataAnalysisSelected() {
+    for (NavModule other : {NavModule::Workshop, NavModule::Instrument, NavModule::Library}) {
+        SetFrameColor(other, kColorButtonFace);
+        SetImage(other, "normal");
+    }
+    setItalics(NavModule::DataAnalysis);
+    SetFrameColor(NavModule::DataAnalysis, kColorHighlight);
 }
 
 void frmButtons::MouseDown(NavModule module, int mouseButton) {

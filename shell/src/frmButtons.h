@@ -98,7 +98,7 @@ public:
     struct Button {
         const char* word;     // image key word: "library", "workshop", "runtime", "analysis"
         const char* picture;  // "picLibrary"
-        const char* caption;  // the hidden command button's caption
+        std::string caption;  // the hidden command button's caption
         const char* tooltip;
         int topTwips;
         std::string image;  // "library_normal"
@@ -154,6 +154,11 @@ public:
     bool DataAnalysisDisabled() const { return button(NavModule::DataAnalysis).image == "analysis_disabled"; }
     // Data Analysis available or not, with its image.
     void SetDataAnalysisAvailable(bool available);
+    // The Data Analysis button enabled or not with an image of its word ("selected", "disabled").
+    void SetDataAnalysisButton(bool enabled, const std::string& state);
+    // The bar as Data Analysis is shown: the other frames plain and pictures normal,
+    // Data Analysis highlighted and in italics.
+    void ShowDataAnalysisSelected();
     // The interface font every module window copies ("Tahoma").
     const std::string& TorvaneFontName() const { return fontName_; }
 

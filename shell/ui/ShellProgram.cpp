@@ -120,6 +120,46 @@ public:
     void ActivateDataAnalysisDisplay(std::int16_t tab) override { activate(tab); }
 };
 
+// The module switch as the analysis coordinator reaches it.
+class ProgramDataModule final : public dataanalysis::DataAnalysisModule {
+public:
+    std::function<void()> select;
+    std::function<void(bool, const std::string&)> button;
+    std::function<std::string&()> caption;
+    void SelectDataAnalysisModule() override { select(); }
+    void SetDataAnalysisButton(bool enabled, const std::string& image) override { button(enabled, image); }
+    std::string DataAnalysisCaption() override { return caption(); }
+    void SetDataAnalysisCaption(const std::string& text) override { caption() = text; }
+};
+
+// The Library as the opening of a data file reaches it.
+class ProgramLibraryHooks final : public dataanalysis::LibraryDataHooks {
+public:
+    ProgramLibraryHooks(library::frmLibrary& library, library::PostRunPreview& preview)
+        : library_(library), preview_(preview) {}
+    void SetCleanAllVariables(bool on) override { library_.g_bCleanAllVariables = on; }
+    // The Library keeps nothing of its own that depends on the data being replaced.
+    void ResetVariables() override {}
+    std::string PostRunFileName() override { return library_.txtVPRDODFileName.text; }
+    void ManageVPRDControlsAccess() override { preview_.ManageVPRDControlsAccess(library_.postRun); }
+
+private:
+    library::frmLibrary& library_;
+    library::PostRunPreview& preview_;
+};
+
+// The Library's Analyze Data hands its file to the analysis coordinator.
+class ProgramAnalysisOpener final : public library::DataAnalysisOpener {
+public:
+    explicit ProgramAnalysisOpener(dataanalysis::modOPDUtils& coordinator) : coordinator_(coordinator) {}
+    std::int32_t OpenForAnalysis(const std::string& path) override {
+        return coordinator_.OpenDataFileForAnalysis(path);
+    }
+
+private:
+    dataanalysis::modOPDUtils& coordinator_;
+};
+
 // The main window as the protocol flows reach it.
 class ProgramMainWindow final : public protocol::MainWindowControl {
 public:
@@ -266,7 +306,8 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     instrument_ = std::make_unique<RunInstrumentLink>(Run());
 
     libraryRunState_ = std::make_unique<LibraryRunState>(Run());
-    postRunPreview_ = std::make_unique<library::PostRunPreview>(*libraryRunState_, noDataAnalysis_);
+    analysisOpener_ = std::make_unique<ProgramAnalysisOpener>(program_->Coordinator());
+    postRunPreview_ = std::make_unique<library::PostRunPreview>(*libraryRunState_, *analysisOpener_);
     library::frmLibrary::Links libraryLinks;
     libraryLinks.protocols = &program_->Protocols();
     libraryLinks.plates = &program_->Plates();
@@ -324,9 +365,8 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     dataSwitch_->selectWellsState = [this](std::int32_t state) {
         program_->DataWindow().SetSelectWellsState(state);
     };
-    dataSwitch_->activate = [this](std::int16_t) {
-        Module("frmData")->Show();
-        program_->DataWindow().SetSelectWellsState(dataanalysis::kSelectWellsAvailable);
+    dataSwitch_->activate = [this](std::int16_t tab) {
+        program_->Coordinator().ActivateDataAnalysisDisplay(tab);
     };
     instrumentSwitch_ = std::make_unique<CentralSwitch>(RunTimeCentral());
     const ModuleSwitches switches{*dataSwitch_, *instrumentSwitch_, noLibrarySwitch_, noWorkshopSwitch_,
@@ -334,6 +374,23 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     frmButtons::Windows windows{Module("frmLibrary"), Module("frmEdit"), Module("frmInstrument"),
                                 Module("frmData")};
     buttons_ = std::make_unique<frmButtons>(forms_, windows, switches);
+    dataModule_ = std::make_unique<ProgramDataModule>();
+    dataModule_->select = [this] {
+        for (const char* name : {"frmEdit", "frmInstrument", "frmLibrary"}) Module(name)->Hide();
+        shellWindows_->HidePreferences();
+        buttons_->ShowDataAnalysisSelected();
+        Module("frmData")->Show();
+    };
+    dataModule_->button = [this](bool enabled, const std::string& image) {
+        const std::string word = "analysis_";
+        buttons_->SetDataAnalysisButton(enabled,
+                                        image.rfind(word, 0) == 0 ? image.substr(word.size()) : image);
+    };
+    dataModule_->caption = [this]() -> std::string& {
+        return buttons_->button(NavModule::DataAnalysis).caption;
+    };
+    libraryHooks_ = std::make_unique<ProgramLibraryHooks>(*library_, *postRunPreview_);
+    program_->BindShell(*dataModule_, *libraryHooks_);
     beginRunWindows_ = std::make_unique<BeginRunWindowsQt>(*program_, *buttons_, *diagnostics_);
     runSide.SetBeginRunWindows(*beginRunWindows_);
 

@@ -77,6 +77,9 @@ private:
     runtime::frmInstrument& central_;
 };
 class ProgramDataSwitch;
+class ProgramDataModule;
+class ProgramLibraryHooks;
+class ProgramAnalysisOpener;
 
 class ShellProgram {
 public:
@@ -149,8 +152,8 @@ private:
     common::RunFaultServices* previousRun_ = nullptr;
     std::unique_ptr<RunInstrumentLink> instrument_;
     std::unique_ptr<LibraryRunState> libraryRunState_;
-    // Data Analysis cannot take files yet: the Library says that a load failed.
-    library::NoDataAnalysisModule noDataAnalysis_;
+    // The Library's Analyze Data opens its file through the analysis coordinator.
+    std::unique_ptr<ProgramAnalysisOpener> analysisOpener_;
     std::unique_ptr<library::PostRunPreview> postRunPreview_;
     std::unique_ptr<library::frmLibrary> library_;
     std::unique_ptr<library::frmSaveAs> saveAsForm_;
@@ -166,6 +169,8 @@ private:
     std::unique_ptr<mdifrmMainScreen> main_;
     std::vector<std::unique_ptr<ModuleWindowPlaceholder>> modules_;
     std::unique_ptr<ProgramDataSwitch> dataSwitch_;
+    std::unique_ptr<ProgramDataModule> dataModule_;
+    std::unique_ptr<ProgramLibraryHooks> libraryHooks_;
     std::unique_ptr<CentralSwitch> instrumentSwitch_;
     NoLibrarySwitch noLibrarySwitch_;
     NoWorkshopSwitch noWorkshopSwitch_;

@@ -122,6 +122,10 @@ public:
     // optical data; false cancels the closing.
     bool QuerySaveOnExit();
 
+    // The shell's side of Data Analysis: the module switch with the navigation bar,
+    // and the Library that hands over its data files.
+    void BindShell(dataanalysis::DataAnalysisModule& module, dataanalysis::LibraryDataHooks& library);
+
     // Every role slot of the program, in a fixed order.
     std::vector<RoleEntry> Roles();
 

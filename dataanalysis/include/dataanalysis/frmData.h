@@ -105,6 +105,9 @@ public:
     platform::SpreadModel vaSpreadVDEdit{5, 1};
     bool vaSpreadDAQuantitiesIDsVisible = true;
     bool picPostRunEditVisible = false;
+    // The two frames of this window's own pages.
+    bool fraDDViewDataVisible = true;
+    bool fraPCRStdCurveVisible = false;
     OptionControl optVDStandardQuantities{true, true};
     OptionControl optVDConcentration, optVDTCycle, optVDEndPoint;
     platform::ListModel lstbxVDEditUnits;

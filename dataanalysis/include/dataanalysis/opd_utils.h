@@ -22,6 +22,7 @@
 namespace analysis {
 class AmpAnalysis;
 class DataAnalyst;
+class SaveCommands;
 }  // namespace analysis
 
 namespace dataanalysis {
@@ -59,6 +60,19 @@ struct UknQuantityRec {
     std::int16_t WellIndex = 0;
 };
 
+// One changed sample of a well after a post-run edit.
+struct ModifiedWellVASRec {
+    std::int16_t WellIndex = 0;
+    std::int32_t DyeCode = 0;
+    std::string FluorName;
+    std::int32_t SampleType = 0;
+    std::int16_t ReplicateNumber = 0;  // kNoReplicate: none
+    double Quantity = 0.0;             // kNoQuantity: none
+    std::string SampleId;
+};
+inline constexpr std::int16_t kNoReplicate = -32768;
+inline constexpr double kNoQuantity = 1e308;
+
 // DataRunType, DataTypePostRun and DADataSource codes.
 inline constexpr std::int16_t kRunTypePCR = 1;
 inline constexpr std::int16_t kRunTypeMelt = 2;
@@ -69,11 +83,18 @@ inline constexpr std::int16_t kSourceRunningExperiment = 3;
 // Statuses.
 inline constexpr std::int32_t kStatusNotInList = 1002;
 inline constexpr std::int32_t kStatusNoWellsSelected = 1004;
+inline constexpr std::int32_t kStatusNothingToEdit = 1013;
+inline constexpr std::int32_t kStatusEditStopped = 1056;
+inline constexpr std::int32_t kStatusReplicateConflict = 1060;
+inline constexpr std::int32_t kStatusCancelled = 1129;
+inline constexpr std::int32_t kStatusProtocolRunning = 1206;
 
-class modOPDUtils final : public analysis::AnalysisCoordinator, public protocol::DataRunKind {
+class modOPDUtils final : public analysis::AnalysisCoordinator,
+                          public analysis::DataAnalysisDisplay,
+                          public protocol::DataRunKind {
 public:
-    modOPDUtils(analysis::DataAnalyst& analyst, analysis::AmpAnalysis& amp, frmData& data,
-                frmDDSelectWells& selectWells, charts::TraceStyleState& traces);
+    modOPDUtils(analysis::DataAnalyst& analyst, analysis::AmpAnalysis& amp, analysis::SaveCommands& save,
+                frmData& data, frmDDSelectWells& selectWells, charts::TraceStyleState& traces);
     modOPDUtils(const modOPDUtils&) = delete;
     modOPDUtils& operator=(const modOPDUtils&) = delete;
 
@@ -83,6 +104,10 @@ public:
         StdCurvePage* stdCurve = nullptr;
         EndPointResults* endPoint = nullptr;
         RunSlotQuery* runSlot = nullptr;
+        MeltCurveWindow* melt = nullptr;
+        AnalysisSettingsWindow* settings = nullptr;
+        DataAnalysisModule* module = nullptr;
+        LibraryDataHooks* library = nullptr;
     };
     void Bind(const Links& links);
     const Links& Bound() const { return links_; }
@@ -178,15 +203,94 @@ public:
     // The Select Wells window's Analyze Selected Wells.
     void DDSelWellsDisplay_Click();
 
+    // ---- Opening data for analysis ----
+    // 0, 1129 when the user cancels the save question, 1206 while a protocol runs,
+    // or the failure of the save or of the opening (already worded to the user).
+    std::int32_t LoadDAWithOPDFile(const std::string& path);
+    std::int32_t LoadDAForRealTimeRun();
+    std::int32_t LoadDAControlsAllWells(const opticaldata::PSDocRec& plateSetup, std::int16_t source);
+    std::int32_t LoadPCRWellDataRec();
+    void LoadMeltCurveControls();
+    void LoadViewSaveDataControls(std::int16_t source);
+    void ValidatePlateSetupInDA(opticaldata::PSDocRec& plateSetup);
+    // Tab 0 keeps the selected tab.
+    void ActivateDataAnalysisDisplay(std::int32_t tab) override;
+    // The Library's Analyze Data: the file opened, the controls set by its data,
+    // the tab chosen and shown. 0 or the opening's status.
+    std::int32_t OpenDataFileForAnalysis(const std::string& path);
+    // Set when new data are loaded; the chart builders clear it after rebuilding their series.
+    bool g_bNewChartSeries = false;
+
+    // ---- Controls by data type and the redraw of the views ----
+    void ManageDAControls(bool realTime);
+    void SetSelFluorControls(std::int16_t dataType);
+    void SetViewSettingsFluor(std::int16_t dataType);
+    // `tab` is written only when a tab is chosen.
+    void RedrawDACharts(std::int16_t& tab);
+    void ReinitSelFluorMCParams();
+
+    // ---- Post-run edits of the plate setup ----
+    // Loads plate well (column 1-12, row 1-8) into the edit grid: 0, or 1013 for a
+    // well outside the analysed dye layer.
+    std::int32_t DisplayWellForPostRunEdit(std::int16_t column, std::int16_t row);
+    // Each edited well replaces the record's well of its index, or is appended.
+    static void LoadUDARModWells(opticaldata::PlateSetupPostRunEditRec& record,
+                                 const std::vector<opticaldata::WellInfoRec>& edited);
+    // 0, or 1060 with the two edit rows whose replicate data conflict.
+    std::int32_t CheckForRepConflicts(std::int16_t& rowA, std::int16_t& rowB);
+    // The lowest replicate number from 1 to 96 no well's first sample of the type carries; 97 when none.
+    std::int16_t GetNextReplicateNumber(std::int32_t sampleType);
+    // Applies the edit grid to the well named by the well label (and its replicate
+    // groups): 0, 1013 nothing changed, 1056 stopped (conflict or Cancel; nothing
+    // stored), or the status of the refreshed view.
+    std::int32_t UpdateDAEditedWells(bool allDyeLayers);
+    void ChangeOrigRepDefinition(std::int32_t previousType, std::int16_t previousReplicate,
+                                 std::int32_t dyeCode, std::vector<opticaldata::WellInfoRec>& editedWells,
+                                 std::vector<ModifiedWellVASRec>& modified, bool allDyeLayers);
+    void GetDAChangedReplicates(std::vector<ModifiedWellVASRec>& modified,
+                                std::vector<opticaldata::WellInfoRec>& editedWells, bool allDyeLayers);
+    // Every stored edit back to the collected definition (the record keeps its wells).
+    void RestoreWellModsToOriginal();
+    void UpdateDAUnits(const std::string& newUnits, const std::string& oldUnits, bool restoring);
+    void ApplyNewUnitsToSDL(std::int32_t newCode, double factor);
+    void ApplyFactorToModWells(double factor);
+    // True, with `units` replaced, when the collected units of the analysed dye layer differ.
+    bool GetOrigUnits(std::string& units);
+    void GetUnitChangeForDL(std::int32_t fluorIndex, std::int32_t& originalCode, std::int32_t& editedCode);
+    void ApplyUnitFactorToUknQuant(std::int16_t wellIndex, double factor, double& quantity);
+
+    // ---- The modified-well listing ----
+    // Appends a record for every changed sample of `edited` against `original`; true when any.
+    bool LoadMWVASRecs(std::vector<ModifiedWellVASRec>& list, const opticaldata::WellInfoRec& edited,
+                       const opticaldata::WellInfoRec& original);
+    // By well index, then dye code; equal keys keep their order.
+    static void SortListModifiedWellVASRecs(std::vector<ModifiedWellVASRec>& list);
+    void UpdateMWParamsRow(std::vector<ModifiedWellVASRec>& list);
+    void InitializeModWellsParamsFromOPD();
+    // True when the edit grid differs from the well's definition; `changed` is set for a
+    // change of type, replicate or quantity. An unchanged grid is emptied.
+    bool RemoveMWUnchangedWellRows(bool& changed);
+
+    // The Data Analysis window as the analysis reaches it.
+    void RefreshDataWindow() override;
+    void SetEndPointTabCaption(const std::string& caption) override;
+    bool IsQuantificationTabSelected() override;
+    void RedrawDACharts() override;
+    void ForceRefreshAllForms() override;
+
 private:
     opticaldata::PSDocRec workingPlate() const;
+    void setTabCaption(int tab, bool available);
     const DADataRec* rowOfDyeCode(std::int32_t dyeCode) const;
     std::int32_t analysedDyeCode() const;
+    std::vector<std::int32_t> dyeCodesToVisit(bool allDyeLayers) const;
+    std::int32_t reanalyseAfterEdit(bool suspendRepaint, bool afterUndo);
     void writeValueRows(std::int32_t dyeCode, platform::SpreadModel& grid, const std::string& caption,
                         bool centred, const std::function<std::string(const DAWellDataRec&)>& text);
 
     analysis::DataAnalyst& analyst_;
     analysis::AmpAnalysis& amp_;
+    analysis::SaveCommands& save_;
     frmData& data_;
     frmDDSelectWells& selectWells_;
     charts::TraceStyleState& traces_;
@@ -195,7 +299,12 @@ private:
     NoStdCurvePage noStdCurve_;
     NoEndPointResults noEndPoint_;
     NoRunSlot noRunSlot_;
-    Links links_{&noAmp_, &noStdCurve_, &noEndPoint_, &noRunSlot_};
+    NoMeltCurveWindow noMelt_;
+    NoAnalysisSettingsWindow noSettings_;
+    NoDataAnalysisModule noModule_;
+    NoLibraryDataHooks noLibrary_;
+    Links links_{&noAmp_,  &noStdCurve_, &noEndPoint_, &noRunSlot_,
+                 &noMelt_, &noSettings_, &noModule_,   &noLibrary_};
 
     std::int32_t dyeLayer_ = 0;
     std::int16_t dataRunType_ = 0;

@@ -144,13 +144,17 @@ public:
     // The end-point fields of the report; a failure is reported and ends the fields.
     void CollectEPAReportData(common::ReportDataCollection& col);
     void ManageControlAccess() { chkbxModifyPWFFile.visible = false; }
-    void UpdateStatusBarEPA(std::int16_t category, std::int16_t action);
+    void UpdateStatusBarEPA(std::int16_t category, std::int16_t action) override;
 
     // The results as the analysis coordinator reads them.
     bool EndPointDataChanged() override { return DataChanged; }
     void SetEndPointDataChanged(bool changed) override { DataChanged = changed; }
     bool EndPointShowingAnalysis() override { return NowShowingAnalysis(); }
     std::string EndPointCall(const std::string& wellName) override { return GetEPACtlInfo(wellName); }
+    void SetSelectedFluorName(const std::string& name) override {
+        lblSelectedFluor = name;
+        Changed.Raise();
+    }
     // New data from a run: the next refresh starts from the defaults.
     void EndPointDataLoaded() override {
         NewOPDLoaded = true;

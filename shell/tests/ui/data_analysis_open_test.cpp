@@ -1,0 +1,168 @@
+// The assembled program opening a data file from the Library into Data Analysis.
+#include "ShellProgram.h"
+
+#include "analysis/analysis_records.h"
+#include "common/table_hop.h"
+#include "dataanalysis/frmData.h"
+#include "library/frmLibrary.h"
+#include "opticaldata/odf_file.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/ui_service.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using shell::NavModule;
+using shell::ui::ShellProgram;
+
+// A regular PCR run of 25 cycles on four wells: two standards, an unknown and a
+// blank, FAM-490 of the program's own catalog on the file's filter wheels.
+std::string WriteQuantificationRun(const std::string& path) {
+    opticaldata::ODDocRec rec;
+    rec.FilePath = path;
+    rec.Description = "Four wells, 25 cycles";
+    rec.FilterWheelSetup.ex[1] = {"490/20X", 1};
+    rec.FilterWheelSetup.em[2] = {"530/30M", 2};
+    opticaldata::PSDocRec& plate = rec.PSDocOriginal;
+    plate.Header.Version = "02.00";
+    plate.Header.PlateSetupUse = 1;
+    plate.Header.SelFluorCount = 1;
+    plate.Header.FluorName = "FAM-490";
+    plate.SelFluors = {opticaldata::SelFluorRec{9, 2, 0, 0xFF0000}};
+    const std::int32_t types[] = {0x100000, 0x100000, 0x10000000, 0x100};
+    const double quantities[] = {1000.0, 100.0, 0.0, 0.0};
+    plate.WellInfos.clear();  // a new plate setup holds one empty well
+    for (std::int16_t w = 0; w < 4; ++w) {
+        opticaldata::WellInfoRec well;
+        well.WellIndex = w;
+        opticaldata::WellSampleRecord sample;
+        sample.PSCDyeCode = 1;
+        sample.SampleTypeId = types[w];
+        sample.Quantity = quantities[w];
+        sample.ReplicateNumber = static_cast<std::int16_t>(types[w] == 0x100 ? 0 : w + 1);
+        sample.QuantityCode = 9;
+        sample.SampleId = "Sample " + std::to_string(w + 1);
+        well.Samples = {sample};
+        well.SampleCount = 1;
+        plate.WellInfos.push_back(well);
+    }
+    plate.Header.WellInfoCount = 4;
+    rec.PSDoc = plate;
+    for (std::int16_t cycle = 1; cycle <= 25; ++cycle) {
+        opticaldata::OpticalDataListEntry e;
+        e.Header.DataCollectionFlags = 1;
+        e.Header.HeadStatus.Stage = 1;
+        e.Header.HeadStatus.Step = 1;
+        e.Header.HeadStatus.Repeat = cycle;
+        e.Header.HeadStatus.Setpoint = 60.0f;
+        e.Header.ExcitationPosition = 1;
+        e.Header.EmissionPosition = 2;
+        e.Header.WellCount = 4;
+        e.Header.ReadingGroup = cycle;
+        e.Header.ReadingCounter = cycle;
+        e.Header.MultipletClosed = -1;
+        const double mids[] = {14.0, 18.0, 16.0, 99.0};
+        for (std::int16_t w = 0; w < 4; ++w) {
+            const float rise = static_cast<float>(3000.0 / (1.0 + std::exp(-(cycle - mids[w]) / 1.5)));
+            e.Wells.push_back({w, 500.0f + rise, 0.0f, 0});
+        }
+        rec.OpticalDataList.push_back(e);
+    }
+    rec.DataCount = 25;
+    rec.QCDataCount = 25;
+    opticaldata::UserDyeLayerParams layer;
+    layer.DyeLayer = 1;
+    layer.PCRDA.WellCount = 4;
+    layer.PCRDA.DisplayWellCount = 4;
+    layer.PCRDA.ActiveWellListAnalysis = {0, 1, 2, 3};
+    layer.PCRDA.ActiveWellListDisplay = {0, 1, 2, 3};
+    layer.PCRDA.AnalysisMode = analysis::mode::kBaselineSubtracted;
+    layer.PCRDA.PCRDigitalFilter = 1;
+    layer.PCRDA.MCDigitalFilter = 1;
+    layer.PCRDA.DisplayMode = analysis::kDisplaySinglePoint;
+    layer.PCRDA.ReadingSelect = 3;
+    layer.PCRDA.DataSelectMethod = 1;
+    layer.PCRDA.DataWindowWidth = 0.95;
+    layer.TCC = {2, 9, -9999999.0, 10.0, 0, -1, -1};
+    rec.UserDataAnalysis.DyeLayerParams = {layer};
+    EXPECT_EQ(opticaldata::modODFBufferMngr::WriteODDocRecOPD(rec), 0);
+    return path;
+}
+
+class DataAnalysisOpenTest : public testing::Test {
+protected:
+    DataAnalysisOpenTest() : program(clock, &search) {
+        platform::SetUi(&ui.ui);
+        program.SetOnEndProgram([] {});
+    }
+    ~DataAnalysisOpenTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    platform::ScopedRecordingUi ui;
+    platform::FakeClock clock{0, 1'700'000'000};
+    shell::NoInstrumentSearch search;
+    ShellProgram program;
+};
+
+TEST_F(DataAnalysisOpenTest, AnalyzeDataInTheLibraryOpensTheFileInDataAnalysis) {
+    ASSERT_TRUE(program.RunStartUp());
+    const std::string path =
+        WriteQuantificationRun(platform::paths::Join(platform::paths::UserFolder(), "quant.odm"));
+    ASSERT_TRUE(program.NavigationBar().DataAnalysisDisabled());
+    // The instrument's calibration for the file's one fluor.
+    ResponseMatrixElementRecB element{"FAM-490", "490/20X", "530/30M", 0, 1.0};
+    ASSERT_EQ(modTableHop::WriteResponseMatrixElementRecB(element, true), 0);
+    ui.ui.boxes.clear();  // the start-up's own advisories
+
+    const std::int32_t status = program.Library().SetFileNameAndLoadOPD(path);
+    for (const auto& box : ui.ui.boxes) ADD_FAILURE() << box.text;
+    ASSERT_EQ(status, 0);
+
+    EXPECT_TRUE(program.Module("frmData")->IsVisible());
+    EXPECT_FALSE(program.Module("frmLibrary")->IsVisible());
+    const auto& button = program.NavigationBar().button(NavModule::DataAnalysis);
+    EXPECT_EQ(button.image, "analysis_selected");
+    EXPECT_EQ(button.caption, "Data Analysis");
+    EXPECT_EQ(button.frameColor, shell::kColorHighlight);
+
+    dataanalysis::frmData& data = program.App().DataWindow();
+    EXPECT_EQ(data.txtVDOPDFileName, "quant.odm");
+    EXPECT_EQ(data.lblSelectedFluor, "FAM-490");
+    EXPECT_TRUE(data.SelectWellsAvailable());
+    // A PCR file with standards: PCR Quantification is chosen; melt and end point are not offered.
+    EXPECT_EQ(data.tabstripData.SelectedIndex(), dataanalysis::kTabQuantification);
+    EXPECT_EQ(data.tabstripData.At(dataanalysis::kTabViewSaveData)->caption, "View/Save Data");
+    EXPECT_EQ(data.tabstripData.At(dataanalysis::kTabQuantification)->caption, "PCR Quantification");
+    EXPECT_EQ(data.tabstripData.At(dataanalysis::kTabMeltCurve)->caption, "Melt Curve N/A");
+
+    auto* window = program.MainView().ClientArea()->findChild<QMdiSubWindow*>("frmData");
+    ASSERT_NE(window, nullptr);
+    auto* tabs = window->findChild<QTabBar*>("tabstripData");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->currentIndex(), dataanalysis::kTabQuantification - 1);
+    EXPECT_EQ(tabs->tabText(3), "Melt Curve N/A");
+    // The View/Save Data page shows the file's wells.
+    tabs->setCurrentIndex(0);
+    const platform::SpreadModel& grid = data.vaSpreadDAQuantitiesIDs;
+    EXPECT_EQ(grid.Text(1, 1), "Standard 1");
+    EXPECT_EQ(grid.Text(1, 2), "1.00e+03");
+    EXPECT_EQ(grid.Text(3, 1), "Unknown 3");
+    EXPECT_EQ(grid.Text(3, 3).rfind("Sample 3", 0), 0u);
+    QImage shot = program.MainView().grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QString folder = QString(PARVEX_BINARY_DIR) + "/artifacts";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(shot.save(folder + "/DataAnalysisOpened.png"));
+}
+
+}  // namespace
