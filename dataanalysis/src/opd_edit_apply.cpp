@@ -206,15 +206,19 @@ std::int32_t modOPDUtils::UpdateDAEditedWells(bool allDyeLayers) {
     return status;
 }
 
+std::int32_t modOPDUtils::analysedUnitsId() {
+    std::string unitsText;
+    GetStandardUnits(unitsText);
+    return ps::GetUnitsIdentifier(unitsText);
+}
+
 void modOPDUtils::ChangeOrigRepDefinition(std::int32_t previousType, std::int16_t previousReplicate,
                                           std::int32_t dyeCode, std::vector<WellInfoRec>& editedWells,
                                           std::vector<ModifiedWellVASRec>& modified, bool allDyeLayers) {
     TrappedVoid("ChangeOrigRepDefinition", [&] {
         const ModifiedWellVASRec entry = modified.at(0);
         const PSDocRec doc = workingPlate();
-        std::string unitsText;
-        GetStandardUnits(unitsText);
-        const std::int32_t analysedUnits = ps::GetUnitsIdentifier(unitsText);
+        const std::int32_t analysedUnits = analysedUnitsId();
         for (const std::int32_t d : dyeCodesToVisit(allDyeLayers)) {
             double factor = 0.0;
             for (const WellInfoRec& w : platesetup::modPSUtils::DocumentWells(doc)) {
@@ -241,9 +245,7 @@ void modOPDUtils::GetDAChangedReplicates(std::vector<ModifiedWellVASRec>& modifi
     TrappedVoid("GetDAChangedReplicates", [&] {
         const ModifiedWellVASRec entry = modified.at(0);
         const PSDocRec doc = workingPlate();
-        std::string unitsText;
-        GetStandardUnits(unitsText);
-        const std::int32_t analysedUnits = ps::GetUnitsIdentifier(unitsText);
+        const std::int32_t analysedUnits = analysedUnitsId();
         for (const std::int32_t d : dyeCodesToVisit(allDyeLayers)) {
             for (const WellInfoRec& w : platesetup::modPSUtils::DocumentWells(doc)) {
                 if (w.WellIndex == entry.WellIndex || !u2::IsWellInDyeLayer(w, d)) continue;

@@ -284,6 +284,8 @@ private:
     const DADataRec* rowOfDyeCode(std::int32_t dyeCode) const;
     std::int32_t analysedDyeCode() const;
     std::vector<std::int32_t> dyeCodesToVisit(bool allDyeLayers) const;
+    // The units identifier the standards are analysed in.
+    std::int32_t analysedUnitsId();
     std::int32_t reanalyseAfterEdit(bool suspendRepaint, bool afterUndo);
     void writeValueRows(std::int32_t dyeCode, platform::SpreadModel& grid, const std::string& caption,
                         bool centred, const std::function<std::string(const DAWellDataRec&)>& text);
