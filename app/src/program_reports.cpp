@@ -54,6 +54,10 @@ std::string ProgramReports::StandardUnits() {
     return units;
 }
 
+void ProgramReports::GetUnitChangeForDL(std::int32_t& atRun, std::int32_t& now) {
+    w_.coordinator.GetUnitChangeForDL(0, atRun, now);
+}
+
 std::string ProgramReports::FilteringParams(std::int32_t which, bool& global) {
     std::string text;
     const std::int16_t width = w_.camera.CameraPreferences().SmoothFilterWidthPref;

@@ -46,18 +46,6 @@ using detail::AddData;
 using detail::AddFormat;
 using detail::AddText;
 
-void GetUnitChangeForDL(const analysis::DataAnalyst& analyst, std::int32_t& atRun, std::int32_t& now) {
-    atRun = 0;
-    now = 0;
-    const opticaldata::PlateSetupPostRunEditRec& edits =
-        analyst.Record().UserDataAnalysis.PlateSetupPostRunEdit;
-    if (edits.EditedWellCount == 0 || edits.Wells.empty()) return;
-    // A data file carries one fluor: the first samples stand for the analysed dye layer.
-    now = edits.Wells.front().Samples.at(0).QuantityCode;
-    const opticaldata::PSDocRec& original = analyst.Record().PSDocOriginal;
-    if (!original.WellInfos.empty()) atRun = original.WellInfos.front().Samples.at(0).QuantityCode;
-}
-
 void AddChartPictureReportData(ReportPictures& pictures, ReportChart chart,
                                common::ReportDataCollection& data, const std::string& field) {
     std::shared_ptr<const common::ReportPicture> picture = pictures.ChartPicture(chart);
@@ -71,7 +59,7 @@ void CollectPCRAnalysisParamsReportData(ReportWindows& windows, common::ReportDa
     std::int16_t position = 0;
     analysis::modDAUtils::DyeLayerToSelectedFluorTableIndex(position, windows.PCRDyeLayer());
     std::int32_t atRun = 0, current = 0;
-    GetUnitChangeForDL(windows.Analyst(), atRun, current);
+    windows.GetUnitChangeForDL(atRun, current);
     analysis::PCRDataAnalysisRec da;
     windows.Analyst().QueryPCRDataAnalysisRec(da);
 

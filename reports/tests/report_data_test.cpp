@@ -243,13 +243,10 @@ TEST(PCRReportData, AnalysisParametersWithUnitsWindowAndReadingSelection) {
         da.ReadingSelect = 6;
         da.DataWindowPosition = c.position;
         da.ExternalRME = 0;
-        opticaldata::ODDocRec& rec = w.analyst.Record();
-        rec.PSDocOriginal.WellInfos[0].Samples[0].QuantityCode = 1;
         if (c.edited) {
             w.units = "nanograms";
-            rec.UserDataAnalysis.PlateSetupPostRunEdit.EditedWellCount = 1;
-            rec.UserDataAnalysis.PlateSetupPostRunEdit.Wells = {rec.PSDocOriginal.WellInfos[0]};
-            rec.UserDataAnalysis.PlateSetupPostRunEdit.Wells[0].Samples[0].QuantityCode = 5;
+            w.unitsAtRun = 1;
+            w.unitsNow = 5;
         }
         ReportDataCollection data;
         data.AddData("RSCount", ReportValue::Integer(c.steps));

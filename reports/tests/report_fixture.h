@@ -38,6 +38,10 @@ struct ScriptedWindows final : ReportWindows {
     std::string DAFluorName() override { return fluor; }
     std::int32_t PCRDyeLayer() override { return 1; }
     std::string StandardUnits() override { return units; }
+    void GetUnitChangeForDL(std::int32_t& atRun, std::int32_t& now) override {
+        atRun = unitsAtRun;
+        now = unitsNow;
+    }
     std::string FilteringParams(std::int32_t which, bool& global) override {
         global = which == 1;
         return which == 1 ? "Weighted Mean" : "NONE";
@@ -77,6 +81,8 @@ struct ScriptedWindows final : ReportWindows {
     analysis::DataAnalyst analyst;
     std::string fluor = "FAM";
     std::string units = "copy number";
+    std::int32_t unitsAtRun = 0;
+    std::int32_t unitsNow = 0;
     std::map<ReportGrid, GridCells> grids;
     bool meltDisplayable = true;
     std::int16_t view = 4;

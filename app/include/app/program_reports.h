@@ -72,6 +72,7 @@ public:
     std::string DAFluorName() override { return w_.coordinator.GetDAFluorName(); }
     std::int32_t PCRDyeLayer() override { return w_.coordinator.GetPCRDyeLayer(); }
     std::string StandardUnits() override;
+    void GetUnitChangeForDL(std::int32_t& atRun, std::int32_t& now) override;
     std::string FilteringParams(std::int32_t which, bool& global) override;
     bool ReadGrid(reports::ReportGrid grid, reports::GridCells& cells) override;
     bool IsMeltCurveDataSetDisplayablePostRun(std::int32_t plotType) override {

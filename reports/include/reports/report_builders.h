@@ -56,8 +56,4 @@ void CollectViewDataReportData(ReportWindows& windows, ReportPictures& pictures,
 void CollectReportData(ReportBuilder builder, ReportWindows& windows, ReportPictures& pictures,
                        common::ReportDataCollection& data);
 
-// The units code at the run and the current one of the analysed fluor; both 0
-// while the data carry no post-run edit of the plate setup.
-void GetUnitChangeForDL(const analysis::DataAnalyst& analyst, std::int32_t& atRun, std::int32_t& now);
-
 }  // namespace reports::modReport

@@ -51,6 +51,9 @@ public:
     virtual std::int32_t PCRDyeLayer() = 0;
     // "" when no well of the working plate setup carries the dye layer.
     virtual std::string StandardUnits() = 0;
+    // The units code at the run and the current one of the analysed fluor; both 0
+    // while the data carry no post-run edit of the plate setup.
+    virtual void GetUnitChangeForDL(std::int32_t& atRun, std::int32_t& now) = 0;
     // The filter text and global flag of PCR (1) or melt (2) data.
     virtual std::string FilteringParams(std::int32_t which, bool& global) = 0;
     // The whole grid; false when it cannot be read (no rows are then copied).
