@@ -59,6 +59,21 @@ TEST_F(DefaultFiles, TheProtocolsOpenAndCollectData) {
     EXPECT_TRUE(ui.ui.boxes.empty());
 }
 
+// The readings of a repeat join the well factors only once the next repeat begins:
+// the stage needs more than one repeat to leave any when it ends.
+TEST_F(DefaultFiles, TheWellFactorProtocolReadsInSeveralRepeats) {
+    protocol::ProtocolSession session;
+    ASSERT_EQ(
+        protocol::modTOPcolUtils::LoadLibraryVP(session, user("dynamicwf.tmo"), "dynamicwf.tmo", false, ""),
+        0);
+    ASSERT_EQ(session.vp.Header.ThermalRowCount, 1);
+    const protocol::ThermalTableRec& row = session.vp.ThermalRows.front();
+    EXPECT_GT(row.Repeats, 1);
+    EXPECT_EQ(row.Flags & 1, 1);
+    EXPECT_FLOAT_EQ(row.Setpoint, 95.0f);
+    EXPECT_TRUE(ui.ui.boxes.empty());
+}
+
 TEST_F(DefaultFiles, TheTemplateIsAnEmptyFAMPlate) {
     platesetup::PlateSetupDocuments docs;
     platesetup::modPSUtils::InitializeWellInfoArray(docs.EPSWellInfo);

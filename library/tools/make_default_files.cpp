@@ -2,6 +2,9 @@
 // resources/defaults) with the program's own writers:
 //   2Step.tmo                  hot start, then 40 cycles of 95 / 60 degrees, read at 60
 //   EndPointAnalysis.tmo       one read at 60 degrees for end-point runs
+//   dynamicwf.tmo              well factors read at 95 degrees in 4 repeats of 15 s: the
+//                              readings of a repeat count once the next repeat begins,
+//                              so a stage of one repeat would leave none when it ends
 //   Template.psm               an empty plate for FAM-490
 //   Sample Linearity File.odm  a ten-fold dilution series of seven standards in
 //                              triplicate with unknowns, its curves from a model of
@@ -225,6 +228,8 @@ int main(int argc, char** argv) {
                             "Hot start, then 40 cycles of 95 and 60 degrees.");
     failed += WriteProtocol(folder + "/EndPointAnalysis.tmo", {Step(1, 1, 1, 60.0f, 60, kRead)},
                             "One reading at 60 degrees for an end-point run.");
+    failed += WriteProtocol(folder + "/dynamicwf.tmo", {Step(1, 4, 1, 95.0f, 15, kRead)},
+                            "Well factors from the experimental plate at 95 degrees.");
     // Every well present and empty: a plate setup without wells does not open.
     platesetup::PSDocRec empty = NewPlate("Empty plate for FAM-490.");
     for (std::int16_t well = 0; well < 96; ++well) {

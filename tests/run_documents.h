@@ -1,0 +1,102 @@
+// The documents of a short run written into a program folder the way the
+// Workshop saves them: a protocol whose last stage collects, a plate of FAM/SYBR
+// wells, and the dye response matrix a pure-dye calibration would
+// have left in Ini/RME.ini.
+#pragma once
+
+#include "platesetup/ps_buffer_mngr.h"
+#include "platesetup/ps_codes.h"
+#include "platesetup/ps_utils.h"
+#include "platesetup/ps_utils2.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "protocol/to_buffer_mngr.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace runroad {
+
+inline protocol::ThermalTableRec Step(std::int16_t cycle, std::int16_t step, std::int16_t repeats,
+                                      float setpoint, std::int16_t dwell, std::int16_t flags = 0) {
+    protocol::ThermalTableRec r{};
+    r.Cycle = step == 1 ? cycle : protocol::kNotGiven16;
+    r.Step = step;
+    r.Repeats = step == 1 ? repeats : 0;
+    r.Setpoint = setpoint;
+    r.Dwell = dwell;
+    r.Ramp = static_cast<std::int16_t>(protocol::kRampMax);
+    r.TempIncrement = protocol::kNotGivenFloat;
+    r.TimeIncrement = protocol::kNotGiven16;
+    r.HowOften = protocol::kNotGiven16;
+    r.BeginCycle = protocol::kNotGiven16;
+    r.Flags = flags;
+    return r;
+}
+
+// Stage 1: 95 degrees; stage 2, `repeats` times: 95 degrees, then 60 degrees with a reading.
+inline std::vector<protocol::ThermalTableRec> CollectingProtocol(std::int16_t repeats,
+                                                                 std::int16_t dwell = 3) {
+    return {Step(1, 1, 1, 95.0f, dwell), Step(2, 1, repeats, 95.0f, dwell),
+            Step(2, 2, 0, 60.0f, dwell, protocol::dcflag::Collect | protocol::dcflag::RealTime)};
+}
+
+// Saves `rows` as "<name>.tmo" in the user folder; answers the path, empty on failure.
+inline std::string WriteProtocol(const std::string& name,
+                                 const std::vector<protocol::ThermalTableRec>& rows) {
+    protocol::TODocRec doc;
+    protocol::modTOBufferMngr::InitializeTODocRec(doc);
+    doc.Header.ThermalRowCount = static_cast<std::int16_t>(rows.size());
+    doc.ThermalRows = rows;
+    doc.ThermalRows.push_back(protocol::ThermalTableRec{});
+    doc.FilePath = platform::paths::Join(platform::paths::UserFolder(), name + ".tmo");
+    if (protocol::modTOBufferMngr::OpenBuffer(doc.BufferHandle, protocol::kProtocolBufferType) != 0)
+        return {};
+    const std::int32_t status = protocol::modTOBufferMngr::SaveTODocRecAs(doc);
+    protocol::modTOBufferMngr::CloseBuffer(doc.BufferHandle);
+    return status == 0 ? doc.FilePath : std::string();
+}
+
+// The catalog's FAM/SYBR on filter set 1 (a plate setup file holds one selected fluor).
+inline constexpr std::int32_t kFam = 1;
+
+// `wells` standards from A1 on, 10^6 copies and tenfold less in each next well;
+// answers the path, empty on failure.
+inline std::string WritePlate(const std::string& name, std::int16_t wells) {
+    platesetup::PSDocRec plate;
+    platesetup::modPSUtils::InitializePSDocRec(plate);
+    plate.Header.PlateSetupUse = 1;
+    plate.Header.FWSId = 1;
+    plate.Header.SelFluorCount = 1;
+    plate.SelFluors.assign(2, platesetup::SelFluorRec{});
+    plate.SelFluors[0].FluorId = kFam;
+    plate.SelFluors[0].FluorKind = 2;
+    plate.Header.WellInfoCount = wells;
+    plate.WellInfos.assign(static_cast<std::size_t>(wells) + 1, platesetup::WellInfoRec{});
+    for (std::int16_t w = 0; w < wells; ++w) {
+        platesetup::WellInfoRec& well = plate.WellInfos[static_cast<std::size_t>(w)];
+        well.WellIndex = w;
+        platesetup::modPSUtils2::SetWellFluorsForExternalWellFactors(well, {1});
+        well.Samples[0].SampleId = "S" + std::to_string(w + 1);
+        well.Samples[0].SampleTypeId = platesetup::modPSUtils::kSampleTypeStandard;
+        well.Samples[0].Quantity = std::pow(10.0, 6 - w);
+        well.Samples[0].ReplicateNumber = static_cast<std::int16_t>(w + 1);
+    }
+    plate.FilePath = platform::paths::Join(platform::paths::UserFolder(), name + ".psm");
+    if (protocol::modTOBufferMngr::OpenBuffer(plate.BufferHandle, protocol::kPlateSetupBufferType) != 0)
+        return {};
+    const std::int32_t status = platesetup::modPSBufferMngr::SavePSDocRecAs(plate);
+    protocol::modTOBufferMngr::CloseBuffer(plate.BufferHandle);
+    return status == 0 ? plate.FilePath : std::string();
+}
+
+// The dye answers 1 through its own filter pair.
+inline bool WriteResponseMatrix() {
+    const std::string rme =
+        platform::paths::Join(platform::paths::Join(platform::paths::ProgramFolder(), "Ini"), "RME.ini");
+    return platform::ini::WriteString(rme, "FAM/SYBR", "485DF22_!_535RDF45", "1");
+}
+
+}  // namespace runroad

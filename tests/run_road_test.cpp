@@ -1,0 +1,141 @@
+// Whole runs of the assembled program on a fake head and a fake clock: Begin Run,
+// the head-status poll second by second, the readings, and the end of the run.
+#include "run_road.h"
+#include "analyst_fixture.h"
+#include "fake_head.h"
+
+#include "kessrin/api.h"
+#include "opticaldata/odf_file.h"
+#include "platform/files.h"
+#include "run/run_poller.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace runroad {
+namespace {
+
+namespace psw = run::psw;
+
+class FakeHeadRun : public RunRoadTest {
+protected:
+    FakeHeadRun() : api(FakeHead::Api(analysis::testing::CameraModelZero())) { FakeHead::Reset(); }
+
+    void SetUp() override {
+        RunRoadTest::SetUp();
+        if (HasFatalFailure()) return;
+        protocolPath = WriteProtocol("Road", CollectingProtocol(3));
+        platePath = WritePlate("Road", 4);
+        ASSERT_FALSE(protocolPath.empty());
+        ASSERT_FALSE(platePath.empty());
+        StartProgram();
+        dataPath = platform::paths::Join(platform::paths::UserFolder(), "Road run.odm");
+    }
+
+    // One second on the fake clock: the head moves, then the poll ticks.
+    void Second() {
+        FakeHead::Advance(1000);
+        Tick(1000);
+        const std::int32_t w = Program().Run().Poller().Head(0).PSW;
+        if (w != 0) pswTrace.push_back(w);
+        const std::int32_t slot = State().SlotRec(0).State;
+        if (slotTrace.empty() || slotTrace.back() != slot) slotTrace.push_back(slot);
+    }
+    // Seconds until the poll stops (or `limit`).
+    int RunToEnd(int limit = 900) {
+        int seconds = 0;
+        while (Program().Run().Central().tmrGetHeadStatus.Enabled() && seconds < limit) {
+            Second();
+            ++seconds;
+        }
+        return seconds;
+    }
+    void BeginRegularRun() {
+        Initiate(protocolPath, platePath);
+        BeginRun(dataPath);
+        ASSERT_TRUE(Running()) << Shown();
+        ASSERT_TRUE(Program().Run().Central().tmrGetHeadStatus.Enabled());
+        slotTrace.push_back(State().SlotRec(0).State);
+    }
+    std::size_t Find(const std::string& call) const {
+        const auto& c = FakeHead::calls;
+        return static_cast<std::size_t>(std::find(c.begin(), c.end(), call) - c.begin());
+    }
+    int Events(std::int32_t bit) const {
+        return static_cast<int>(std::count_if(pswTrace.begin(), pswTrace.end(),
+                                              [bit](std::int32_t w) { return (w & bit) != 0; }));
+    }
+    // Readings of the run's data by stage and repeat.
+    std::map<std::pair<int, int>, int> ReadingsByRepeat() {
+        std::map<std::pair<int, int>, int> count;
+        for (const auto& r : Program().Analyst().Record().OpticalDataList)
+            ++count[{r.Header.HeadStatus.Stage, r.Header.HeadStatus.Repeat}];
+        return count;
+    }
+
+    kessrin::ScopedKessrinApi api;
+    std::string protocolPath;
+    std::string platePath;
+    std::string dataPath;
+    std::vector<std::int32_t> pswTrace;
+    std::vector<std::int32_t> slotTrace;
+};
+
+TEST_F(FakeHeadRun, ARegularRunCollectsWellFactorsReadsEachDwellAndSavesItsDataAtTheEnd) {
+    BeginRegularRun();
+    // Stored, reset, the temperature mode, started.
+    EXPECT_LT(Find("store 0"), Find("reset"));
+    EXPECT_LT(Find("reset"), Find("temperature mode 8"));
+    EXPECT_LT(Find("temperature mode 8"), Find("start"));
+    ASSERT_LT(Find("start"), FakeHead::calls.size());
+
+    const int seconds = RunToEnd();
+    ASSERT_LT(seconds, 900) << Shown();
+    EXPECT_TRUE(capture.boxes().empty()) << Shown();
+    EXPECT_EQ(FakeHead::head.state(), simulator::HeadRun::Complete);
+    EXPECT_FALSE(Running());
+    // The slot cleared once the run completed, and nothing was sent after it.
+    ASSERT_LT(Find("clear 0"), FakeHead::calls.size());
+    EXPECT_GT(Find("clear 0"), Find("start"));
+    EXPECT_EQ(FakeHead::calls.back(), "clear 0");
+    EXPECT_EQ(slotTrace, (std::vector<std::int32_t>{common::SlotDownloaded, common::SlotRunning,
+                                                    common::SlotCompleted}));
+
+    // The well-factor stage inserted in front: it began and ended once, then the
+    // first collecting step of the run and one cycle end per repeat of it.
+    EXPECT_EQ(Events(psw::DataCollectWellFactorBegin), 1);
+    EXPECT_EQ(Events(psw::DataCollectWellFactorEnd), 1);
+    EXPECT_EQ(Events(psw::DataCollectPCRDTQuantCalBegin), 1);
+    EXPECT_EQ(Events(psw::RSRunEnd), 1);
+    const run::WellFactorRec wf = State().WellFactorModes().QueryWellFactorRec();
+    EXPECT_TRUE(wf.Done);
+    EXPECT_FALSE(wf.Collecting);
+
+    // The well-factor readings made way for the run's own: each repeat of the
+    // collecting step (stage 3 behind the inserted stage) read in its dwell.
+    const auto readings = ReadingsByRepeat();
+    ASSERT_EQ(readings.size(), 3u);
+    for (int repeat = 1; repeat <= 3; ++repeat) {
+        ASSERT_EQ(readings.count({3, repeat}), 1u) << repeat;
+        EXPECT_GE(readings.at({3, repeat}), 2) << repeat;
+    }
+
+    // The end of the run saved the data; the file reads back with every reading.
+    ASSERT_TRUE(platform::files::Exists(dataPath)) << Shown();
+    EXPECT_FALSE(Program().Analyst().QueryODMasterRecDirtyState(0));
+    opticaldata::ODDocRec saved;
+    saved.FilePath = dataPath;
+    ASSERT_EQ(opticaldata::modODFBufferMngr::OpenODDocRec(saved), 0);
+    EXPECT_EQ(saved.DataCount, Program().Analyst().QueryODMasterRecDataCount(0));
+    EXPECT_EQ(saved.WellFactorData.WellFactorMode, run::wfmode::Dynamic);
+    // Begin Run is off until the next run is initiated; the run buttons are back.
+    EXPECT_FALSE(Program().Run().RunPrep().IsRunEnabled());
+}
+
+}  // namespace
+}  // namespace runroad
