@@ -12,12 +12,14 @@
 #include "common/library_clock.h"
 #include "common/picture_keys.h"
 #include "common/table_hop.h"
+#include "kessrin/api.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "protocol/run_load.h"
 #include "protocol/startup_checks.h"
+#include "run/run_time_exec.h"
 #include "run_documents.h"
 #include "test_folder.h"
 
@@ -71,6 +73,10 @@ protected:
         common::DAFault() = {};
     }
     void TearDown() override {
+        program_.reset();
+        // The library's buffers outlive a program object: the next test starts with none.
+        for (std::int32_t h = 1; h <= 10; ++h) kessrin::Kessrin().TcbCloseBuffer(h);
+        run::modRunTimeExec::ResetRunTimers();
         common::SetRunServices(previousRun_);
         common::SetLibrarySystemTimeSource(nullptr);
         common::DAFault() = {};

@@ -55,12 +55,31 @@ protected:
         }
         return seconds;
     }
-    void BeginRegularRun() {
-        Initiate(protocolPath, platePath);
+    void BeginRegularRun(const std::string& protocol = {}) {
+        Initiate(protocol.empty() ? protocolPath : protocol, platePath);
         BeginRun(dataPath);
         ASSERT_TRUE(Running()) << Shown();
         ASSERT_TRUE(Program().Run().Central().tmrGetHeadStatus.Enabled());
         slotTrace.push_back(State().SlotRec(0).State);
+    }
+    // Seconds until the head dwells in the collecting step of repeat `repeat`.
+    void RunToCollectingDwell(int repeat) {
+        for (int seconds = 0; seconds < 300; ++seconds) {
+            const PCRHeadStatusB s = FakeHead::Status();
+            if (s.Stage == 3 && s.Step == 2 && s.Repeat == repeat && s.StepState == 2) return;
+            Second();
+        }
+        FAIL() << "never reached repeat " << repeat << "\n" << Shown();
+    }
+    static void Press(common::CPictureBox& button) {
+        button.PictureBox_MouseDown(common::kLeftButton);
+        button.PictureBox_Click();
+    }
+    std::vector<std::string> BoxesWith(const std::string& words) const {
+        std::vector<std::string> found;
+        for (const auto& box : capture.boxes())
+            if (box.text.find(words) != std::string::npos) found.push_back(box.text);
+        return found;
     }
     std::size_t Find(const std::string& call) const {
         const auto& c = FakeHead::calls;
@@ -135,6 +154,123 @@ TEST_F(FakeHeadRun, ARegularRunCollectsWellFactorsReadsEachDwellAndSavesItsDataA
     EXPECT_EQ(saved.WellFactorData.WellFactorMode, run::wfmode::Dynamic);
     // Begin Run is off until the next run is initiated; the run buttons are back.
     EXPECT_FALSE(Program().Run().RunPrep().IsRunEnabled());
+}
+
+// The user's pause holds the head and the readings; continue takes up the run
+// where it stood, and it ends as any other.
+TEST_F(FakeHeadRun, AUsersPauseHoldsTheRunUntilContinued) {
+    BeginRegularRun();
+    RunToCollectingDwell(2);
+    runtime::frmInstrument& central = Program().Run().Central();
+    Press(central.m_picPauseStop);
+    EXPECT_EQ(FakeHead::head.state(), simulator::HeadRun::Paused);
+    EXPECT_TRUE(central.fraStopOptionsB1);
+    EXPECT_EQ(central.lblHoldingB1.caption, "HOLDING");
+    for (int i = 0; i < 5; ++i) Second();
+    EXPECT_EQ(State().SlotRec(0).State, common::SlotPaused);
+    const std::int32_t held = Program().Analyst().QueryODMasterRecDataCount(0);
+    for (int i = 0; i < 20; ++i) Second();
+    EXPECT_EQ(Program().Analyst().QueryODMasterRecDataCount(0), held) << "no readings while paused";
+
+    Press(central.m_picContinueProtocolRun);
+    EXPECT_EQ(FakeHead::head.state(), simulator::HeadRun::Running);
+    EXPECT_FALSE(central.fraStopOptionsB1);
+    ASSERT_LT(RunToEnd(), 900) << Shown();
+    EXPECT_EQ(FakeHead::head.state(), simulator::HeadRun::Complete);
+    EXPECT_LT(Find("pause"), Find("continue"));
+    EXPECT_EQ(ReadingsByRepeat().size(), 3u);
+    EXPECT_EQ(Events(psw::RSPauseBegin), 1);
+    EXPECT_EQ(Events(psw::RSPauseEnd), 1);
+    EXPECT_TRUE(platform::files::Exists(dataPath));
+    EXPECT_TRUE(capture.boxes().empty()) << Shown();
+}
+
+// A pause of the instrument's own offers the user to continue it.
+TEST_F(FakeHeadRun, APauseOfTheInstrumentIsContinuedFromItsOptions) {
+    BeginRegularRun();
+    RunToCollectingDwell(1);
+    ASSERT_TRUE(FakeHead::head.Pause());
+    Second();
+    runtime::frmInstrument& central = Program().Run().Central();
+    EXPECT_EQ(State().SlotRec(0).State, common::SlotPaused);
+    EXPECT_TRUE(State().SlotRec(0).Holding);
+    EXPECT_TRUE(central.fraPauseOptionsB1);
+    EXPECT_FALSE(central.m_picPauseStop.PictureEnabled());
+
+    Press(central.m_picContinueProtocolRun1);
+    EXPECT_EQ(FakeHead::head.state(), simulator::HeadRun::Running);
+    EXPECT_FALSE(central.fraPauseOptionsB1);
+    EXPECT_TRUE(central.m_picPauseStop.PictureEnabled());
+    ASSERT_LT(RunToEnd(), 900) << Shown();
+    EXPECT_EQ(FakeHead::head.state(), simulator::HeadRun::Complete);
+    EXPECT_EQ(std::count(FakeHead::calls.begin(), FakeHead::calls.end(), "pause"), 0);
+    EXPECT_EQ(std::count(FakeHead::calls.begin(), FakeHead::calls.end(), "continue"), 1);
+    EXPECT_TRUE(capture.boxes().empty()) << Shown();
+}
+
+// An open door pauses the run and tells the user once; continuing is blocked
+// until it is closed again.
+TEST_F(FakeHeadRun, AnOpenDoorPausesTheRunUntilItIsClosed) {
+    BeginRegularRun();
+    RunToCollectingDwell(1);
+    runtime::frmInstrument& central = Program().Run().Central();
+    FakeHead::aux = run::auxstatus::DoorOpen;
+    for (int i = 0; i < 5; ++i) Second();
+    EXPECT_EQ(FakeHead::head.state(), simulator::HeadRun::Paused);
+    EXPECT_EQ(State().SlotRec(0).State, common::SlotPaused);
+    EXPECT_EQ(BoxesWith("OPEN DOOR: Run will remain in Pause mode").size(), 1u) << Shown();
+    EXPECT_EQ(capture.boxes().size(), 1u) << Shown();
+    EXPECT_FALSE(central.m_picContinueProtocolRun.PictureEnabled());
+    Press(central.m_picContinueProtocolRun);
+    EXPECT_EQ(FakeHead::head.state(), simulator::HeadRun::Paused);
+
+    FakeHead::aux = 0;
+    Second();
+    EXPECT_TRUE(central.m_picContinueProtocolRun.PictureEnabled());
+    Press(central.m_picContinueProtocolRun);
+    EXPECT_EQ(FakeHead::head.state(), simulator::HeadRun::Running);
+    ASSERT_LT(RunToEnd(), 900) << Shown();
+    EXPECT_EQ(FakeHead::head.state(), simulator::HeadRun::Complete);
+    EXPECT_EQ(capture.boxes().size(), 1u) << Shown();
+    EXPECT_TRUE(platform::files::Exists(dataPath));
+}
+
+// Three head-status reads in a row fail: the run ends with a message, its
+// data saved, and the instrument is told to stop.
+TEST_F(FakeHeadRun, ThreeFailedReadsEndTheRunAndSaveItsData) {
+    BeginRegularRun();
+    RunToCollectingDwell(2);
+    const std::int32_t taken = Program().Analyst().QueryODMasterRecDataCount(0);
+    ASSERT_GT(taken, 0);
+    FakeHead::failReads = 3;
+    FakeHead::failStatus = run::kStatusLibraryException;
+    for (int i = 0; i < 5 && Program().Run().Central().tmrGetHeadStatus.Enabled(); ++i) Second();
+    EXPECT_FALSE(Program().Run().Central().tmrGetHeadStatus.Enabled());
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(BoxesWith("3 consecutive calls to GetHeadStatus() failed").size(), 1u) << Shown();
+    EXPECT_LT(Find("head status failed"), Find("stop"));
+    EXPECT_NE(FakeHead::head.state(), simulator::HeadRun::Running);
+    ASSERT_TRUE(platform::files::Exists(dataPath));
+    opticaldata::ODDocRec saved;
+    saved.FilePath = dataPath;
+    ASSERT_EQ(opticaldata::modODFBufferMngr::OpenODDocRec(saved), 0);
+    EXPECT_EQ(saved.DataCount, taken);
+}
+
+// A plate that saturates even at the shortest exposure: the run pauses and the
+// user is told once.
+TEST_F(FakeHeadRun, ThePlateSaturatingAtTheShortestExposurePausesTheRun) {
+    BeginRegularRun(WriteProtocol("Long", CollectingProtocol(4, 20)));
+    RunToCollectingDwell(1);
+    FakeHead::saturatedWells = 96;
+    for (int i = 0; i < 300 && FakeHead::head.state() == simulator::HeadRun::Running; ++i) Second();
+    EXPECT_EQ(FakeHead::head.state(), simulator::HeadRun::Paused) << Shown();
+    EXPECT_EQ(FakeHead::exposureCode, 0);
+    for (int i = 0; i < 5; ++i) Second();
+    EXPECT_EQ(
+        BoxesWith("Camera saturation is still significant with exposure time reduced to minimum").size(), 1u)
+        << Shown();
+    EXPECT_EQ(capture.boxes().size(), 1u) << Shown();
 }
 
 }  // namespace
