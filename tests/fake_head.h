@@ -24,6 +24,8 @@ struct FakeHead {
     static inline simulator::HeadRun head;
     static inline std::array<std::optional<simulator::SimProtocol>, 5> stored;
     static inline std::map<std::int32_t, std::int32_t> slotOfHandle;
+    // The last protocol stored, kept after the slot is cleared.
+    static inline simulator::SimProtocol lastStored;
     static inline std::vector<std::string> calls;
     // Head-status reads that fail from now on (a silent link answers each with this status).
     static inline int failReads = 0;
@@ -39,6 +41,7 @@ struct FakeHead {
         head = simulator::HeadRun{};
         stored = {};
         slotOfHandle.clear();
+        lastStored = {};
         calls.clear();
         failReads = 0;
         failStatus = 0;
@@ -85,7 +88,8 @@ struct FakeHead {
             status = protocol::modTOBufferMngr::LoadThermalTableB(static_cast<std::int16_t>(handle), rows,
                                                                   header.ThermalRowCount);
         if (status != 0) return status;
-        stored[static_cast<std::size_t>(slot)] = Convert(rows);
+        lastStored = Convert(rows);
+        stored[static_cast<std::size_t>(slot)] = lastStored;
         slotOfHandle[handle] = slot;
         return 0;
     }

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,28 @@ inline bool WriteResponseMatrix() {
     const std::string rme =
         platform::paths::Join(platform::paths::Join(platform::paths::ProgramFolder(), "Ini"), "RME.ini");
     return platform::ini::WriteString(rme, "FAM/SYBR", "485DF22_!_535RDF45", "1");
+}
+
+// Persistent well factors of 1 for every well of the dye, collected today, in the
+// file of a real camera and in the emulated camera's.
+inline bool WritePersistentWellFactors() {
+    const std::time_t now = std::time(nullptr);
+    char date[16] = {};
+    std::strftime(date, sizeof date, "%m/%d/%y", std::localtime(&now));
+    const std::string ini = platform::paths::Join(platform::paths::ProgramFolder(), "Ini");
+    for (const char* file : {"PersistentWF.ini", "EMVPersistentWF.ini"}) {
+        const std::string path = platform::paths::Join(ini, file);
+        const char* section = "485DF22_!_535RDF45";
+        if (!platform::ini::WriteString(path, "Identification", "IniFileType", "PWF") ||
+            !platform::ini::WriteString(path, section, "Date", date))
+            return false;
+        for (int w = 0; w < 96; ++w) {
+            const std::string key =
+                std::string(1, static_cast<char>('A' + w / 12)) + std::to_string(w % 12 + 1);
+            if (!platform::ini::WriteString(path, section, key, "1.0000")) return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace runroad

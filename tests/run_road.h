@@ -82,10 +82,12 @@ protected:
         common::DAFault() = {};
     }
 
-    // The program, its poll's clock and its fault path, and the instrument found.
-    void StartProgram() {
-        program_ = std::make_unique<app::Program>(clock);
-        common::SetLibrarySystemTimeClock(clock);
+    // The program on `programClock` (the fake clock by default), its poll's clock
+    // and its fault path, and the instrument found.
+    void StartProgram(platform::Clock* programClock = nullptr) {
+        platform::Clock& c = programClock ? *programClock : clock;
+        program_ = std::make_unique<app::Program>(c);
+        common::SetLibrarySystemTimeClock(c);
         previousRun_ = common::SetRunServices(&program_->Run().Services());
         windows_ = std::make_unique<ScriptedBeginRunWindows>(*program_);
         program_->Run().RunPrep().SetWindows(*windows_);
@@ -122,11 +124,13 @@ protected:
         capture.ui.ui.dialogAnswers.push_back(dataFile);
         program_->Run().RunPrep().m_picBeginRun_Click();
     }
-    // One tick of the poll timer after `ms` on the program's clock.
+    // One tick of the poll timer after `ms` on the fake clock.
     void Tick(std::int64_t ms) {
         clock.Advance(ms);
-        program_->Run().Central().tmrGetHeadStatus.Tick();
+        Tick();
     }
+    void Tick() { program_->Run().Central().tmrGetHeadStatus.Tick(); }
+    bool Polling() { return program_->Run().Central().tmrGetHeadStatus.Enabled(); }
     bool Running() { return State().IsProtocolRunning(0); }
 
     std::vector<std::string> LogLines(const std::string& prefix) const {

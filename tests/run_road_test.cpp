@@ -127,6 +127,8 @@ TEST_F(FakeHeadRun, ARegularRunCollectsWellFactorsReadsEachDwellAndSavesItsDataA
 
     // The well-factor stage inserted in front: it began and ended once, then the
     // first collecting step of the run and one cycle end per repeat of it.
+    ASSERT_EQ(FakeHead::lastStored.cycles.size(), 3u);
+    EXPECT_EQ(FakeHead::lastStored.cycles[0].steps[0].flags, 20);
     EXPECT_EQ(Events(psw::DataCollectWellFactorBegin), 1);
     EXPECT_EQ(Events(psw::DataCollectWellFactorEnd), 1);
     EXPECT_EQ(Events(psw::DataCollectPCRDTQuantCalBegin), 1);
@@ -154,6 +156,28 @@ TEST_F(FakeHeadRun, ARegularRunCollectsWellFactorsReadsEachDwellAndSavesItsDataA
     EXPECT_EQ(saved.WellFactorData.WellFactorMode, run::wfmode::Dynamic);
     // Begin Run is off until the next run is initiated; the run buttons are back.
     EXPECT_FALSE(Program().Run().RunPrep().IsRunEnabled());
+}
+
+// Persistent well factors: nothing is inserted in front of the protocol, the
+// factors go with the data.
+TEST_F(FakeHeadRun, APersistentWellFactorRunReadsFromItsFirstStage) {
+    ASSERT_TRUE(WritePersistentWellFactors());
+    Initiate(protocolPath, platePath, run::wfmode::Persistent);
+    BeginRun(dataPath);
+    ASSERT_TRUE(Running()) << Shown();
+    ASSERT_LT(RunToEnd(), 900) << Shown();
+    EXPECT_EQ(FakeHead::head.state(), simulator::HeadRun::Complete);
+    EXPECT_EQ(FakeHead::lastStored.cycles.size(), 2u);
+    EXPECT_EQ(Events(psw::DataCollectWellFactorBegin), 0);
+    const auto readings = ReadingsByRepeat();
+    ASSERT_EQ(readings.size(), 3u);
+    for (int repeat = 1; repeat <= 3; ++repeat) EXPECT_EQ(readings.count({2, repeat}), 1u) << repeat;
+    opticaldata::ODDocRec saved;
+    saved.FilePath = dataPath;
+    ASSERT_EQ(opticaldata::modODFBufferMngr::OpenODDocRec(saved), 0);
+    EXPECT_EQ(saved.WellFactorData.WellFactorMode, run::wfmode::Persistent);
+    EXPECT_EQ(saved.DataCount, Program().Analyst().QueryODMasterRecDataCount(0));
+    EXPECT_TRUE(capture.boxes().empty()) << Shown();
 }
 
 // The user's pause holds the head and the readings; continue takes up the run
