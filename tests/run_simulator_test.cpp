@@ -155,6 +155,42 @@ TEST_F(SimulatorRun, AShortRunIsStoredStartedReadAndClearedAndItsDataFileReadsBa
     EXPECT_EQ(saved.WellFactorData.WellFactorMode, run::wfmode::Persistent);
 }
 
+// The user ends the run from its pause: the stop reaches the instrument, and the
+// data taken so far are saved.
+TEST_F(SimulatorRun, AUserStopIsSentBeforeTheRunEnds) {
+    BeginRun(dataPath);
+    ASSERT_TRUE(Running()) << Shown();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Program().Analyst().QueryODMasterRecDataCount(0) < 1 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Tick();
+    }
+    ASSERT_GE(Program().Analyst().QueryODMasterRecDataCount(0), 1) << Shown();
+    runtime::frmInstrument& central = Program().Run().Central();
+    central.RunPcolStopB1_Click();
+    capture.ui.ui.boxAnswers.push_back(platform::mb::IdYes);
+    central.StopAbortB1_Click();
+    Poll(10);
+    EXPECT_FALSE(Polling()) << Shown();
+    const std::vector<Frame> frames = sim_.Frames();
+    const std::size_t start = FirstOf(frames, Control(IC_START));
+    const std::size_t pause = FirstOf(frames, Control(IC_PAUSE), start);
+    const std::size_t stop = FirstOf(frames, Control(IC_TERMINATE), pause);
+    EXPECT_LT(pause, frames.size());
+    EXPECT_LT(stop, frames.size());
+    // Only a run that completes clears its protocol; a stopped one leaves it in
+    // its slot, where the next download replaces it.
+    EXPECT_EQ(FirstOf(frames, Code(remote::kClearRunProtocol), stop), frames.size());
+    sim_.With([](simulator::Instrument& i) {
+        const auto& cycler = static_cast<simulator::ThermalCycler&>(i);
+        EXPECT_EQ(cycler.Head(0).state(), simulator::HeadRun::Idle);
+        EXPECT_TRUE(cycler.Stored(0, 0).has_value());
+        return 0;
+    });
+    ASSERT_TRUE(platform::files::Exists(dataPath));
+    EXPECT_EQ(Saved().DataCount, Program().Analyst().QueryODMasterRecDataCount(0));
+}
+
 // The instrument stops answering in the middle of the run: the program says so,
 // saves what it has and ends the run after three failed reads.
 TEST_F(SimulatorRun, ASilentInstrumentEndsTheRunAfterThreeFailedReadsWithItsDataSaved) {
