@@ -359,7 +359,8 @@ void AdviseUserStdCurve(const std::string& context, std::int32_t code, std::int3
 }
 
 std::int32_t CreateStdCurve(DataAnalyst& analyst, PCRStdCurveDataRec& data, bool advise,
-                            const std::string& fluorName) {
+                            const std::string& fluorName,
+                            const std::function<void(const PCRStdCurveDataRec&)>& acceptUnknowns) {
     data.NoStandards = 0;
     data.NoUnknowns = 0;
     std::int32_t status = GetStdPointListActiveForAnalysis(analyst, data.StdPoints);
@@ -388,7 +389,9 @@ std::int32_t CreateStdCurve(DataAnalyst& analyst, PCRStdCurveDataRec& data, bool
         data.NoUnknowns != 0 ? std::int16_t{0} : QueryUnknownPointCountActive(data.UnknownPoints);
     status = ComputeStdDevForReplicates(data);
     if (status != 0) return status;
-    return GenStdCurveLineEndPoints(analyst, data);
+    status = GenStdCurveLineEndPoints(analyst, data);
+    if (acceptUnknowns) acceptUnknowns(data);
+    return status;
 }
 
 }  // namespace modDDPCRStdCurveUtils

@@ -159,6 +159,25 @@ TEST_F(StdCurveTest, CreateSolvesWithoutUnknownsAndMarksTheCurveSolved) {
     EXPECT_NEAR(data.LineEndPoints[1].LogQuantity, 2.0, 1e-12);
 }
 
+TEST_F(StdCurveTest, TheUnknownsAreHandedOnOnceTheirQuantitiesAreKnown) {
+    Load({{0, kStd, 100.0, 20.0}, {1, kStd, 10.0, 23.3219}, {2, kUnk, 0.0, 21.66095}});
+    PCRStdCurveDataRec data;
+    std::vector<PCRUnknownPointRec> handed;
+    ASSERT_EQ(sc::CreateStdCurve(analyst, data, false, "FAM",
+                                 [&](const PCRStdCurveDataRec& d) { handed = d.UnknownPoints; }),
+              0);
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_NEAR(handed[0].Quantity, std::sqrt(1000.0), 1e-6);
+    EXPECT_EQ(handed[0].WellIndex, 2);
+    // A refused fit hands nothing on.
+    handed.clear();
+    Load({{0, kStd, 100.0, 20.0}, {2, kUnk, 0.0, 21.0}});
+    EXPECT_NE(sc::CreateStdCurve(analyst, data, false, "FAM",
+                                 [&](const PCRStdCurveDataRec& d) { handed = d.UnknownPoints; }),
+              0);
+    EXPECT_TRUE(handed.empty());
+}
+
 TEST_F(StdCurveTest, UnknownsGetQuantitiesFromTheCurveOnlyWhenTheyCrossed) {
     // An inactive well and a well of another dye layer do not count.
     Load({{0, kStd, 100.0, 20.0},

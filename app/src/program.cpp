@@ -26,6 +26,7 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     endPoint_ = std::make_unique<endpoint::frmEndPointAnalysis>(*analyst_);
     coordinator_ = std::make_unique<dataanalysis::modOPDUtils>(*analyst_, *amp_, *save_, *dataWindow_,
                                                                selectWells_, traceStyles_);
+    stdCurve_ = std::make_unique<dataanalysis::modDDPCRStdCurveFrm>(*analyst_, *coordinator_, *dataWindow_);
     amplification_ =
         std::make_unique<amplification::frmDDPCRAmpCycle>(*amp_, traceStyles_, zoom_, noSettingsGrid_);
     const std::vector<std::string> keys = common::PictureImageKeys();
@@ -48,8 +49,8 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     pwfDialog_ = std::make_unique<imaging::frmPersistentWellFactors>(*analyst_, noAutoSave_);
     wellFactorLog_ = std::make_unique<imaging::PWFWellFactorLog>(*analyst_, *pwfDialog_);
     reports_ = std::make_unique<ProgramReports>(
-        ReportedWindows{*analyst_, *coordinator_, *dataWindow_, *amplification_, *meltCurve_, *endPoint_,
-                        *cameraPreferences_, protocols_.currentUserName, clock_});
+        ReportedWindows{*analyst_, *coordinator_, *dataWindow_, *stdCurve_, *amplification_, *meltCurve_,
+                        *endPoint_, *cameraPreferences_, protocols_.currentUserName, clock_});
     Bind();
 }
 
@@ -85,6 +86,7 @@ void Program::Bind() {
     save_->SetWindows(saveWindows);
     dataanalysis::modOPDUtils::Links coordinatorLinks;
     coordinatorLinks.endPoint = endPoint_.get();
+    coordinatorLinks.stdCurve = stdCurve_.get();
     coordinator_->Bind(coordinatorLinks);
     endpoint::EndPointLinks endPointLinks;
     endPointLinks.selectWells = dataWindow_.get();

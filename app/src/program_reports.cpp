@@ -74,8 +74,7 @@ bool ProgramReports::ReadGrid(reports::ReportGrid grid, reports::GridCells& cell
             cells = w_.melt.vaSpreadDDMCPeakID.ExportArray();
             return true;
         case reports::ReportGrid::StandardCurve:
-            // The standard-curve page is not built: its grid lists no wells.
-            cells = {std::vector<std::string>(12)};
+            cells = w_.stdCurve.vaspreadPCRStdCurve.ExportArray();
             return true;
         case reports::ReportGrid::ModifiedWells:
             // The analysis settings window is not built: its grid is in its emptied state.

@@ -40,7 +40,6 @@ const std::set<std::string> kStillNull = {
     "AmpAnalysis.library",
     "AmpAnalysis.wellLists",
     "Coordinator.amp",
-    "Coordinator.stdCurve",
     "Coordinator.runSlot",
     "Coordinator.melt",
     "Coordinator.settings",

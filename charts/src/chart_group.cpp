@@ -62,6 +62,11 @@ void ChartGroupModel::SetSeriesLineColor(std::int32_t series, platform::VbColor 
     Repaint();
 }
 
+void ChartGroupModel::SetSeriesLinePattern(std::int32_t series, std::int32_t pattern) {
+    at(series).Style.LinePattern = pattern;
+    Repaint();
+}
+
 void ChartGroupModel::SetSeriesSymbolShape(std::int32_t series, std::int32_t shape) {
     at(series).Style.SymbolShape = shape;
     Repaint();

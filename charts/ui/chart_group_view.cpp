@@ -83,6 +83,9 @@ void ChartGroupPainter::Paint() {
         adapter_.SetSeriesSymbolShape(s, data.Style.SymbolShape);
         adapter_.SetSeriesSymbolColor(s, data.Style.SymbolColor);
         adapter_.SetSeriesSymbolSize(s, std::max(data.Style.SymbolSize, 0));
+        QPen pen = line->pen();
+        pen.setStyle(data.Style.LinePattern == charts::line::None ? Qt::NoPen : Qt::SolidLine);
+        line->setPen(pen);
     }
     barX_->replace({QPointF(model_.MarkerX.Value, y.Min), QPointF(model_.MarkerX.Value, y.Max)});
     barX_->setVisible(model_.MarkerX.Shown && ValidRange(y));
@@ -120,6 +123,17 @@ QPointF ChartGroupView::ToValue(const QPointF& position) const {
 
 QPointF ChartGroupView::ToPosition(const QPointF& value) const {
     return chart_->mapToPosition(value);
+}
+
+ChartPoint ChartGroupView::DataFromPixel(ChartPoint pixel) const {
+    const QPointF v = ToValue(
+        mapToScene(QPoint(static_cast<int>(std::lround(pixel.x)), static_cast<int>(std::lround(pixel.y)))));
+    return {v.x(), v.y()};
+}
+
+ChartPoint ChartGroupView::PixelFromData(ChartPoint value) const {
+    const QPoint p = mapFromScene(ToPosition(QPointF(value.x, value.y)));
+    return {static_cast<double>(p.x()), static_cast<double>(p.y())};
 }
 
 }  // namespace charts

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "charts/chart_group.h"
+#include "charts/chart_pick.h"
 #include "qt_chart_adapter.h"
 
 #include <QChartView>
@@ -34,8 +35,9 @@ private:
 };
 
 // A chart view of its own over a chart model: it redraws whenever the model
-// reports a change and shows the model's header as the chart's title.
-class ChartGroupView : public QChartView {
+// reports a change and shows the model's header as the chart's title. Its
+// pixels are those of the view.
+class ChartGroupView : public QChartView, public ChartCoordinates {
 public:
     explicit ChartGroupView(ChartGroupModel& model, QWidget* parent = nullptr);
     ~ChartGroupView() override;
@@ -45,6 +47,8 @@ public:
     // Chart positions to data values and back (the interaction's mapper).
     QPointF ToValue(const QPointF& position) const;
     QPointF ToPosition(const QPointF& value) const;
+    ChartPoint DataFromPixel(ChartPoint pixel) const override;
+    ChartPoint PixelFromData(ChartPoint value) const override;
 
 private:
     ChartGroupModel& model_;

@@ -152,7 +152,10 @@ QWidget* frmDataView::buildStandardCurve(const common::ui::PictureImages& images
 }
 
 void frmDataView::SetPageView(int tab, QWidget* view) {
-    if (tab != kTabQuantification && tab != kTabMeltCurve && tab != kTabEndPoint) return;
+    if (tab != kTabQuantification && tab != kTabStandardCurve && tab != kTabMeltCurve && tab != kTabEndPoint)
+        return;
+    // The standard-curve page's own view shows the file name.
+    if (tab == kTabStandardCurve) stdCurveFileName_ = nullptr;
     QWidget* old = slots_[static_cast<std::size_t>(tab)];
     const int at = pages_->indexOf(old);
     pages_->insertWidget(at, view);
@@ -182,7 +185,7 @@ void frmDataView::showSelectedPage() {
 
 void frmDataView::showTexts() {
     viewSaveFileName_->setText(FromCp1252(form_.txtVDOPDFileName));
-    stdCurveFileName_->setText(FromCp1252(form_.txtPCRStdCurveDataFile));
+    if (stdCurveFileName_ != nullptr) stdCurveFileName_->setText(FromCp1252(form_.txtPCRStdCurveDataFile));
 }
 
 }  // namespace dataanalysis::ui

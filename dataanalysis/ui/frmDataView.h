@@ -25,7 +25,7 @@ public:
     frmDataView(frmData& form, const common::ui::PictureImages& images, QWidget* parent = nullptr);
     ~frmDataView() override;
 
-    // The view of the page window of tab 2, 4 or 5; the view takes it over.
+    // The view of the page of tab 2, 3, 4 or 5; the view takes it over.
     void SetPageView(int tab, QWidget* view);
     QWidget* PageView(int tab) const;
     QTabBar* TabBar() const { return tabs_; }

@@ -18,6 +18,7 @@
 #include "frmInstrumentView.h"
 #include "frmLibraryView.h"
 #include "frmSaveAsView.h"
+#include "frmStdCurveView.h"
 #include "melt_page_host.h"
 #include "opticaldata/run_record.h"
 #include "picture_images.h"
@@ -607,11 +608,14 @@ QWidget* ShellProgram::dataAnalysisContent() {
     auto* view = new dataanalysis::ui::frmDataView(data, images);
     view->SetPageView(dataanalysis::kTabEndPoint,
                       new endpoint::ui::frmEndPointAnalysisView(endPoint, images));
+    auto* stdCurveView = new dataanalysis::ui::frmStdCurveView(program_->StdCurvePage(), data, images);
+    view->SetPageView(dataanalysis::kTabStandardCurve, stdCurveView);
     auto* ampView = amplification::ui::AddAmplificationPage(data, *view, program_->Amplification(), images);
     auto* meltView =
         meltcurve::ui::AddMeltCurvePage(data, *view, program_->MeltCurveWindow(), program_->MeltCurvePage());
     reports_->Pictures().SetChart(reports::ReportChart::Amplification, ampView->Chart());
     reports_->Pictures().SetChart(reports::ReportChart::Melt, meltView->ChartView());
+    reports_->Pictures().SetChart(reports::ReportChart::StandardCurve, stdCurveView->Chart());
     reports_->Pictures().SetViewDataSheet(&data.vaSpreadDAQuantitiesIDs);
     return view;
 }

@@ -8,6 +8,7 @@
 #include "analysis/line_fit.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -176,9 +177,12 @@ void AdviseUserStdCurve(const std::string& context, std::int32_t code, std::int3
 
 // The standard-curve view's sequence: point lists, fit, unknown quantities, the
 // solved flag and the active counts, then the replicate statistics and the line
-// end points. With `advise` a missing standard list is shown to the user.
+// end points. With `advise` a missing standard list is shown to the user. Once the
+// replicate statistics are done, `acceptUnknowns` gets the points, also when the
+// line end points fail: the unknowns' quantities are known by then.
 std::int32_t CreateStdCurve(DataAnalyst& analyst, PCRStdCurveDataRec& data, bool advise,
-                            const std::string& fluorName);
+                            const std::string& fluorName,
+                            const std::function<void(const PCRStdCurveDataRec&)>& acceptUnknowns = {});
 
 // Listing rule of the grid: a standard with Quantity > 0; every unknown.
 bool IsStdPointListed(PCRStdPointRec& point);

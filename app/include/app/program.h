@@ -31,6 +31,7 @@
 #include "common/picture_button.h"
 #include "dataanalysis/frmDDSelectWells.h"
 #include "dataanalysis/frmData.h"
+#include "dataanalysis/frmStdCurve.h"
 #include "dataanalysis/opd_utils.h"
 #include "endpoint/frmEndPointAnalysis.h"
 #include "imaging/frmPersistentWellFactors.h"
@@ -93,6 +94,8 @@ public:
     dataanalysis::frmDDSelectWells& SelectWellsWindow() { return selectWells_; }
     // The analysis coordinator: dye layer, well table, selection, View/Save grid.
     dataanalysis::modOPDUtils& Coordinator() { return *coordinator_; }
+    // The Data Analysis window's "PCR Standard Curve" page.
+    dataanalysis::modDDPCRStdCurveFrm& StdCurvePage() { return *stdCurve_; }
     // The amplification window's state: the "PCR Quantification" page of the Data
     // Analysis window (frmData.SetAmplificationPage takes it), loaded at start.
     amplification::frmDDPCRAmpCycle& Amplification() { return *amplification_; }
@@ -150,6 +153,7 @@ private:
     std::unique_ptr<dataanalysis::frmData> dataWindow_;
     std::unique_ptr<endpoint::frmEndPointAnalysis> endPoint_;
     std::unique_ptr<dataanalysis::modOPDUtils> coordinator_;
+    std::unique_ptr<dataanalysis::modDDPCRStdCurveFrm> stdCurve_;
     charts::ZoomUtilState zoom_;
     common::PictureKeyList pictureKeys_;
     // The analysis settings window does not exist yet: its grid texts are empty.

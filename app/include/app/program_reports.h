@@ -8,6 +8,7 @@
 #include "analysis/data_analyst.h"
 #include "common/report_request.h"
 #include "dataanalysis/frmData.h"
+#include "dataanalysis/frmStdCurve.h"
 #include "dataanalysis/opd_utils.h"
 #include "endpoint/frmEndPointAnalysis.h"
 #include "meltcurve/frmDDMeltCurve.h"
@@ -23,6 +24,7 @@ struct ReportedWindows {
     analysis::DataAnalyst& analyst;
     dataanalysis::modOPDUtils& coordinator;
     dataanalysis::frmData& data;
+    dataanalysis::modDDPCRStdCurveFrm& stdCurve;
     amplification::frmDDPCRAmpCycle& amplification;
     meltcurve::frmDDMeltCurve& melt;
     endpoint::frmEndPointAnalysis& endPoint;

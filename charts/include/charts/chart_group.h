@@ -13,8 +13,15 @@
 
 namespace charts {
 
+// Line pattern codes: no connecting line, or a solid one.
+namespace line {
+inline constexpr std::int32_t None = 1;
+inline constexpr std::int32_t Solid = 2;
+}  // namespace line
+
 struct ChartSeriesStyle {
     platform::VbColor LineColor = platform::vbcolor::Black;
+    std::int32_t LinePattern = line::Solid;
     std::int32_t SymbolShape = symbol::None;
     std::int32_t SymbolSize = 0;
     platform::VbColor SymbolColor = platform::vbcolor::Black;
@@ -65,6 +72,7 @@ public:
     bool SeriesShown(std::int32_t series) const { return Series(series).Shown; }
 
     void SetSeriesLineColor(std::int32_t series, platform::VbColor color) override;
+    void SetSeriesLinePattern(std::int32_t series, std::int32_t pattern);
     void SetSeriesSymbolShape(std::int32_t series, std::int32_t shape) override;
     void SetSeriesSymbolColor(std::int32_t series, platform::VbColor color) override;
     void SetSeriesSymbolSize(std::int32_t series, std::int32_t size) override;
