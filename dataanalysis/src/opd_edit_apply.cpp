@@ -277,11 +277,15 @@ void modOPDUtils::GetDAChangedReplicates(std::vector<ModifiedWellVASRec>& modifi
     });
 }
 
+void modOPDUtils::recomputeThreshold(bool suspendRepaint) {
+    analyst_.SetThresholdMethod(amp_.Services().thresholdMethod->GetThresholdFunction());
+    links_.amp->RecomputeBaselineAndThreshold(suspendRepaint);
+}
+
 std::int32_t modOPDUtils::reanalyseAfterEdit(bool suspendRepaint, bool afterUndo) {
     std::int32_t status = 0;
     amp_.RedrawPCRChart(0);
-    analyst_.SetThresholdMethod(amp_.Services().thresholdMethod->GetThresholdFunction());
-    links_.amp->RecomputeBaselineAndThreshold(suspendRepaint);
+    recomputeThreshold(suspendRepaint);
     if (afterUndo && !analysis::modDAUtils::IsPCRThresholdAvailable(analyst_.State())) return status;
     platform::SpreadModel& grid = data_.vaSpreadDAQuantitiesIDs;
     const std::int32_t dyeCode = analysedDyeCode();
