@@ -175,8 +175,6 @@ public:
     void DisplayOPDStandardUnits();
     std::int16_t DisplayDAGradientBox(protocol::GradientBox& box, bool gradientStepsOnly);
     bool SelectGBCurrentReading(protocol::GradientBox& box);
-    // True while the program itself selects an entry of the units list.
-    bool g_bSettingUnitsList = false;
 
     // ---- Calculated quantities of the unknowns ----
     void AcceptUknQuantityData(const analysis::PCRStdCurveDataRec& record);
