@@ -203,7 +203,14 @@ std::int32_t modOPDUtils::UpdateDAEditedWells(bool allDyeLayers) {
         UpdateDisplayWithEdits(true);
         if (affected) status = reanalyseAfterEdit(true, false);
     });
+    // A refused or unchanged edit leaves the progress bar and the pointer alone.
+    if (status != kStatusNothingToEdit && status != kStatusEditStopped) endBusyState();
     return status;
+}
+
+void modOPDUtils::endBusyState() {
+    amp_.HideProgress();
+    amp_.ResetBusyCursor();
 }
 
 std::int32_t modOPDUtils::analysedUnitsId() {
@@ -326,6 +333,7 @@ void modOPDUtils::RestoreWellModsToOriginal() {
         links_.settings->ModifiedWellsGrid().SetMaxRows(0);
         reanalyseAfterEdit(false, true);
     });
+    endBusyState();
 }
 
 void modOPDUtils::UpdateDAUnits(const std::string& newUnits, const std::string& oldUnits, bool restoring) {

@@ -166,6 +166,20 @@ TEST_F(WellSelection, AnalyzingRecomputesOnlyAmplificationData) {
     }
 }
 
+TEST_F(WellSelection, AnalyzingHoldsTheBusyStateUntilTheEnd) {
+    testing::BusyLog busy;
+    amp.amp.Windows().ampChart = busy;
+    amp.amp.Windows().meltChart = busy;
+    Click(1, 2);
+    ASSERT_EQ(coordinator.LoadSWWellIndexList(), 0);
+    coordinator.AnalyseSelectedWells();
+    ASSERT_GE(busy.log.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(busy.log.begin(), busy.log.begin() + 3),
+              (std::vector<std::string>{"pointer 11", "amp repaint off", "melt repaint off"}));
+    EXPECT_EQ(std::vector<std::string>(busy.log.end() - 3, busy.log.end()),
+              (std::vector<std::string>{"amp repaint on", "melt repaint on", "pointer 0"}));
+}
+
 TEST_F(WellSelection, EditsOfThePlateRefreshEveryView) {
     amp.analyst.Record().PSDoc.WellInfos[1].Samples[0].SampleTypeId =
         platesetup::modPSUtils::kSampleTypeStandard;

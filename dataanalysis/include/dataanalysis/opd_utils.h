@@ -287,6 +287,8 @@ private:
     std::vector<std::int32_t> dyeCodesToVisit(bool allDyeLayers) const;
     // The units identifier the standards are analysed in.
     std::int32_t analysedUnitsId();
+    // The progress bar hidden at 0 and the normal pointer back after an edit's analysis.
+    void endBusyState();
     // The automatic threshold method of the analysis wells, then the baseline and threshold.
     void recomputeThreshold(bool suspendRepaint);
     std::int32_t reanalyseAfterEdit(bool suspendRepaint, bool afterUndo);
