@@ -31,29 +31,6 @@ constexpr int kColIdentifier = 4;
 constexpr int kColApplyToReplicates = 5;
 constexpr int kEditRow = 1;
 
-void LayOutEditSheet(platform::SpreadModel& edit) {
-    using platform::CellBlock;
-    using platform::CellType;
-    const char* headers[] = {"Sample Type", "Rep. #", "Starting Conc.", "Sample Identifier",
-                             "Apply to Replicates?"};
-    const double widths[] = {10.75, 7, 11.87, 20.12, 10.62};
-    for (int col = 1; col <= 5; ++col) {
-        edit.SetText(col, 0, headers[col - 1]);
-        edit.SetColWidth(col, widths[col - 1]);
-    }
-    edit.SetColWidth(0, 0);
-    edit.SetRowHeight(0, 21);
-    edit.SetRowHeight(kEditRow, 15.4);
-    edit.ApplyFormat(CellBlock::Column(kColType), [](platform::CellFormat& f) {
-        f.type = CellType::ComboBox;
-        f.items = {"Standard", "Unknown", "Pos Control", "Neg Control", "Blank"};
-    });
-    edit.ApplyFormat(CellBlock::Column(kColReplicate), [](platform::CellFormat& f) { f.maxLength = 10; });
-    edit.ApplyFormat(CellBlock::Column(kColIdentifier), [](platform::CellFormat& f) { f.maxLength = 20; });
-    edit.ApplyFormat(CellBlock::Column(kColApplyToReplicates),
-                     [](platform::CellFormat& f) { f.type = CellType::CheckBox; });
-}
-
 // A quantity text in scientific or plain form, as the check leaves it; false when neither.
 bool ValidQuantityText(const std::string& typed, std::string& checked) {
     checked = typed;
@@ -84,13 +61,37 @@ std::string CheckEditRow(const std::string& type, const std::string& replicate, 
 
 }  // namespace
 
+void LayOutPostRunEditSheet(platform::SpreadModel& edit) {
+    using platform::CellBlock;
+    using platform::CellType;
+    const char* headers[] = {"Sample Type", "Rep. #", "Starting Conc.", "Sample Identifier",
+                             "Apply to Replicates?"};
+    const double widths[] = {10.75, 7, 11.87, 20.12, 10.62};
+    for (int col = 1; col <= 5; ++col) {
+        edit.SetText(col, 0, headers[col - 1]);
+        edit.SetColWidth(col, widths[col - 1]);
+    }
+    edit.SetColWidth(0, 0);
+    edit.SetRowHeight(0, 21);
+    edit.SetRowHeight(kEditRow, 15.4);
+    edit.ApplyFormat(CellBlock::Column(kColType), [](platform::CellFormat& f) {
+        f.type = CellType::ComboBox;
+        f.items = {"Standard", "Unknown", "Pos Control", "Neg Control", "Blank"};
+    });
+    edit.ApplyFormat(CellBlock::Column(kColReplicate), [](platform::CellFormat& f) { f.maxLength = 10; });
+    edit.ApplyFormat(CellBlock::Column(kColIdentifier), [](platform::CellFormat& f) { f.maxLength = 20; });
+    edit.ApplyFormat(CellBlock::Column(kColApplyToReplicates),
+                     [](platform::CellFormat& f) { f.type = CellType::CheckBox; });
+}
+
 ViewSaveDataPage::ViewSaveDataPage(frmData& data, modOPDUtils& coordinator, analysis::DataAnalyst& analyst)
     : data_(data), coordinator_(coordinator), analyst_(analyst) {
-    LayOutEditSheet(data_.vaSpreadVDEdit);
+    LayOutPostRunEditSheet(data_.vaSpreadVDEdit);
     data_.ViewOptionClicked.Connect([this](std::int16_t view) { ChooseView(view); });
     data_.m_picEditUnits.Click.Connect([this] { EditUnitButtonClick(); });
     data_.lstbxVDEditUnits.click = [this] { lstbxVDEditUnits_Click(); };
     data_.m_TBEditedFluorName.Changed.Connect([this](bool&) { m_TBEditedFluorName_Changed(); });
+    data_.FluorNameLeft.Connect([this] { txtEditFluorName_LostFocus(); });
     data_.m_picSaveODMFile.Click.Connect([this] { OpenViewSaveSettings_Click(); });
     data_.vaSpreadDAQuantitiesIDs.events.click = [this](int col, int row) {
         vaSpreadDAQuantitiesIDs_Click(col, row);

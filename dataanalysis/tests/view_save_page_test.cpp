@@ -355,7 +355,7 @@ TEST_F(ViewSavePage, TheFluorNameIsRenamedOnlyByANewNonEmptyName) {
         data.m_TBEditedFluorName.TextBox_GotFocus();
         box.SetText(text);
         data.m_TBEditedFluorName.TextBox_LostFocus();
-        page.txtEditFluorName_LostFocus();
+        data.FluorNameLeft.Raise();
     };
     amp.analyst.SetODMasterRecDirtyState(false);
     Leave("");

@@ -48,6 +48,7 @@ public:
     frmDDSelectWells& operator=(const frmDDSelectWells&) = delete;
 
     void SetAnalysis(SelectedWellsAnalysis& analysis) { analysis_ = &analysis; }
+    const SelectedWellsAnalysis& Analysis() const { return *analysis_; }
     // The Data Analysis window's switch, which the title bar's close goes through.
     void SetSelectWellsSwitch(SelectWellsSwitch& owner) { switch_ = &owner; }
 

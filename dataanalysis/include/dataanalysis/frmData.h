@@ -125,6 +125,8 @@ public:
     bool vaSpreadVDEditReadOnly = true;
     // A user's click on a view option: 1, 3, 4 or 5.
     platform::Event<std::int16_t> ViewOptionClicked;
+    // The fluor name box lost the focus.
+    platform::Event<> FluorNameLeft;
     protocol::GradientBox gbPerRowSetpoints;
     // The selected fluor's name on the standard-curve and View/Save pages.
     std::string txtStdCurvSelFluor;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/roles.h"
+#include "platform/spread_model.h"
 
 #include <cstdint>
 #include <string>
@@ -40,6 +41,9 @@ inline constexpr std::int16_t kViewConcentration = 1;
 inline constexpr std::int16_t kViewStandardQuantities = 3;
 inline constexpr std::int16_t kViewThresholdCycle = 4;
 inline constexpr std::int16_t kViewEndPoint = 5;
+
+// The post-run edit sheet's design: headers, widths and the kinds of its five columns.
+void LayOutPostRunEditSheet(platform::SpreadModel& edit);
 
 class ViewSaveDataPage {
 public:
