@@ -27,11 +27,13 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     coordinator_ = std::make_unique<dataanalysis::modOPDUtils>(*analyst_, *amp_, *save_, *dataWindow_,
                                                                selectWells_, traceStyles_);
     stdCurve_ = std::make_unique<dataanalysis::modDDPCRStdCurveFrm>(*analyst_, *coordinator_, *dataWindow_);
+    viewSave_ = std::make_unique<dataanalysis::ViewSaveDataPage>(*dataWindow_, *coordinator_, *analyst_);
     amplification_ =
         std::make_unique<amplification::frmDDPCRAmpCycle>(*amp_, traceStyles_, zoom_, noSettingsGrid_);
     const std::vector<std::string> keys = common::PictureImageKeys();
     pictureKeys_ = common::PictureKeyList(std::set<std::string>(keys.begin(), keys.end()));
     amplification_->Form_Load(&pictureKeys_);
+    selectWells_.Form_Load(&pictureKeys_);
     meltData_ = std::make_unique<meltcurve::AnalysisMeltData>(*amp_);
     meltCurve_ = std::make_unique<meltcurve::frmDDMeltCurve>(meltSettings_, meltHost_, meltWellFactors_);
     meltPage_ = std::make_unique<meltcurve::MeltCurvePage>(*meltCurve_);
@@ -78,6 +80,8 @@ void Program::Bind() {
 
     dataWindow_->SetEndPointPage(*endPoint_);
     dataWindow_->SetSelectWellsWindow(selectWells_);
+    selectWells_.SetAnalysis(*coordinator_);
+    selectWells_.SetSelectWellsSwitch(*dataWindow_);
     ampWindows.endPoint = *endPoint_;
     ampWindows.dataWindow = *coordinator_;
     analysis::SaveCommandWindows saveWindows;
@@ -190,6 +194,8 @@ std::vector<RoleEntry> Program::Roles() {
     add("Coordinator.settings", common::IsNullRole(*c.settings));
     add("Coordinator.module", common::IsNullRole(*c.module));
     add("Coordinator.library", common::IsNullRole(*c.library));
+    add("SelectWells.analysis", common::IsNullRole(selectWells_.Analysis()));
+    add("ViewSave.settings", common::IsNullRole(viewSave_->SettingsWindow()));
 
     const analysis::RunSetupServices& r = runSetup_->Services();
     add("RunSetup.run", r.run.IsNull());

@@ -11,6 +11,7 @@
 #include "fake_services.h"
 #include "kessrin/api.h"
 #include "odf_records.h"
+#include "platesetup/ps_codes.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -46,6 +47,8 @@ const std::set<std::string> kStillNull = {
     // The module switch and the Library are bound by the program's Qt shell (BindShell).
     "Coordinator.module",
     "Coordinator.library",
+    // The analysis settings window is not built: the View/Save page's settings button opens nothing.
+    "ViewSave.settings",
     "Protocols.autoSave",
     // Bound by the program's Qt shell, which owns these windows (its own test checks them).
     "Protocols.graphs",
@@ -250,6 +253,43 @@ TEST_F(AssembledProgram, EveryReportButtonFillsItsKindsBlankTemplate) {
 
 // Closing with unsaved analysed data: without "Auto Save to ODM" the user names
 // the file; a cancelled dialog asks whether to go on without the data.
+// The View/Save Data page and the Select Wells window work on the opened data.
+TEST_F(AssembledProgram, TheViewSaveSheetOpensAWellAndSelectWellsAnalysesTheChosenWells) {
+    const std::string data = WriteDataFile([](opticaldata::ODDocRec& rec) {
+        for (opticaldata::WellInfoRec& w : rec.PSDoc.WellInfos) {
+            w.Samples[0].SampleTypeId = platesetup::modPSUtils::kSampleTypeUnknown;
+            w.Samples[0].ReplicateNumber = static_cast<std::int16_t>(w.WellIndex + 1);
+        }
+        rec.PSDocOriginal = rec.PSDoc;
+    });
+    Program program;
+    dataanalysis::frmData& window = program.DataWindow();
+    const std::vector<std::string> keys = common::PictureImageKeys();
+    common::PictureKeyList images(std::set<std::string>(keys.begin(), keys.end()));
+    window.Form_Load(&images);
+    // As the Library's Analyze Data opens it.
+    ASSERT_EQ(program.Coordinator().OpenDataFileForAnalysis(data), 0) << Shown();
+    window.vaSpreadDAQuantitiesIDs.UserClick(1, 3);
+    EXPECT_EQ(window.lblPREWellID, "A1");
+    EXPECT_TRUE(window.picPostRunEditVisible);
+    EXPECT_FALSE(window.vaSpreadVDEditReadOnly);
+
+    dataanalysis::frmDDSelectWells& wells = program.SelectWellsWindow();
+    // Every well selected, then deselected by one drag: refused, nothing changes.
+    wells.SetSelectAllChecked(true);
+    ASSERT_TRUE(wells.IsWellCellSelected(0));
+    wells.flxgrdDASelectWells.UserSelect(1, 3, 1, 1);
+    const std::vector<std::int16_t> before = program.Coordinator().AnalysisWellSelection();
+    wells.m_picAnalyzeSelectedWells_Click();
+    ASSERT_EQ(capture.ui.ui.barLines.size(), 1u) << Shown();
+    EXPECT_EQ(capture.ui.ui.barLines[0].text, "No wells selected for analysis.");
+    EXPECT_EQ(program.Coordinator().AnalysisWellSelection(), before);
+    wells.flxgrdDASelectWells.UserClick(1, 2);
+    wells.m_picAnalyzeSelectedWells_Click();
+    EXPECT_EQ(program.Coordinator().AnalysisWellSelection(), (std::vector<std::int16_t>{1}));
+    EXPECT_FALSE(wells.AnalyzeSelectedWellsEnabled());
+}
+
 TEST_F(AssembledProgram, TheExitQuestionsSaveUnsavedData) {
     const std::string data = WriteDataFile();
     struct Case {

@@ -4,6 +4,7 @@
 #include "common/checked_index.h"
 #include "common/failure.h"
 #include "common/picture_keys.h"
+#include "common/scope_guard.h"
 #include "platesetup/ps_codes.h"
 
 namespace dataanalysis {
@@ -89,12 +90,19 @@ void frmData::Form_Load(const common::PictureImageList* images) {
 
 void frmData::InitViewEditSaveTab() {
     common::TrappedVoid("InitViewEditSaveTab", [&] {
-        if (lstbxVDEditUnits.ListCount() > 0) return;
-        // Amount of substance, then mass: codes 1 to 12.
-        for (std::int32_t code = platesetup::modPSUtils::kUnitsCopyNumber; code <= 12; ++code) {
-            lstbxVDEditUnits.AddItem(platesetup::modPSUtils::GetUnitsString(code));
-            lstbxVDEditUnits.SetItemData(lstbxVDEditUnits.NewIndex(), code);
+        // Filled once however often the page is prepared. Amount of substance, then mass: codes 1 to 12.
+        if (lstbxVDEditUnits.ListCount() == 0) {
+            for (std::int32_t code = platesetup::modPSUtils::kUnitsCopyNumber; code <= 12; ++code) {
+                lstbxVDEditUnits.AddItem(platesetup::modPSUtils::GetUnitsString(code));
+                lstbxVDEditUnits.SetItemData(lstbxVDEditUnits.NewIndex(), code);
+            }
         }
+        g_bVDUnitsListLoading = true;
+        common::ScopeExit loaded([&] { g_bVDUnitsListLoading = false; });
+        lstbxVDEditUnits.SetListIndex(0);
+        vaSpreadDAQuantitiesIDsVisible = false;
+        vaSpreadDAQuantitiesIDs.Clear(platform::CellBlock::All());
+        vaSpreadDAQuantitiesIDs.SetColWidth(-1, 8.3);
     });
 }
 

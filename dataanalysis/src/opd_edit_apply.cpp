@@ -203,7 +203,14 @@ std::int32_t modOPDUtils::UpdateDAEditedWells(bool allDyeLayers) {
         UpdateDisplayWithEdits(true);
         if (affected) status = reanalyseAfterEdit(true, false);
     });
+    // A refused or unchanged edit leaves the progress bar and the pointer alone.
+    if (status != kStatusNothingToEdit && status != kStatusEditStopped) endBusyState();
     return status;
+}
+
+void modOPDUtils::endBusyState() {
+    amp_.HideProgress();
+    amp_.ResetBusyCursor();
 }
 
 std::int32_t modOPDUtils::analysedUnitsId() {
@@ -277,11 +284,15 @@ void modOPDUtils::GetDAChangedReplicates(std::vector<ModifiedWellVASRec>& modifi
     });
 }
 
+void modOPDUtils::recomputeThreshold(bool suspendRepaint) {
+    analyst_.SetThresholdMethod(amp_.Services().thresholdMethod->GetThresholdFunction());
+    links_.amp->RecomputeBaselineAndThreshold(suspendRepaint);
+}
+
 std::int32_t modOPDUtils::reanalyseAfterEdit(bool suspendRepaint, bool afterUndo) {
     std::int32_t status = 0;
     amp_.RedrawPCRChart(0);
-    analyst_.SetThresholdMethod(amp_.Services().thresholdMethod->GetThresholdFunction());
-    links_.amp->RecomputeBaselineAndThreshold(suspendRepaint);
+    recomputeThreshold(suspendRepaint);
     if (afterUndo && !analysis::modDAUtils::IsPCRThresholdAvailable(analyst_.State())) return status;
     platform::SpreadModel& grid = data_.vaSpreadDAQuantitiesIDs;
     const std::int32_t dyeCode = analysedDyeCode();
@@ -322,6 +333,7 @@ void modOPDUtils::RestoreWellModsToOriginal() {
         links_.settings->ModifiedWellsGrid().SetMaxRows(0);
         reanalyseAfterEdit(false, true);
     });
+    endBusyState();
 }
 
 void modOPDUtils::UpdateDAUnits(const std::string& newUnits, const std::string& oldUnits, bool restoring) {

@@ -85,6 +85,7 @@ void modOPDUtils::LoadDAControlsSelectedWells() {
         SpreadModel& edit = data_.vaSpreadVDEdit;
         if (edit.DataRowCnt() > 0 && edit.DataColCnt() > 0)
             edit.Clear(CellBlock::Range(1, 1, edit.DataColCnt(), edit.DataRowCnt()));
+        data_.vaSpreadVDEditReadOnly = true;
         data_.lblPREWellID.clear();
         LoadDAQuantitiesIDsSelectedFluor();
         std::string units;
@@ -248,9 +249,9 @@ void modOPDUtils::DisplayOPDStandardUnits() {
         platform::ListModel& list = data_.lstbxVDEditUnits;
         for (int i = 0; i < list.ListCount(); ++i) {
             if (list.ItemData(i) == units) {
-                g_bSettingUnitsList = true;
+                data_.g_bVDUnitsListLoading = true;
                 list.SetListIndex(i);
-                g_bSettingUnitsList = false;
+                data_.g_bVDUnitsListLoading = false;
                 return;
             }
         }

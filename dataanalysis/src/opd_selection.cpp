@@ -5,6 +5,7 @@
 #include "analysis/data_analyst.h"
 #include "common/checked_index.h"
 #include "common/failure.h"
+#include "common/scope_guard.h"
 #include "common/wells.h"
 #include "dataanalysis/frmDDSelectWells.h"
 #include "dataanalysis/frmData.h"
@@ -219,13 +220,27 @@ std::int16_t modOPDUtils::GetSWWellIndexListEntry(std::int64_t index, bool& list
     return entry;
 }
 
-void modOPDUtils::DDSelWellsDisplay_Click() {
+void modOPDUtils::AnalyseSelectedWells() {
+    analysis::AmpAnalysisWindows& windows = amp_.Windows();
+    windows.ampChart->SetMousePointerAC(11);
+    windows.ampChart->SetRepaintSuspendedAC(true);
+    windows.meltChart->SetRepaintSuspendedMC(true);
+    // Both charts repaint again and the pointer is back however the analysis ends.
+    common::ScopeExit idle([&] {
+        windows.ampChart->SetRepaintSuspendedAC(false);
+        windows.meltChart->SetRepaintSuspendedMC(false);
+        windows.ampChart->SetMousePointerAC(0);
+    });
     TrappedVoid("DDSelWellsDisplay_Click", [&] {
-        if (LoadSWWellIndexList() == kStatusNoWellsSelected) {
-            platform::Ui().ErrorBarMessage("No wells selected for analysis.", 1, true);
-            return;
-        }
         LoadSWNewSelection();
+        const bool hasPCR = analyst_.QueryODMasterRecQCDataCount(analyst_.QueryODMasterRecHead()) > 0;
+        if (!hasPCR || workingPlate().Header.PlateSetupUse == ps::kPlateUsePureDyeCalibration) return;
+        recomputeThreshold(false);
+        links_.endPoint->SetEndPointDataChanged(true);
+        if (data_.tabstripData.SelectedIndex() == kTabStandardCurve &&
+            links_.stdCurve->CreateStdCurve(true) != 0)
+            data_.tabstripData.Select(data_.GetSelectedTabIndex());
+        ManageDAControls(false);
     });
 }
 

@@ -357,6 +357,21 @@ TEST_F(ApplyingEdits, TickedApplyToReplicatesCarriesTheEditToThePreviousGroup) {
     EXPECT_EQ(Working(2).SampleId, "Std-A");
 }
 
+// A stored edit and an undo end with the normal pointer; a cancelled one leaves it alone.
+TEST_F(ApplyingEdits, TheBusyPointerIsResetOnlyAfterAnEditWasApplied) {
+    testing::BusyLog busy;
+    amp.amp.Windows().ampChart = busy;
+    ASSERT_EQ(Apply(4, "Std-Z"), 0);
+    ASSERT_FALSE(busy.log.empty());
+    EXPECT_EQ(busy.log.back(), "pointer 0");
+    busy.log.clear();
+    EXPECT_EQ(Apply(4, "Std-Z"), kStatusNothingToEdit);
+    EXPECT_TRUE(busy.log.empty());
+    coordinator.RestoreWellModsToOriginal();
+    ASSERT_FALSE(busy.log.empty());
+    EXPECT_EQ(busy.log.back(), "pointer 0");
+}
+
 TEST_F(ApplyingEdits, UndoPutsTheCollectedDefinitionsBackAndKeepsTheRecordsWells) {
     ASSERT_EQ(Apply(4, "Std-Z"), 0);
     coordinator.RestoreWellModsToOriginal();

@@ -75,6 +75,37 @@ public:
     std::vector<std::string> log;
 };
 
+// The charts' busy state as the coordinator sets it: pointer and repaint switches in order.
+class BusyLog final : public analysis::AmpChart, public analysis::MeltChart {
+public:
+    std::int32_t CreateChartAC(std::int16_t, std::int16_t, const std::vector<std::int16_t>&) override {
+        return 0;
+    }
+    std::int32_t UpdateChartAC(std::int16_t, std::int16_t) override { return 0; }
+    void UpdatePCRBaseLineRecData() override {}
+    void UpdateStatusBarDA(std::int32_t, std::int32_t) override {}
+    void SetMousePointerAC(std::int32_t pointer) override {
+        log.push_back("pointer " + std::to_string(pointer));
+    }
+    void RefreshAC() override {}
+    void SetRepaintSuspendedAC(bool off) override {
+        log.push_back(off ? "amp repaint off" : "amp repaint on");
+    }
+    std::vector<double> ChartXValuesAC() override { return {}; }
+    void SetThresholdMarker(double) override {}
+    std::int32_t CreateChartMC(std::int16_t, std::int16_t, const std::vector<std::int16_t>&) override {
+        return 0;
+    }
+    std::int32_t UpdateChartMC(std::int16_t, std::int16_t) override { return 0; }
+    void ClearMeltCurveDisplayRec() override {}
+    void SetRepaintSuspendedMC(bool off) override {
+        log.push_back(off ? "melt repaint off" : "melt repaint on");
+    }
+    void SetMousePointerMC(std::int32_t) override {}
+    void RefreshMC() override {}
+    std::vector<std::string> log;
+};
+
 // The settings window as far as the listing of edits reaches it.
 class SettingsGrids final : public AnalysisSettingsWindow {
 public:

@@ -136,12 +136,12 @@ TEST_F(ViewSaveGrid, ReloadingForTheSelectionClearsTheEditRowAndShowsTheUnits) {
 TEST_F(ViewSaveGrid, TheUnitsListSelectsTheStandardsUnitsWithoutItsClick) {
     int clicks = 0;
     data.lstbxVDEditUnits.click = [&] {
-        if (!coordinator.g_bSettingUnitsList) ++clicks;
+        if (!data.g_bVDUnitsListLoading) ++clicks;
     };
     coordinator.DisplayOPDStandardUnits();
     EXPECT_EQ(data.lstbxVDEditUnits.Text(), "nanograms");
     EXPECT_EQ(clicks, 0);
-    EXPECT_FALSE(coordinator.g_bSettingUnitsList);
+    EXPECT_FALSE(data.g_bVDUnitsListLoading);
 }
 
 TEST_F(ViewSaveGrid, ARunWithoutCollectingStepsLeavesTheTemperatureBoxAlone) {

@@ -113,11 +113,71 @@ TEST_F(WellSelection, AnEmptyChoiceIsRefusedAndChangesNothing) {
     coordinator.GetSWWellIndexListEntry(0, filled);
     EXPECT_TRUE(filled);
 
-    coordinator.DDSelWellsDisplay_Click();
+    selectWells.SetAnalysis(coordinator);
+    selectWells.m_picAnalyzeSelectedWells_Click();
     ASSERT_EQ(capture.ui.ui.barLines.size(), 1u);
     EXPECT_EQ(capture.ui.ui.barLines[0].text, "No wells selected for analysis.");
     EXPECT_EQ(capture.ui.ui.barLines[0].type, 1);
     EXPECT_EQ(coordinator.AnalysisWellSelection(), (std::vector<std::int16_t>{0, 1, 2}));
+}
+
+// Analyze Selected Wells recomputes threshold, end-point results and curve only
+// for amplification data that is not a pure-dye calibration.
+TEST_F(WellSelection, AnalyzingRecomputesOnlyAmplificationData) {
+    class Curve final : public StdCurvePage {
+    public:
+        std::int32_t CreateStdCurve(bool) override {
+            ++calls;
+            return 1043;
+        }
+        int calls = 0;
+    };
+    struct Case {
+        const char* name;
+        std::int32_t readings;
+        std::int16_t use;
+        bool recomputed;
+    };
+    const Case cases[] = {
+        {"amplification data", 12, platesetup::modPSUtils::kPlateUseRegularPCR, true},
+        {"no readings", 0, platesetup::modPSUtils::kPlateUseRegularPCR, false},
+        {"pure dye plate", 12, platesetup::modPSUtils::kPlateUsePureDyeCalibration, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Curve curve;
+        coordinator.Bind({&ampWindow, &curve, &endPoint, nullptr});
+        ampWindow.log.clear();
+        endPoint.changed = false;
+        amp.analyst.Record().QCDataCount = c.readings;
+        amp.analyst.Record().PSDoc.Header.PlateSetupUse = c.use;
+        data.tabstripData.Select(kTabEndPoint);
+        data.tabstripData.Select(kTabStandardCurve);
+        Click(1, 2);
+        ASSERT_EQ(coordinator.LoadSWWellIndexList(), 0);
+        coordinator.AnalyseSelectedWells();
+        Click(1, 2);
+        EXPECT_EQ(coordinator.AnalysisWellSelection(), (std::vector<std::int16_t>{0, 2}));
+        EXPECT_EQ(ampWindow.log.back() == "threshold", c.recomputed);
+        EXPECT_EQ(endPoint.changed, c.recomputed);
+        EXPECT_EQ(curve.calls, c.recomputed ? 1 : 0);
+        // A curve that cannot be built sends the tab strip back to the tab before.
+        EXPECT_EQ(data.tabstripData.SelectedIndex(), c.recomputed ? kTabEndPoint : kTabStandardCurve);
+    }
+}
+
+TEST_F(WellSelection, AnalyzingHoldsTheBusyStateUntilTheEnd) {
+    testing::BusyLog busy;
+    amp.amp.Windows().ampChart = busy;
+    amp.amp.Windows().meltChart = busy;
+    Click(1, 2);
+    ASSERT_EQ(coordinator.LoadSWWellIndexList(), 0);
+    coordinator.AnalyseSelectedWells();
+    ASSERT_GE(busy.log.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(busy.log.begin(), busy.log.begin() + 3),
+              (std::vector<std::string>{"pointer 11", "amp repaint off", "melt repaint off"}));
+    EXPECT_EQ(std::vector<std::string>(busy.log.end() - 3, busy.log.end()),
+              (std::vector<std::string>{"amp repaint on", "melt repaint on", "pointer 0"}));
 }
 
 TEST_F(WellSelection, EditsOfThePlateRefreshEveryView) {

@@ -1,5 +1,7 @@
 #include "frmDataView.h"
 
+#include "ViewSaveDataFrame.h"
+
 #include "spread_view.h"
 
 #include "picture_button_view.h"
@@ -89,43 +91,8 @@ frmDataView::~frmDataView() {
 }
 
 QWidget* frmDataView::buildViewSaveData(const common::ui::PictureImages& images) {
-    auto* page = new QFrame(this);
-    page->setObjectName("fraDDViewData");
-    page->setStyleSheet(kFrameStyle);
-    auto* column = new QVBoxLayout(page);
-    auto* top = new QHBoxLayout;
-    top->addWidget(Header(page, viewSaveFileName_, "FAM-490"), 1);
-    auto* fluorName = new common::ui::TextBoxView(form_.m_TBEditedFluorName, form_.txtEditFluorName, page);
-    fluorName->setObjectName("txtEditFluorName");
-    fluorName->setMaxLength(frmData::kFluorNameMaxLength);
-    fluorName->setPlaceholderText("New Fluorophore Name");
-    top->addWidget(fluorName);
-    top->addWidget(
-        Button(form_.m_picViewSaveDataReports, form_.picReportViewerVSData, images, "reports", page));
-    column->addLayout(top);
-    auto* options = new QHBoxLayout;
-    options->addWidget(Button(form_.m_picEditUnits, form_.picButtonEditUnits, images, "editunits", page));
-    options->addStretch(1);
-    column->addLayout(options);
-    // The grid of threshold cycles, quantities or end-point calls.
-    auto* grid = new QFrame(page);
-    grid->setObjectName("fraSpreadContainer");
-    grid->setFrameShape(QFrame::StyledPanel);
-    auto* gridLayout = new QVBoxLayout(grid);
-    gridLayout->setContentsMargins(0, 0, 0, 0);
-    auto* sheet = new platform::qt::SpreadView(form_.vaSpreadDAQuantitiesIDs, grid);
-    sheet->setObjectName("vaSpreadDAQuantitiesIDs");
-    gridLayout->addWidget(sheet);
-    column->addWidget(grid, 1);
-    auto* bottom = new QHBoxLayout;
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(
-        Button(form_.m_picSaveODMFile, form_.picOpenViewSaveSettings, images, "saveodmfile", page));
-    buttons->addWidget(Button(form_.m_picRestoreOriginalDefinition, form_.picUndoWellMods, images,
-                              "restoreorigdefinition", page));
-    bottom->addLayout(buttons);
-    bottom->addStretch(1);
-    column->addLayout(bottom);
+    auto* page = new ViewSaveDataFrame(form_, images, this);
+    viewSaveFileName_ = page->FileNameLabel();
     return page;
 }
 

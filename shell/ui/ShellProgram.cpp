@@ -11,6 +11,7 @@
 #include "common/version_checks.h"
 #include "frmDDMeltCurveView.h"
 #include "frmDDPCRAmpCycleView.h"
+#include "frmDDSelectWellsView.h"
 #include "frmDataView.h"
 #include "frmDiagnosticsMngrView.h"
 #include "frmEditView.h"
@@ -606,6 +607,8 @@ QWidget* ShellProgram::dataAnalysisContent() {
     data.Form_Load(&images);
     endPoint.Form_Load(&images);
     auto* view = new dataanalysis::ui::frmDataView(data, images);
+    // A tool window owned by the Data Analysis window; it shows as frmData's state says.
+    new dataanalysis::ui::frmDDSelectWellsView(program_->SelectWellsWindow(), images, view);
     view->SetPageView(dataanalysis::kTabEndPoint,
                       new endpoint::ui::frmEndPointAnalysisView(endPoint, images));
     auto* stdCurveView = new dataanalysis::ui::frmStdCurveView(program_->StdCurvePage(), data, images);

@@ -196,6 +196,8 @@ public:
     void SetRepaintSuspended(bool suspended) override { windows_.ampChart->SetRepaintSuspendedAC(suspended); }
     bool IsQuantificationTabSelected() override { return windows_.dataWindow->IsQuantificationTabSelected(); }
     void ResetBusyCursor() override { windows_.ampChart->SetMousePointerAC(0); }
+    // The progress bar back to 0 and hidden.
+    void HideProgress();
 
 private:
     SDLWellDataRec& Well(std::int32_t d, std::int16_t dl, std::int16_t s);
@@ -206,7 +208,6 @@ private:
     bool UsesCurveFitData();
     void Trace(const std::string& text);
     void ShowProgress();
-    void HideProgress();
     bool HasPCRReadings() const;
     // The filter, the deconvolution and the pass over the loaded data.
     std::int32_t AnalyseLoadedData(std::int16_t head, bool openedFile);

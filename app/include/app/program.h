@@ -33,6 +33,7 @@
 #include "dataanalysis/frmData.h"
 #include "dataanalysis/frmStdCurve.h"
 #include "dataanalysis/opd_utils.h"
+#include "dataanalysis/view_save_page.h"
 #include "endpoint/frmEndPointAnalysis.h"
 #include "imaging/frmPersistentWellFactors.h"
 #include "meltcurve/analysis_melt_data.h"
@@ -92,6 +93,8 @@ public:
     dataanalysis::frmData& DataWindow() { return *dataWindow_; }
     endpoint::frmEndPointAnalysis& EndPointWindow() { return *endPoint_; }
     dataanalysis::frmDDSelectWells& SelectWellsWindow() { return selectWells_; }
+    // The View/Save Data page's handlers and its post-run edit panel.
+    dataanalysis::ViewSaveDataPage& ViewSaveData() { return *viewSave_; }
     // The analysis coordinator: dye layer, well table, selection, View/Save grid.
     dataanalysis::modOPDUtils& Coordinator() { return *coordinator_; }
     // The Data Analysis window's "PCR Standard Curve" page.
@@ -154,6 +157,7 @@ private:
     std::unique_ptr<endpoint::frmEndPointAnalysis> endPoint_;
     std::unique_ptr<dataanalysis::modOPDUtils> coordinator_;
     std::unique_ptr<dataanalysis::modDDPCRStdCurveFrm> stdCurve_;
+    std::unique_ptr<dataanalysis::ViewSaveDataPage> viewSave_;
     charts::ZoomUtilState zoom_;
     common::PictureKeyList pictureKeys_;
     // The analysis settings window does not exist yet: its grid texts are empty.

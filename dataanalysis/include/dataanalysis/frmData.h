@@ -113,6 +113,20 @@ public:
     platform::ListModel lstbxVDEditUnits;
     std::string txtVDUnits;
     std::string lblPREWellID;
+    // True while the program itself selects an entry of the units list.
+    bool g_bVDUnitsListLoading = false;
+    // The units list replaces the units label while the units are edited.
+    bool lstbxVDEditUnitsVisible = false;
+    bool lblVDUnitsVisible = true;
+    // The post-run edit panel's sheet and Apply button; the sheet is read-only
+    // while no well is open in it.
+    bool vaSpreadVDEditVisible = false;
+    bool picApplyEditsVisible = false;
+    bool vaSpreadVDEditReadOnly = true;
+    // A user's click on a view option: 1, 3, 4 or 5.
+    platform::Event<std::int16_t> ViewOptionClicked;
+    // The fluor name box lost the focus.
+    platform::Event<> FluorNameLeft;
     protocol::GradientBox gbPerRowSetpoints;
     // The selected fluor's name on the standard-curve and View/Save pages.
     std::string txtStdCurvSelFluor;

@@ -9,6 +9,7 @@
 #include "analysis/std_curve.h"
 #include "charts/trace_styles.h"
 #include "dataanalysis/coordinator_roles.h"
+#include "dataanalysis/frmDDSelectWells.h"
 #include "opticaldata/od_doc.h"
 #include "platform/spread_model.h"
 #include "protocol/gradient_box.h"
@@ -28,7 +29,6 @@ class SaveCommands;
 namespace dataanalysis {
 
 class frmData;
-class frmDDSelectWells;
 
 // One well of a dye layer's row of the well table.
 struct DAWellDataRec {
@@ -91,7 +91,8 @@ inline constexpr std::int32_t kStatusProtocolRunning = 1206;
 
 class modOPDUtils final : public analysis::AnalysisCoordinator,
                           public analysis::DataAnalysisDisplay,
-                          public protocol::DataRunKind {
+                          public protocol::DataRunKind,
+                          public SelectedWellsAnalysis {
 public:
     modOPDUtils(analysis::DataAnalyst& analyst, analysis::AmpAnalysis& amp, analysis::SaveCommands& save,
                 frmData& data, frmDDSelectWells& selectWells, charts::TraceStyleState& traces);
@@ -174,8 +175,6 @@ public:
     void DisplayOPDStandardUnits();
     std::int16_t DisplayDAGradientBox(protocol::GradientBox& box, bool gradientStepsOnly);
     bool SelectGBCurrentReading(protocol::GradientBox& box);
-    // True while the program itself selects an entry of the units list.
-    bool g_bSettingUnitsList = false;
 
     // ---- Calculated quantities of the unknowns ----
     void AcceptUknQuantityData(const analysis::PCRStdCurveDataRec& record);
@@ -189,7 +188,7 @@ public:
     void AssignSmplIdRepNoToWellsInfoArr(std::int16_t position);
     void DisplayWellSampleBitmap(std::int16_t wellIndex, std::int32_t sampleType, std::int16_t replicate,
                                  bool selected);
-    std::int32_t LoadSWWellIndexList();
+    std::int32_t LoadSWWellIndexList() override;
     std::int32_t LoadSWNewSelection();
     void LoadSelWellsPCRMC();
     void UpdateDisplayWithEdits(bool rebuildWellData);
@@ -200,8 +199,10 @@ public:
     const std::vector<std::int16_t>& SWWellIndexList() const { return pending_; }
     std::int16_t SWWellIndexCount() const { return pendingCount_; }
     const std::vector<SWWellSampleRec>& SWWellSampleList() const { return samples_; }
-    // The Select Wells window's Analyze Selected Wells.
-    void DDSelWellsDisplay_Click();
+    // Analyze Selected Wells after the plate was read: the new selection analysed
+    // with the busy pointer and both charts' repaint off, then the threshold, the
+    // end-point results and the standard curve recomputed for amplification data.
+    void AnalyseSelectedWells() override;
 
     // ---- Opening data for analysis ----
     // 0, 1129 when the user cancels the save question, 1206 while a protocol runs,
@@ -286,6 +287,10 @@ private:
     std::vector<std::int32_t> dyeCodesToVisit(bool allDyeLayers) const;
     // The units identifier the standards are analysed in.
     std::int32_t analysedUnitsId();
+    // The progress bar hidden at 0 and the normal pointer back after an edit's analysis.
+    void endBusyState();
+    // The automatic threshold method of the analysis wells, then the baseline and threshold.
+    void recomputeThreshold(bool suspendRepaint);
     std::int32_t reanalyseAfterEdit(bool suspendRepaint, bool afterUndo);
     void writeValueRows(std::int32_t dyeCode, platform::SpreadModel& grid, const std::string& caption,
                         bool centred, const std::function<std::string(const DAWellDataRec&)>& text);

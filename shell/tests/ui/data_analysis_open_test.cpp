@@ -158,6 +158,20 @@ TEST_F(DataAnalysisOpenTest, AnalyzeDataInTheLibraryOpensTheFileInDataAnalysis) 
     EXPECT_EQ(grid.Text(1, 2), "1.00e+03");
     EXPECT_EQ(grid.Text(3, 1), "Unknown 3");
     EXPECT_EQ(grid.Text(3, 3).rfind("Sample 3", 0), 0u);
+    // A click on a well's identifier row opens the post-run edit panel for the well.
+    data.vaSpreadDAQuantitiesIDs.UserClick(1, 3);
+    EXPECT_EQ(data.lblPREWellID, "A1");
+    auto* panel = window->findChild<QWidget*>("picPostRunEdit");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isHidden());
+    // The Select Wells window shows through the Data Analysis window; its close only hides it.
+    auto* selectWells = window->findChild<QWidget*>("frmDDSelectWells");
+    ASSERT_NE(selectWells, nullptr);
+    data.SetSelectWellsState(dataanalysis::kSelectWellsShow);
+    EXPECT_TRUE(selectWells->isVisible());
+    selectWells->close();
+    EXPECT_FALSE(selectWells->isVisible());
+    EXPECT_FALSE(data.SelectWellsShow());
     QImage shot = program.MainView().grab().toImage();
     ASSERT_FALSE(shot.isNull());
     const QString folder = QString(PARVEX_BINARY_DIR) + "/artifacts";
