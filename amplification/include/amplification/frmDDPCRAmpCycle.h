@@ -176,6 +176,10 @@ public:
     bool GetRecalculateStatus() override { return m_bRecalculatePending; }
     std::int32_t GetPrevAnalysisMode() override { return m_iPrevAnalysisMode; }
     std::string ThresholdOverrideText() override { return txtTCCThresholdOverride.Text(); }
+    bool IsThresholdUserDefinedSelected() override { return optThreshold[1]; }
+    std::string BaseLineCyclesBeginText() override { return txtTCCBaseLineCyclesBegin.Text(); }
+    std::string BaseLineCyclesEndText() override { return txtTCCBaseLineCyclesEnd.Text(); }
+    std::string MultiplierText() override { return txtTCCMultiplier.Text(); }
 
     // ---- analysis::AmpThresholdBar ----
     void HideAmplificationThresholdBar() override;
