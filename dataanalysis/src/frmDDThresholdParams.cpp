@@ -570,6 +570,27 @@ void frmDDThresholdParams::UpdateParamsForm() {
     });
 }
 
+void frmDDThresholdParams::UpdateThresholdParamsForm() {
+    coordinator_.UpdateThresholdParamsForm();
+}
+
+void frmDDThresholdParams::ShowFromViewSaveData() {
+    TrappedVoid("OpenViewSaveSettings_Click", [&] {
+        ensureLoaded();
+        ShowHideDataColumns(4);
+        if (GetReloadStatus()) {
+            InitializeParamsForm(true);
+            RestoreFileInfoToForm();
+        } else {
+            ShowDescription(analyst_.QueryODMasterRecDescription(kHead));
+            ShowRunDate(runDateText());
+        }
+        picModifiedWellData_Click();
+        ShowSettingsWindow();
+        SetParamsAccessCtrls(1, 2);
+    });
+}
+
 void frmDDThresholdParams::SetAutoCalcParam() {
     TrappedVoid("SetAutoCalcParam", [&] {
         if (!analysis::modDAUtils::IsPCRThresholdAvailable(analyst_.State())) return;

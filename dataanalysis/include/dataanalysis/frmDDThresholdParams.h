@@ -67,9 +67,13 @@ public:
     virtual void RestoreFileInfoToForm() = 0;
     // Row 1 rewritten from the current settings.
     virtual void UpdateParamsForm() = 0;
+    // Row 1's PCR columns rewritten from the amplification window.
+    virtual void UpdateThresholdParamsForm() = 0;
     // Column 8: the threshold applied by the automatic calculation.
     virtual void SetAutoCalcParam() = 0;
     virtual std::string SettingsGridText(std::int32_t column) = 0;
+    virtual void SetSettingsCheck(std::int32_t column, bool ticked) = 0;
+    virtual std::int32_t SettingsRowCount() = 0;
 };
 
 // No settings window: the boxes open nothing and no setting is listed.
@@ -84,8 +88,11 @@ public:
     void InitializeParamsForm(bool) override {}
     void RestoreFileInfoToForm() override {}
     void UpdateParamsForm() override {}
+    void UpdateThresholdParamsForm() override {}
     void SetAutoCalcParam() override {}
     std::string SettingsGridText(std::int32_t) override { return {}; }
+    void SetSettingsCheck(std::int32_t, bool) override {}
+    std::int32_t SettingsRowCount() override { return 0; }
 };
 
 // The window's pages and option buttons.
@@ -145,8 +152,11 @@ public:
     bool GetReloadStatus() override { return m_bReloadRequired; }
     void RestoreFileInfoToForm() override;
     void UpdateParamsForm() override;
+    void UpdateThresholdParamsForm() override;
     void SetAutoCalcParam() override;
     std::string SettingsGridText(std::int32_t column) override;
+    void SetSettingsCheck(std::int32_t column, bool ticked) override { SetSettingsCell(column, ticked); }
+    std::int32_t SettingsRowCount() override { return vaSpreadDAParams.MaxRows(); }
 
     // ---- analysis::SettingsGrid (row 1 as the analysis writes it) ----
     void SetSettingsCell(std::int32_t column, bool value) override;
@@ -162,6 +172,9 @@ public:
     void UpdateMPParamsVAS();
     // The melt-filter text the melt window's status bar shows ("Filter: " ...).
     std::string MeltFilterStatusText();
+
+    // The View/Save Data page's settings button: the window opened on its modified-wells page.
+    void ShowFromViewSaveData();
 
     // ---- event handlers ----
     void picDataAnalysisSettings_Click();
