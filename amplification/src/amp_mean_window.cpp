@@ -207,12 +207,14 @@ void frmDDPCRAmpCycle::UserChangedMeanWIndow(std::int32_t bits) {
             Amp().RedrawPCRChart(0);
         }
         const int index = cbNoiseReductionBaseLine.ListIndex();
-        if (index <= 0) return;
-        if (index == kListCurveFit) {
-            BaselineCurveFitFunction();
-            CurveFitBaselineGetData();
+        if (index > 0) {
+            if (index == kListCurveFit) {
+                BaselineCurveFitFunction();
+                CurveFitBaselineGetData();
+            }
+            ComputeThreshold();
         }
-        ComputeThreshold();
+        updateSettingsRow();
     });
 }
 

@@ -169,6 +169,11 @@ void frmDDPCRAmpCycle::SetNoiseReductionBaseLine(std::string& name) {
             store(name == "Raw"                   ? analysis::mode::kRaw
                   : name == kBackgroundSubtracted ? analysis::mode::kBackgroundSubtracted
                                                   : analysis::mode::kNormalized);
+            if (name != "Normalized" && chkbxTCSettingsValue) {
+                // No settings to show without a baseline: the window goes with its box.
+                chkbxTCSettingsValue = false;
+                chkbxTCSettings_Click();
+            }
             UpdateStatusBarDA(2, 0);
         } else if (name == kBaselineSubtracted) {
             if (r.ClosedQCDCSCount < 5) {
@@ -177,6 +182,7 @@ void frmDDPCRAmpCycle::SetNoiseReductionBaseLine(std::string& name) {
             }
             UpdateStatusBarDA(2, 1);
             store(analysis::mode::kBaselineSubtracted);
+            if (chkbxTCSettingsValue) settingsWindow_->ShowSettingsWindow();
             fraPCRSaveTrace.visible = true;
         } else if (name == "Delta Normalized") {
             store(analysis::mode::kDeltaNormalized);
@@ -208,6 +214,7 @@ void frmDDPCRAmpCycle::SetNoiseReductionBaseLine(std::string& name) {
             amp_->RedrawPCRChart(0);
         }
         ShowThresholdBar(cbNoiseReductionBaseLine.ListIndex() > 0);
+        settingsWindow_->UpdateParamsForm();
         ManageControlAccess();
     });
 }
@@ -229,6 +236,7 @@ void frmDDPCRAmpCycle::cbNoiseReductionBaseLine_Click() {
     const std::int32_t index = cbNoiseReductionBaseLine.ListIndex();
     if (!m_bAnalysisModeSetByProgram && (index == kListBaselineSubtracted || index == kListCurveFit)) {
         ComputeThreshold();
+        updateSettingsRow();
     }
     m_bAnalysisModeSetByProgram = false;
 }
@@ -333,6 +341,7 @@ void frmDDPCRAmpCycle::ChangeDisplayMode(std::int32_t index) {
         m_bChangingDisplayMode = false;
         BaseLineControlsVisibleInVisible(!optBaseline[0]);
         ThresholdControlsVisibleInvisible(!optThreshold[0]);
+        updateSettingsRow();
         mnuDataH.mnuDisplayAllCandidates.checked = index != 0;
         mnuDataH.mnuDisplaySinglePoint.checked = index == 0;
     });
@@ -490,6 +499,7 @@ void frmDDPCRAmpCycle::ReprocessFilteredData() {
         CurveFitBaselineGetData();
     }
     if (entry == kListBaselineSubtracted || entry == kListCurveFit) ComputeThreshold();
+    updateSettingsRow();
     UpdateStatusBarDA(3, 1);
 }
 

@@ -6,6 +6,7 @@
 #include "analysis/amp_passes.h"
 #include "analysis/curve_shape.h"
 #include "analysis/data_analyst.h"
+#include "analysis/user_settings.h"
 #include "common/failure.h"
 #include "common/messages.h"
 #include "common/scope_guard.h"
@@ -83,6 +84,17 @@ void frmDDPCRAmpCycle::optBaseline_Click(int index) {
         return;
     }
     if (index == 1) {
+        // The settings row holds the user's last cycles and threshold.
+        for (auto [box, column] :
+             {std::pair{&txtTCCBaseLineCyclesBegin, 3}, std::pair{&txtTCCBaseLineCyclesEnd, 4}}) {
+            const std::string text = settingsWindow_->SettingsGridText(column);
+            if (platform::vb::IsNumeric(text)) box->SetText(text);
+        }
+        const std::string threshold = settingsWindow_->SettingsGridText(7);
+        if (platform::vb::IsNumeric(threshold)) {
+            common::FlagRaised own(m_bSettingThresholdControls);
+            txtTCCThresholdOverride.SetText(platform::vb::Format(platform::vb::Val(threshold), "#0.0"));
+        }
         // The cycles the user defines pass the same checks as Recalculate; a
         // refusal keeps the previous option and its settings.
         ValidateBaseLineCyclesEnd();
@@ -116,6 +128,8 @@ void frmDDPCRAmpCycle::optBaseline_Click(int index) {
         ComputeThreshold();
         BaseLineControlsVisibleInVisible(!optBaseline[0]);
         ThresholdControlsVisibleInvisible(!optThreshold[0]);
+        updateSettingsRow();
+        analysis::CallUpdateUserDataAnalysisRec(Analyst());
         m_picRecalcThresholdCycle.SetPictureEnabled(false);
     });
     Changed.Raise();
@@ -150,6 +164,8 @@ void frmDDPCRAmpCycle::optThreshold_Click(int index) {
         ComputeThreshold();
         BaseLineControlsVisibleInVisible(!optBaseline[0]);
         ThresholdControlsVisibleInvisible(!optThreshold[0]);
+        updateSettingsRow();
+        analysis::CallUpdateUserDataAnalysisRec(Analyst());
         m_bUserFieldChanged = false;
         m_picRecalcThresholdCycle.SetPictureEnabled(false);
     });
@@ -282,6 +298,7 @@ void frmDDPCRAmpCycle::ComputeThreshold() {
         amp_->ComputePCRACRecalcProgressPercentage(8, 1);
         amp_->ComputeThresholdCycleCnt();
         DisplayThresholds();
+        settingsWindow_->SetAutoCalcParam();
         if (entry == kListCurveFit) {
             std::vector<TailCrossing> rows;
             for (const PCRThresholdGridRowRec& row : m_audtThresholdCrossing) {
@@ -505,6 +522,7 @@ void frmDDPCRAmpCycle::TCCRecalculate_Click() {
         BaseLineControlsVisibleInVisible(!optBaseline[0]);
         ThresholdControlsVisibleInvisible(!optThreshold[0]);
         m_bRecalculatePending = false;
+        updateSettingsRow();
         ManageControlAccess();
     });
 }

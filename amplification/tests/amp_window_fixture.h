@@ -59,6 +59,8 @@ public:
     // A finished data file of `cycles` cycles, opened and analysed.
     std::int32_t OpenFinished(int cycles) {
         AddCycles(1, cycles);
+        // A data file stores the settings of each of its dye layers.
+        fx.analyst.Record().UserDataAnalysis.DyeLayerParams.resize(1);
         fx.DA().DCSCount = 0;
         styles.RebuildWellsInfoArr = true;
         const std::int32_t status = fx.amp.RedrawPCRChart(0);

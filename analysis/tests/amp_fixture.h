@@ -92,14 +92,18 @@ public:
 
     // AmpAnalysisControls
     bool IsBaselineAutoCalculatedSelected() override { return autoCalculated; }
-    bool IsBaselineUserDefinedSelected() override { return false; }
+    bool IsBaselineUserDefinedSelected() override { return userDefinedBaseline; }
     void SetBaselineThreshold(double value) override { baselineThreshold = value; }
     std::int32_t DisplayModeListIndex() override { return displayModeIndex; }
     std::int32_t NoiseReductionListIndex() override { return noiseReductionIndex; }
     void SetNoiseReductionListIndex(std::int32_t index) override { noiseReductionIndex = index; }
     bool GetRecalculateStatus() override { return false; }
     std::int32_t GetPrevAnalysisMode() override { return 0; }
-    std::string ThresholdOverrideText() override { return {}; }
+    std::string ThresholdOverrideText() override { return overrideText; }
+    bool IsThresholdUserDefinedSelected() override { return userDefinedThreshold; }
+    std::string BaseLineCyclesBeginText() override { return beginText; }
+    std::string BaseLineCyclesEndText() override { return endText; }
+    std::string MultiplierText() override { return multiplierText; }
 
     // MeltChart
     std::int32_t CreateChartMC(std::int16_t, std::int16_t, const std::vector<std::int16_t>&) override {
@@ -152,6 +156,9 @@ public:
     std::int32_t noiseReductionIndex = 0;
     bool cleanAll = false;
     bool autoCalculated = false;
+    bool userDefinedBaseline = false;
+    bool userDefinedThreshold = false;
+    std::string overrideText, beginText, endText, multiplierText;
     bool wellSelectionReset = false;
     std::vector<AnalysisWellInfo> analysisWells;
 };

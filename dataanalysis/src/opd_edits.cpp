@@ -184,7 +184,10 @@ bool modOPDUtils::LoadMWVASRecs(std::vector<ModifiedWellVASRec>& list, const Wel
             const opticaldata::WellSampleRecord& o = original.Samples.at(static_cast<std::size_t>(k));
             bool changed = e.SampleId != o.SampleId || e.SampleTypeId != o.SampleTypeId ||
                            e.ReplicateNumber != o.ReplicateNumber;
-            if (!changed && e.Quantity != o.Quantity) {
+            // A non-zero quantity in other units is another amount unless it converts
+            // exactly (5 ng as 5000 pg); 5 ng made 5 pg is listed.
+            const bool otherUnits = e.QuantityCode != o.QuantityCode && e.Quantity != 0.0;
+            if (!changed && (e.Quantity != o.Quantity || otherUnits)) {
                 if (e.QuantityCode == o.QuantityCode) {
                     changed = true;
                 } else {

@@ -34,14 +34,14 @@ bool ProtocolRunning() {
     return common::RunServices().IsProtocolRunning(kHead);
 }
 
-// The date text of the instrument library for a run's start time.
+}  // namespace
+
 std::string RunDateText(const opticaldata::ODDocRec& rec) {
+    const std::int32_t stamp = opticaldata::GetDataRunTimeStamp(rec);
     std::string text;
-    protocol::modTOBufferMngr::LoadString(text, 30, 5, opticaldata::GetDataRunTimeStamp(rec));
+    if (stamp != 0) protocol::modTOBufferMngr::LoadString(text, 30, 5, stamp);
     return text;
 }
-
-}  // namespace
 
 std::int32_t modOPDUtils::LoadDAWithOPDFile(const std::string& path) {
     return Trapped("LoadDAWithOPDFile", [&]() -> std::int32_t {

@@ -302,8 +302,22 @@ void modOPDUtils::GetDataWindowParams(bool& atBeginning, bool& atEnd, std::strin
         else if (n == 100)
             atEnd = true;
         else
-            locationText = std::to_string(n) + " %";
+            locationText = DataWindowLocationText(da.DataWindowPosition);
     });
+}
+
+std::string modOPDUtils::DataWindowLocationText(double position) {
+    const std::int16_t n = platform::vb::CInt(position * 100.0);
+    if (n == 0) return "Beginning";
+    if (n == 100) return "End";
+    return std::to_string(n) + " %";
+}
+
+std::string modOPDUtils::FilterKindText(std::int32_t kind, std::int16_t width) {
+    if (kind == 1) return "NONE";
+    if (kind == 2) return "Rolling BoxCar W = " + std::to_string(width);
+    if (kind == 3) return "Weighted Mean";
+    return {};
 }
 
 void modOPDUtils::GetFilteringParams(std::string& filterText, std::int16_t width, bool& isGlobal,
@@ -321,12 +335,7 @@ void modOPDUtils::GetFilteringParams(std::string& filterText, std::int16_t width
         } else {
             return;
         }
-        if (kind == 1)
-            filterText = "NONE";
-        else if (kind == 2)
-            filterText = "Rolling BoxCar W = " + std::to_string(width);
-        else if (kind == 3)
-            filterText = "Weighted Mean";
+        if (kind >= 1 && kind <= 3) filterText = FilterKindText(kind, width);
     });
 }
 

@@ -101,7 +101,7 @@ TEST_F(PostRunEdits, ASampleIsListedWhenItsConvertedQuantityDiffers) {
     };
     const std::int32_t ng = 9, pg = 10;
     const Case cases[] = {
-        {"5 ng as 5000 pg", 5000.0, pg, "S1", false}, {"5 ng as 5 pg", 5.0, pg, "S1", false},
+        {"5 ng as 5000 pg", 5000.0, pg, "S1", false}, {"5 ng made 5 pg", 5.0, pg, "S1", true},
         {"5 ng to 6 ng", 6.0, ng, "S1", true},        {"identifier", 5.0, ng, "S2", true},
         {"5 ng as 5 micromoles", 7.0, 2, "S1", true},
     };
@@ -115,6 +115,11 @@ TEST_F(PostRunEdits, ASampleIsListedWhenItsConvertedQuantityDiffers) {
         ASSERT_EQ(list.size(), 1u) << c.name;  // the first record takes the empty element's place
         EXPECT_EQ(list[0].SampleType != 0, c.listed) << c.name;
     }
+    // Without a quantity, other units change no amount.
+    std::vector<ModifiedWellVASRec> none(1);
+    EXPECT_FALSE(coordinator.LoadMWVASRecs(
+        none, testing::PlateWell(4, {{1, ps::kSampleTypeStandard, 1, 0.0, "S1", pg}}),
+        testing::PlateWell(4, {{1, ps::kSampleTypeStandard, 1, 0.0, "S1", ng}})));
     // Nothing left of a quantity or a replicate number: the markers.
     std::vector<ModifiedWellVASRec> list(1);
     EXPECT_TRUE(

@@ -124,8 +124,10 @@ public:
     void SetUnitsChange(const std::string& changedTo, const std::string& original) override {
         unitsChange = {changedTo, original};
     }
+    platform::SpreadModel& AnalysisSettingsGrid() override { return settings; }
     std::pair<std::string, std::string> unitsChange;
     platform::SpreadModel modifiedWells{9, 0};
+    platform::SpreadModel settings{21, 1};
 };
 
 class CoordinatorFixture {

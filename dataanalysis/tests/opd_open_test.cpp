@@ -56,8 +56,10 @@ public:
     void SetUnitsChange(const std::string& changedTo, const std::string& original) override {
         unitsChange = {changedTo, original};
     }
+    platform::SpreadModel& AnalysisSettingsGrid() override { return settings; }
     std::pair<std::string, std::string> unitsChange;
     platform::SpreadModel modifiedWells{9, 0};
+    platform::SpreadModel settings{21, 1};
 
     void SelectDataAnalysisModule() override { log.push_back("module shown"); }
     void SetDataAnalysisButton(bool enabled, const std::string& image) override {

@@ -25,6 +25,24 @@ public:
     void ShowMeanWindowDialog(frmDDPCRACSetMeanWindow&) override {}
 };
 
+// The persistent well-factor dialog, shown modally.
+class WellFactorDialog {
+public:
+    virtual ~WellFactorDialog() = default;
+    virtual void ShowPersistentWellFactorsDialog() = 0;
+    // True when the user applied the chosen factors to the data.
+    virtual bool ApplyPWFToData() = 0;
+    virtual void SetPWFApplyStatus(bool applied) = 0;
+};
+
+// No dialog on screen: nothing is ever applied.
+class NoWellFactorDialog final : public WellFactorDialog, public common::NullRole {
+public:
+    void ShowPersistentWellFactorsDialog() override {}
+    bool ApplyPWFToData() override { return false; }
+    void SetPWFApplyStatus(bool) override {}
+};
+
 // Row 1 of the analysis-settings grid, whose texts the status bar shows.
 class SettingsGridTexts {
 public:

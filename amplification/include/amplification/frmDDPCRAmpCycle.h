@@ -23,6 +23,7 @@
 #include "common/text_box.h"
 #include "common/timer_model.h"
 #include "dataanalysis/data_pages.h"
+#include "dataanalysis/frmDDThresholdParams.h"
 #include "platform/event.h"
 #include "platform/list_model.h"
 #include "platform/spread_model.h"
@@ -176,6 +177,10 @@ public:
     bool GetRecalculateStatus() override { return m_bRecalculatePending; }
     std::int32_t GetPrevAnalysisMode() override { return m_iPrevAnalysisMode; }
     std::string ThresholdOverrideText() override { return txtTCCThresholdOverride.Text(); }
+    bool IsThresholdUserDefinedSelected() override { return optThreshold[1]; }
+    std::string BaseLineCyclesBeginText() override { return txtTCCBaseLineCyclesBegin.Text(); }
+    std::string BaseLineCyclesEndText() override { return txtTCCBaseLineCyclesEnd.Text(); }
+    std::string MultiplierText() override { return txtTCCMultiplier.Text(); }
 
     // ---- analysis::AmpThresholdBar ----
     void HideAmplificationThresholdBar() override;
@@ -249,6 +254,17 @@ public:
     void SDWSet_Click();
     void UserChangedMeanWIndow(std::int32_t bits);
     void SetMeanWindowDialogHost(MeanWindowDialogHost& host) { meanWindowHost_ = &host; }
+    // ---- the analysis settings window and the well-factor dialog ----
+    void SetSettingsWindow(dataanalysis::SettingsWindowControl& window) { settingsWindow_ = &window; }
+    void SetWellFactorDialog(WellFactorDialog& dialog) { wellFactorDialog_ = &dialog; }
+    void chkbxTCSettings_Click();
+    void chkbxModifyPWFFile_Click();
+    // Row 1 of the settings grid applied to the controls and the analysis: 0, or 1060
+    // when the grid does not hold exactly one row.
+    std::int32_t SetThresholdParams();
+    // The box's check state, set only by the program.
+    bool chkbxTCSettingsValue = false;
+    bool chkbxModifyPWFFileValue = false;
     std::unique_ptr<frmDDPCRACSetMeanWindow> m_MeanWindowDialog;
     double m_dblPickedX = 0.0;
     bool m_bPickStartAllCandidates = false, m_bPickStartDataGridShown = false,
@@ -457,6 +473,12 @@ private:
     charts::ChartWindowOutput* output_ = &noOutput_;
     NoMeanWindowDialog noMeanWindowHost_;
     MeanWindowDialogHost* meanWindowHost_ = &noMeanWindowHost_;
+    dataanalysis::NoSettingsWindowControl noSettingsWindow_;
+    dataanalysis::SettingsWindowControl* settingsWindow_ = &noSettingsWindow_;
+    NoWellFactorDialog noWellFactorDialog_;
+    WellFactorDialog* wellFactorDialog_ = &noWellFactorDialog_;
+    // The settings row refreshed after a change of an analysis setting.
+    void updateSettingsRow();
     AmpCycleLists lists_;
     bool loaded_ = false;
     std::int32_t mousePointer_ = kPointerDefault;

@@ -56,6 +56,12 @@ public:
     virtual bool GetRecalculateStatus() = 0;
     virtual std::int32_t GetPrevAnalysisMode() = 0;
     virtual std::string ThresholdOverrideText() = 0;
+    // The threshold options "Auto Calculated" (0) and "User Defined" (1).
+    virtual bool IsThresholdUserDefinedSelected() = 0;
+    // The texts of the first and last baseline-cycle boxes and the multiplier box.
+    virtual std::string BaseLineCyclesBeginText() = 0;
+    virtual std::string BaseLineCyclesEndText() = 0;
+    virtual std::string MultiplierText() = 0;
 };
 
 // The amplification window's threshold bar.

@@ -33,6 +33,10 @@ public:
     bool GetRecalculateStatus() override { return false; }
     std::int32_t GetPrevAnalysisMode() override { return 0; }
     std::string ThresholdOverrideText() override { return {}; }
+    bool IsThresholdUserDefinedSelected() override { return false; }
+    std::string BaseLineCyclesBeginText() override { return {}; }
+    std::string BaseLineCyclesEndText() override { return {}; }
+    std::string MultiplierText() override { return {}; }
 };
 
 class NoAmpThresholdBar final : public AmpThresholdBar, public common::NullRole {

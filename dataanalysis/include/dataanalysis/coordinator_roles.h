@@ -106,6 +106,8 @@ public:
     virtual platform::SpreadModel& ModifiedWellsGrid() = 0;
     // Row 1 of the settings grid (vaSpreadDAParams): "Changed Units to" and "Original Units".
     virtual void SetUnitsChange(const std::string& changedTo, const std::string& original) = 0;
+    // The settings grid itself (vaSpreadDAParams), which the settings content fills.
+    virtual platform::SpreadModel& AnalysisSettingsGrid() = 0;
 };
 
 // The module switch and the navigation bar's Data Analysis button.
@@ -210,9 +212,11 @@ public:
     // Nobody sees it: a listing written here goes nowhere.
     platform::SpreadModel& ModifiedWellsGrid() override { return unseen_; }
     void SetUnitsChange(const std::string&, const std::string&) override {}
+    platform::SpreadModel& AnalysisSettingsGrid() override { return unseenSettings_; }
 
 private:
     platform::SpreadModel unseen_{9, 0};
+    platform::SpreadModel unseenSettings_{21, 1};
 };
 
 // No module switch: the button keeps its caption "Data Analysis".

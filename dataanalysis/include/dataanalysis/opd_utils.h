@@ -89,6 +89,9 @@ inline constexpr std::int32_t kStatusReplicateConflict = 1060;
 inline constexpr std::int32_t kStatusCancelled = 1129;
 inline constexpr std::int32_t kStatusProtocolRunning = 1206;
 
+// The date text of the instrument library for a run's start time; empty for none.
+std::string RunDateText(const opticaldata::ODDocRec& rec);
+
 class modOPDUtils final : public analysis::AnalysisCoordinator,
                           public analysis::DataAnalysisDisplay,
                           public protocol::DataRunKind,
@@ -156,6 +159,24 @@ public:
     // ---- Texts of the settings window and reports ----
     void GetDataWindowParams(bool& atBeginning, bool& atEnd, std::string& locationText);
     void GetFilteringParams(std::string& filterText, std::int16_t width, bool& isGlobal, std::int32_t which);
+    // The stored settings' twin of GetFilteringParams (`which` 1 PCR, 2 melt).
+    void GetUDARFilteringParams(std::int16_t& dyeLayerIndex, std::string& filterText, std::int16_t width,
+                                bool& isGlobal, std::int32_t which);
+    // Filter kind 1 "NONE", 2 the rolling boxcar of `width`, 3 "Weighted Mean", else "".
+    static std::string FilterKindText(std::int32_t kind, std::int16_t width);
+    // A data-window position: "Beginning", "End" or its percentage followed by " %".
+    static std::string DataWindowLocationText(double position);
+
+    // ---- The analysis settings content (row 1 of the settings grid) ----
+    // From the amplification and melt windows' controls and the live analysis.
+    void InitializeThresholdParamsQC();
+    void InitializeMeltCurveParams();
+    void UpdateThresholdParamsForm();
+    void UpdateMCParams();
+    void UpdateMCFilteringParams();
+    // From the settings the data file stores for its first dye layer.
+    void InitializeThresholdParamsQCFromOPD(platform::SpreadModel& grid);
+    void InitializeMeltCurveParamsFromOPD(platform::SpreadModel& grid);
 
     // ---- Conversions ----
     static std::int32_t GetDASampleTypeId(const std::string& text);
@@ -292,6 +313,9 @@ private:
     // The automatic threshold method of the analysis wells, then the baseline and threshold.
     void recomputeThreshold(bool suspendRepaint);
     std::int32_t reanalyseAfterEdit(bool suspendRepaint, bool afterUndo);
+    // The rolling-boxcar width the filter texts name.
+    std::int16_t boxcarWidth();
+    void writeUnitsChange(platform::SpreadModel& grid, int row);
     void writeValueRows(std::int32_t dyeCode, platform::SpreadModel& grid, const std::string& caption,
                         bool centred, const std::function<std::string(const DAWellDataRec&)>& text);
 
