@@ -189,6 +189,7 @@ void frmDDPCRAmpCycle::mnuDataHSetDataAnalysisWindow_Click() {
         common::ScopeExit pointer([&] { SetMousePointer(kPointerDefault); });
         UserChangedMeanWIndow(bits);
     });
+    NotifyEndPointDataChanged();
     Changed.Raise();
 }
 

@@ -230,6 +230,7 @@ void frmDDPCRAmpCycle::cbNoiseReductionBaseLine_Click() {
     if (!m_bAnalysisModeSetByProgram && (index == kListBaselineSubtracted || index == kListCurveFit)) {
         ComputeThreshold();
     }
+    NotifyEndPointDataChanged();
     m_bAnalysisModeSetByProgram = false;
 }
 
@@ -257,8 +258,15 @@ void frmDDPCRAmpCycle::cbDataSelectReading_Click() {
             CurveFitBaselineGetData();
         }
         if (index == kListBaselineSubtracted || index == kListCurveFit) ComputeThreshold();
+        NotifyEndPointDataChanged();
         ManageControlAccess();
     });
+}
+
+void frmDDPCRAmpCycle::NotifyEndPointDataChanged() {
+    analysis::PCRDataAnalysisRec r;
+    Analyst().QueryPCRDataAnalysisRec(r);
+    if (r.DisplayMode == analysis::kDisplaySinglePoint) endPoint_->SetEndPointDataChanged(true);
 }
 
 // ---- display mode ----
@@ -335,6 +343,10 @@ void frmDDPCRAmpCycle::ChangeDisplayMode(std::int32_t index) {
         ThresholdControlsVisibleInvisible(!optThreshold[0]);
         mnuDataH.mnuDisplayAllCandidates.checked = index != 0;
         mnuDataH.mnuDisplaySinglePoint.checked = index == 0;
+        const bool endPoint = index == 0 && r.AnalysisMode > analysis::mode::kBaselineSubtracted;
+        Amp().Windows().dataWindow->SetEndPointTabCaption(endPoint ? "End Point Analysis"
+                                                                   : "End Point Analysis N/A");
+        if (endPoint) NotifyEndPointDataChanged();
     });
     Changed.Raise();
 }
@@ -491,6 +503,17 @@ void frmDDPCRAmpCycle::ReprocessFilteredData() {
     }
     if (entry == kListBaselineSubtracted || entry == kListCurveFit) ComputeThreshold();
     UpdateStatusBarDA(3, 1);
+    endPoint_->UpdateStatusBarEPA(3, 1);
+    NotifyEndPointDataChanged();
+}
+
+void frmDDPCRAmpCycle::ReloadCurveFitAndThreshold() {
+    const std::int32_t entry = cbNoiseReductionBaseLine.ListIndex();
+    if (entry != kListBaselineSubtracted && entry != kListCurveFit) return;
+    SetMousePointer(kPointerHourglass);
+    common::ScopeExit pointer([&] { SetMousePointer(kPointerDefault); });
+    if (entry == kListCurveFit) CurveFitBaselineGetData();
+    ComputeThreshold();
 }
 
 std::int32_t frmDDPCRAmpCycle::SelectPCRDisplayModeAsUser(std::int32_t displayMode) {

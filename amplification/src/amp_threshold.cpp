@@ -116,6 +116,7 @@ void frmDDPCRAmpCycle::optBaseline_Click(int index) {
         ComputeThreshold();
         BaseLineControlsVisibleInVisible(!optBaseline[0]);
         ThresholdControlsVisibleInvisible(!optThreshold[0]);
+        NotifyEndPointDataChanged();
         m_picRecalcThresholdCycle.SetPictureEnabled(false);
     });
     Changed.Raise();

@@ -142,6 +142,23 @@ TEST_F(AssembledProgram, TheMeltWindowIsTheEnginesMeltChartAndIsLoaded) {
     EXPECT_TRUE(capture.boxes().empty()) << Shown();
 }
 
+TEST_F(AssembledProgram, TheChartWindowsSelectWellsTogglesShowAndHideTheWellSelection) {
+    Program program;
+    struct Toggle {
+        const char* window;
+        common::CPictureCheckBox& box;
+    };
+    const Toggle toggles[] = {{"amplification", program.Amplification().m_picPCRSelectWell},
+                              {"melt", *program.MeltCurveWindow().m_picMCSelectWell}};
+    for (const Toggle& t : toggles) {
+        t.box.SetPictureChecked(true);
+        EXPECT_TRUE(program.DataWindow().SelectWellsShow()) << t.window;
+        t.box.SetPictureChecked(false);
+        EXPECT_FALSE(program.DataWindow().SelectWellsShow()) << t.window;
+    }
+    EXPECT_TRUE(capture.boxes().empty()) << Shown();
+}
+
 TEST_F(AssembledProgram, NewAnalysesStartWithTheFilterSettingsOfTheShippedRuxoIni) {
     Program program;
     program.Amp().InitPCRDataAnalysisRec(opticaldata::kUseRegularPCR, true, true);

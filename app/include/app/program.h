@@ -23,6 +23,7 @@
 #include "analysis/odm_files.h"
 #include "analysis/run_setup.h"
 #include "analysis/save_commands.h"
+#include "app/chart_window_links.h"
 #include "app/imaging_side.h"
 #include "app/program_reports.h"
 #include "app/run_side.h"
@@ -159,7 +160,7 @@ private:
     // Not built yet: the analysis settings window and the well-factor dialog.
     meltcurve::NoMeltSettingsWindow meltSettings_;
     meltcurve::NoWellFactorApplication meltWellFactors_;
-    meltcurve::NoMeltHostWindow meltHost_;
+    std::unique_ptr<meltcurve::SelectWellsHost> meltHost_;
     std::unique_ptr<meltcurve::frmDDMeltCurve> meltCurve_;
     std::unique_ptr<meltcurve::MeltCurvePage> meltPage_;
     protocol::ProtocolSession protocols_;
@@ -174,6 +175,8 @@ private:
     std::unique_ptr<imaging::frmPersistentWellFactors> pwfDialog_;
     std::unique_ptr<imaging::PWFWellFactorLog> wellFactorLog_;
     std::unique_ptr<ProgramReports> reports_;
+    std::unique_ptr<CoordinatorPendingWells> pendingWells_;
+    std::unique_ptr<MeltAmplificationLink> meltAmpLink_;
 };
 
 }  // namespace app
