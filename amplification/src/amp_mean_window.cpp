@@ -190,6 +190,7 @@ void frmDDPCRAmpCycle::mnuDataHSetDataAnalysisWindow_Click() {
         UserChangedMeanWIndow(bits);
     });
     NotifyEndPointDataChanged();
+    CloseProgress();
     Changed.Raise();
 }
 

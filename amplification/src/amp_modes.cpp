@@ -191,6 +191,7 @@ void frmDDPCRAmpCycle::SetNoiseReductionBaseLine(std::string& name) {
                 return;
             }
             store(analysis::mode::kBaselineSubtractedCurveFit);
+            OpenProgress();
             m_bDataChanged = true;
             amp_->RedrawPCRChart(0);
             BaselineCurveFitFunction();
@@ -231,6 +232,7 @@ void frmDDPCRAmpCycle::cbNoiseReductionBaseLine_Click() {
         ComputeThreshold();
     }
     NotifyEndPointDataChanged();
+    CloseProgress();
     m_bAnalysisModeSetByProgram = false;
 }
 
@@ -259,8 +261,19 @@ void frmDDPCRAmpCycle::cbDataSelectReading_Click() {
         }
         if (index == kListBaselineSubtracted || index == kListCurveFit) ComputeThreshold();
         NotifyEndPointDataChanged();
+        CloseProgress();
         ManageControlAccess();
     });
+}
+
+void frmDDPCRAmpCycle::OpenProgress() {
+    if (!progress_->Visible()) progress_->Show();
+}
+
+void frmDDPCRAmpCycle::CloseProgress() {
+    if (!progress_->Visible()) return;
+    progress_->UpdateProgressIndicator(0);
+    progress_->Hide();
 }
 
 void frmDDPCRAmpCycle::NotifyEndPointDataChanged() {
@@ -338,6 +351,7 @@ void frmDDPCRAmpCycle::ChangeDisplayMode(std::int32_t index) {
         }
         m_picRecalcThresholdCycle.SetPictureEnabled(false);
         m_bUserFieldChanged = false;
+        CloseProgress();
         m_bChangingDisplayMode = false;
         BaseLineControlsVisibleInVisible(!optBaseline[0]);
         ThresholdControlsVisibleInvisible(!optThreshold[0]);
@@ -505,6 +519,7 @@ void frmDDPCRAmpCycle::ReprocessFilteredData() {
     UpdateStatusBarDA(3, 1);
     endPoint_->UpdateStatusBarEPA(3, 1);
     NotifyEndPointDataChanged();
+    CloseProgress();
 }
 
 void frmDDPCRAmpCycle::ReloadCurveFitAndThreshold() {

@@ -99,6 +99,10 @@ void frmDDPCRAmpCycle::optBaseline_Click(int index) {
         SetMousePointer(kPointerDefault);
     });
     common::TrappedVoid("optBaseline_Click", [&] {
+        if (!progress_->Visible()) {
+            OpenProgress();
+            amp_->ComputePCRACRecalcProgressPercentage(0, 0);
+        }
         Analyst().SetAutoBaselineState(optBaseline[0] ? -1 : 0);
         amp_->ComputePCRACRecalcProgressPercentage(2, 0);
         m_bDataChanged = true;
@@ -117,6 +121,7 @@ void frmDDPCRAmpCycle::optBaseline_Click(int index) {
         BaseLineControlsVisibleInVisible(!optBaseline[0]);
         ThresholdControlsVisibleInvisible(!optThreshold[0]);
         NotifyEndPointDataChanged();
+        CloseProgress();
         m_picRecalcThresholdCycle.SetPictureEnabled(false);
     });
     Changed.Raise();
@@ -137,6 +142,7 @@ void frmDDPCRAmpCycle::optThreshold_Click(int index) {
         SetMousePointer(kPointerDefault);
     });
     common::TrappedVoid("optThreshold_Click", [&] {
+        OpenProgress();
         const std::array<bool, 2> chosen = optThreshold;
         analysis::PCRBaseLineRec rec;
         Analyst().QueryPCRBaseLineRec(rec);
@@ -151,6 +157,7 @@ void frmDDPCRAmpCycle::optThreshold_Click(int index) {
         ComputeThreshold();
         BaseLineControlsVisibleInVisible(!optBaseline[0]);
         ThresholdControlsVisibleInvisible(!optThreshold[0]);
+        CloseProgress();
         m_bUserFieldChanged = false;
         m_picRecalcThresholdCycle.SetPictureEnabled(false);
     });
@@ -494,6 +501,7 @@ void frmDDPCRAmpCycle::TCCRecalculate_Click() {
             }
             ComputeThreshold();
         }
+        CloseProgress();
         if (cbDataSelectDisplayMode.ListIndex() == 1) {
             optBaselineAutoEnabled = false;
             optThresholdState[0].enabled = false;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace amplification {
 namespace {
 
@@ -311,6 +313,44 @@ TEST_F(AmpModesTest, ANewFilterReachesTheEndPointWindowOnlyInSinglePointDisplay)
         // Its status bar shows the new filter either way.
         EXPECT_EQ(endPoint.panels, (std::vector<std::pair<int, int>>{{3, 1}})) << c.displayMode;
         filter = analysis::filter::kNone;
+    }
+}
+
+TEST_F(AmpModesTest, TheRecalculatingHandlersLeaveTheProgressWindowClosed) {
+    Open(20);
+    common::frmProgressBar progress;
+    f.window.SetProgressWindow(progress);
+    // The window's visibility changes, in order.
+    std::vector<bool> shown;
+    bool was = false;
+    progress.StateChanged.Connect([&] {
+        if (progress.Visible() != was) shown.push_back(was = progress.Visible());
+    });
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        bool opens;  // else it finds the window open, as a re-analysis leaves it
+    };
+    const Case cases[] = {
+        {"threshold option", [&] { f.window.optThreshold_Click(1); }, true},
+        {"baseline option", [&] { f.window.optBaseline_Click(0); }, true},
+        {"display mode", [&] { f.window.ChangeDisplayMode(1); }, false},
+        {"digital filter",
+         [&] { EXPECT_EQ(f.window.SelectPCRDigitalFilterAsUser(analysis::filter::kWeightedMean, false), 0); },
+         false},
+    };
+    for (const Case& c : cases) {
+        if (!c.opens) {
+            progress.Show();
+            progress.UpdateProgressIndicator(40);
+        }
+        shown.clear();
+        c.run();
+        const std::vector<bool> expected =
+            c.opens ? std::vector<bool>{true, false} : std::vector<bool>{false};
+        EXPECT_EQ(shown, expected) << c.what;
+        EXPECT_FALSE(progress.Visible()) << c.what;
+        EXPECT_EQ(progress.Value(), 0.0f) << c.what;
     }
 }
 

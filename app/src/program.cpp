@@ -102,6 +102,7 @@ void Program::Bind() {
     amplification_->SetPendingWells(*pendingWells_);
     amplification_->SetSelectWellsSwitch(*dataWindow_);
     amplification_->SetEndPointResults(*endPoint_);
+    amplification_->SetProgressWindow(progress_);
     meltCurve_->SetPendingWells(*pendingWells_);
     meltCurve_->SetAmplificationWindow(*meltAmpLink_);
 
@@ -221,6 +222,10 @@ std::vector<RoleEntry> Program::Roles() {
     for (auto& [name, null] : imaging_->Roles()) add(name, null);
     add("Reports.pictures", common::IsNullRole(reports_->Pictures()));
     add("Reports.host", common::IsNullRole(reports_->Host()));
+    add("Amplification.pendingWells", common::IsNullRole(amplification_->PendingWells()));
+    add("Amplification.endPoint", common::IsNullRole(amplification_->EndPoint()));
+    add("Melt.pendingWells", common::IsNullRole(meltCurve_->PendingWells()));
+    add("Melt.amplification", common::IsNullRole(meltCurve_->AmplificationWindow()));
     return roles;
 }
 

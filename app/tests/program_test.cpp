@@ -187,6 +187,14 @@ TEST_F(AssembledProgram, AnOpenedDataFileIsExportedAsCommaDelimitedText) {
     EXPECT_EQ(program.Amplification().lstvwTraces.ListCount(), analysed);
     EXPECT_EQ(program.Amplification().lstvwTraces.List(0), "A1");
     EXPECT_FALSE(program.TraceStyles().RebuildWellsInfoArr);
+    // The charts keep what the trace style dialog sets from now on.
+    EXPECT_FALSE(program.TraceStyles().g_bNewTraceStyles);
+    // A recalculating handler of the amplification page uses the program's progress window.
+    int progressChanges = 0;
+    program.Progress().StateChanged.Connect([&] { ++progressChanges; });
+    program.Amplification().optThreshold_Click(0);
+    EXPECT_GT(progressChanges, 0);
+    EXPECT_FALSE(program.Progress().Visible());
     std::string csv = home.folder().file("run.csv");
     ASSERT_EQ(program.Save().SaveOPDFile(csv), 0);
     std::string text;

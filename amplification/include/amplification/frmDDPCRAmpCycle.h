@@ -20,6 +20,7 @@
 #include "charts/trace_style_dialog.h"
 #include "charts/trace_styles.h"
 #include "common/picture_button.h"
+#include "common/progress_window.h"
 #include "common/report_request.h"
 #include "common/text_box.h"
 #include "common/timer_model.h"
@@ -254,6 +255,7 @@ public:
     // "&Define Trace Style": the trace style dialog over the pending Select Wells list.
     void mnuAdjustColor_Click();
     void SetPendingWells(charts::PendingWellList& pending) { pending_ = &pending; }
+    charts::PendingWellList& PendingWells() { return *pending_; }
     // ---- charts::TraceStyleChart ----
     void ResetChartAndLvw() override;
     // ---- the data analysis window ----
@@ -319,6 +321,9 @@ public:
     // In Single Point display the end-point window recomputes from the new data when next updated.
     void NotifyEndPointDataChanged();
     void SetEndPointResults(dataanalysis::EndPointResults& endPoint) { endPoint_ = &endPoint; }
+    dataanalysis::EndPointResults& EndPoint() { return *endPoint_; }
+    // The program's progress window; until set, one that nobody sees.
+    void SetProgressWindow(common::frmProgressBar& progress) { progress_ = &progress; }
     void ValidateUserInputs();
     void ValidateBaseLineCyclesBegin();
     void ValidateBaseLineCyclesEnd();
@@ -465,6 +470,8 @@ private:
     analysis::DataAnalyst& Analyst() { return amp_->Analyst(); }
     std::string DataWindowText();
     std::string FilterText();
+    void OpenProgress();
+    void CloseProgress();
 
     analysis::AmpAnalysis* amp_;
     charts::TraceStyleState* styles_;
@@ -473,6 +480,8 @@ private:
     ChartCoordinates* coordinates_ = &noChart_;
     charts::NoChartWindowOutput noOutput_;
     charts::ChartWindowOutput* output_ = &noOutput_;
+    common::frmProgressBar unseenProgress_;
+    common::frmProgressBar* progress_ = &unseenProgress_;
     charts::NoPendingWellList noPending_;
     charts::PendingWellList* pending_ = &noPending_;
     dataanalysis::NoSelectWellsSwitch noSelectWells_;

@@ -30,6 +30,7 @@
 #include "charts/amp_chart_zoom.h"
 #include "charts/trace_styles.h"
 #include "common/picture_button.h"
+#include "common/progress_window.h"
 #include "dataanalysis/frmDDSelectWells.h"
 #include "dataanalysis/frmData.h"
 #include "dataanalysis/opd_utils.h"
@@ -114,6 +115,10 @@ public:
     imaging::frmPersistentWellFactors& PersistentWellFactors() { return *pwfDialog_; }
     // The analysis windows' reports; the views bind its pictures and viewer window.
     ProgramReports& Reports() { return *reports_; }
+    // The progress window of the amplification page's recomputations; the shell
+    // shows it. The engine's own loads run without it: after a load of PCR data
+    // only the Data Analysis window's tab switch would close it.
+    common::frmProgressBar& Progress() { return progress_; }
 
     // Opens a data file for analysis on head 0 and analyses it: 0 or the status
     // the analysis answers (its messages are shown where they arise).
@@ -142,6 +147,7 @@ private:
     std::unique_ptr<analysis::LibraryCameraPreferences> cameraPreferences_;
     std::unique_ptr<analysis::SaveCommands> save_;
     std::unique_ptr<analysis::SaveCommandsFileSaver> saver_;
+    common::frmProgressBar progress_;
     std::unique_ptr<analysis::AmpAnalysis> amp_;
     std::unique_ptr<analysis::AnalysisThresholdMethod> thresholdMethod_;
     std::unique_ptr<analysis::PassesRunSetupServices> runAnalysisInit_;

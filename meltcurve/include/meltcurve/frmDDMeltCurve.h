@@ -380,11 +380,13 @@ public:
     void mnuAdjustColor_Click();
     bool IsColorDefnFormShown() const;
     void SetPendingWells(charts::PendingWellList& pending) { pending_ = &pending; }
+    charts::PendingWellList& PendingWells() { return *pending_; }
     // ---- charts::TraceStyleChart ----
     void ResetChartAndLvw() override;
     // "Di&gital Filter...": a changed melt filter discards the peaks and analyses the data again.
     void mnuDataHDigitalFilter_Click();
     void SetAmplificationWindow(MeltAmplificationWindow& amp) { amp_ = &amp; }
+    MeltAmplificationWindow& AmplificationWindow() { return *amp_; }
     // The view that shows the dialogs and prints; a window without one has none.
     void SetChartWindowOutput(charts::ChartWindowOutput& output) { output_ = &output; }
     // The chart's title while it is printed or copied ("Melt Curve: <file>", "Melt Peak: <file>").
