@@ -189,6 +189,8 @@ void frmDDPCRAmpCycle::mnuDataHSetDataAnalysisWindow_Click() {
         common::ScopeExit pointer([&] { SetMousePointer(kPointerDefault); });
         UserChangedMeanWIndow(bits);
     });
+    NotifyEndPointDataChanged();
+    CloseProgress();
     Changed.Raise();
 }
 

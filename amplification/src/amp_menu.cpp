@@ -65,6 +65,20 @@ void frmDDPCRAmpCycle::m_picToggleChartView_Click() {
     Changed.Raise();
 }
 
+void frmDDPCRAmpCycle::mnuAdjustColor_Click() {
+    common::TrappedVoid("mnuAdjustColor_Click",
+                        [&] { charts::ShowTraceStyleDialog(*output_, *styles_, *this, *pending_); });
+    Changed.Raise();
+}
+
+void frmDDPCRAmpCycle::ResetChartAndLvw() {
+    charts::RepaintBatch batch(oc2dPCRAmpCycle);
+    charts::modChartAutoScale::SetTracesColorAndSymbol(oc2dPCRAmpCycle, *styles_, m_aiSeriesWellIndex,
+                                                       m_aiVisibleSeries);
+    LoadTraceListViewControl();
+    Changed.Raise();
+}
+
 void frmDDPCRAmpCycle::mnuDataHCopyGraph_Click() {
     common::TrappedVoid("mnuDataHCopyGraph_Click", [&] {
         UpdateChartPrinterTitle(true);

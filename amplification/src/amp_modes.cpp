@@ -197,6 +197,7 @@ void frmDDPCRAmpCycle::SetNoiseReductionBaseLine(std::string& name) {
                 return;
             }
             store(analysis::mode::kBaselineSubtractedCurveFit);
+            OpenProgress();
             m_bDataChanged = true;
             amp_->RedrawPCRChart(0);
             BaselineCurveFitFunction();
@@ -238,6 +239,8 @@ void frmDDPCRAmpCycle::cbNoiseReductionBaseLine_Click() {
         ComputeThreshold();
         updateSettingsRow();
     }
+    NotifyEndPointDataChanged();
+    CloseProgress();
     m_bAnalysisModeSetByProgram = false;
 }
 
@@ -265,8 +268,26 @@ void frmDDPCRAmpCycle::cbDataSelectReading_Click() {
             CurveFitBaselineGetData();
         }
         if (index == kListBaselineSubtracted || index == kListCurveFit) ComputeThreshold();
+        NotifyEndPointDataChanged();
+        CloseProgress();
         ManageControlAccess();
     });
+}
+
+void frmDDPCRAmpCycle::OpenProgress() {
+    if (!progress_->Visible()) progress_->Show();
+}
+
+void frmDDPCRAmpCycle::CloseProgress() {
+    if (!progress_->Visible()) return;
+    progress_->UpdateProgressIndicator(0);
+    progress_->Hide();
+}
+
+void frmDDPCRAmpCycle::NotifyEndPointDataChanged() {
+    analysis::PCRDataAnalysisRec r;
+    Analyst().QueryPCRDataAnalysisRec(r);
+    if (r.DisplayMode == analysis::kDisplaySinglePoint) endPoint_->SetEndPointDataChanged(true);
 }
 
 // ---- display mode ----
@@ -338,12 +359,17 @@ void frmDDPCRAmpCycle::ChangeDisplayMode(std::int32_t index) {
         }
         m_picRecalcThresholdCycle.SetPictureEnabled(false);
         m_bUserFieldChanged = false;
+        CloseProgress();
         m_bChangingDisplayMode = false;
         BaseLineControlsVisibleInVisible(!optBaseline[0]);
         ThresholdControlsVisibleInvisible(!optThreshold[0]);
         updateSettingsRow();
         mnuDataH.mnuDisplayAllCandidates.checked = index != 0;
         mnuDataH.mnuDisplaySinglePoint.checked = index == 0;
+        const bool endPoint = index == 0 && r.AnalysisMode > analysis::mode::kBaselineSubtracted;
+        Amp().Windows().dataWindow->SetEndPointTabCaption(endPoint ? "End Point Analysis"
+                                                                   : "End Point Analysis N/A");
+        if (endPoint) NotifyEndPointDataChanged();
     });
     Changed.Raise();
 }
@@ -501,6 +527,18 @@ void frmDDPCRAmpCycle::ReprocessFilteredData() {
     if (entry == kListBaselineSubtracted || entry == kListCurveFit) ComputeThreshold();
     updateSettingsRow();
     UpdateStatusBarDA(3, 1);
+    endPoint_->UpdateStatusBarEPA(3, 1);
+    NotifyEndPointDataChanged();
+    CloseProgress();
+}
+
+void frmDDPCRAmpCycle::ReloadCurveFitAndThreshold() {
+    const std::int32_t entry = cbNoiseReductionBaseLine.ListIndex();
+    if (entry != kListBaselineSubtracted && entry != kListCurveFit) return;
+    SetMousePointer(kPointerHourglass);
+    common::ScopeExit pointer([&] { SetMousePointer(kPointerDefault); });
+    if (entry == kListCurveFit) CurveFitBaselineGetData();
+    ComputeThreshold();
 }
 
 std::int32_t frmDDPCRAmpCycle::SelectPCRDisplayModeAsUser(std::int32_t displayMode) {

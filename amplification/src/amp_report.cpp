@@ -11,4 +11,10 @@ void frmDDPCRAmpCycle::ReportViewerPCRQC_Click() {
     });
 }
 
+void frmDDPCRAmpCycle::SelectWellClick() {
+    common::TrappedVoid("SelectWellClick", [&] {
+        selectWells_->SetSelectWellsState(m_picPCRSelectWell.PictureChecked() ? 0 : 1);
+    });
+}
+
 }  // namespace amplification

@@ -111,6 +111,10 @@ void frmDDPCRAmpCycle::optBaseline_Click(int index) {
         SetMousePointer(kPointerDefault);
     });
     common::TrappedVoid("optBaseline_Click", [&] {
+        if (!progress_->Visible()) {
+            OpenProgress();
+            amp_->ComputePCRACRecalcProgressPercentage(0, 0);
+        }
         Analyst().SetAutoBaselineState(optBaseline[0] ? -1 : 0);
         amp_->ComputePCRACRecalcProgressPercentage(2, 0);
         m_bDataChanged = true;
@@ -130,6 +134,8 @@ void frmDDPCRAmpCycle::optBaseline_Click(int index) {
         ThresholdControlsVisibleInvisible(!optThreshold[0]);
         updateSettingsRow();
         analysis::CallUpdateUserDataAnalysisRec(Analyst());
+        NotifyEndPointDataChanged();
+        CloseProgress();
         m_picRecalcThresholdCycle.SetPictureEnabled(false);
     });
     Changed.Raise();
@@ -150,6 +156,7 @@ void frmDDPCRAmpCycle::optThreshold_Click(int index) {
         SetMousePointer(kPointerDefault);
     });
     common::TrappedVoid("optThreshold_Click", [&] {
+        OpenProgress();
         const std::array<bool, 2> chosen = optThreshold;
         analysis::PCRBaseLineRec rec;
         Analyst().QueryPCRBaseLineRec(rec);
@@ -166,6 +173,7 @@ void frmDDPCRAmpCycle::optThreshold_Click(int index) {
         ThresholdControlsVisibleInvisible(!optThreshold[0]);
         updateSettingsRow();
         analysis::CallUpdateUserDataAnalysisRec(Analyst());
+        CloseProgress();
         m_bUserFieldChanged = false;
         m_picRecalcThresholdCycle.SetPictureEnabled(false);
     });
@@ -510,6 +518,7 @@ void frmDDPCRAmpCycle::TCCRecalculate_Click() {
             }
             ComputeThreshold();
         }
+        CloseProgress();
         if (cbDataSelectDisplayMode.ListIndex() == 1) {
             optBaselineAutoEnabled = false;
             optThresholdState[0].enabled = false;

@@ -111,6 +111,7 @@ void frmDDPCRAmpCycle::Form_Load(const common::PictureImageList* images) {
     m_AdjustChart.ReinitPlotScaleRecAC();
     oc2dPCRAmpCycle.SetRepaintSuspended(false);
     m_picPCRAmpCycleReport.Click.Connect([this] { ReportViewerPCRQC_Click(); });
+    m_picPCRSelectWell.Click.Connect([this] { SelectWellClick(); });
     loaded_ = true;
 }
 

@@ -5,7 +5,9 @@
 #include "charts/adjust_chart_dialog.h"
 #include "charts/axes_range_dialog.h"
 #include "charts/digital_filter_dialog.h"
+#include "charts/trace_style_dialog.h"
 #include "common/messages.h"
+#include "platesetup/ps_codes.h"
 
 #include "fake_chart_window.h"
 
@@ -19,6 +21,7 @@ namespace {
 using testing::WindowFixture;
 
 using FakeView = charts::testing::FakeChartWindow;
+namespace ps = platesetup::modPSUtils;
 
 class AmpMenuTest : public ::testing::Test {
 protected:
@@ -155,6 +158,68 @@ TEST_F(AmpMenuTest, TheDigitalFilterDialogReprocessesOnlyAfterAChange) {
     EXPECT_NE(f.window.StatusBarDA[2], "unchanged");
     EXPECT_EQ(f.window.MousePointer(), kPointerDefault);
     EXPECT_FALSE(f.window.oc2dPCRAmpCycle.RepaintSuspended());
+}
+
+// The chart's series colours as the trace table styles them.
+std::vector<platform::VbColor> LineColors(const charts::ChartGroupModel& chart) {
+    std::vector<platform::VbColor> colors;
+    for (std::int32_t n = 1; n <= chart.SeriesCount(); ++n) colors.push_back(chart.Series(n).Style.LineColor);
+    return colors;
+}
+
+TEST_F(AmpMenuTest, TheTraceStyleDialogRestylesTheChartAndCancelPutsTheStylesBack) {
+    ASSERT_EQ(f.styles.WellsInfoArr.size(), 4U);
+    // Two unknowns, two standards.
+    for (std::size_t w = 0; w < 4; ++w)
+        f.styles.WellsInfoArr[w].SampleType = w < 2 ? ps::kSampleTypeUnknown : ps::kSampleTypeStandard;
+    const std::vector<platform::VbColor> before = LineColors(f.window.oc2dPCRAmpCycle);
+    struct Case {
+        const char* what;
+        void (charts::frmColorDefiniton::*close)();
+        bool kept;
+    };
+    const Case cases[] = {{"apply", &charts::frmColorDefiniton::m_picApply_Click, true},
+                          {"cancel after a preview", &charts::frmColorDefiniton::m_picCancel_Click, false}};
+    for (const Case& c : cases) {
+        const std::vector<charts::WellsInfoArrRec> opened = f.styles.WellsInfoArr;
+        std::vector<platform::VbColor> previewed;
+        f.window.oc2dPCRAmpCycle.SetRepaintSuspended(false);
+        view.traceStyleUser = [&](charts::frmColorDefiniton& d) {
+            EXPECT_TRUE(d.Visible);
+            d.Picture96_Click(4);
+            d.optApply_Click(charts::frmColorDefiniton::ApplyOption::AllUnknowns);
+            d.m_picPreview_Click();
+            previewed = LineColors(f.window.oc2dPCRAmpCycle);
+            (d.*c.close)();
+        };
+        f.window.mnuAdjustColor_Click();
+        // The preview painted the unknowns only.
+        ASSERT_EQ(previewed.size(), 4U) << c.what;
+        EXPECT_EQ(previewed[0], charts::TraceColor(5)) << c.what;
+        EXPECT_EQ(previewed[1], charts::TraceColor(5)) << c.what;
+        EXPECT_EQ(previewed[3], before[3]) << c.what;
+        if (c.kept) {
+            EXPECT_EQ(f.styles.WellsInfoArr[0].ColorIndex, 5) << c.what;
+            EXPECT_EQ(LineColors(f.window.oc2dPCRAmpCycle), previewed) << c.what;
+        } else {
+            EXPECT_EQ(f.styles.WellsInfoArr, opened) << c.what;
+            EXPECT_EQ(LineColors(f.window.oc2dPCRAmpCycle)[0], charts::TraceColor(opened[0].ColorIndex))
+                << c.what;
+        }
+        EXPECT_EQ(f.window.lstvwTraces.ListCount(), 4) << c.what;
+        EXPECT_FALSE(f.window.oc2dPCRAmpCycle.RepaintSuspended()) << c.what;
+    }
+}
+
+TEST_F(AmpMenuTest, TheSelectWellsToggleShowsAndHidesTheWellSelection) {
+    struct Switch final : dataanalysis::SelectWellsSwitch {
+        void SetSelectWellsState(std::int32_t state) override { states.push_back(state); }
+        std::vector<std::int32_t> states;
+    } wells;
+    f.window.SetSelectWellsSwitch(wells);
+    f.window.m_picPCRSelectWell.SetPictureChecked(true);
+    f.window.m_picPCRSelectWell.SetPictureChecked(false);
+    EXPECT_EQ(wells.states, (std::vector<std::int32_t>{0, 1}));
 }
 
 TEST_F(AmpMenuTest, ARightClickPopsTheMenuUpWithItsRules) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace amplification {
 namespace {
 
@@ -246,6 +248,110 @@ TEST_F(AmpModesTest, AllCandidatesWithAnAutomaticOptionTellsTheUserOnce) {
     EXPECT_EQ(ui.boxes.size(), 1U);
     EXPECT_TRUE(f.window.optThresholdState[0].enabled);
     EXPECT_TRUE(f.window.optThreshold[1]);
+}
+
+// The end-point window as the amplification window tells it about new data.
+struct EndPointSpy final : dataanalysis::EndPointResults {
+    bool EndPointDataChanged() override { return changed; }
+    void SetEndPointDataChanged(bool on) override { changed = on; }
+    bool EndPointShowingAnalysis() override { return false; }
+    std::string EndPointCall(const std::string&) override { return {}; }
+    void UpdateStatusBarEPA(std::int16_t category, std::int16_t action) override {
+        panels.emplace_back(category, action);
+    }
+    void SetSelectedFluorName(const std::string&) override {}
+    bool changed = false;
+    std::vector<std::pair<int, int>> panels;
+};
+
+TEST_F(AmpModesTest, TheEndPointTabAndDataFollowTheDisplayModeAndTheAnalysisMode) {
+    struct Case {
+        std::int32_t analysisMode;
+        const char* singlePointCaption;
+        bool notified;
+    };
+    const Case cases[] = {{analysis::mode::kBaselineSubtracted, "End Point Analysis N/A", false},
+                          {analysis::mode::kDeltaNormalized, "End Point Analysis", true}};
+    Open(20);
+    EndPointSpy endPoint;
+    f.window.SetEndPointResults(endPoint);
+    f.window.optBaseline = {false, true};
+    f.window.optThreshold = {false, true};
+    for (const Case& c : cases) {
+        f.fx.DA().AnalysisMode = c.analysisMode;
+        f.fx.windows.log.clear();
+        endPoint.changed = false;
+        f.window.ChangeDisplayMode(1);
+        EXPECT_EQ(f.fx.windows.log.back(), "tab End Point Analysis N/A") << c.analysisMode;
+        EXPECT_FALSE(endPoint.changed) << c.analysisMode;
+        f.window.ChangeDisplayMode(0);
+        EXPECT_EQ(f.fx.windows.log.back(), std::string("tab ") + c.singlePointCaption) << c.analysisMode;
+        EXPECT_EQ(endPoint.changed, c.notified) << c.analysisMode;
+    }
+    // A display mode already in force changes no caption.
+    f.fx.windows.log.clear();
+    f.window.ChangeDisplayMode(0);
+    EXPECT_TRUE(f.fx.windows.log.empty() || f.fx.windows.log.back().rfind("tab ", 0) != 0);
+}
+
+TEST_F(AmpModesTest, ANewFilterReachesTheEndPointWindowOnlyInSinglePointDisplay) {
+    Open(20);
+    EndPointSpy endPoint;
+    f.window.SetEndPointResults(endPoint);
+    struct Case {
+        std::int32_t displayMode;
+        bool notified;
+    };
+    std::int32_t filter = analysis::filter::kWeightedMean;
+    for (const Case c :
+         {Case{analysis::kDisplayAllCandidates, false}, Case{analysis::kDisplaySinglePoint, true}}) {
+        f.fx.DA().DisplayMode = c.displayMode;
+        endPoint.changed = false;
+        endPoint.panels.clear();
+        ASSERT_EQ(f.window.SelectPCRDigitalFilterAsUser(filter, false), 0) << c.displayMode;
+        EXPECT_EQ(endPoint.changed, c.notified) << c.displayMode;
+        // Its status bar shows the new filter either way.
+        EXPECT_EQ(endPoint.panels, (std::vector<std::pair<int, int>>{{3, 1}})) << c.displayMode;
+        filter = analysis::filter::kNone;
+    }
+}
+
+TEST_F(AmpModesTest, TheRecalculatingHandlersLeaveTheProgressWindowClosed) {
+    Open(20);
+    common::frmProgressBar progress;
+    f.window.SetProgressWindow(progress);
+    // The window's visibility changes, in order.
+    std::vector<bool> shown;
+    bool was = false;
+    progress.StateChanged.Connect([&] {
+        if (progress.Visible() != was) shown.push_back(was = progress.Visible());
+    });
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        bool opens;  // else it finds the window open, as a re-analysis leaves it
+    };
+    const Case cases[] = {
+        {"threshold option", [&] { f.window.optThreshold_Click(1); }, true},
+        {"baseline option", [&] { f.window.optBaseline_Click(0); }, true},
+        {"display mode", [&] { f.window.ChangeDisplayMode(1); }, false},
+        {"digital filter",
+         [&] { EXPECT_EQ(f.window.SelectPCRDigitalFilterAsUser(analysis::filter::kWeightedMean, false), 0); },
+         false},
+    };
+    for (const Case& c : cases) {
+        if (!c.opens) {
+            progress.Show();
+            progress.UpdateProgressIndicator(40);
+        }
+        shown.clear();
+        c.run();
+        const std::vector<bool> expected =
+            c.opens ? std::vector<bool>{true, false} : std::vector<bool>{false};
+        EXPECT_EQ(shown, expected) << c.what;
+        EXPECT_FALSE(progress.Visible()) << c.what;
+        EXPECT_EQ(progress.Value(), 0.0f) << c.what;
+    }
 }
 
 // ---- threshold and Recalculate ----

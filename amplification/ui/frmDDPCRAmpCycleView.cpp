@@ -4,6 +4,7 @@
 #include "chart_output.h"
 #include "frmAdjustChartView.h"
 #include "frmAxesRangeDefinitionView.h"
+#include "frmColorDefinitonView.h"
 #include "frmDDPCRACSetMeanWindowView.h"
 #include "frmSetDigitalFiltersView.h"
 #include "image_list.h"
@@ -315,7 +316,7 @@ void frmDDPCRAmpCycleView::showPopupMenu() {
     charts::AddMenuItem(menu, "&Adjust Graph...", m.mnuDataHAdjustGraph,
                         [&f] { f.mnuDataHAdjustGraph_Click(); });
     charts::AddMenuItem(menu, "&Adjust Graph", m.mnuDataHScaleChart, [&f] { f.mnuDataHScaleChart_Click(); });
-    charts::AddMenuItem(menu, "&Define Trace Style", m.mnuAdjustColor, {});
+    charts::AddMenuItem(menu, "&Define Trace Style", m.mnuAdjustColor, [&f] { f.mnuAdjustColor_Click(); });
     charts::AddMenuItem(menu, "&Display Data", m.mnuDataHDisplay, [&f] { f.mnuDataHDisplay_Click(); });
     charts::AddMenuItem(menu, "&Restore Graph", m.mnuDataHRestoreGraph,
                         [&f] { f.mnuDataHRestoreGraph_Click(); });
@@ -348,6 +349,11 @@ void frmDDPCRAmpCycleView::ShowAdjustChart(charts::frmAdjustChart& dialog) {
 
 void frmDDPCRAmpCycleView::ShowDigitalFilters(charts::frmSetDigitalFilters& dialog) {
     charts::frmSetDigitalFiltersView view(dialog, this);
+    view.exec();
+}
+
+void frmDDPCRAmpCycleView::ShowTraceStyle(charts::frmColorDefiniton& dialog) {
+    charts::frmColorDefinitonView view(dialog, this);
     view.exec();
 }
 

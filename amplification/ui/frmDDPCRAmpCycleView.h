@@ -61,6 +61,7 @@ public:
     void ShowAxesRange(charts::frmAxesRangeDefinition& dialog) override;
     void ShowAdjustChart(charts::frmAdjustChart& dialog) override;
     void ShowDigitalFilters(charts::frmSetDigitalFilters& dialog) override;
+    void ShowTraceStyle(charts::frmColorDefiniton& dialog) override;
     void CopyGraph() override;
     bool Print(charts::PrintJob job) override;
     void ShowMeanWindowDialog(frmDDPCRACSetMeanWindow& dialog) override;

@@ -35,7 +35,8 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     amplification_->Form_Load(&pictureKeys_);
     selectWells_.Form_Load(&pictureKeys_);
     meltData_ = std::make_unique<meltcurve::AnalysisMeltData>(*amp_);
-    meltCurve_ = std::make_unique<meltcurve::frmDDMeltCurve>(meltSettings_, meltHost_, meltWellFactors_);
+    meltHost_ = std::make_unique<meltcurve::SelectWellsHost>(*dataWindow_);
+    meltCurve_ = std::make_unique<meltcurve::frmDDMeltCurve>(meltSettings_, *meltHost_, meltWellFactors_);
     meltPage_ = std::make_unique<meltcurve::MeltCurvePage>(*meltCurve_);
     // Loaded at once: the analysis draws into it before the Data Analysis window is shown.
     meltCurve_->Form_Load();
@@ -50,6 +51,8 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     imaging_->Tab().CreatePictureButtons(pictureKeys_);
     pwfDialog_ = std::make_unique<imaging::frmPersistentWellFactors>(*analyst_, noAutoSave_);
     wellFactorLog_ = std::make_unique<imaging::PWFWellFactorLog>(*analyst_, *pwfDialog_);
+    pendingWells_ = std::make_unique<CoordinatorPendingWells>(*coordinator_);
+    meltAmpLink_ = std::make_unique<MeltAmplificationLink>(*amplification_);
     reports_ = std::make_unique<ProgramReports>(
         ReportedWindows{*analyst_, *coordinator_, *dataWindow_, *stdCurve_, *amplification_, *meltCurve_,
                         *endPoint_, *cameraPreferences_, protocols_.currentUserName, clock_});
@@ -102,6 +105,12 @@ void Program::Bind() {
     meltCurve_->SetDataSource(*meltData_);
     meltCurve_->SetTraceStyles(traceStyles_);
     amp_->Windows().meltChart = *meltCurve_;
+    amplification_->SetPendingWells(*pendingWells_);
+    amplification_->SetSelectWellsSwitch(*dataWindow_);
+    amplification_->SetEndPointResults(*endPoint_);
+    amplification_->SetProgressWindow(progress_);
+    meltCurve_->SetPendingWells(*pendingWells_);
+    meltCurve_->SetAmplificationWindow(*meltAmpLink_);
 
     protocol::ProtocolWindows& windows = protocols_.windows;
     windows.plateSetup = workshop_->Services();
@@ -145,8 +154,10 @@ bool Program::QuerySaveOnExit() {
 
 std::int32_t Program::OpenDataFile(const std::string& path) {
     // While a file opens, the chart windows' styles come from the default table.
+    traceStyles_.g_bNewTraceStyles = true;
     traceStyles_.RebuildWellsInfoArr = true;
     const std::int32_t status = amp_->UpdatePCRChartFromFile(0, path);
+    traceStyles_.g_bNewTraceStyles = false;
     // A baseline mode ends the load with its threshold and threshold cycles.
     const std::int32_t entry = amplification_->cbNoiseReductionBaseLine.ListIndex();
     if (status == 0 &&
@@ -219,6 +230,10 @@ std::vector<RoleEntry> Program::Roles() {
     for (auto& [name, null] : imaging_->Roles()) add(name, null);
     add("Reports.pictures", common::IsNullRole(reports_->Pictures()));
     add("Reports.host", common::IsNullRole(reports_->Host()));
+    add("Amplification.pendingWells", common::IsNullRole(amplification_->PendingWells()));
+    add("Amplification.endPoint", common::IsNullRole(amplification_->EndPoint()));
+    add("Melt.pendingWells", common::IsNullRole(meltCurve_->PendingWells()));
+    add("Melt.amplification", common::IsNullRole(meltCurve_->AmplificationWindow()));
     return roles;
 }
 

@@ -144,6 +144,23 @@ TEST_F(AssembledProgram, TheMeltWindowIsTheEnginesMeltChartAndIsLoaded) {
     EXPECT_TRUE(capture.boxes().empty()) << Shown();
 }
 
+TEST_F(AssembledProgram, TheChartWindowsSelectWellsTogglesShowAndHideTheWellSelection) {
+    Program program;
+    struct Toggle {
+        const char* window;
+        common::CPictureCheckBox& box;
+    };
+    const Toggle toggles[] = {{"amplification", program.Amplification().m_picPCRSelectWell},
+                              {"melt", *program.MeltCurveWindow().m_picMCSelectWell}};
+    for (const Toggle& t : toggles) {
+        t.box.SetPictureChecked(true);
+        EXPECT_TRUE(program.DataWindow().SelectWellsShow()) << t.window;
+        t.box.SetPictureChecked(false);
+        EXPECT_FALSE(program.DataWindow().SelectWellsShow()) << t.window;
+    }
+    EXPECT_TRUE(capture.boxes().empty()) << Shown();
+}
+
 TEST_F(AssembledProgram, NewAnalysesStartWithTheFilterSettingsOfTheShippedRuxoIni) {
     Program program;
     program.Amp().InitPCRDataAnalysisRec(opticaldata::kUseRegularPCR, true, true);
@@ -172,6 +189,14 @@ TEST_F(AssembledProgram, AnOpenedDataFileIsExportedAsCommaDelimitedText) {
     EXPECT_EQ(program.Amplification().lstvwTraces.ListCount(), analysed);
     EXPECT_EQ(program.Amplification().lstvwTraces.List(0), "A1");
     EXPECT_FALSE(program.TraceStyles().RebuildWellsInfoArr);
+    // The charts keep what the trace style dialog sets from now on.
+    EXPECT_FALSE(program.TraceStyles().g_bNewTraceStyles);
+    // A recalculating handler of the amplification page uses the program's progress window.
+    int progressChanges = 0;
+    program.Progress().StateChanged.Connect([&] { ++progressChanges; });
+    program.Amplification().optThreshold_Click(0);
+    EXPECT_GT(progressChanges, 0);
+    EXPECT_FALSE(program.Progress().Visible());
     std::string csv = home.folder().file("run.csv");
     ASSERT_EQ(program.Save().SaveOPDFile(csv), 0);
     std::string text;

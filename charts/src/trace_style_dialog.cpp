@@ -369,4 +369,15 @@ void frmColorDefiniton::CancelClick() {
     });
 }
 
+void ShowTraceStyleDialog(ChartWindowOutput& output, TraceStyleState& styles, TraceStyleChart& chart,
+                          PendingWellList& pending) {
+    // Both chart windows draw a well's trace with the default style of its plate index.
+    std::vector<std::int16_t> shapes(96);
+    for (std::size_t w = 0; w < shapes.size(); ++w)
+        shapes[w] = DefaultTraceStyles()[w % kTraceStyleCount].SymbolShape;
+    frmColorDefiniton dialog(styles, chart, shapes, pending.PendingWells());
+    dialog.Form_Load();
+    output.ShowTraceStyle(dialog);
+}
+
 }  // namespace charts

@@ -19,6 +19,7 @@ struct Screen final : ChartWindowOutput {
     void ShowDigitalFilters(frmSetDigitalFilters& dialog) override {
         if (filterUser) filterUser(dialog);
     }
+    void ShowTraceStyle(frmColorDefiniton&) override {}
     void CopyGraph() override {}
     bool Print(PrintJob) override { return true; }
     std::function<void(frmAdjustChart&)> user;

@@ -21,6 +21,9 @@ struct FakeChartWindow final : ChartWindowOutput {
     void ShowDigitalFilters(frmSetDigitalFilters& dialog) override {
         if (filterUser) filterUser(dialog);
     }
+    void ShowTraceStyle(frmColorDefiniton& dialog) override {
+        if (traceStyleUser) traceStyleUser(dialog);
+    }
     void CopyGraph() override {
         ++copies;
         if (chart != nullptr) titles.push_back(chart->HeaderTitle);
@@ -35,6 +38,7 @@ struct FakeChartWindow final : ChartWindowOutput {
     std::function<void(frmAxesRangeDefinition&)> axesUser;
     std::function<void(frmAdjustChart&)> adjustUser;
     std::function<void(frmSetDigitalFilters&)> filterUser;
+    std::function<void(frmColorDefiniton&)> traceStyleUser;
     std::vector<PrintJob> jobs;
     std::vector<std::string> titles;
     int copies = 0;

@@ -76,7 +76,13 @@ std::int32_t modOPDUtils::LoadDAWithOPDFile(const std::string& path) {
         uknQuantities_.clear();
         links_.module->SetDataAnalysisButton(false, "analysis_disabled");
 
+        // The opened file's charts take the default trace styles and rebuild the
+        // trace table; afterwards they keep what the trace style dialog sets.
+        traces_.g_bNewTraceStyles = true;
+        traces_.RebuildWellsInfoArr = true;
         std::int32_t status = amp_.UpdatePCRChartFromFile(kHead, path);
+        traces_.RebuildWellsInfoArr = false;
+        traces_.g_bNewTraceStyles = false;
         if (status != 0) return status;
 
         opticaldata::PSDocRec plate = workingPlate();

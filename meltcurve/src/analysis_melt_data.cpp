@@ -84,4 +84,10 @@ std::string AnalysisMeltData::DataFilePath() {
     return amp_.Analyst().Record().FilePath;
 }
 
+std::unique_ptr<charts::frmSetDigitalFilters> AnalysisMeltData::MeltFilterDialog(
+    charts::FilterChangeGuard& guard) {
+    return std::make_unique<charts::frmSetDigitalFilters>(charts::FilterTarget::Melt, amp_.Analyst(),
+                                                          amp_.Services().camera.get(), guard);
+}
+
 }  // namespace meltcurve

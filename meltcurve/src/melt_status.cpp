@@ -6,7 +6,9 @@
 #include "common/checked_index.h"
 #include "common/failure.h"
 #include "common/fault_services.h"
+#include "common/scope_guard.h"
 #include "meltcurve/frmDDMeltCurve.h"
+#include "meltcurve/melt_filter_guard.h"
 
 namespace meltcurve {
 
@@ -195,6 +197,60 @@ void frmDDMeltCurve::mnuDataHPrintData_Click() {
 
 void frmDDMeltCurve::mnuDataHPrintForm_Click() {
     TrappedVoid("mnuDataHPrintForm_Click", [&] { charts::PrintOrAdvise(*output_, charts::PrintJob::Form); });
+}
+
+// ---- the trace style and digital filter commands ----
+bool frmDDMeltCurve::IsColorDefnFormShown() const {
+    return m_ChartStateMC.bTraceStyleDialogShown != 0 || m_ChartStateMP.bTraceStyleDialogShown != 0;
+}
+
+void frmDDMeltCurve::mnuAdjustColor_Click() {
+    m_ChartStateMC.bTraceStyleDialogShown = kTrue;
+    m_ChartStateMP.bTraceStyleDialogShown = kTrue;
+    common::ScopeExit lowered([&] {
+        m_ChartStateMC.bTraceStyleDialogShown = 0;
+        m_ChartStateMP.bTraceStyleDialogShown = 0;
+    });
+    common::TrappedVoid("mnuAdjustColor_Click",
+                        [&] { charts::ShowTraceStyleDialog(*output_, *styles_, *this, *pending_); });
+    Changed.Raise();
+}
+
+void frmDDMeltCurve::ResetChartAndLvw() {
+    charts::RepaintBatch batch(oc2dMeltCurve);
+    LoadTraceListViewControl();
+    charts::modChartAutoScale::SetTracesColorAndSymbol(oc2dMeltCurve, *styles_, m_WellIndexList,
+                                                       m_VisibleSeriesList);
+    Changed.Raise();
+}
+
+void frmDDMeltCurve::mnuDataHDigitalFilter_Click() {
+    common::ScopeExit resumed([&] {
+        oc2dMeltCurve.SetRepaintSuspended(false);
+        amp_->SetRepaintSuspendedAC(false);
+    });
+    common::TrappedVoid("mnuDataHDigitalFilter_Click", [&] {
+        // The guard asks before the peak edits are lost with the change.
+        MeltFilterChangeGuard guard(*this, settings_);
+        std::unique_ptr<charts::frmSetDigitalFilters> dialog = data_->MeltFilterDialog(guard);
+        if (!dialog) return;
+        dialog->Form_Load();
+        output_->ShowDigitalFilters(*dialog);
+        amp_->SetRepaintSuspendedAC(true);
+        if (!dialog->DidUserChangeFilterMC()) return;
+        oc2dMeltCurve.SetRepaintSuspended(true);
+        settings_.UpdateMCParams();
+        UpdateStatusBarMC(3, 1);
+        // The peaks of the old filter are gone; the stored record keeps only the criteria.
+        m_MeltPeakList.assign(static_cast<std::size_t>(std::max<std::int32_t>(m_MeltPeakData.NmSer, 0)), {});
+        RequestUDARUpdateForMeltPeak();
+        m_bDataReprocessed = kTrue;
+        data_->RedrawPCRChart();
+        if (data_->HasPCRReadings()) amp_->RefreshBaselineThreshold();
+        fraRFUvsTempGraph.visible = true;
+        ManageDisplayMCMPControls();
+    });
+    Changed.Raise();
 }
 
 }  // namespace meltcurve

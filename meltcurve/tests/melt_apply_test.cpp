@@ -2,7 +2,10 @@
 #include "meltcurve/frmDDMeltCurve.h"
 #include "meltcurve/melt_filter_guard.h"
 
+#include "analysis/odm_files.h"
 #include "capture.h"
+#include "charts/trace_style_dialog.h"
+#include "fake_chart_window.h"
 #include "melt_fixture.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +173,80 @@ TEST_F(MeltApply, TheMeltFilterGuardWarnsOnlyWhenPeaksWereEdited) {
         "All melt peak overrides and peak names \r\nwill be lost with this filtering change.  Proceed? ");
     EXPECT_TRUE(guard.ConfirmFilterChange());
     EXPECT_EQ(settings.calls, (std::vector<std::string>{"ClearMPParamsSpreadsheet"}));
+}
+
+struct AmplificationSpy final : MeltAmplificationWindow {
+    void SetRepaintSuspendedAC(bool suspended) override { calls.push_back(suspended ? "hold" : "paint"); }
+    void RefreshBaselineThreshold() override { calls.push_back("threshold"); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(MeltApply, OnlyAChangedMeltFilterDiscardsThePeaksAndAnalysesAgain) {
+    Window window(data, settings);
+    frmDDMeltCurve& form = window.form;
+    analysis::ODMFiles files;
+    analysis::DataAnalyst analyst{files};
+    data.filterAnalyst = &analyst;
+    AmplificationSpy amp;
+    form.SetAmplificationWindow(amp);
+    charts::testing::FakeChartWindow view;
+    form.SetChartWindowOutput(view);
+    ASSERT_GT(form.m_MeltPeakList[0].PeakCount, 0);
+
+    view.filterUser = [](charts::frmSetDigitalFilters& d) { d.CancelClick(); };
+    form.mnuDataHDigitalFilter_Click();
+    EXPECT_GT(form.m_MeltPeakList[0].PeakCount, 0);
+    EXPECT_EQ(data.redraws, 0);
+    EXPECT_EQ(amp.calls, (std::vector<std::string>{"hold", "paint"}));
+
+    amp.calls.clear();
+    data.pcrReadings = true;
+    view.filterUser = [](charts::frmSetDigitalFilters& d) {
+        ASSERT_EQ(d.Target(), charts::FilterTarget::Melt);
+        d.rbICWeightedMean_Click();
+        d.OKClick();
+    };
+    form.mnuDataHDigitalFilter_Click();
+    EXPECT_EQ(analyst.State().DataAnalysis.MCDigitalFilter, analysis::filter::kWeightedMean);
+    EXPECT_EQ(data.redraws, 1);
+    // Every series keeps a peak list, without peaks until the chart is drawn again.
+    ASSERT_EQ(form.m_MeltPeakList.size(), 3U);
+    for (const analysis::MeltPeakListRec& list : form.m_MeltPeakList) EXPECT_EQ(list.PeakCount, 0);
+    // The stored record holds the criteria and no override.
+    EXPECT_EQ(data.stored.OverrideCount, 0);
+    EXPECT_EQ(settings.calls.front(), "ClearMPParamsSpreadsheet");
+    EXPECT_EQ(amp.calls, (std::vector<std::string>{"hold", "threshold", "paint"}));
+    EXPECT_TRUE(form.fraRFUvsTempGraph.visible);
+    EXPECT_FALSE(form.RepaintSuspended());
+}
+
+TEST_F(MeltApply, TheTraceStyleDialogKnowsItsWindowAndRestylesTheMeltChart) {
+    Window window(data, settings);
+    frmDDMeltCurve& form = window.form;
+    charts::TraceStyleState& styles = form.TraceStyles();
+    ASSERT_EQ(styles.WellsInfoArr.size(), 3U);
+    // The file's analysis is over: the charts keep the styles of the trace table.
+    styles.g_bNewTraceStyles = false;
+    charts::testing::FakeChartWindow view;
+    form.SetChartWindowOutput(view);
+    bool shownWhileOpen = false;
+    view.traceStyleUser = [&](charts::frmColorDefiniton& d) {
+        shownWhileOpen = form.IsColorDefnFormShown();
+        d.Picture96_Click(9);
+        d.optApply_Click(charts::frmColorDefiniton::ApplyOption::SelectedWell);
+        // Styling the well in the grid's first well cell.
+        d.flxgrdSelectWell.SetRow(1);
+        d.flxgrdSelectWell.SetCol(1);
+        d.flxgrdSelectWell_Click();
+        d.m_picApply_Click();
+    };
+    form.mnuAdjustColor_Click();
+    EXPECT_TRUE(shownWhileOpen);
+    EXPECT_FALSE(form.IsColorDefnFormShown());
+    EXPECT_EQ(styles.WellsInfoArr[0].ColorIndex, 10);
+    EXPECT_EQ(form.oc2dMeltCurve.Series(1).Style.LineColor, charts::TraceColor(10));
+    EXPECT_NE(form.oc2dMeltCurve.Series(2).Style.LineColor, charts::TraceColor(10));
+    EXPECT_FALSE(form.RepaintSuspended());
 }
 
 }  // namespace

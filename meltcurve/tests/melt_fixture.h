@@ -6,10 +6,21 @@
 #include "real_data_csv.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace meltcurve::testing {
+
+// Camera preferences whose boxcar width (5) lets the filter dialog change the filter.
+struct FilterPreferences final : analysis::CameraPreferencesSource {
+    ::CameraPreferencesRec CameraPreferences() override {
+        ::CameraPreferencesRec prefs{};
+        prefs.SubsetPopRDBaseLinePref = 5;
+        return prefs;
+    }
+    void LoadCameraPreferencesRec() override {}
+};
 
 class FakeMeltData final : public MeltDataSource {
 public:
@@ -37,6 +48,13 @@ public:
     }
     std::vector<std::int16_t> DataFileWellIndexList() override { return wells; }
     std::string DataFilePath() override { return filePath; }
+    std::unique_ptr<charts::frmSetDigitalFilters> MeltFilterDialog(
+        charts::FilterChangeGuard& guard) override {
+        if (filterAnalyst == nullptr) return nullptr;
+        return std::make_unique<charts::frmSetDigitalFilters>(charts::FilterTarget::Melt, *filterAnalyst,
+                                                              filterPreferences, guard);
+    }
+    void RedrawPCRChart() override { ++redraws; }
 
     // Hands over `count` readings of every well, reading r at temperature
     // 50 + r / 2 with fluorescence `rfu(well series, r)`; r counts on from the last call.
@@ -95,6 +113,10 @@ public:
     std::int16_t correctedPosition = -1;
     std::vector<double> factors;
     std::int32_t next = 0;
+    // The analysis state the filter dialog edits; without it there is no dialog.
+    analysis::DataAnalyst* filterAnalyst = nullptr;
+    FilterPreferences filterPreferences;
+    int redraws = 0;
 };
 
 // A melt curve with two drops: -dF/dT peaks near 60 and 75 degrees.

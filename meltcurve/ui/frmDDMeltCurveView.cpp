@@ -4,6 +4,7 @@
 #include "chart_output.h"
 #include "frmAdjustChartView.h"
 #include "frmAxesRangeDefinitionView.h"
+#include "frmColorDefinitonView.h"
 #include "frmSetDigitalFiltersView.h"
 #include "picture_button_view.h"
 #include "picture_images.h"
@@ -291,12 +292,13 @@ void frmDDMeltCurveView::showPopupMenu() {
     QMenu menu(this);
     menu.setTitle("DataHandling");
     frmDDMeltCurve& f = form_;
-    charts::AddMenuItem(menu, "Di&gital Filter...", f.mnuDataHDigitalFilter, {});
+    charts::AddMenuItem(menu, "Di&gital Filter...", f.mnuDataHDigitalFilter,
+                        [&f] { f.mnuDataHDigitalFilter_Click(); });
     menu.addSeparator();
     charts::AddMenuItem(menu, "&Adjust Graph...", f.mnuDataHAdjustGraph,
                         [&f] { f.mnuDataHAdjustGraph_Click(); });
     charts::AddMenuItem(menu, "&Adjust Graph", f.mnuDataHScaleChart, [&f] { f.mnuDataHScaleChart_Click(); });
-    charts::AddMenuItem(menu, "&Define Trace Style", f.mnuAdjustColor, {});
+    charts::AddMenuItem(menu, "&Define Trace Style", f.mnuAdjustColor, [&f] { f.mnuAdjustColor_Click(); });
     charts::AddMenuItem(menu, "&Display Data", f.mnuDataHDisplay, [&f] { f.mnuDataHDisplay_Click(); });
     charts::AddMenuItem(menu, "&Restore Graph", f.mnuDataHRestoreGraph,
                         [&f] { f.mnuDataHRestoreGraph_Click(); });
@@ -349,6 +351,11 @@ void frmDDMeltCurveView::ShowAdjustChart(charts::frmAdjustChart& dialog) {
 
 void frmDDMeltCurveView::ShowDigitalFilters(charts::frmSetDigitalFilters& dialog) {
     charts::frmSetDigitalFiltersView view(dialog, this);
+    view.exec();
+}
+
+void frmDDMeltCurveView::ShowTraceStyle(charts::frmColorDefiniton& dialog) {
+    charts::frmColorDefinitonView view(dialog, this);
     view.exec();
 }
 

@@ -26,6 +26,7 @@
 #include "platesetup/plate_edit.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "progress_window_view.h"
 #include "protocol/gradient_tables.h"
 #include "protocol/pcol_workshop.h"
 #include "protocol/startup_checks.h"
@@ -412,6 +413,8 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     logOn_ = std::make_unique<frmSplashLogOn>(logOnLinks);
 
     view_ = std::make_unique<mdifrmMainScreenView>(*main_, forms_);
+    // Shown and hidden by the recomputations themselves; owned by the main window.
+    new common::ui::frmProgressBarView(program_->Progress(), view_.get());
     mainWindowRole_ = std::make_unique<ProgramMainWindow>(*main_, *view_);
     program_->Protocols().windows.mainWindow = *mainWindowRole_;
     ui_.SetParent(view_.get());

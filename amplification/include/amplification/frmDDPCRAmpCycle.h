@@ -17,13 +17,17 @@
 #include "charts/chart_group.h"
 #include "charts/chart_window.h"
 #include "charts/plot_scale.h"
+#include "charts/trace_style_dialog.h"
 #include "charts/trace_styles.h"
 #include "common/picture_button.h"
+#include "common/progress_window.h"
 #include "common/report_request.h"
 #include "common/text_box.h"
 #include "common/timer_model.h"
+#include "dataanalysis/coordinator_roles.h"
 #include "dataanalysis/data_pages.h"
 #include "dataanalysis/frmDDThresholdParams.h"
+#include "dataanalysis/null_pages.h"
 #include "platform/event.h"
 #include "platform/list_model.h"
 #include "platform/spread_model.h"
@@ -129,7 +133,8 @@ inline constexpr const char* kRawToCurveFitMessage =
 class frmDDPCRAmpCycle final : public analysis::AmpChart,
                                public analysis::AmpAnalysisControls,
                                public analysis::AmpThresholdBar,
-                               public dataanalysis::DataPageWindow {
+                               public dataanalysis::DataPageWindow,
+                               public charts::TraceStyleChart {
 public:
     static constexpr const char* kCaption = "Data Display PCR Amp Cycle";
 
@@ -242,6 +247,9 @@ public:
     void mnuDataHDigitalFilter_Click();
     // The loaded data analysed again after a filter change, as the menu command does.
     void ReprocessFilteredData();
+    // After another window had the data analysed again: in a baseline mode the
+    // curve-fit traces (curve-fit mode) and the threshold again.
+    void ReloadCurveFitAndThreshold();
     void mnuDataHAdjustGraph_Click();
     void mnuDataHCopyGraph_Click();
     void mnuDataHPrintGraph_Click();
@@ -249,6 +257,12 @@ public:
     void mnuDataHPrintThresholdResults_Click();
     void mnuDataHPrintForm_Click();
     void m_picToggleChartView_Click();
+    // "&Define Trace Style": the trace style dialog over the pending Select Wells list.
+    void mnuAdjustColor_Click();
+    void SetPendingWells(charts::PendingWellList& pending) { pending_ = &pending; }
+    charts::PendingWellList& PendingWells() { return *pending_; }
+    // ---- charts::TraceStyleChart ----
+    void ResetChartAndLvw() override;
     // ---- the data analysis window ----
     void mnuDataHSetDataAnalysisWindow_Click();
     void SDWSet_Click();
@@ -317,6 +331,15 @@ public:
     // The report button: a pending recalculation first, then the quantification report.
     void ReportViewerPCRQC_Click();
     void SetReports(common::ReportRequest& reports) { reports_ = &reports; }
+    // The Select Wells toggle: shows or hides the well selection window.
+    void SelectWellClick();
+    void SetSelectWellsSwitch(dataanalysis::SelectWellsSwitch& wells) { selectWells_ = &wells; }
+    // In Single Point display the end-point window recomputes from the new data when next updated.
+    void NotifyEndPointDataChanged();
+    void SetEndPointResults(dataanalysis::EndPointResults& endPoint) { endPoint_ = &endPoint; }
+    dataanalysis::EndPointResults& EndPoint() { return *endPoint_; }
+    // The program's progress window; until set, one that nobody sees.
+    void SetProgressWindow(common::frmProgressBar& progress) { progress_ = &progress; }
     void ValidateUserInputs();
     void ValidateBaseLineCyclesBegin();
     void ValidateBaseLineCyclesEnd();
@@ -463,6 +486,8 @@ private:
     analysis::DataAnalyst& Analyst() { return amp_->Analyst(); }
     std::string DataWindowText();
     std::string FilterText();
+    void OpenProgress();
+    void CloseProgress();
 
     analysis::AmpAnalysis* amp_;
     charts::TraceStyleState* styles_;
@@ -471,6 +496,14 @@ private:
     ChartCoordinates* coordinates_ = &noChart_;
     charts::NoChartWindowOutput noOutput_;
     charts::ChartWindowOutput* output_ = &noOutput_;
+    common::frmProgressBar unseenProgress_;
+    common::frmProgressBar* progress_ = &unseenProgress_;
+    charts::NoPendingWellList noPending_;
+    charts::PendingWellList* pending_ = &noPending_;
+    dataanalysis::NoSelectWellsSwitch noSelectWells_;
+    dataanalysis::SelectWellsSwitch* selectWells_ = &noSelectWells_;
+    dataanalysis::NoEndPointResults noEndPoint_;
+    dataanalysis::EndPointResults* endPoint_ = &noEndPoint_;
     NoMeanWindowDialog noMeanWindowHost_;
     MeanWindowDialogHost* meanWindowHost_ = &noMeanWindowHost_;
     dataanalysis::NoSettingsWindowControl noSettingsWindow_;

@@ -1,4 +1,5 @@
 #include "frmDDPCRAmpCycleView.h"
+#include "frmColorDefinitonView.h"
 #include "frmDDPCRACSetMeanWindowView.h"
 
 #include "amp_page_host.h"
@@ -26,6 +27,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QtCharts/QAbstractAxis>
 
 namespace amplification {
@@ -150,6 +152,31 @@ TEST(AmpWindowView, PrintsTheChartWithItsTitleAndAsksForAPrinterWhenThereIsNone)
         ASSERT_EQ(f.ui.ui.boxes.size(), 1U);
         EXPECT_EQ(f.ui.ui.boxes[0].text, common::modTCUtilities::GetErrorMessageText(1298));
     }
+}
+
+TEST(AmpWindowView, DefineTraceStyleOpensTheDialogOverTheWindow) {
+    App();
+    testing::WindowFixture f(12);
+    ASSERT_EQ(f.OpenFinished(20), 0);
+    ui::frmDDPCRAmpCycleView view(f.window, common::ui::PictureImages::Standard());
+    view.show();
+    QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
+    QString title;
+    bool grabbed = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<charts::frmColorDefinitonView*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        grabbed = dialog->grab().save(PARVEX_BINARY_DIR "/artifacts/amplification_trace_style_dialog.png");
+        // Closed from the title bar: as Cancel.
+        dialog->close();
+    });
+    const std::vector<charts::WellsInfoArrRec> before = f.styles.WellsInfoArr;
+    f.window.mnuAdjustColor_Click();
+    EXPECT_EQ(title, "Define Trace Style");
+    EXPECT_TRUE(grabbed);
+    EXPECT_EQ(f.styles.WellsInfoArr, before);
+    EXPECT_FALSE(f.window.oc2dPCRAmpCycle.RepaintSuspended());
 }
 
 TEST(AmpWindowView, TheDataAnalysisWindowDialogShowsAndForwards) {

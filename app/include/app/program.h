@@ -23,12 +23,14 @@
 #include "analysis/odm_files.h"
 #include "analysis/run_setup.h"
 #include "analysis/save_commands.h"
+#include "app/chart_window_links.h"
 #include "app/imaging_side.h"
 #include "app/program_reports.h"
 #include "app/run_side.h"
 #include "charts/amp_chart_zoom.h"
 #include "charts/trace_styles.h"
 #include "common/picture_button.h"
+#include "common/progress_window.h"
 #include "dataanalysis/frmDDSelectWells.h"
 #include "dataanalysis/frmData.h"
 #include "dataanalysis/frmStdCurve.h"
@@ -119,6 +121,10 @@ public:
     imaging::frmPersistentWellFactors& PersistentWellFactors() { return *pwfDialog_; }
     // The analysis windows' reports; the views bind its pictures and viewer window.
     ProgramReports& Reports() { return *reports_; }
+    // The progress window of the amplification page's recomputations; the shell
+    // shows it. The engine's own loads run without it: after a load of PCR data
+    // only the Data Analysis window's tab switch would close it.
+    common::frmProgressBar& Progress() { return progress_; }
 
     // Opens a data file for analysis on head 0 and analyses it: 0 or the status
     // the analysis answers (its messages are shown where they arise).
@@ -147,6 +153,7 @@ private:
     std::unique_ptr<analysis::LibraryCameraPreferences> cameraPreferences_;
     std::unique_ptr<analysis::SaveCommands> save_;
     std::unique_ptr<analysis::SaveCommandsFileSaver> saver_;
+    common::frmProgressBar progress_;
     std::unique_ptr<analysis::AmpAnalysis> amp_;
     std::unique_ptr<analysis::AnalysisThresholdMethod> thresholdMethod_;
     std::unique_ptr<analysis::PassesRunSetupServices> runAnalysisInit_;
@@ -167,7 +174,7 @@ private:
     // Not built yet: the analysis settings window and the well-factor dialog.
     meltcurve::NoMeltSettingsWindow meltSettings_;
     meltcurve::NoWellFactorApplication meltWellFactors_;
-    meltcurve::NoMeltHostWindow meltHost_;
+    std::unique_ptr<meltcurve::SelectWellsHost> meltHost_;
     std::unique_ptr<meltcurve::frmDDMeltCurve> meltCurve_;
     std::unique_ptr<meltcurve::MeltCurvePage> meltPage_;
     protocol::ProtocolSession protocols_;
@@ -182,6 +189,8 @@ private:
     std::unique_ptr<imaging::frmPersistentWellFactors> pwfDialog_;
     std::unique_ptr<imaging::PWFWellFactorLog> wellFactorLog_;
     std::unique_ptr<ProgramReports> reports_;
+    std::unique_ptr<CoordinatorPendingWells> pendingWells_;
+    std::unique_ptr<MeltAmplificationLink> meltAmpLink_;
 };
 
 }  // namespace app

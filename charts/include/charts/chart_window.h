@@ -12,6 +12,7 @@ namespace charts {
 class frmAxesRangeDefinition;
 class frmAdjustChart;
 class frmSetDigitalFilters;
+class frmColorDefiniton;
 
 // One item of a chart's pop-up menu "DataHandling".
 struct MenuItemState {
@@ -30,6 +31,7 @@ public:
     virtual void ShowAxesRange(frmAxesRangeDefinition& dialog) = 0;
     virtual void ShowAdjustChart(frmAdjustChart& dialog) = 0;
     virtual void ShowDigitalFilters(frmSetDigitalFilters& dialog) = 0;
+    virtual void ShowTraceStyle(frmColorDefiniton& dialog) = 0;
     // The chart, as shown now, on the clipboard.
     virtual void CopyGraph() = 0;
     // False when no printer is installed to take the job.
@@ -43,6 +45,7 @@ public:
     void ShowAxesRange(frmAxesRangeDefinition&) override {}
     void ShowAdjustChart(frmAdjustChart&) override {}
     void ShowDigitalFilters(frmSetDigitalFilters&) override {}
+    void ShowTraceStyle(frmColorDefiniton&) override {}
     void CopyGraph() override {}
     bool Print(PrintJob) override { return false; }
 };

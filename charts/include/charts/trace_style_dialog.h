@@ -5,6 +5,7 @@
 #pragma once
 
 #include "charts/axes_range_dialog.h"
+#include "charts/chart_window.h"
 #include "charts/trace_styles.h"
 #include "common/picture_button.h"
 #include "common/roles.h"
@@ -30,6 +31,20 @@ public:
 class NoTraceStyleChart final : public TraceStyleChart, public common::NullRole {
 public:
     void ResetChartAndLvw() override {}
+};
+
+// The wells picked in the Select Wells window and not analysed yet.
+class PendingWellList {
+public:
+    virtual ~PendingWellList() = default;
+    // Plate well indices, in the order they were picked.
+    virtual std::vector<std::int16_t> PendingWells() = 0;
+};
+
+// No Select Wells window: nothing picked.
+class NoPendingWellList final : public PendingWellList, public common::NullRole {
+public:
+    std::vector<std::int16_t> PendingWells() override { return {}; }
 };
 
 class frmColorDefiniton {
@@ -107,5 +122,11 @@ private:
     std::vector<WellsInfoArrRec> m_OrigWellsInfoArr;
     std::vector<CellMapEntry> m_WellCellMap;
 };
+
+// The "&Define Trace Style" command of a chart window: the dialog over the
+// shared trace table with the default symbol of each plate well, shown modally
+// through the window's view; it repaints the window through `chart`.
+void ShowTraceStyleDialog(ChartWindowOutput& output, TraceStyleState& styles, TraceStyleChart& chart,
+                          PendingWellList& pending);
 
 }  // namespace charts

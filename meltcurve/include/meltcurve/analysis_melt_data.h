@@ -24,6 +24,8 @@ public:
     std::int32_t CorrectPCRData(std::int16_t dyeLayerPosition, const std::vector<double>& factors) override;
     std::vector<std::int16_t> DataFileWellIndexList() override;
     std::string DataFilePath() override;
+    std::unique_ptr<charts::frmSetDigitalFilters> MeltFilterDialog(charts::FilterChangeGuard& guard) override;
+    void RedrawPCRChart() override { amp_.RedrawPCRChart(0); }
 
 private:
     analysis::AmpAnalysis& amp_;

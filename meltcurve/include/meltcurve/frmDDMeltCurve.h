@@ -11,6 +11,7 @@
 #include "charts/auto_scale.h"
 #include "charts/chart_group.h"
 #include "charts/chart_window.h"
+#include "charts/trace_style_dialog.h"
 #include "charts/trace_styles.h"
 #include "charts/zoom.h"
 #include "common/picture_button.h"
@@ -182,7 +183,9 @@ struct ControlState {
 
 using TickSpacingPair = std::vector<analysis::TickSpacingRec>;  // 0 = X, 1 = Y
 
-class frmDDMeltCurve final : public analysis::MeltChart, public charts::MeltChartScaleTarget {
+class frmDDMeltCurve final : public analysis::MeltChart,
+                             public charts::MeltChartScaleTarget,
+                             public charts::TraceStyleChart {
 public:
     static constexpr const char* kCaption = "Data Display Melt Curve";
 
@@ -373,6 +376,17 @@ public:
     void mnuDataHPrintGraph_Click();
     void mnuDataHPrintData_Click();
     void mnuDataHPrintForm_Click();
+    // "&Define Trace Style" over the pending Select Wells list.
+    void mnuAdjustColor_Click();
+    bool IsColorDefnFormShown() const;
+    void SetPendingWells(charts::PendingWellList& pending) { pending_ = &pending; }
+    charts::PendingWellList& PendingWells() { return *pending_; }
+    // ---- charts::TraceStyleChart ----
+    void ResetChartAndLvw() override;
+    // "Di&gital Filter...": a changed melt filter discards the peaks and analyses the data again.
+    void mnuDataHDigitalFilter_Click();
+    void SetAmplificationWindow(MeltAmplificationWindow& amp) { amp_ = &amp; }
+    MeltAmplificationWindow& AmplificationWindow() { return *amp_; }
     // The view that shows the dialogs and prints; a window without one has none.
     void SetChartWindowOutput(charts::ChartWindowOutput& output) { output_ = &output; }
     // The chart's title while it is printed or copied ("Melt Curve: <file>", "Melt Peak: <file>").
@@ -511,6 +525,10 @@ private:
     void rescaleChart();
     charts::NoChartWindowOutput noOutput_;
     charts::ChartWindowOutput* output_ = &noOutput_;
+    charts::NoPendingWellList noPending_;
+    charts::PendingWellList* pending_ = &noPending_;
+    NoMeltAmplificationWindow noAmp_;
+    MeltAmplificationWindow* amp_ = &noAmp_;
     void CorrectPCRData();
     std::int32_t lastDataRow() const;
 

@@ -4,9 +4,12 @@
 #pragma once
 
 #include "analysis/melt_data.h"
+#include "charts/digital_filter_dialog.h"
+#include "common/roles.h"
 #include "opticaldata/user_analysis.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,11 @@ public:
     virtual std::vector<std::int16_t> DataFileWellIndexList() = 0;
     // The loaded data file's path; empty without one.
     virtual std::string DataFilePath() = 0;
+    // The melt digital filter dialog over the analysis state; nullptr without one.
+    virtual std::unique_ptr<charts::frmSetDigitalFilters> MeltFilterDialog(
+        charts::FilterChangeGuard& guard) = 0;
+    // The loaded data analysed again and every analysis display redrawn.
+    virtual void RedrawPCRChart() = 0;
 };
 
 // No analysis engine: no points, nothing running, nothing stored.
@@ -63,6 +71,10 @@ public:
     std::int32_t CorrectPCRData(std::int16_t, const std::vector<double>&) override { return 0; }
     std::vector<std::int16_t> DataFileWellIndexList() override { return {}; }
     std::string DataFilePath() override { return {}; }
+    std::unique_ptr<charts::frmSetDigitalFilters> MeltFilterDialog(charts::FilterChangeGuard&) override {
+        return nullptr;
+    }
+    void RedrawPCRChart() override {}
 
 private:
     analysis::PCRAmpCycleData empty_;
@@ -126,6 +138,22 @@ public:
 class NoMeltHostWindow final : public MeltHostWindow {
 public:
     void SetSelectWellsState(int) override {}
+};
+
+// The amplification window, whose data a melt filter change analyses again too.
+class MeltAmplificationWindow {
+public:
+    virtual ~MeltAmplificationWindow() = default;
+    virtual void SetRepaintSuspendedAC(bool suspended) = 0;
+    // After the re-analysis, in a baseline mode: the curve-fit traces (curve-fit
+    // mode) and the threshold again.
+    virtual void RefreshBaselineThreshold() = 0;
+};
+
+class NoMeltAmplificationWindow final : public MeltAmplificationWindow, public common::NullRole {
+public:
+    void SetRepaintSuspendedAC(bool) override {}
+    void RefreshBaselineThreshold() override {}
 };
 
 // The chart's conversions between pixel positions and data coordinates.

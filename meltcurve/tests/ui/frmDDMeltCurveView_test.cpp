@@ -3,6 +3,8 @@
 #include "analysis/odm_files.h"
 #include "capture.h"
 #include "dataanalysis/frmData.h"
+#include "frmColorDefinitonView.h"
+#include "frmSetDigitalFiltersView.h"
 #include "melt_fixture.h"
 #include "melt_page_host.h"
 #include "picture_images.h"
@@ -20,6 +22,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
@@ -103,6 +106,60 @@ namespace meltcurve {
 namespace {
 
 // Both charts of the real melt curves, as the analysis of an opened file leaves them.
+// The modal dialog the window opened, saved as `png` and closed from its title bar.
+template <class Dialog>
+void GrabAndCloseModal(const QString& png, QString& title) {
+    QTimer::singleShot(0, [png, &title] {
+        auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        EXPECT_TRUE(dialog->grab().save(png));
+        dialog->close();
+    });
+}
+
+TEST(MeltCurveView, ThePopUpMenuOpensTheTraceStyleAndDigitalFilterDialogs) {
+    App();
+    common::testing::Capture capture;
+    NoMeltSettingsWindow settings;
+    NoMeltHostWindow host;
+    NoWellFactorApplication wellFactors;
+    charts::TraceStyleState styles;
+    frmDDMeltCurve form(settings, host, wellFactors);
+    testing::FakeMeltData data;
+    analysis::ODMFiles files;
+    analysis::DataAnalyst analyst{files};
+    data.filterAnalyst = &analyst;
+    data.active = true;
+    data.wells = {0, 1, 2};
+    data.NextReadings(60, testing::TwoPeakCurve);
+    form.SetDataSource(data);
+    form.SetTraceStyles(styles);
+    form.Form_Load();
+    ASSERT_EQ(form.CreateChartMC(0, 3, data.wells), 0);
+    ASSERT_EQ(form.UpdateChartMC(0, 3), 0);
+    ui::frmDDMeltCurveView view(form);
+    view.show();
+    QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
+
+    QString title;
+    GrabAndCloseModal<charts::frmColorDefinitonView>(
+        PARVEX_BINARY_DIR "/artifacts/melt_trace_style_dialog.png", title);
+    form.mnuAdjustColor_Click();
+    EXPECT_EQ(title, "Define Trace Style");
+    EXPECT_FALSE(form.IsColorDefnFormShown());
+
+    title.clear();
+    GrabAndCloseModal<charts::frmSetDigitalFiltersView>(
+        PARVEX_BINARY_DIR "/artifacts/melt_digital_filter_dialog.png", title);
+    form.mnuDataHDigitalFilter_Click();
+    EXPECT_EQ(title, "Set Digital Filtering");
+    // Closed without OK: nothing changed, the peaks stay.
+    EXPECT_EQ(data.redraws, 0);
+    EXPECT_GT(form.m_MeltPeakList[0].PeakCount, 0);
+    EXPECT_TRUE(QFileInfo(PARVEX_BINARY_DIR "/artifacts/melt_trace_style_dialog.png").exists());
+}
+
 TEST(MeltCurveView, DrawsBothChartsOfTheRealMeltData) {
     App();
     common::testing::Capture capture;
