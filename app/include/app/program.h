@@ -24,6 +24,7 @@
 #include "analysis/run_setup.h"
 #include "analysis/save_commands.h"
 #include "app/imaging_side.h"
+#include "app/library_side.h"
 #include "app/program_reports.h"
 #include "app/run_side.h"
 #include "charts/amp_chart_zoom.h"
@@ -114,17 +115,21 @@ public:
     // The analysis windows' reports; the views bind its pictures and viewer window.
     ProgramReports& Reports() { return *reports_; }
 
-    // Opens a data file for analysis on head 0 and analyses it: 0 or the status
-    // the analysis answers (its messages are shown where they arise).
+    // The Library window's state and its side of the analysis.
+    library::frmLibrary& Library() { return library_->Form(); }
+    LibrarySide& LibraryParts() { return *library_; }
+
+    // Opens a data file for analysis as the Library does (previewed, then handed
+    // to Data Analysis): 0 or the status the analysis answers (its messages are
+    // shown where they arise).
     std::int32_t OpenDataFile(const std::string& path);
 
     // The exit questions on the Workshop's protocol and plate setup and on unsaved
     // optical data; false cancels the closing.
     bool QuerySaveOnExit();
 
-    // The shell's side of Data Analysis: the module switch with the navigation bar,
-    // and the Library that hands over its data files.
-    void BindShell(dataanalysis::DataAnalysisModule& module, dataanalysis::LibraryDataHooks& library);
+    // The shell's side of Data Analysis: the module switch with the navigation bar.
+    void BindShell(dataanalysis::DataAnalysisModule& module);
 
     // Every role slot of the program, in a fixed order.
     std::vector<RoleEntry> Roles();
@@ -169,6 +174,7 @@ private:
     std::unique_ptr<ProgramDataSaving> dataSaving_;
     std::unique_ptr<RunSide> run_;
     std::unique_ptr<ImagingSide> imaging_;
+    std::unique_ptr<LibrarySide> library_;
     // No analysis settings window says whether the data save themselves.
     imaging::NoAutoSave noAutoSave_;
     std::unique_ptr<imaging::frmPersistentWellFactors> pwfDialog_;

@@ -3,6 +3,7 @@
 #include "frmLibraryView.h"
 #include "frmSaveAsView.h"
 
+#include "hand_over_fixture.h"
 #include "library/frmLibrary.h"
 #include "platform/files.h"
 #include "platform/ui_service.h"
@@ -25,6 +26,7 @@ namespace {
 class OneFilePostRun final : public PostRunData {
 public:
     std::int32_t LoadLibraryVPRD(const std::string& path, PostRunPanel& panel) override {
+        previewed = path;
         panel.txtVPRDODDescription =
             "Ten-fold dilutions of the reference template, run " + path.substr(path.size() - 5);
         panel.protocolFileName = "2Step.tmo";
@@ -32,11 +34,8 @@ public:
         return 0;
     }
     void ManageVPRDControlsAccess(PostRunPanel& panel) override { panel.analyzeDataEnabled = true; }
-    std::int32_t OpenPreviewedFileForAnalysis() override {
-        ++opened;
-        return 0;
-    }
-    int opened = 0;
+    std::string PreviewedFile() override { return previewed; }
+    std::string previewed;
 };
 
 class Idle final : public InstrumentState {
@@ -56,6 +55,8 @@ TEST(LibraryView, TabsShowTheirFramesAndTheDataListPreviewsAndAnalyses) {
     frmLibrary::Links links;
     links.postRun = &postRun;
     links.instrument = &instrument;
+    testing::RecordingHandOver analysis;
+    links.analysis = &analysis;
     links.programFolder = folder.path();
     frmLibrary form(links);
     form.Form_Load();
@@ -84,7 +85,7 @@ TEST(LibraryView, TabsShowTheirFramesAndTheDataListPreviewsAndAnalyses) {
     EXPECT_EQ(view.Banner("lblVPRDODFileName")->text(), "Data 2026-12-02.odm");
     EXPECT_EQ(view.Banner("lblVPRDPcolFilename")->text(), "2Step.tmo");
     QTest::mouseClick(view.AnalyzeButton(), Qt::LeftButton);
-    EXPECT_EQ(postRun.opened, 1);
+    EXPECT_EQ(analysis.loaded, std::vector<std::string>{"Data 2026-12-02.odm"});
 
     QImage shot = view.grab().toImage();
     ASSERT_FALSE(shot.isNull());
