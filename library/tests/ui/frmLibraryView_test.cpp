@@ -3,10 +3,16 @@
 #include "frmLibraryView.h"
 #include "frmSaveAsView.h"
 
+#include "catalog_fixture.h"
 #include "hand_over_fixture.h"
+#include "kessrin/api.h"
 #include "library/frmLibrary.h"
+#include "platesetup/plate_edit.h"
+#include "platesetup/ps_utils.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/ui_service.h"
+#include "protocol/pcol_session.h"
 #include "test_folder.h"
 
 #include <QApplication>
@@ -92,6 +98,79 @@ TEST(LibraryView, TabsShowTheirFramesAndTheDataListPreviewsAndAnalyses) {
     const QString artifacts = QString(PARVEX_BINARY_DIR) + "/artifacts";
     ASSERT_TRUE(QDir().mkpath(artifacts));
     EXPECT_TRUE(shot.save(artifacts + "/frmLibrary.png"));
+}
+
+void SaveShot(QWidget& widget, const QString& name) {
+    const QString artifacts = QString(PARVEX_BINARY_DIR) + "/artifacts";
+    ASSERT_TRUE(QDir().mkpath(artifacts));
+    EXPECT_TRUE(widget.grab().toImage().save(artifacts + "/" + name));
+}
+
+// The plate-setup tabs over the shipped defaults: the template's plate, its action
+// buttons by their states, and the quantities sheet with Copy and Print.
+class PlateTabs : public catalog_testing::RegistryTest {
+protected:
+    void SetUp() override {
+        seedDefaults();
+        ::setenv("PARVEX_HOME", (home.path() + "/Parvex").c_str(), 1);
+        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
+        platesetup::modPSUtils::InitializeWellInfoArray(docs.EPSWellInfo);
+        platesetup::modPSUtils::InitializeWellInfoArray(docs.VPSWellInfo);
+    }
+    void TearDown() override {
+        for (std::int32_t h = 1; h <= 10; ++h) kessrin::Kessrin().TcbCloseBuffer(h);
+        ::unsetenv("PARVEX_HOME");
+    }
+    platform::testing::TempFolder home;
+    platform::ScopedRecordingUi ui;
+    protocol::ProtocolSession session;
+    platesetup::PlateSetupDocuments docs;
+    platesetup::PlateEditor plates{docs};
+};
+
+class CountingOutput final : public platesetup::SheetOutput {
+public:
+    void CopyToClipboard(const platform::SpreadModel&, const platform::CellBlock&) override { ++copies; }
+    void Print(const platform::SpreadModel&) override { ++prints; }
+    int copies = 0;
+    int prints = 0;
+};
+
+TEST_F(PlateTabs, ThePlateButtonsFollowTheirStatesAndActOnTheShownPlateSetup) {
+    Idle instrument;
+    frmLibrary::Links links;
+    links.protocols = &session;
+    links.plates = &plates;
+    links.instrument = &instrument;
+    links.programFolder = platform::paths::ProgramFolder();
+    frmLibrary form(links);
+    CountingOutput output;
+    form.BindPrinter(output);
+    form.Form_Load();
+    ui::frmLibraryView view(form, &session, &plates);
+    view.resize(1000, 640);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    view.TabBar()->setCurrentIndex(1);
+    ASSERT_TRUE(view.Frame(frmLibrary::kTabPlateSetup)->isVisible());
+    EXPECT_EQ(view.Banner("lblViewPSFileName")->text(), "Template.psm");
+    auto* endPoint = view.findChild<QPushButton*>("picVPSEPARun");
+    ASSERT_TRUE(endPoint);
+    EXPECT_TRUE(endPoint->isEnabled());
+    form.m_picVPSRunEndPoint.enabled = false;
+    form.onChanged();
+    EXPECT_FALSE(endPoint->isEnabled());
+    SaveShot(view, "frmLibrary_PlateSetup.png");
+
+    view.TabBar()->setCurrentIndex(2);
+    ASSERT_TRUE(view.Frame(frmLibrary::kTabQuantities)->isVisible());
+    EXPECT_EQ(view.Banner("lblVPSFluorName")->text(), "FAM-490");
+    SaveShot(view, "frmLibrary_Quantities.png");
+    QTest::mouseClick(view.findChild<QPushButton*>("picPrintSpread"), Qt::LeftButton);
+    QTest::mouseClick(view.findChild<QPushButton*>("picCopytoClipboard"), Qt::LeftButton);
+    EXPECT_EQ(output.prints, 1);
+    EXPECT_EQ(output.copies, 1);
 }
 
 TEST(SaveAsView, NameTypedAndSavedClosesTheDialogWithTheChoice) {
