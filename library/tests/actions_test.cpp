@@ -3,7 +3,7 @@
 // Run refuses what cannot run; no action works on a protocol that is not shown.
 #include "library/frmLibrary.h"
 
-#include "catalog_fixture.h"
+#include "defaults_folder.h"
 #include "kessrin/api.h"
 #include "platesetup/plate_edit.h"
 #include "platesetup/ps_utils.h"
@@ -64,14 +64,10 @@ public:
     int prints = 0;
 };
 
-class Actions : public catalog_testing::RegistryTest {
+class Actions : public testing::DefaultsFolderTest {
 protected:
     void SetUp() override {
-        seedDefaults();
-        ::setenv("PARVEX_HOME", (home.path() + "/Parvex").c_str(), 1);
-        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
-        platesetup::modPSUtils::InitializeWellInfoArray(docs.EPSWellInfo);
-        platesetup::modPSUtils::InitializeWellInfoArray(docs.VPSWellInfo);
+        DefaultsFolderTest::SetUp();
         session.currentUserName = "User1";
         links.protocols = &session;
         links.plates = &plates;
@@ -84,15 +80,6 @@ protected:
         ui.ui.boxes.clear();
         ui.ui.barLines.clear();
     }
-    void TearDown() override {
-        for (std::int32_t h = 1; h <= 10; ++h) kessrin::Kessrin().TcbCloseBuffer(h);
-        ::unsetenv("PARVEX_HOME");
-    }
-
-    platform::testing::TempFolder home;
-    protocol::ProtocolSession session;
-    platesetup::PlateSetupDocuments docs;
-    platesetup::PlateEditor plates{docs};
     frmLibrary::Links links;
     RecordingWorkshop workshop;
     RecordingPrinter printer;

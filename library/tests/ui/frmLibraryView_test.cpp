@@ -3,17 +3,11 @@
 #include "frmLibraryView.h"
 #include "frmSaveAsView.h"
 
-#include "catalog_fixture.h"
+#include "defaults_folder.h"
 #include "hand_over_fixture.h"
-#include "kessrin/api.h"
 #include "library/frmLibrary.h"
-#include "platesetup/plate_edit.h"
-#include "platesetup/ps_utils.h"
 #include "platform/files.h"
-#include "platform/paths.h"
 #include "platform/ui_service.h"
-#include "protocol/pcol_session.h"
-#include "test_folder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -108,25 +102,7 @@ void SaveShot(QWidget& widget, const QString& name) {
 
 // The plate-setup tabs over the shipped defaults: the template's plate, its action
 // buttons by their states, and the quantities sheet with Copy and Print.
-class PlateTabs : public catalog_testing::RegistryTest {
-protected:
-    void SetUp() override {
-        seedDefaults();
-        ::setenv("PARVEX_HOME", (home.path() + "/Parvex").c_str(), 1);
-        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
-        platesetup::modPSUtils::InitializeWellInfoArray(docs.EPSWellInfo);
-        platesetup::modPSUtils::InitializeWellInfoArray(docs.VPSWellInfo);
-    }
-    void TearDown() override {
-        for (std::int32_t h = 1; h <= 10; ++h) kessrin::Kessrin().TcbCloseBuffer(h);
-        ::unsetenv("PARVEX_HOME");
-    }
-    platform::testing::TempFolder home;
-    platform::ScopedRecordingUi ui;
-    protocol::ProtocolSession session;
-    platesetup::PlateSetupDocuments docs;
-    platesetup::PlateEditor plates{docs};
-};
+class PlateTabs : public testing::DefaultsFolderTest {};
 
 class CountingOutput final : public platesetup::SheetOutput {
 public:
