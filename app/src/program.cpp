@@ -2,6 +2,7 @@
 
 #include "common/fault_services.h"
 #include "common/picture_keys.h"
+#include "platform/paths.h"
 #include "protocol/pcol_workshop.h"
 
 #include <set>
@@ -49,6 +50,10 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
         clock_);
     imaging_ = std::make_unique<ImagingSide>(*run_, protocols_);
     imaging_->Tab().CreatePictureButtons(pictureKeys_);
+    library_ = std::make_unique<LibrarySide>(
+        LibraryEngine{*analyst_, *amp_, *thresholdMethod_, *coordinator_, *amplification_, *meltCurve_,
+                      *endPoint_, traceStyles_, run_->State()},
+        protocols_, *plates_, platform::paths::ProgramFolder());
     pwfDialog_ = std::make_unique<imaging::frmPersistentWellFactors>(*analyst_, noAutoSave_);
     wellFactorLog_ = std::make_unique<imaging::PWFWellFactorLog>(*analyst_, *pwfDialog_);
     pendingWells_ = std::make_unique<CoordinatorPendingWells>(*coordinator_);
@@ -90,10 +95,13 @@ void Program::Bind() {
     analysis::SaveCommandWindows saveWindows;
     saveWindows.dataFileNameBox = [this] { return dataWindow_->txtVDOPDFileName; };
     saveWindows.updateDataFileName = [this] { dataWindow_->UpdateDataFileName(""); };
+    saveWindows.refreshLibraryList = [this] { library_->Form().vprd.files.Refresh(); };
     save_->SetWindows(saveWindows);
     dataanalysis::modOPDUtils::Links coordinatorLinks;
     coordinatorLinks.endPoint = endPoint_.get();
     coordinatorLinks.stdCurve = stdCurve_.get();
+    coordinatorLinks.library = &library_->CoordinatorHooks();
+    ampWindows.library = library_->Flags();
     coordinator_->Bind(coordinatorLinks);
     endpoint::EndPointLinks endPointLinks;
     endPointLinks.selectWells = dataWindow_.get();
@@ -128,10 +136,9 @@ void Program::Bind() {
     run_->SetImagingBias(imaging_->BeginRunBias());
 }
 
-void Program::BindShell(dataanalysis::DataAnalysisModule& module, dataanalysis::LibraryDataHooks& library) {
+void Program::BindShell(dataanalysis::DataAnalysisModule& module) {
     dataanalysis::modOPDUtils::Links links = coordinator_->Bound();
     links.module = &module;
-    links.library = &library;
     coordinator_->Bind(links);
 }
 
@@ -153,19 +160,9 @@ bool Program::QuerySaveOnExit() {
 }
 
 std::int32_t Program::OpenDataFile(const std::string& path) {
-    // While a file opens, the chart windows' styles come from the default table.
-    traceStyles_.g_bNewTraceStyles = true;
-    traceStyles_.RebuildWellsInfoArr = true;
-    const std::int32_t status = amp_->UpdatePCRChartFromFile(0, path);
-    traceStyles_.g_bNewTraceStyles = false;
-    // A baseline mode ends the load with its threshold and threshold cycles.
-    const std::int32_t entry = amplification_->cbNoiseReductionBaseLine.ListIndex();
-    if (status == 0 &&
-        (entry == amplification::kListBaselineSubtracted || entry == amplification::kListCurveFit)) {
-        amplification_->ComputeThreshold();
-    }
-    traceStyles_.RebuildWellsInfoArr = false;
-    return status;
+    // The data open into the Data Analysis window: it loads first, as the shell's start-up does.
+    if (!dataWindow_->Loaded()) dataWindow_->Form_Load(&pictureKeys_);
+    return library_->Form().SetFileNameAndLoadOPD(path);
 }
 
 std::vector<RoleEntry> Program::Roles() {

@@ -38,15 +38,13 @@ namespace {
 // are not built. A window or run module that binds a role removes it here.
 const std::set<std::string> kStillNull = {
     "AmpAnalysis.settingsGrid",
-    "AmpAnalysis.library",
     "AmpAnalysis.wellLists",
     "Coordinator.amp",
     "Coordinator.runSlot",
     "Coordinator.melt",
     "Coordinator.settings",
-    // The module switch and the Library are bound by the program's Qt shell (BindShell).
+    // The module switch is bound by the program's Qt shell (BindShell).
     "Coordinator.module",
-    "Coordinator.library",
     // The analysis settings window is not built: the View/Save page's settings button opens nothing.
     "ViewSave.settings",
     "Protocols.autoSave",
@@ -54,7 +52,6 @@ const std::set<std::string> kStillNull = {
     "Protocols.graphs",
     "Protocols.saveAs",
     "Protocols.mainWindow",
-    "Protocols.fileList",
     "Run.analysisWindows",
     // The main window is bound by the program's Qt shell too.
     "Run.mainView",
@@ -207,6 +204,40 @@ TEST_F(AssembledProgram, AnOpenedDataFileIsExportedAsCommaDelimitedText) {
         << text.substr(0, 400);
     EXPECT_NE(text.find("Cycle,1,2,3,4,5,6,7,8,9,10,11,12\r\n"), std::string::npos) << text.substr(0, 400);
     EXPECT_NE(text.find("A1,1010.00,1020.00"), std::string::npos) << text.substr(0, 600);
+}
+
+// Opening a data file goes the Library's way: the file is previewed in the
+// Library, handed to the analysis coordinator and, in a baseline-subtracted mode,
+// ends with its threshold; no user threshold is carried over from earlier data.
+TEST_F(AssembledProgram, ADataFileOpensThroughTheLibraryWithItsThreshold) {
+    struct Case {
+        std::int32_t mode;
+        bool threshold;
+    };
+    for (const Case& c : {Case{analysis::mode::kBackgroundSubtracted, false},
+                          Case{analysis::mode::kBaselineSubtracted, true}}) {
+        SCOPED_TRACE(c.mode);
+        const std::string data = WriteDataFile([&](opticaldata::ODDocRec& rec) {
+            rec.UserDataAnalysis.DyeLayerParams.resize(1);
+            rec.UserDataAnalysis.DyeLayerParams[0].PCRDA.AnalysisMode = c.mode;
+        });
+        Program program;
+        analysis::PCRBaseLineRec b;
+        program.Analyst().QueryPCRBaseLineRec(b);
+        program.Analyst().SetPCRBaseLineThresholdParams(b.BaseLineBegin, b.BaseLineEnd, 250.0, b.Multiplier,
+                                                        b.UserDefinedThreshold);
+        ASSERT_EQ(program.OpenDataFile(data), 0) << Shown();
+        EXPECT_EQ(program.Library().txtVPRDODFileName.text, "run.odm");
+        EXPECT_EQ(program.DataWindow().txtVDOPDFileName, "run.odm");
+        EXPECT_EQ(std::stod(program.Amplification().txtTCCThresholdOverride.Text()), analysis::kNoThreshold);
+        const analysis::AnalysisState& state = program.Analyst().State();
+        EXPECT_EQ(state.BaseLine.ThresholdOverride, analysis::kNoThreshold);
+        EXPECT_EQ(state.DataAnalysis.AnalysisMode, c.mode);
+        EXPECT_EQ(state.BaseLine.CurrentThreshold != analysis::kNoThreshold, c.threshold);
+        EXPECT_EQ(program.Amplification().oc2dPCRAmpCycle.MarkerY.Shown, c.threshold);
+        EXPECT_FALSE(program.Library().g_bNewDataLoading);
+        EXPECT_TRUE(capture.boxes().empty()) << Shown();
+    }
 }
 
 // The report button of each analysis window on an opened data file: the kind's

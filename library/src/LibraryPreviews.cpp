@@ -5,6 +5,8 @@
 #include "library/frmLibrary.h"
 #include "platesetup/plate_edit.h"
 #include "platform/ui_service.h"
+#include "protocol/pcol_grid.h"
+#include "protocol/pcol_lookups.h"
 #include "protocol/pcol_session.h"
 #include "protocol/pcol_validation.h"
 #include "protocol/pcol_workshop.h"
@@ -56,6 +58,32 @@ void frmLibrary::SelectProtocolInListbox(std::string& protocolName, bool suppres
 
 void frmLibrary::RefreshProtocolFileList() {
     pcol.files.Refresh();
+}
+
+void frmLibrary::vaSpreadView_Click(int /*col*/, int row) {
+    if (!links_.protocols) return;
+    protocol::ProtocolSession& session = *links_.protocols;
+    platform::SpreadModel& grid = session.library.vaSpreadView.grid;
+    if (row < 1 || row > protocol::modTOPcolUtils::GetPcolRowCount(grid)) return;
+    const auto r = static_cast<std::int16_t>(row);
+    protocol::modTOPcolUtils::SelectCycleInGrid(session, grid, r, protocol::kLibraryGrid,
+                                                &session.library.gbViewProtocol);
+    session.graphs->ChangeSelectedStageVP(protocol::QueryStageNumberVP(session.vp, r));
+    changed();
+}
+
+void frmLibrary::gbViewProtocol_StepChanged(std::int16_t /*index*/, std::int16_t cycle, std::int16_t step) {
+    common::TrappedVoid("gbViewProtocol_StepChanged", [&] {
+        if (!links_.protocols) return;
+        protocol::ProtocolSession& session = *links_.protocols;
+        platform::SpreadModel& grid = session.library.vaSpreadView.grid;
+        const std::int16_t row = protocol::modTOPcolUtils::GetRowFromCycleStep(cycle, step, grid);
+        if (row == 0) return;
+        // Not told back to the gradient box that raised the change.
+        protocol::modTOPcolUtils::SelectCycleInGrid(session, grid, row, protocol::kLibraryGrid);
+        session.graphs->ChangeSelectedStageVP(protocol::QueryStageNumberVP(session.vp, row));
+    });
+    changed();
 }
 
 void frmLibrary::fillstbxPcolFiles_Click() {

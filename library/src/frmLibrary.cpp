@@ -1,7 +1,9 @@
 #include "library/frmLibrary.h"
 
+#include "analysis/analysis_records.h"
 #include "common/failure.h"
 #include "platform/ui_service.h"
+#include "protocol/pcol_session.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +16,11 @@ std::string upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
+
+constexpr std::int32_t kPointerDefault = 0;
+constexpr std::int32_t kPointerHourglass = 11;
+// Data Analysis's PCR Quantification tab.
+constexpr std::int16_t kDataTabQuantification = 2;
 
 // The drive messages of the file-system numbers; other numbers say nothing.
 const char* driveMessage(std::int32_t number) {
@@ -47,6 +54,11 @@ NoLibraryWorkshop& NoWorkshop() {
     return none;
 }
 
+NoAnalysisHandOver& NoAnalysis() {
+    static NoAnalysisHandOver none;
+    return none;
+}
+
 frmLibrary::frmLibrary(Links links)
     : links_(std::move(links)), workshop_(NoWorkshop()), printer_(NoPrinter()) {
     tabstripLibrary.Add("View Protocol");
@@ -65,6 +77,21 @@ frmLibrary::frmLibrary(Links links)
     ps.files.list.click = [this] { fillstbxPSFiles_Click(); };
     vprd.files.list.click = [this] { fillstbxVPRD_Click(); };
     vprd.files.list.dblClick = [this] { fillstbxVPRD_DblClick(); };
+    if (links_.protocols) {
+        protocol::ProtocolViewForm& view = links_.protocols->library;
+        view.vaSpreadView.grid.events.click = [this](int col, int row) { vaSpreadView_Click(col, row); };
+        stepConnection_ = view.gbViewProtocol.StepChanged.Connect(
+            [this](std::int16_t index, std::int16_t cycle, std::int16_t step) {
+                gbViewProtocol_StepChanged(index, cycle, step);
+            });
+    }
+}
+
+frmLibrary::~frmLibrary() {
+    if (!links_.protocols) return;
+    protocol::ProtocolViewForm& view = links_.protocols->library;
+    view.vaSpreadView.grid.events.click = nullptr;
+    view.gbViewProtocol.StepChanged.Disconnect(stepConnection_);
 }
 
 void frmLibrary::wire(FileBrowser& browser) {
@@ -217,15 +244,106 @@ void frmLibrary::VPRDQuantification_Click() {
 }
 
 std::int32_t frmLibrary::LoadOPD() {
+    AnalysisHandOver& data = analysis();
     return common::Trapped("LoadOPD", [&]() -> std::int32_t {
+        data.SuspendChartRepaint(true);
+        data.SetMousePointer(kPointerHourglass);
+        data.HideBaselineDisplays();
+        auto giveBack = [&] {
+            data.SuspendChartRepaint(false);
+            data.SetMousePointer(kPointerDefault);
+        };
         if (postRun.chkbxExternalRME &&
             platform::Ui().MsgBox("Using an external Calibration file will modify this data file.  Continue?",
                                   platform::mb::YesNo) != platform::mb::IdYes) {
+            giveBack();
             return kStatusCancelled;
         }
-        if (!links_.postRun) return kStatusCannotOpen;
-        return links_.postRun->OpenPreviewedFileForAnalysis();
+        data.SetDataAnalysisButton(false);
+        data.ClearThresholdOverride();
+        const std::string path = links_.postRun ? links_.postRun->PreviewedFile() : std::string();
+        // Nothing previewed is nothing to analyse.
+        const std::int32_t status = path.empty() ? kStatusCannotOpen : data.LoadDAWithOPDFile(path);
+        if (status != 0) {
+            data.HideProgress();
+            giveBack();
+            return status;
+        }
+        data.PopulateWellsInfoFluorName("Analyse");
+        const std::int32_t mode = data.PCRAnalysisMode();
+        data.SetDataAnalysisButton(true);
+        auto activate = [&] {
+            data.ManageDAControls();
+            data.RedrawAndActivate();
+        };
+        if (!data.HasPCRData()) {
+            activate();
+        } else if (data.IsEndPointRun()) {
+            data.EndPointManageControlAccess();
+            data.EndPointNewData();
+            activate();
+        } else {
+            data.EndPointManageControlAccess();
+            data.SetThresholdMethodFromWells();
+            data.SetMousePointer(kPointerHourglass);
+            switch (mode) {
+                // Normalized data are shown like raw data: without a threshold.
+                case analysis::mode::kRaw:
+                case analysis::mode::kBackgroundSubtracted:
+                case analysis::mode::kNormalized:
+                case analysis::mode::kDeltaNormalized:
+                    activate();
+                    data.ShowThresholdMarker(false);
+                    break;
+                case analysis::mode::kBaselineSubtracted:
+                case analysis::mode::kBaselineSubtractedCurveFit:
+                    data.ShowThresholdMarker(true);
+                    if (mode == analysis::mode::kBaselineSubtractedCurveFit) data.FitBaselineCurves();
+                    activate();
+                    data.ComputeThreshold();
+                    break;
+                default:
+                    break;
+            }
+            data.EndPointNewData();
+        }
+        data.HideProgress();
+        g_bNewDataLoading = false;
+        giveBack();
+        return 0;
     });
+}
+
+void frmLibrary::cmdVPRDCalibration_Click() {
+    common::TrappedVoid("cmdVPRDCalibration_Click", [&] {
+        const std::string question =
+            "Opening this calibration file will overwrite your existing calibration values. \r\n It is "
+            "advised to make a copy of the RME.ini file before proceeding. \r\nDo you want to continue "
+            "opening " +
+            txtVPRDODFileName.text + "?";
+        if (platform::Ui().MsgBox(question, platform::mb::YesNo) != platform::mb::IdYes) return;
+        AnalysisHandOver& data = analysis();
+        data.CleanUpForNewData();
+        ResetVariables();
+        data.HideBaselineDisplays();
+        // The analysis reads the flag while the file loads, and only then.
+        struct CalibrationLoad {
+            bool& flag;
+            explicit CalibrationLoad(bool& f) : flag(f) { flag = true; }
+            ~CalibrationLoad() { flag = false; }
+        } calibrating(g_bCalledFromCalibration);
+        const std::string path = links_.postRun ? links_.postRun->PreviewedFile() : std::string();
+        const std::int32_t status = path.empty() ? kStatusCannotOpen : data.LoadDAWithOPDFile(path);
+        data.ManageDAControls();
+        data.HideProgress();
+        g_bNewDataLoading = false;
+        if (status == 0) data.ActivateDataAnalysisDisplay(kDataTabQuantification);
+    });
+    changed();
+}
+
+void frmLibrary::ResetVariables() {
+    g_bNewDataLoading = true;
 }
 
 bool frmLibrary::PathHasFolder(const std::string& path) {

@@ -27,8 +27,9 @@ std::int32_t PostRunPreview::LoadLibraryVPRD(const std::string& path, PostRunPan
         std::int32_t status = opticaldata::modODFBufferMngr::ReadODDocRecHeader(path, header);
         // A header that could not be read keeps its own status: it says nothing about fluors.
         if (status != 0) return status;
-        previewPath_ = path;
+        // A refused file never becomes the one Analyze Data opens.
         if (header.PlateSetup.SelFluorCount != 1) return kStatusMultipleFluors;
+        previewPath_ = path;
         plateSetupUse_ = header.PlateSetup.PlateSetupUse;
         panel.txtVPRDODDescription = header.Description;
         panel.protocolFileName = withoutFolder(header.ProtocolFileName);
@@ -49,10 +50,6 @@ void PostRunPreview::ManageVPRDControlsAccess(PostRunPanel& panel) {
     const bool calibration = plateSetupUse_ == kPureDyeCalibration;
     panel.analyzeDataEnabled = !calibration;
     panel.calibrationEnabled = calibration;
-}
-
-std::int32_t PostRunPreview::OpenPreviewedFileForAnalysis() {
-    return opener_.OpenForAnalysis(previewPath_);
 }
 
 }  // namespace library

@@ -3,7 +3,7 @@
 // Run refuses what cannot run; no action works on a protocol that is not shown.
 #include "library/frmLibrary.h"
 
-#include "catalog_fixture.h"
+#include "defaults_folder.h"
 #include "kessrin/api.h"
 #include "platesetup/plate_edit.h"
 #include "platesetup/ps_utils.h"
@@ -35,14 +35,27 @@ public:
     void SetEditOpMode(std::int16_t mode) override { calls.push_back("mode " + std::to_string(mode)); }
     void ShowWorkshop(std::int16_t tab) override { calls.push_back("show " + std::to_string(tab)); }
     void PrepareRunFromLibrary() override { calls.push_back("prepare run"); }
+    void PrepareEndPointRun() override { calls.push_back("prepare end point run"); }
+    bool IsPSFormChanged() override { return plateChanged; }
+    void SetPTSDirtyFlag(bool dirty) override { calls.push_back(dirty ? "plate dirty" : "plate clean"); }
+    bool SavePSToFile(bool loadInLibrary) override {
+        calls.push_back(loadInLibrary ? "save plate, show in Library" : "save plate");
+        return saves;
+    }
+    void DisableSavePlate() override { calls.push_back("no plain save"); }
     bool changed = false;
     bool cancel = false;
+    bool plateChanged = false;
+    bool saves = true;
     std::vector<std::string> calls;
 };
 
 class RecordingPrinter final : public platesetup::SheetOutput {
 public:
-    void CopyToClipboard(const platform::SpreadModel&, const platform::CellBlock&) override {}
+    void CopyToClipboard(const platform::SpreadModel&, const platform::CellBlock& block) override {
+        copied = block;
+    }
+    platform::CellBlock copied;
     void Print(const platform::SpreadModel& sheet) override {
         printed = sheet.print;
         ++prints;
@@ -51,14 +64,10 @@ public:
     int prints = 0;
 };
 
-class Actions : public catalog_testing::RegistryTest {
+class Actions : public testing::DefaultsFolderTest {
 protected:
     void SetUp() override {
-        seedDefaults();
-        ::setenv("PARVEX_HOME", (home.path() + "/Parvex").c_str(), 1);
-        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
-        platesetup::modPSUtils::InitializeWellInfoArray(docs.EPSWellInfo);
-        platesetup::modPSUtils::InitializeWellInfoArray(docs.VPSWellInfo);
+        DefaultsFolderTest::SetUp();
         session.currentUserName = "User1";
         links.protocols = &session;
         links.plates = &plates;
@@ -71,15 +80,6 @@ protected:
         ui.ui.boxes.clear();
         ui.ui.barLines.clear();
     }
-    void TearDown() override {
-        for (std::int32_t h = 1; h <= 10; ++h) kessrin::Kessrin().TcbCloseBuffer(h);
-        ::unsetenv("PARVEX_HOME");
-    }
-
-    platform::testing::TempFolder home;
-    protocol::ProtocolSession session;
-    platesetup::PlateSetupDocuments docs;
-    platesetup::PlateEditor plates{docs};
     frmLibrary::Links links;
     RecordingWorkshop workshop;
     RecordingPrinter printer;
@@ -136,6 +136,125 @@ TEST_F(Actions, ARefusedRunLeavesTheLibraryShown) {
     const std::int32_t rc = library->InitiateRunFromLibrary();
     EXPECT_NE(rc, 0);
     EXPECT_TRUE(workshop.calls.empty());
+}
+
+TEST_F(Actions, EditPlatePutsTheShownPlateSetupIntoTheWorkshopUnderItsName) {
+    plates.workshop.txtEditPSFileName = "Other.psm";
+    plates.workshop.txtEditPSOwnerID = "Someone";
+    library->m_picEditPlate_Click();
+    EXPECT_EQ(workshop.calls, (std::vector<std::string>{"show 2"}));
+    EXPECT_EQ(plates.workshop.txtEditPSFileName, "Template.psm");
+    EXPECT_EQ(plates.workshop.txtEditTOPColPSFileName, "Template.psm");
+    EXPECT_EQ(plates.workshop.txtEditPSOwnerID, plates.library.txtViewPSOwnerID);
+    EXPECT_FALSE(plates.workshop.psChanged);
+}
+
+// Create Plate over unsaved Workshop changes: the answers to the save question,
+// a save that fails and the question whether to go on.
+TEST_F(Actions, CreatePlateFollowsTheAnswersAboutTheWorkshopsUnsavedPlateSetup) {
+    const std::vector<std::string> created = {"show 2", "plate dirty", "no plain save"};
+    auto with = [&](std::vector<std::string> first) {
+        first.insert(first.end(), created.begin(), created.end());
+        return first;
+    };
+    struct Case {
+        const char* name;
+        bool changed;
+        std::vector<int> answers;
+        bool saves;
+        std::vector<std::string> calls;
+        bool createsCustom;
+    };
+    const Case cases[] = {
+        {"unchanged", false, {}, true, created, true},
+        {"cancel", true, {platform::mb::IdCancel}, true, {}, false},
+        {"no", true, {platform::mb::IdNo}, true, with({"plate clean"}), true},
+        {"saved",
+         true,
+         {platform::mb::IdYes},
+         true,
+         with({"save plate, show in Library", "plate clean"}),
+         true},
+        {"save failed, stop",
+         true,
+         {platform::mb::IdYes, platform::mb::IdNo},
+         false,
+         {"save plate, show in Library", "show 2"},
+         false},
+        {"save failed, go on",
+         true,
+         {platform::mb::IdYes, platform::mb::IdYes},
+         false,
+         with({"save plate, show in Library"}),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        workshop.calls.clear();
+        ui.ui.boxes.clear();
+        workshop.plateChanged = c.changed;
+        workshop.saves = c.saves;
+        ui.ui.boxAnswers.assign(c.answers.begin(), c.answers.end());
+        plates.workshop.txtEditPSFileName = "Mine.psm";
+        library->m_picCreatePlate_Click();
+        EXPECT_EQ(workshop.calls, c.calls);
+        EXPECT_EQ(plates.workshop.txtEditPSFileName, c.createsCustom ? "Custom.psm" : "Mine.psm");
+        EXPECT_EQ(ui.ui.boxes.size(), c.answers.size());
+        if (c.answers.size() == 2) {
+            EXPECT_EQ(ui.ui.boxes[1].text, "Continue creating custom plate setup?");
+        }
+    }
+}
+
+TEST_F(Actions, TheQuantitiesSheetIsCopiedWholeAndPrintedUnderThePlateAndFluor) {
+    library->m_picCopyToClipboard_Click();
+    const platform::SpreadModel& sheet = plates.library.vaSpreadVPSQuantitiesIDs;
+    EXPECT_EQ(printer.copied.col, 0);
+    EXPECT_EQ(printer.copied.row, 0);
+    EXPECT_EQ(printer.copied.col2, 12);
+    EXPECT_EQ(printer.copied.row2, 24);
+    ASSERT_TRUE(sheet.Selection().has_value());
+    EXPECT_EQ(sheet.Selection()->row2, 24);
+
+    library->m_picPrintSpread_Click();
+    ASSERT_EQ(printer.prints, 1);
+    EXPECT_EQ(printer.printed.header, "Quantities/Identifiers: Template.psm FAM-490");
+    EXPECT_EQ(printer.printed.jobName, printer.printed.header);
+    EXPECT_TRUE(printer.printed.border && printer.printed.colHeaders && printer.printed.rowHeaders &&
+                printer.printed.grid);
+    EXPECT_FALSE(printer.printed.useDataMax);
+    EXPECT_EQ(printer.printed.orientation, 2);
+}
+
+TEST_F(Actions, ARefusedEndPointRunLeavesTheLibraryShown) {
+    // No run INI files in a new program folder: the run checks refuse.
+    EXPECT_EQ(library->InitiateEPRunFromLibrary(), 0);
+    library->m_picRunPlate_Click();
+    EXPECT_TRUE(workshop.calls.empty());
+    EXPECT_FALSE(ui.ui.barLines.empty());
+}
+
+// A click on a grid row selects its cycle in the grid; the header row and the
+// rows below the protocol change nothing.
+TEST_F(Actions, AGridClickSelectsTheCycleOfItsRow) {
+    auto selected = [&] {
+        return std::vector<std::int16_t>{session.librarySelection.first, session.librarySelection.last};
+    };
+    // The preview selected the first cycle.
+    ASSERT_EQ(selected(), (std::vector<std::int16_t>{1, 1}));
+    library->vaSpreadView_Click(1, 0);
+    library->vaSpreadView_Click(1, 4);
+    EXPECT_EQ(selected(), (std::vector<std::int16_t>{1, 1}));
+    platform::SpreadModel& grid = session.library.vaSpreadView.grid;
+    grid.UserClick(2, 3);
+    EXPECT_EQ(selected(), (std::vector<std::int16_t>{2, 3}));
+    library->vaSpreadView_Click(1, 1);
+    EXPECT_EQ(selected(), (std::vector<std::int16_t>{1, 1}));
+    // A gradient step that is not in the grid changes nothing.
+    session.library.gbViewProtocol.StepChanged.Raise(0, 9, 9);
+    EXPECT_EQ(selected(), (std::vector<std::int16_t>{1, 1}));
+    session.library.gbViewProtocol.StepChanged.Raise(0, 2, 2);
+    EXPECT_EQ(selected(), (std::vector<std::int16_t>{2, 3}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The default files a new program folder is given read back with the program's own
 // readers: the two protocols, the empty plate template and the linearity data file.
-#include "catalog_fixture.h"
+#include "defaults_folder.h"
 #include "kessrin/api.h"
 #include "opticaldata/odf_file.h"
 #include "platesetup/plate_edit.h"
@@ -19,20 +19,9 @@
 namespace library {
 namespace {
 
-class DefaultFiles : public catalog_testing::RegistryTest {
+class DefaultFiles : public testing::DefaultsFolderTest {
 protected:
-    void SetUp() override {
-        seedDefaults();
-        ::setenv("PARVEX_HOME", (home.path() + "/Parvex").c_str(), 1);
-        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
-    }
-    void TearDown() override {
-        for (std::int32_t h = 1; h <= 10; ++h) kessrin::Kessrin().TcbCloseBuffer(h);
-        ::unsetenv("PARVEX_HOME");
-    }
     std::string user(const std::string& name) const { return platform::paths::UserFolder() + "/" + name; }
-
-    platform::testing::TempFolder home;
 };
 
 TEST_F(DefaultFiles, ANewProgramFolderHasThemAll) {

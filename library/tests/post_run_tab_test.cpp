@@ -3,6 +3,7 @@
 #include "library/frmLibrary.h"
 #include "library/post_run_preview.h"
 
+#include "hand_over_fixture.h"
 #include "opticaldata/odf_file.h"
 #include "platform/files.h"
 #include "platform/ui_service.h"
@@ -25,6 +26,7 @@ public:
         const auto it = statuses.find(previews.back());
         const std::int32_t status = it == statuses.end() ? 0 : it->second;
         if (status == 0) {
+            previewed = path;
             panel.txtVPRDODDescription = "about " + previews.back();
             panel.protocolFileName = "run.tmo";
             panel.plateSetupFileName = "run.psm";
@@ -32,15 +34,11 @@ public:
         return status;
     }
     void ManageVPRDControlsAccess(PostRunPanel&) override { ++managed; }
-    std::int32_t OpenPreviewedFileForAnalysis() override {
-        ++opened;
-        return openStatus;
-    }
+    std::string PreviewedFile() override { return previewed; }
     std::map<std::string, std::int32_t> statuses;
     std::vector<std::string> previews;
+    std::string previewed;
     int managed = 0;
-    int opened = 0;
-    std::int32_t openStatus = 0;
 };
 
 class Instrument final : public InstrumentState {
@@ -61,6 +59,7 @@ protected:
         platform::files::WriteFileAtomic(folder.file("elsewhere/far.odm"), "x");
         links.postRun = &postRun;
         links.instrument = &instrument;
+        links.analysis = &analysis;
         links.programFolder = folder.path();
     }
     frmLibrary& Loaded() {
@@ -84,6 +83,7 @@ protected:
     platform::ScopedRecordingUi ui;
     ScriptedPostRun postRun;
     Instrument instrument;
+    testing::RecordingHandOver analysis;
     frmLibrary::Links links;
     std::unique_ptr<frmLibrary> library;
 };
@@ -104,9 +104,9 @@ TEST_F(PostRunTab, TheLoadShowsTheDefaultDataFileOfUser1WithoutPreviewingItTwice
     EXPECT_FALSE(library->g_bSkipVPRDClick);
     EXPECT_TRUE(library->m_bSkipVPRDDblClick);
     library->vprd.files.list.UserDblClick();
-    EXPECT_EQ(postRun.opened, 0);
+    EXPECT_TRUE(analysis.loaded.empty());
     library->vprd.files.list.UserDblClick();
-    EXPECT_EQ(postRun.opened, 1);
+    EXPECT_EQ(analysis.loaded.size(), 1u);
     // Only the View Protocol frame shows; the other lists start in User1 too.
     EXPECT_TRUE(library->fraViewThermal);
     EXPECT_FALSE(library->fraViewOptical || library->fraViewQuantitiesIds || library->fraViewDataFiles);
@@ -138,7 +138,7 @@ TEST_F(PostRunTab, AGoodSelectionPreviewsAndBecomesTheLastGoodFile) {
     EXPECT_FALSE(library->m_bSkipVPRDDblClick);
     EXPECT_EQ(library->focus, "fillstbxVPRD");
     library->vprd.files.list.UserDblClick();
-    EXPECT_EQ(postRun.opened, 1);
+    EXPECT_EQ(analysis.loaded.size(), 1u);
     EXPECT_TRUE(ui.ui.barLines.empty());
 }
 
@@ -170,7 +170,7 @@ TEST_F(PostRunTab, ARefusedSelectionSaysWhyAndReturnsToTheLastGoodFile) {
         EXPECT_TRUE(ui.ui.barLines[0].beep);
         // The double-click that may follow does nothing.
         library->vprd.files.list.UserDblClick();
-        EXPECT_EQ(postRun.opened, 0);
+        EXPECT_TRUE(analysis.loaded.empty());
     }
 }
 
@@ -202,10 +202,10 @@ TEST_F(PostRunTab, WhenTheLastGoodFileIsGoneTheSampleFileIsPreviewed) {
 TEST_F(PostRunTab, AnalyzeHandsThePreviewedFileOverAndSaysWhenThatFailed) {
     Loaded();
     library->m_picAnalyzeData_Click();
-    EXPECT_EQ(postRun.opened, 1);
+    EXPECT_EQ(analysis.loaded, std::vector<std::string>{"Sample Linearity File.odm"});
     EXPECT_TRUE(ui.ui.boxes.empty());
 
-    postRun.openStatus = 1061;
+    analysis.loadStatus = 1061;
     library->m_picAnalyzeData_Click();
     ASSERT_EQ(ui.ui.boxes.size(), 1u);
     EXPECT_EQ(ui.ui.boxes[0].text, "Optical Data File load failed");
@@ -214,9 +214,111 @@ TEST_F(PostRunTab, AnalyzeHandsThePreviewedFileOverAndSaysWhenThatFailed) {
     library->postRun.chkbxExternalRME = true;
     ui.ui.boxAnswers.push_back(platform::mb::IdNo);
     EXPECT_EQ(library->LoadOPD(), kStatusCancelled);
-    EXPECT_EQ(postRun.opened, 2);
+    EXPECT_EQ(analysis.loaded.size(), 2u);
     library->m_picAnalyzeData_Click();  // the default answer of the question goes on
     EXPECT_EQ(ui.ui.boxes.back().text, "Optical Data File load failed");
+}
+
+// The hand-over by the analysed data: the threshold is shown and computed only for
+// the baseline-subtracted modes, normalized data are shown like raw data, and an
+// end-point run goes to Data Analysis without a threshold.
+TEST_F(PostRunTab, AnalyzeDataActivatesDataAnalysisByTheAnalysisMode) {
+    const std::vector<std::string> before = {"repaint off", "pointer 11", "hide baselines",      "button off",
+                                             "no override", "load",       "fluor names Analyse", "button on"};
+    const std::vector<std::string> after = {"progress hidden", "repaint on", "pointer 0"};
+    struct Case {
+        std::int32_t mode;
+        bool pcr, endPoint;
+        std::vector<std::string> steps;
+    };
+    const std::vector<std::string> raw = {"end point controls", "threshold method", "pointer 11",
+                                          "controls",           "activate",         "marker hidden",
+                                          "end point new data"};
+    const Case cases[] = {
+        {1, true, false, raw},
+        {2, true, false, raw},
+        {3, true, false, raw},
+        {5, true, false, raw},
+        {4,
+         true,
+         false,
+         {"end point controls", "threshold method", "pointer 11", "marker shown", "controls", "activate",
+          "threshold", "end point new data"}},
+        {7,
+         true,
+         false,
+         {"end point controls", "threshold method", "pointer 11", "marker shown", "curve fit", "controls",
+          "activate", "threshold", "end point new data"}},
+        // A mode without a display of its own stays where it is.
+        {6, true, false, {"end point controls", "threshold method", "pointer 11", "end point new data"}},
+        {4, true, true, {"end point controls", "end point new data", "controls", "activate"}},
+        {4, false, false, {"controls", "activate"}},
+    };
+    Loaded();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "mode " << c.mode << " pcr " << c.pcr << " end point " << c.endPoint);
+        analysis.calls.clear();
+        analysis.mode = c.mode;
+        analysis.pcr = c.pcr;
+        analysis.endPoint = c.endPoint;
+        library->g_bNewDataLoading = true;
+        ASSERT_EQ(library->LoadOPD(), 0);
+        std::vector<std::string> expected = before;
+        expected.insert(expected.end(), c.steps.begin(), c.steps.end());
+        expected.insert(expected.end(), after.begin(), after.end());
+        EXPECT_EQ(analysis.calls, expected);
+        EXPECT_FALSE(library->g_bNewDataLoading);
+    }
+}
+
+TEST_F(PostRunTab, AFailedOrDeclinedLoadGivesTheChartsAndThePointerBack) {
+    Loaded();
+    analysis.loadStatus = 1061;
+    EXPECT_EQ(library->LoadOPD(), 1061);
+    EXPECT_EQ(analysis.calls, (std::vector<std::string>{"repaint off", "pointer 11", "hide baselines",
+                                                        "button off", "no override", "load",
+                                                        "progress hidden", "repaint on", "pointer 0"}));
+
+    analysis.calls.clear();
+    library->postRun.chkbxExternalRME = true;
+    ui.ui.boxAnswers.push_back(platform::mb::IdNo);
+    EXPECT_EQ(library->LoadOPD(), kStatusCancelled);
+    EXPECT_EQ(analysis.calls, (std::vector<std::string>{"repaint off", "pointer 11", "hide baselines",
+                                                        "repaint on", "pointer 0"}));
+    ASSERT_EQ(ui.ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.ui.boxes[0].text,
+              "Using an external Calibration file will modify this data file.  Continue?");
+}
+
+TEST_F(PostRunTab, CalibrationAsksFirstAndOpensThePureDyeDataOnTheQuantificationTab) {
+    Loaded();
+    ui.ui.boxAnswers.push_back(platform::mb::IdNo);
+    library->cmdVPRDCalibration_Click();
+    EXPECT_TRUE(analysis.calls.empty());
+    ASSERT_EQ(ui.ui.boxes.size(), 1u);
+    EXPECT_EQ(
+        ui.ui.boxes[0].text,
+        "Opening this calibration file will overwrite your existing calibration values. \r\n It is advised "
+        "to make a copy of the RME.ini file before proceeding. \r\nDo you want to continue opening "
+        "Sample Linearity File.odm?");
+
+    struct Case {
+        std::int32_t status;
+        std::vector<std::string> calls;
+    };
+    for (const Case& c :
+         {Case{0, {"clean up", "hide baselines", "load", "controls", "progress hidden", "activate tab 2"}},
+          Case{1061, {"clean up", "hide baselines", "load", "controls", "progress hidden"}}}) {
+        analysis.calls.clear();
+        analysis.loadStatus = c.status;
+        ui.ui.boxAnswers.push_back(platform::mb::IdYes);
+        library->cmdVPRDCalibration_Click();
+        EXPECT_EQ(analysis.calls, c.calls);
+        EXPECT_FALSE(library->g_bCalledFromCalibration);
+        EXPECT_FALSE(library->g_bNewDataLoading);
+    }
+    EXPECT_EQ(analysis.loaded.back(), "Sample Linearity File.odm");
 }
 
 TEST_F(PostRunTab, ADoubleClickWhileAProtocolRunsDoesNothing) {
@@ -225,7 +327,7 @@ TEST_F(PostRunTab, ADoubleClickWhileAProtocolRunsDoesNothing) {
     instrument.running = true;
     library->vprd.files.list.UserDblClick();
     library->vprd.files.list.UserDblClick();
-    EXPECT_EQ(postRun.opened, 0);
+    EXPECT_TRUE(analysis.loaded.empty());
 }
 
 TEST_F(PostRunTab, TheTabRereadsTheFolderKeepsTheChoiceAndSetsTheButtons) {
@@ -267,14 +369,14 @@ TEST_F(PostRunTab, ANamedFileIsPreviewedAndHandedOver) {
     EXPECT_EQ(library->vprd.dirs.Path(), folder.file("elsewhere"));
     EXPECT_EQ(Selected(), "far.odm");
     EXPECT_EQ(library->txtVPRDODFileName.caption, "far.odm");
-    EXPECT_EQ(postRun.opened, 1);
+    EXPECT_EQ(analysis.loaded, std::vector<std::string>{"far.odm"});
 
     postRun.statuses["good.odm"] = 1061;
     library->vprd.dirs.SetPath(folder.file("User1"));
     EXPECT_EQ(library->SetFileNameAndLoadOPD("good.odm"), 1061);
     ASSERT_FALSE(ui.ui.barLines.empty());
     EXPECT_EQ(ui.ui.barLines.back().text, "Unable to open selected data file.");
-    EXPECT_EQ(postRun.opened, 1);
+    EXPECT_EQ(analysis.loaded.size(), 1u);
     EXPECT_EQ(frmLibrary::PathHasFolder("a/b.odm"), true);
     EXPECT_EQ(frmLibrary::PathHasFolder("b.odm"), false);
 }
@@ -294,8 +396,7 @@ TEST(PostRunPreviewTest, AFileThatCannotBeReadLeavesThePanelAndThePreviewAlone) 
     platform::ScopedRecordingUi ui;
     platform::files::WriteFileAtomic(folder.file("junk.odm"), "not a data file at all");
     Instrument instrument;
-    NoDataAnalysisModule noAnalysis;
-    PostRunPreview preview(instrument, noAnalysis);
+    PostRunPreview preview(instrument);
     PostRunPanel panel;
     panel.txtVPRDODDescription = "kept";
     EXPECT_EQ(preview.LoadLibraryVPRD(folder.file("missing.odm"), panel), kStatusCannotOpen);
@@ -304,9 +405,31 @@ TEST(PostRunPreviewTest, AFileThatCannotBeReadLeavesThePanelAndThePreviewAlone) 
         EXPECT_NE(preview.LoadLibraryVPRD(folder.file(name), panel), 0) << name;
         EXPECT_NE(preview.LoadLibraryVPRD(folder.file(name), panel), kStatusMultipleFluors) << name;
         EXPECT_EQ(panel.txtVPRDODDescription, "kept");
-        EXPECT_EQ(preview.PreviewPath(), "");
+        EXPECT_EQ(preview.PreviewedFile(), "");
     }
-    EXPECT_EQ(preview.OpenPreviewedFileForAnalysis(), kStatusCannotOpen);
+}
+
+// A data file without a fluor is refused and never becomes the file Analyze Data opens.
+TEST(PostRunPreviewTest, ARefusedFileLeavesTheLastGoodFileToAnalyse) {
+    platform::testing::TempFolder folder;
+    platform::ScopedRecordingUi ui;
+    Instrument instrument;
+    PostRunPreview preview(instrument);
+    PostRunPanel panel;
+    for (const std::int32_t fluors : {1, 0}) {
+        opticaldata::ODDocRec rec;
+        rec.PSDocOriginal.Header.PlateSetupUse = 1;
+        rec.PSDocOriginal.Header.SelFluorCount = fluors;
+        rec.PSDocOriginal.SelFluors.assign(static_cast<std::size_t>(fluors),
+                                           opticaldata::SelFluorRec{7, 2, 0, 255});
+        rec.PSDoc = rec.PSDocOriginal;
+        rec.UserDataAnalysis.DyeLayerParams.resize(1);
+        rec.FilePath = folder.file(fluors == 1 ? "one.odm" : "none.odm");
+        ASSERT_EQ(opticaldata::modODFBufferMngr::WriteODDocRecOPD(rec), 0);
+    }
+    ASSERT_EQ(preview.LoadLibraryVPRD(folder.file("one.odm"), panel), 0);
+    EXPECT_EQ(preview.LoadLibraryVPRD(folder.file("none.odm"), panel), kStatusMultipleFluors);
+    EXPECT_EQ(preview.PreviewedFile(), folder.file("one.odm"));
 }
 
 // Filling the panel sets the buttons only for uses 1 and 5; the access rule of the
@@ -336,8 +459,7 @@ TEST(PostRunPreviewTest, ThePanelKeepsItsButtonsForUsesItDoesNotKnow) {
         ASSERT_EQ(opticaldata::modODFBufferMngr::WriteODDocRecOPD(rec), 0);
         Instrument instrument;
         instrument.running = c.running;
-        NoDataAnalysisModule noAnalysis;
-        PostRunPreview preview(instrument, noAnalysis);
+        PostRunPreview preview(instrument);
         PostRunPanel panel;  // both buttons enabled as the window starts
         ASSERT_EQ(preview.LoadLibraryVPRD(rec.FilePath, panel), 0) << c.use;
         EXPECT_EQ(panel.analyzeDataEnabled, c.loadedAnalyze) << c.use;

@@ -77,11 +77,7 @@ frmLibraryView::frmLibraryView(frmLibrary& form, protocol::ProtocolSession* prot
         auto* actions = new QHBoxLayout;
         auto addButton = [&](const char* caption, const char* name, std::function<void()> click,
                              LibraryButton frmLibrary::*state) {
-            auto* button = new QPushButton(caption, frames_[0]);
-            button->setObjectName(name);
-            connect(button, &QPushButton::clicked, this, std::move(click));
-            protocolButtons_.emplace_back(button, state);
-            actions->addWidget(button);
+            actions->addWidget(actionButton(frames_[0], caption, name, std::move(click), state));
         };
         addButton(
             "Edit Protocol", "picEditProtocol", [this] { form_.m_picEditProtocol_Click(); },
@@ -122,6 +118,21 @@ frmLibraryView::frmLibraryView(frmLibrary& form, protocol::ProtocolSession* prot
         plateNotes_->setReadOnly(true);
         plateNotes_->setMaximumHeight(80);
         right->addWidget(plateNotes_);
+        auto* actions = new QHBoxLayout;
+        actions->addWidget(actionButton(
+            frames_[1], "Edit Plate", "picVPSEdit", [this] { form_.m_picEditPlate_Click(); },
+            &frmLibrary::m_picEditPlate));
+        actions->addWidget(actionButton(
+            frames_[1], "Create Plate", "picVPSCreateCustom", [this] { form_.m_picCreatePlate_Click(); },
+            &frmLibrary::m_picCreatePlate));
+        actions->addWidget(actionButton(
+            frames_[1], "Run Plate", "picVPSRun", [this] { form_.m_picRunPlate_Click(); },
+            &frmLibrary::m_picRunPlate));
+        actions->addWidget(actionButton(
+            frames_[1], "End Point Run", "picVPSEPARun", [this] { form_.m_picVPSRunEndPoint_Click(); },
+            &frmLibrary::m_picVPSRunEndPoint));
+        actions->addStretch(1);
+        right->addLayout(actions);
         row->addLayout(right, 1);
     }
     // 3 View Quantities/Identifiers.
@@ -133,6 +144,15 @@ frmLibraryView::frmLibraryView(frmLibrary& form, protocol::ProtocolSession* prot
             sheet->setObjectName("vaSpreadVPSQuantitiesIDs");
             column->addWidget(sheet, 1);
         }
+        auto* actions = new QHBoxLayout;
+        actions->addWidget(actionButton(
+            frames_[2], "Copy to Clipboard", "picCopytoClipboard",
+            [this] { form_.m_picCopyToClipboard_Click(); }, &frmLibrary::m_picCopyToClipboard));
+        actions->addWidget(actionButton(
+            frames_[2], "Print", "picPrintSpread", [this] { form_.m_picPrintSpread_Click(); },
+            &frmLibrary::m_picPrintSpread));
+        actions->addStretch(1);
+        column->addLayout(actions);
     }
     // 4 View Post-Run Data.
     {
@@ -199,6 +219,15 @@ QWidget* frmLibraryView::browserColumn(Browser& browser, FileBrowser& model, con
     return column;
 }
 
+QPushButton* frmLibraryView::actionButton(QWidget* frame, const char* caption, const char* name,
+                                          std::function<void()> click, LibraryButton frmLibrary::*state) {
+    auto* button = new QPushButton(caption, frame);
+    button->setObjectName(name);
+    connect(button, &QPushButton::clicked, this, std::move(click));
+    buttons_.emplace_back(button, state);
+    return button;
+}
+
 QLabel* frmLibraryView::banner(const char* name) {
     auto* label = new QLabel(this);
     label->setObjectName(name);
@@ -242,7 +271,7 @@ void frmLibraryView::Refresh() {
     const bool shown[] = {form_.fraViewThermal, form_.fraViewOptical, form_.fraViewQuantitiesIds,
                           form_.fraViewDataFiles};
     for (std::size_t i = 0; i < frames_.size(); ++i) frames_[i]->setVisible(shown[i]);
-    for (const auto& [button, state] : protocolButtons_) button->setEnabled((form_.*state).enabled);
+    for (const auto& [button, state] : buttons_) button->setEnabled((form_.*state).enabled);
     for (Browser& browser : browsers_) refreshBrowser(browser);
     const std::pair<const char*, const MirroredName*> names[] = {
         {"lblViewTOPcolName", &form_.txtViewTOPcolName},

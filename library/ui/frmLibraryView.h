@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,8 @@ private:
     };
     QWidget* browserColumn(Browser& browser, FileBrowser& model, const QString& caption);
     QLabel* banner(const char* name);
+    QPushButton* actionButton(QWidget* frame, const char* caption, const char* name,
+                              std::function<void()> click, LibraryButton frmLibrary::*state);
     void refreshBrowser(Browser& browser);
 
     frmLibrary& form_;
@@ -63,8 +66,8 @@ private:
     QPlainTextEdit* plateNotes_ = nullptr;
     QPlainTextEdit* description_ = nullptr;
     QPushButton* analyze_ = nullptr;
-    // Edit, Create, Print and Run Protocol with the state each follows.
-    std::vector<std::pair<QPushButton*, LibraryButton frmLibrary::*>> protocolButtons_;
+    // The picture buttons of the tabs with the state each follows.
+    std::vector<std::pair<QPushButton*, LibraryButton frmLibrary::*>> buttons_;
     platesetup::PlateEditor* plates_ = nullptr;
     bool refreshing_ = false;
 };

@@ -135,34 +135,6 @@ public:
     void SetDataAnalysisCaption(const std::string& text) override { caption() = text; }
 };
 
-// The Library as the opening of a data file reaches it.
-class ProgramLibraryHooks final : public dataanalysis::LibraryDataHooks {
-public:
-    ProgramLibraryHooks(library::frmLibrary& library, library::PostRunPreview& preview)
-        : library_(library), preview_(preview) {}
-    void SetCleanAllVariables(bool on) override { library_.g_bCleanAllVariables = on; }
-    // The Library keeps nothing of its own that depends on the data being replaced.
-    void ResetVariables() override {}
-    std::string PostRunFileName() override { return library_.txtVPRDODFileName.text; }
-    void ManageVPRDControlsAccess() override { preview_.ManageVPRDControlsAccess(library_.postRun); }
-
-private:
-    library::frmLibrary& library_;
-    library::PostRunPreview& preview_;
-};
-
-// The Library's Analyze Data hands its file to the analysis coordinator.
-class ProgramAnalysisOpener final : public library::DataAnalysisOpener {
-public:
-    explicit ProgramAnalysisOpener(dataanalysis::modOPDUtils& coordinator) : coordinator_(coordinator) {}
-    std::int32_t OpenForAnalysis(const std::string& path) override {
-        return coordinator_.OpenDataFileForAnalysis(path);
-    }
-
-private:
-    dataanalysis::modOPDUtils& coordinator_;
-};
-
 // The main window as the protocol flows reach it.
 class ProgramMainWindow final : public protocol::MainWindowControl {
 public:
@@ -271,6 +243,17 @@ public:
         shell_.Run().rtuWellFactorLoadForRun();
         shell_.App().Run().RunPrep().RPEnableRun(true);
     }
+    void PrepareEndPointRun() override {
+        shell_.Run().WellFactorModes().ValidateWellFactorMode();
+        shell_.App().Run().RunPrep().RPEnableRun(true);
+    }
+    bool IsPSFormChanged() override { return workshop().IsPSFormChanged(); }
+    void SetPTSDirtyFlag(bool dirty) override { workshop().SetPTSDirtyFlag(dirty); }
+    bool SavePSToFile(bool loadInLibrary) override { return workshop().SavePSToFile(loadInLibrary); }
+    void DisableSavePlate() override {
+        workshop().m_picSavePlateEnabled = false;
+        workshop().Refresh();
+    }
 
 private:
     workshop::frmEdit& workshop() { return shell_.App().Workshop(); }
@@ -308,19 +291,8 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     previousRun_ = common::SetRunServices(&runSide.Services());
     instrument_ = std::make_unique<RunInstrumentLink>(Run());
 
-    libraryRunState_ = std::make_unique<LibraryRunState>(Run());
-    analysisOpener_ = std::make_unique<ProgramAnalysisOpener>(program_->Coordinator());
-    postRunPreview_ = std::make_unique<library::PostRunPreview>(*libraryRunState_, *analysisOpener_);
-    library::frmLibrary::Links libraryLinks;
-    libraryLinks.protocols = &program_->Protocols();
-    libraryLinks.plates = &program_->Plates();
-    libraryLinks.postRun = postRunPreview_.get();
-    libraryLinks.instrument = libraryRunState_.get();
-    libraryLinks.programFolder = platform::paths::ProgramFolder();
-    library_ = std::make_unique<library::frmLibrary>(libraryLinks);
-    program_->Protocols().windows.fileList = *library_;
     // The Workshop's protocol and plate Save As use the program's Save As dialog.
-    saveAsForm_ = std::make_unique<library::frmSaveAs>(platform::paths::ProgramFolder(), library_.get());
+    saveAsForm_ = std::make_unique<library::frmSaveAs>(platform::paths::ProgramFolder(), &Library());
     saveAsForm_->Form_Load();
     saveAs_ = std::make_unique<library::SaveAsDialogService>(*saveAsForm_, [this] {
         library::ui::frmSaveAsView dialog(*saveAsForm_, view_.get());
@@ -329,8 +301,8 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     program_->Protocols().windows.saveAs = *saveAs_;
     program_->Plates().saveAs = *saveAs_;
     libraryWorkshop_ = std::make_unique<LibraryWorkshopLink>(*this);
-    library_->BindWorkshop(*libraryWorkshop_);
-    library_->BindPrinter(libraryPrinter_);
+    Library().BindWorkshop(*libraryWorkshop_);
+    Library().BindPrinter(libraryPrinter_);
 
     // The real log takes the lines held until now after its first header.
     diagnostics_ = std::make_unique<DiagnosticsWindow>(*diagnosticsForm_, forms_, [this] {
@@ -392,8 +364,7 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     dataModule_->caption = [this]() -> std::string& {
         return buttons_->button(NavModule::DataAnalysis).caption;
     };
-    libraryHooks_ = std::make_unique<ProgramLibraryHooks>(*library_, *postRunPreview_);
-    program_->BindShell(*dataModule_, *libraryHooks_);
+    program_->BindShell(*dataModule_);
     beginRunWindows_ = std::make_unique<BeginRunWindowsQt>(*program_, *buttons_, *diagnostics_);
     runSide.SetBeginRunWindows(*beginRunWindows_);
 
@@ -425,7 +396,7 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
         ModuleWindowPlaceholder* window = module.get();
         QWidget* content = nullptr;
         if (window->Name() == "frmLibrary") {
-            content = new library::ui::frmLibraryView(*library_, &program_->Protocols(), &program_->Plates());
+            content = new library::ui::frmLibraryView(Library(), &program_->Protocols(), &program_->Plates());
             graphHosts_->Place(*content, "picViewProtocol", charts::GraphInstance::Library);
         } else if (window->Name() == "frmEdit") {
             auto* workshopView = new workshop::ui::frmEditView(program_->Workshop());
@@ -537,8 +508,8 @@ StartUpSteps ShellProgram::Steps() {
         window->Load();
         const std::string user = CurrentUserName().empty() ? "User1" : CurrentUserName();
         program_->Protocols().currentUserName = user;
-        library_->SetCurrentUserName(user);
-        library_->Form_Load();
+        Library().SetCurrentUserName(user);
+        Library().Form_Load();
         // The camera's bias levels and preferences as the settings INI holds them.
         Camera().LoadCameraBiasLevels();
         Camera().LoadCameraPreferencesRec();

@@ -8,7 +8,6 @@
 #include "DiagnosticsOnDemand.h"
 #include "ErrorBarInputFilter.h"
 #include "KessrinBindings.h"
-#include "LibraryRunState.h"
 #include "PreferencesModel.h"
 #include "ProgramRunView.h"
 #include "ProtocolGraphHosts.h"
@@ -78,8 +77,6 @@ private:
 };
 class ProgramDataSwitch;
 class ProgramDataModule;
-class ProgramLibraryHooks;
-class ProgramAnalysisOpener;
 
 class ShellProgram {
 public:
@@ -125,7 +122,7 @@ public:
     prefs::frmPreferences& Preferences() { return preferences_; }
     // The module windows by name ("frmLibrary", "frmEdit", "frmInstrument", "frmData").
     ModuleWindowPlaceholder* Module(const std::string& name);
-    library::frmLibrary& Library() { return *library_; }
+    library::frmLibrary& Library() { return program_->Library(); }
     // The protocol profile graphs of the Workshop, the Library and Run Prep.
     charts::ProtocolGraphSet& ProtocolGraphs() { return *graphs_; }
     ProtocolGraphHosts& ProtocolGraphViews() { return *graphHosts_; }
@@ -151,11 +148,6 @@ private:
     workshop::NullBeginRunWindows noBeginRunWindows_;
     common::RunFaultServices* previousRun_ = nullptr;
     std::unique_ptr<RunInstrumentLink> instrument_;
-    std::unique_ptr<LibraryRunState> libraryRunState_;
-    // The Library's Analyze Data opens its file through the analysis coordinator.
-    std::unique_ptr<ProgramAnalysisOpener> analysisOpener_;
-    std::unique_ptr<library::PostRunPreview> postRunPreview_;
-    std::unique_ptr<library::frmLibrary> library_;
     std::unique_ptr<library::frmSaveAs> saveAsForm_;
     std::unique_ptr<library::SaveAsDialogService> saveAs_;
     std::unique_ptr<library::LibraryWorkshop> libraryWorkshop_;
@@ -170,7 +162,6 @@ private:
     std::vector<std::unique_ptr<ModuleWindowPlaceholder>> modules_;
     std::unique_ptr<ProgramDataSwitch> dataSwitch_;
     std::unique_ptr<ProgramDataModule> dataModule_;
-    std::unique_ptr<ProgramLibraryHooks> libraryHooks_;
     std::unique_ptr<CentralSwitch> instrumentSwitch_;
     NoLibrarySwitch noLibrarySwitch_;
     NoWorkshopSwitch noWorkshopSwitch_;

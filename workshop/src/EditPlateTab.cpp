@@ -545,25 +545,15 @@ void EditPlateTab::DoImport() {
 
 void EditPlateTab::CopyToClipBoard() {
     common::TrappedVoid("CopyToClipBoard", [&] {
-        platform::SpreadModel& sheet = controls().vaSpreadPTSQuantitiesIDs;
-        const platform::CellBlock all = platform::CellBlock::Range(0, 0, sheet.MaxCols(), sheet.MaxRows());
-        sheet.SetSelection(all);
-        sheetOutput->CopyToClipboard(sheet, all);
+        platesetup::CopyWholeSheet(controls().vaSpreadPTSQuantitiesIDs, sheetOutput.get());
     });
 }
 
 void EditPlateTab::PrintSpread() {
     common::TrappedVoid("PrintSpread", [&] {
         platesetup::WorkshopPlateControls& w = controls();
-        platform::SpreadModel& sheet = w.vaSpreadPTSQuantitiesIDs;
-        const std::string header =
-            "Quantities/Identifiers: " + w.txtEditPSFileName + " " + w.txtEPSQIDsFluorName;
-        sheet.print = platform::SpreadPrintSettings{};
-        sheet.print.header = header;
-        sheet.print.jobName = header;
-        sheet.print.useDataMax = false;
-        sheet.print.orientation = 2;
-        sheetOutput->Print(sheet);
+        platesetup::PrintQuantitiesSheet(w.vaSpreadPTSQuantitiesIDs, w.txtEditPSFileName,
+                                         w.txtEPSQIDsFluorName, sheetOutput.get());
     });
 }
 

@@ -25,6 +25,7 @@
 #include "analysis/save_commands.h"
 #include "app/chart_window_links.h"
 #include "app/imaging_side.h"
+#include "app/library_side.h"
 #include "app/program_reports.h"
 #include "app/run_side.h"
 #include "charts/amp_chart_zoom.h"
@@ -126,17 +127,21 @@ public:
     // only the Data Analysis window's tab switch would close it.
     common::frmProgressBar& Progress() { return progress_; }
 
-    // Opens a data file for analysis on head 0 and analyses it: 0 or the status
-    // the analysis answers (its messages are shown where they arise).
+    // The Library window's state and its side of the analysis.
+    library::frmLibrary& Library() { return library_->Form(); }
+    LibrarySide& LibraryParts() { return *library_; }
+
+    // Opens a data file for analysis as the Library does (previewed, then handed
+    // to Data Analysis): 0 or the status the analysis answers (its messages are
+    // shown where they arise).
     std::int32_t OpenDataFile(const std::string& path);
 
     // The exit questions on the Workshop's protocol and plate setup and on unsaved
     // optical data; false cancels the closing.
     bool QuerySaveOnExit();
 
-    // The shell's side of Data Analysis: the module switch with the navigation bar,
-    // and the Library that hands over its data files.
-    void BindShell(dataanalysis::DataAnalysisModule& module, dataanalysis::LibraryDataHooks& library);
+    // The shell's side of Data Analysis: the module switch with the navigation bar.
+    void BindShell(dataanalysis::DataAnalysisModule& module);
 
     // Every role slot of the program, in a fixed order.
     std::vector<RoleEntry> Roles();
@@ -184,6 +189,7 @@ private:
     std::unique_ptr<ProgramDataSaving> dataSaving_;
     std::unique_ptr<RunSide> run_;
     std::unique_ptr<ImagingSide> imaging_;
+    std::unique_ptr<LibrarySide> library_;
     // No analysis settings window says whether the data save themselves.
     imaging::NoAutoSave noAutoSave_;
     std::unique_ptr<imaging::frmPersistentWellFactors> pwfDialog_;

@@ -67,11 +67,13 @@ public:
         platesetup::PlateEditor* plates = nullptr;
         PostRunData* postRun = nullptr;
         InstrumentState* instrument = nullptr;
+        AnalysisHandOver* analysis = nullptr;
         std::string programFolder;
         std::string currentUserName = "User1";
     };
 
     explicit frmLibrary(Links links);
+    ~frmLibrary() override;
     frmLibrary(const frmLibrary&) = delete;
     // The user logged on; the start folders follow it at the load.
     void SetCurrentUserName(std::string name) { links_.currentUserName = std::move(name); }
@@ -93,12 +95,19 @@ public:
     void SelectProtocolInListbox(std::string& protocolName, bool suppressLoad) override;
     // A protocol was saved or deleted: the list reads its folder again.
     void RefreshProtocolFileList() override;
+    // A click on the protocol grid selects the cycle of that row in grid and graph.
+    void vaSpreadView_Click(int col, int row);
+    void gbViewProtocol_StepChanged(std::int16_t index, std::int16_t cycle, std::int16_t step);
 
     // ---- View Post-Run Data ----
     void fillstbxVPRD_Click();
     void fillstbxVPRD_DblClick();
     void VPRDQuantification_Click();
     void m_picAnalyzeData_Click();
+    // Opens the previewed pure-dye calibration file, which replaces the calibration values.
+    void cmdVPRDCalibration_Click();
+    // New data are loading: the working lists of the well selection start empty.
+    void ResetVariables();
 
     // ---- protocol actions ----
     void m_picEditProtocol_Click();
@@ -110,6 +119,21 @@ public:
     void VPPrintRpt_Click();
     // 0 when the run was prepared, else the refusal of the run checks.
     std::int32_t InitiateRunFromLibrary();
+
+    // ---- plate-setup actions ----
+    void m_picEditPlate_Click();
+    void m_picCreatePlate_Click();
+    void m_picRunPlate_Click();
+    void m_picVPSRunEndPoint_Click();
+    void m_picCopyToClipboard_Click();
+    void m_picPrintSpread_Click();
+    void VPSEdit_Click();
+    void VPSCreateCustom_Click();
+    // 0, or the failure's number when one was trapped (a refused run is no failure).
+    std::int32_t InitiateEPRunFromLibrary();
+    void CopyToClipBoard();
+    void PrintSpread();
+
     // The Workshop and the printer the actions use (null objects until bound).
     void BindWorkshop(LibraryWorkshop& workshop) { workshop_ = workshop; }
     void BindPrinter(platesetup::SheetOutput& printer) { printer_ = printer; }
@@ -154,6 +178,7 @@ public:
     // ---- window state ----
     bool g_bCleanAllVariables = false;
     bool g_bCalledFromCalibration = false;
+    bool g_bNewDataLoading = false;
     bool g_bSkipVPRDClick = false;
     bool m_bSkipFileListClick = false;
     bool m_bSkipVPRDDblClick = false;
@@ -182,12 +207,14 @@ private:
     void loadDefaultPlateSetup();
     void loadDefaultDataFile();
     void plateSetupFallBack();
+    AnalysisHandOver& analysis() { return links_.analysis ? *links_.analysis : NoAnalysis(); }
 
     Links links_;
     common::Role<LibraryWorkshop> workshop_;
     common::Role<platesetup::SheetOutput> printer_;
     // A template that fails too does not fall back again.
     bool inPlateFallBack_ = false;
+    int stepConnection_ = 0;
 };
 
 }  // namespace library

@@ -33,10 +33,79 @@ public:
     virtual std::int32_t LoadLibraryVPRD(const std::string& path, PostRunPanel& panel) = 0;
     // The panel's buttons by the previewed data and the run state.
     virtual void ManageVPRDControlsAccess(PostRunPanel& panel) = 0;
-    // Opens the previewed file for analysis and shows Data Analysis: 0, 1129 when
-    // the user cancels, or the load's failure.
-    virtual std::int32_t OpenPreviewedFileForAnalysis() = 0;
+    // The file whose header was read last: the one Analyze Data opens (empty: none).
+    virtual std::string PreviewedFile() = 0;
 };
+
+// Data Analysis as the Library hands it a data file: the analysis coordinator's
+// load and the analysis windows' steps around it.
+class AnalysisHandOver {
+public:
+    virtual ~AnalysisHandOver() = default;
+    // Both charts stop redrawing (melt chart first) or redraw again.
+    virtual void SuspendChartRepaint(bool suspended) = 0;
+    // 11 the hourglass, 0 the default pointer, on the analysis windows.
+    virtual void SetMousePointer(std::int32_t pointer) = 0;
+    // The baseline cycle window and the amplification window's stand-in box hidden.
+    virtual void HideBaselineDisplays() = 0;
+    // The navigation bar's Data Analysis button.
+    virtual void SetDataAnalysisButton(bool enabled) = 0;
+    // No user threshold: the override box and the base line record's override.
+    virtual void ClearThresholdOverride() = 0;
+    // 0, 1129 when the user cancels, or the failure (already worded to the user).
+    virtual std::int32_t LoadDAWithOPDFile(const std::string& path) = 0;
+    // The wells' fluor names for "Analyse" or "Calibration".
+    virtual void PopulateWellsInfoFluorName(const std::string& purpose) = 0;
+    virtual std::int32_t PCRAnalysisMode() = 0;
+    // The loaded data hold PCR data sets.
+    virtual bool HasPCRData() = 0;
+    virtual bool IsEndPointRun() = 0;
+    virtual void EndPointManageControlAccess() = 0;
+    // The end-point window told that new data were loaded and changed.
+    virtual void EndPointNewData() = 0;
+    // The threshold method chosen from the analysed wells.
+    virtual void SetThresholdMethodFromWells() = 0;
+    virtual void ShowThresholdMarker(bool shown) = 0;
+    // The curve-fit baselines computed and fetched for the chart.
+    virtual void FitBaselineCurves() = 0;
+    virtual void ComputeThreshold() = 0;
+    // The analysis windows' clean-up before calibration data replace the data.
+    virtual void CleanUpForNewData() = 0;
+    // The Data Analysis controls for post-run data.
+    virtual void ManageDAControls() = 0;
+    // The charts redrawn for the new data and Data Analysis shown on the tab they choose.
+    virtual void RedrawAndActivate() = 0;
+    virtual void ActivateDataAnalysisDisplay(std::int16_t tab) = 0;
+    // The progress window, when shown, back to 0 and hidden.
+    virtual void HideProgress() = 0;
+};
+
+// No analysis windows: every load fails and nothing is shown.
+class NoAnalysisHandOver final : public AnalysisHandOver, public common::NullRole {
+public:
+    void SuspendChartRepaint(bool) override {}
+    void SetMousePointer(std::int32_t) override {}
+    void HideBaselineDisplays() override {}
+    void SetDataAnalysisButton(bool) override {}
+    void ClearThresholdOverride() override {}
+    std::int32_t LoadDAWithOPDFile(const std::string&) override { return kStatusCannotOpen; }
+    void PopulateWellsInfoFluorName(const std::string&) override {}
+    std::int32_t PCRAnalysisMode() override { return 0; }
+    bool HasPCRData() override { return false; }
+    bool IsEndPointRun() override { return false; }
+    void EndPointManageControlAccess() override {}
+    void EndPointNewData() override {}
+    void SetThresholdMethodFromWells() override {}
+    void ShowThresholdMarker(bool) override {}
+    void FitBaselineCurves() override {}
+    void ComputeThreshold() override {}
+    void CleanUpForNewData() override {}
+    void ManageDAControls() override {}
+    void RedrawAndActivate() override {}
+    void ActivateDataAnalysisDisplay(std::int16_t) override {}
+    void HideProgress() override {}
+};
+NoAnalysisHandOver& NoAnalysis();
 
 // The run state the Library's buttons follow.
 class InstrumentState {
@@ -61,6 +130,16 @@ public:
     virtual void ShowWorkshop(std::int16_t tab) = 0;
     // The run's camera preferences and well-factor mode, then Begin Run usable.
     virtual void PrepareRunFromLibrary() = 0;
+    // The end-point run's well-factor mode checked, then Begin Run usable.
+    virtual void PrepareEndPointRun() = 0;
+
+    // The Workshop's plate setup.
+    virtual bool IsPSFormChanged() = 0;
+    virtual void SetPTSDirtyFlag(bool dirty) = 0;
+    // Saved (through Save As for a new name); with `loadInLibrary` the Library shows it.
+    virtual bool SavePSToFile(bool loadInLibrary) = 0;
+    // The plain Save of a plate setup that has no file yet.
+    virtual void DisableSavePlate() = 0;
 };
 
 // No Workshop: nothing changed, nothing to save, nothing shown.
@@ -73,6 +152,11 @@ public:
     void SetEditOpMode(std::int16_t) override {}
     void ShowWorkshop(std::int16_t) override {}
     void PrepareRunFromLibrary() override {}
+    void PrepareEndPointRun() override {}
+    bool IsPSFormChanged() override { return false; }
+    void SetPTSDirtyFlag(bool) override {}
+    bool SavePSToFile(bool) override { return false; }
+    void DisableSavePlate() override {}
 };
 NoLibraryWorkshop& NoWorkshop();
 

@@ -3,10 +3,11 @@
 #include "frmLibraryView.h"
 #include "frmSaveAsView.h"
 
+#include "defaults_folder.h"
+#include "hand_over_fixture.h"
 #include "library/frmLibrary.h"
 #include "platform/files.h"
 #include "platform/ui_service.h"
-#include "test_folder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +26,7 @@ namespace {
 class OneFilePostRun final : public PostRunData {
 public:
     std::int32_t LoadLibraryVPRD(const std::string& path, PostRunPanel& panel) override {
+        previewed = path;
         panel.txtVPRDODDescription =
             "Ten-fold dilutions of the reference template, run " + path.substr(path.size() - 5);
         panel.protocolFileName = "2Step.tmo";
@@ -32,11 +34,8 @@ public:
         return 0;
     }
     void ManageVPRDControlsAccess(PostRunPanel& panel) override { panel.analyzeDataEnabled = true; }
-    std::int32_t OpenPreviewedFileForAnalysis() override {
-        ++opened;
-        return 0;
-    }
-    int opened = 0;
+    std::string PreviewedFile() override { return previewed; }
+    std::string previewed;
 };
 
 class Idle final : public InstrumentState {
@@ -56,6 +55,8 @@ TEST(LibraryView, TabsShowTheirFramesAndTheDataListPreviewsAndAnalyses) {
     frmLibrary::Links links;
     links.postRun = &postRun;
     links.instrument = &instrument;
+    testing::RecordingHandOver analysis;
+    links.analysis = &analysis;
     links.programFolder = folder.path();
     frmLibrary form(links);
     form.Form_Load();
@@ -84,13 +85,68 @@ TEST(LibraryView, TabsShowTheirFramesAndTheDataListPreviewsAndAnalyses) {
     EXPECT_EQ(view.Banner("lblVPRDODFileName")->text(), "Data 2026-12-02.odm");
     EXPECT_EQ(view.Banner("lblVPRDPcolFilename")->text(), "2Step.tmo");
     QTest::mouseClick(view.AnalyzeButton(), Qt::LeftButton);
-    EXPECT_EQ(postRun.opened, 1);
+    EXPECT_EQ(analysis.loaded, std::vector<std::string>{"Data 2026-12-02.odm"});
 
     QImage shot = view.grab().toImage();
     ASSERT_FALSE(shot.isNull());
     const QString artifacts = QString(PARVEX_BINARY_DIR) + "/artifacts";
     ASSERT_TRUE(QDir().mkpath(artifacts));
     EXPECT_TRUE(shot.save(artifacts + "/frmLibrary.png"));
+}
+
+void SaveShot(QWidget& widget, const QString& name) {
+    const QString artifacts = QString(PARVEX_BINARY_DIR) + "/artifacts";
+    ASSERT_TRUE(QDir().mkpath(artifacts));
+    EXPECT_TRUE(widget.grab().toImage().save(artifacts + "/" + name));
+}
+
+// The plate-setup tabs over the shipped defaults: the template's plate, its action
+// buttons by their states, and the quantities sheet with Copy and Print.
+class PlateTabs : public testing::DefaultsFolderTest {};
+
+class CountingOutput final : public platesetup::SheetOutput {
+public:
+    void CopyToClipboard(const platform::SpreadModel&, const platform::CellBlock&) override { ++copies; }
+    void Print(const platform::SpreadModel&) override { ++prints; }
+    int copies = 0;
+    int prints = 0;
+};
+
+TEST_F(PlateTabs, ThePlateButtonsFollowTheirStatesAndActOnTheShownPlateSetup) {
+    Idle instrument;
+    frmLibrary::Links links;
+    links.protocols = &session;
+    links.plates = &plates;
+    links.instrument = &instrument;
+    links.programFolder = platform::paths::ProgramFolder();
+    frmLibrary form(links);
+    CountingOutput output;
+    form.BindPrinter(output);
+    form.Form_Load();
+    ui::frmLibraryView view(form, &session, &plates);
+    view.resize(1000, 640);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    view.TabBar()->setCurrentIndex(1);
+    ASSERT_TRUE(view.Frame(frmLibrary::kTabPlateSetup)->isVisible());
+    EXPECT_EQ(view.Banner("lblViewPSFileName")->text(), "Template.psm");
+    auto* endPoint = view.findChild<QPushButton*>("picVPSEPARun");
+    ASSERT_TRUE(endPoint);
+    EXPECT_TRUE(endPoint->isEnabled());
+    form.m_picVPSRunEndPoint.enabled = false;
+    form.onChanged();
+    EXPECT_FALSE(endPoint->isEnabled());
+    SaveShot(view, "frmLibrary_PlateSetup.png");
+
+    view.TabBar()->setCurrentIndex(2);
+    ASSERT_TRUE(view.Frame(frmLibrary::kTabQuantities)->isVisible());
+    EXPECT_EQ(view.Banner("lblVPSFluorName")->text(), "FAM-490");
+    SaveShot(view, "frmLibrary_Quantities.png");
+    QTest::mouseClick(view.findChild<QPushButton*>("picPrintSpread"), Qt::LeftButton);
+    QTest::mouseClick(view.findChild<QPushButton*>("picCopytoClipboard"), Qt::LeftButton);
+    EXPECT_EQ(output.prints, 1);
+    EXPECT_EQ(output.copies, 1);
 }
 
 TEST(SaveAsView, NameTypedAndSavedClosesTheDialogWithTheChoice) {

@@ -6,6 +6,8 @@
 #include "common/roles.h"
 #include "platform/spread_model.h"
 
+#include <string>
+
 namespace platesetup {
 
 class SheetOutput {
@@ -22,5 +24,12 @@ public:
     void CopyToClipboard(const platform::SpreadModel&, const platform::CellBlock&) override {}
     void Print(const platform::SpreadModel&) override {}
 };
+
+// The whole sheet with its header row and column selected and copied.
+void CopyWholeSheet(platform::SpreadModel& sheet, SheetOutput& output);
+// The whole sheet printed landscape under "Quantities/Identifiers: <plate> <fluor>",
+// with border, headers and grid lines.
+void PrintQuantitiesSheet(platform::SpreadModel& sheet, const std::string& plateName,
+                          const std::string& fluorName, SheetOutput& output);
 
 }  // namespace platesetup

@@ -1,0 +1,54 @@
+// Data Analysis as the Library's tests play it: every step of a hand-over is
+// written to `calls`; the load answers `loadStatus` and the loaded data answer
+// `mode`, `pcr` and `endPoint`.
+#pragma once
+
+#include "library/library_roles.h"
+
+#include <string>
+#include <vector>
+
+namespace library::testing {
+
+class RecordingHandOver final : public AnalysisHandOver {
+public:
+    void SuspendChartRepaint(bool suspended) override { log(suspended ? "repaint off" : "repaint on"); }
+    void SetMousePointer(std::int32_t pointer) override { log("pointer " + std::to_string(pointer)); }
+    void HideBaselineDisplays() override { log("hide baselines"); }
+    void SetDataAnalysisButton(bool enabled) override { log(enabled ? "button on" : "button off"); }
+    void ClearThresholdOverride() override { log("no override"); }
+    std::int32_t LoadDAWithOPDFile(const std::string& path) override {
+        loaded.push_back(path.substr(path.find_last_of('/') + 1));
+        log("load");
+        return loadStatus;
+    }
+    void PopulateWellsInfoFluorName(const std::string& purpose) override { log("fluor names " + purpose); }
+    std::int32_t PCRAnalysisMode() override { return mode; }
+    bool HasPCRData() override { return pcr; }
+    bool IsEndPointRun() override { return endPoint; }
+    void EndPointManageControlAccess() override { log("end point controls"); }
+    void EndPointNewData() override { log("end point new data"); }
+    void SetThresholdMethodFromWells() override { log("threshold method"); }
+    void ShowThresholdMarker(bool shown) override { log(shown ? "marker shown" : "marker hidden"); }
+    void FitBaselineCurves() override { log("curve fit"); }
+    void ComputeThreshold() override { log("threshold"); }
+    void CleanUpForNewData() override { log("clean up"); }
+    void ManageDAControls() override { log("controls"); }
+    void RedrawAndActivate() override { log("activate"); }
+    void ActivateDataAnalysisDisplay(std::int16_t tab) override {
+        log("activate tab " + std::to_string(tab));
+    }
+    void HideProgress() override { log("progress hidden"); }
+
+    std::vector<std::string> calls;
+    std::vector<std::string> loaded;
+    std::int32_t loadStatus = 0;
+    std::int32_t mode = 1;
+    bool pcr = true;
+    bool endPoint = false;
+
+private:
+    void log(std::string text) { calls.push_back(std::move(text)); }
+};
+
+}  // namespace library::testing

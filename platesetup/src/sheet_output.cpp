@@ -1,0 +1,22 @@
+#include "platesetup/sheet_output.h"
+
+namespace platesetup {
+
+void CopyWholeSheet(platform::SpreadModel& sheet, SheetOutput& output) {
+    const platform::CellBlock all = platform::CellBlock::Range(0, 0, sheet.MaxCols(), sheet.MaxRows());
+    sheet.SetSelection(all);
+    output.CopyToClipboard(sheet, all);
+}
+
+void PrintQuantitiesSheet(platform::SpreadModel& sheet, const std::string& plateName,
+                          const std::string& fluorName, SheetOutput& output) {
+    const std::string header = "Quantities/Identifiers: " + plateName + " " + fluorName;
+    sheet.print = platform::SpreadPrintSettings{};
+    sheet.print.header = header;
+    sheet.print.jobName = header;
+    sheet.print.useDataMax = false;
+    sheet.print.orientation = 2;
+    output.Print(sheet);
+}
+
+}  // namespace platesetup
