@@ -75,7 +75,10 @@ TEST_F(MeltChart, RunSymbolsShowOnTheFirstUpdateOnlyAndWellsTenApartShareAStyle)
     Start({0, 10, 20});
     for (std::int32_t s = 1; s <= 3; ++s) {
         EXPECT_EQ(form.oc2dMeltCurve.Series(s).Style,
-                  (charts::ChartSeriesStyle{platform::VbRgb(255, 0, 0), 2, 3, platform::VbRgb(255, 0, 0)}));
+                  (charts::ChartSeriesStyle{.LineColor = platform::VbRgb(255, 0, 0),
+                                            .SymbolShape = 2,
+                                            .SymbolSize = 3,
+                                            .SymbolColor = platform::VbRgb(255, 0, 0)}));
     }
     ASSERT_EQ(Acquire(1), 0);
     EXPECT_EQ(form.oc2dMeltCurve.Series(1).Style.SymbolSize, 3);  // one point: visible
