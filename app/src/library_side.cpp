@@ -1,5 +1,7 @@
 #include "app/library_side.h"
 
+#include "app/run_engine.h"
+
 #include "common/fault_services.h"
 
 #include <vector>
@@ -30,8 +32,7 @@ public:
     library::frmLibrary* form = nullptr;
 
     void SuspendChartRepaint(bool suspended) override {
-        e_.melt.SetRepaintSuspendedMC(suspended);
-        e_.amplification.SetRepaintSuspendedAC(suspended);
+        SuspendAnalysisCharts(e_.amplification, e_.melt, suspended);
     }
     void SetMousePointer(std::int32_t pointer) override { e_.amplification.SetMousePointer(pointer); }
     void HideBaselineDisplays() override {

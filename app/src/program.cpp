@@ -45,9 +45,9 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     workshop_ = std::make_unique<workshop::frmEdit>(protocols_, *plates_);
     runPlate_ = std::make_unique<platesetup::PlateRunSource>(*plates_, protocols_.runPrep);
     dataSaving_ = std::make_unique<ProgramDataSaving>(*analyst_, *save_);
-    run_ = std::make_unique<RunSide>(
-        RunEngine{*analyst_, *save_, *amp_, *passes_, *runSetup_, *coordinator_, selectWells_}, protocols_,
-        clock_);
+    run_ = std::make_unique<RunSide>(RunEngine{*analyst_, *save_, *amp_, *passes_, *runSetup_, *coordinator_,
+                                               selectWells_, *amplification_, *meltCurve_},
+                                     protocols_, clock_);
     imaging_ = std::make_unique<ImagingSide>(*run_, protocols_);
     imaging_->Tab().CreatePictureButtons(pictureKeys_);
     library_ = std::make_unique<LibrarySide>(

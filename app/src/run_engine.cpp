@@ -24,4 +24,39 @@ void EngineRunDataSetup::UpdateRunParamsDA(std::int16_t, const opticaldata::RunP
     opticaldata::UpdateRunParamsDA(e_.analyst.Record(), params);
 }
 
+void SuspendAnalysisCharts(amplification::frmDDPCRAmpCycle& amplification, meltcurve::frmDDMeltCurve& melt,
+                           bool suspend) {
+    melt.SetRepaintSuspendedMC(suspend);
+    amplification.SetRepaintSuspendedAC(suspend);
+}
+
+void EngineRunWindows::ShowMeltDerivativeWhenDisplayable() {
+    if (e_.melt.IsMeltCurveDataSetDisplayablePostRun(meltcurve::kPlotDerivative))
+        e_.melt.tabstripDDMCGraphs.Select(meltcurve::kPlotDerivative);
+}
+
+void EngineRunWindows::EnableAmpAnalysisControls() {
+    amplification::frmDDPCRAmpCycle& w = e_.amplification;
+    w.cbDataSelectDisplayModeState.enabled = true;
+    // A single data set leaves nothing to choose.
+    w.cbDataSelectReadingState.enabled = w.cbDataSelectReading.ListCount() > 1;
+    w.cbNoiseReductionBaseLineState.enabled = true;
+    w.m_picPCRSelectWell.SetPictureEnabled(true);
+    w.chkbxTCSettings.enabled = true;
+    w.chkbxDisplayData.enabled = true;
+    w.optUseThresholdState.enabled = true;
+    for (auto* box : {&w.txtBeginState, &w.txtEndState, &w.txtMultiplierState, &w.txtOverrideState}) {
+        box->enabled = true;
+    }
+    w.RefreshAC();
+}
+
+void EngineRunWindows::CreateChartMC(std::int16_t head, const std::vector<std::int16_t>& wells) {
+    e_.melt.CreateChartMC(head, static_cast<std::int16_t>(wells.size()), wells);
+}
+
+void EngineRunWindows::CreateChartAC(std::int16_t head, const std::vector<std::int16_t>& wells) {
+    e_.amplification.CreateChartAC(head, static_cast<std::int16_t>(wells.size()), wells);
+}
+
 }  // namespace app

@@ -52,7 +52,6 @@ const std::set<std::string> kStillNull = {
     "Protocols.graphs",
     "Protocols.saveAs",
     "Protocols.mainWindow",
-    "Run.analysisWindows",
     // The main window is bound by the program's Qt shell too.
     "Run.mainView",
     // The report pictures and the viewer's window are the Qt shell's.
@@ -138,6 +137,46 @@ TEST_F(AssembledProgram, TheMeltWindowIsTheEnginesMeltChartAndIsLoaded) {
     EXPECT_EQ(program.MeltCurveWindow().oc2dMeltCurve.SeriesCount(), 2);
     // Nothing prepared yet: nothing to fetch.
     EXPECT_EQ(chart.UpdateChartMC(0, 2), meltcurve::kStatusNothingToFetch);
+    EXPECT_TRUE(capture.boxes().empty()) << Shown();
+}
+
+TEST_F(AssembledProgram, TheRunDrivesTheAnalysisWindowsOfTheProgram) {
+    Program program;
+    run::RunAnalysisWindows& windows = program.Run().AnalysisWindows();
+    amplification::frmDDPCRAmpCycle& amp = program.Amplification();
+
+    // After a termination the analysis controls come back; a single data set
+    // leaves the reading list disabled, two make it a choice.
+    amp.cbDataSelectDisplayModeState.enabled = false;
+    amp.txtOverrideState.enabled = false;
+    amp.chkbxTCSettings.enabled = false;
+    amp.cbDataSelectReading.Clear();
+    amp.cbDataSelectReading.AddItem("1");
+    windows.EnableAmpAnalysisControls();
+    EXPECT_TRUE(amp.cbDataSelectDisplayModeState.enabled);
+    EXPECT_TRUE(amp.txtOverrideState.enabled);
+    EXPECT_TRUE(amp.chkbxTCSettings.enabled);
+    EXPECT_FALSE(amp.cbDataSelectReadingState.enabled);
+    amp.cbDataSelectReading.AddItem("2");
+    windows.EnableAmpAnalysisControls();
+    EXPECT_TRUE(amp.cbDataSelectReadingState.enabled);
+
+    // The run's own charts are no longer those of an opened file.
+    program.Coordinator().g_bNewChartSeries = true;
+    windows.CreateChartAC(0, {0, 1, 2});
+    windows.ClearChartsFromFileFlag();
+    EXPECT_FALSE(program.Coordinator().g_bNewChartSeries);
+    windows.CreateChartMC(0, {0, 1});
+    EXPECT_EQ(program.MeltCurveWindow().oc2dMeltCurve.SeriesCount(), 2);
+
+    // Without melt readings the melt window keeps its fluorescence graph.
+    windows.ShowMeltDerivativeWhenDisplayable();
+    EXPECT_EQ(program.MeltCurveWindow().tabstripDDMCGraphs.SelectedIndex(), meltcurve::kPlotFluorescence);
+
+    windows.SetCollectAfterRunDataPending(true);
+    EXPECT_NE(program.Analyst().State().CollectAfterRunDataPending, 0);
+    windows.SetCollectAfterRunDataPending(false);
+    EXPECT_EQ(program.Analyst().State().CollectAfterRunDataPending, 0);
     EXPECT_TRUE(capture.boxes().empty()) << Shown();
 }
 

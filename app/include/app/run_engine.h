@@ -3,6 +3,7 @@
 // plate, camera and filter pairs).
 #pragma once
 
+#include "amplification/frmDDPCRAmpCycle.h"
 #include "analysis/amp_analysis.h"
 #include "analysis/analysis_services.h"
 #include "analysis/data_analyst.h"
@@ -10,6 +11,7 @@
 #include "analysis/save_commands.h"
 #include "dataanalysis/frmDDSelectWells.h"
 #include "dataanalysis/opd_utils.h"
+#include "meltcurve/frmDDMeltCurve.h"
 #include "run/run_data_setup.h"
 #include "run/run_roles.h"
 
@@ -24,7 +26,13 @@ struct RunEngine {
     analysis::RunSetup& runSetup;
     dataanalysis::modOPDUtils& coordinator;
     dataanalysis::frmDDSelectWells& selectWells;
+    amplification::frmDDPCRAmpCycle& amplification;
+    meltcurve::frmDDMeltCurve& melt;
 };
+
+// Both analysis charts stop (true) or resume repainting.
+void SuspendAnalysisCharts(amplification::frmDDPCRAmpCycle& amplification, meltcurve::frmDDMeltCurve& melt,
+                           bool suspend);
 
 class EngineRunUpdate final : public run::RunAnalysisUpdate {
 public:
@@ -63,6 +71,37 @@ public:
     }
     std::string GetDAFluorName() override { return e_.coordinator.GetDAFluorName(); }
     void UpdateRunParamsDA(std::int16_t head, const opticaldata::RunParamsRec& params) override;
+
+private:
+    RunEngine e_;
+};
+
+// The amplification and melt windows and the coordinator as the run drives them:
+// repaint around each poll, the chart builds of a new run, the end of the run.
+class EngineRunWindows final : public run::RunAnalysisWindows {
+public:
+    explicit EngineRunWindows(const RunEngine& engine) : e_(engine) {}
+
+    void SuspendChartRepaint(bool suspend) override {
+        SuspendAnalysisCharts(e_.amplification, e_.melt, suspend);
+    }
+    void CapturePCRChartXValues() override { e_.amp.CapturePCRChartXValues(); }
+    void RedrawPCRChart() override { e_.amp.RedrawPCRChart(0); }
+    void ShowMeltDerivativeWhenDisplayable() override;
+    void ManageDAControls(bool realTime) override { e_.coordinator.ManageDAControls(realTime); }
+    void CollectAfterRunData() override { e_.amp.CollectAfterRunData(); }
+    void SetCollectAfterRunDataPending(bool pending) override {
+        e_.analyst.SetCollectAfterRunDataPending(pending ? -1 : 0);
+    }
+    void EnableAmpAnalysisControls() override;
+    void AlertProtocolEventDDPCRAC(std::int32_t psw) override {
+        e_.amplification.AlertProtocolEventDDPCRAC(psw);
+    }
+    void CreateChartMC(std::int16_t head, const std::vector<std::int16_t>& wells) override;
+    void CreateChartAC(std::int16_t head, const std::vector<std::int16_t>& wells) override;
+    void ClearMeltCurveDisplayRec() override { e_.melt.ClearMeltCurveDisplayRec(); }
+    // The new run's charts are built: they are no longer those of an opened file.
+    void ClearChartsFromFileFlag() override { e_.coordinator.g_bNewChartSeries = false; }
 
 private:
     RunEngine e_;

@@ -46,6 +46,8 @@ public:
     // The start-of-run line's log and the logged-on user, from the shell.
     run::RunSetupHooksRun& SetupHooks() { return *setupHooks_; }
     run::RunAnalysisHooks& AnalysisHooks() { return *analysisHooks_; }
+    // The analysis windows as the poll and the end of a run drive them.
+    run::RunAnalysisWindows& AnalysisWindows() { return windows_; }
 
     // The main window's part of what the run shows (status bar, menu item, run
     // buttons); the Thermal Cycler tab's part goes to Run-Time Central.
@@ -70,7 +72,7 @@ private:
     std::unique_ptr<runtime::CentralRunView> view_;
     std::unique_ptr<workshop::RunPrepTab> runPrep_;
     std::unique_ptr<run::AnalystRunData> data_;
-    run::NullRunAnalysisWindows windows_;
+    EngineRunWindows windows_{engine_};
     std::unique_ptr<run::Acquisition> acquisition_;
     std::unique_ptr<run::Calibration> calibration_;
     std::unique_ptr<run::AcquisitionRestartRun> restart_;
