@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -178,6 +179,52 @@ TEST_F(FakeHeadRun, APersistentWellFactorRunReadsFromItsFirstStage) {
     EXPECT_EQ(saved.WellFactorData.WellFactorMode, run::wfmode::Persistent);
     EXPECT_EQ(saved.DataCount, Program().Analyst().QueryODMasterRecDataCount(0));
     EXPECT_TRUE(capture.boxes().empty()) << Shown();
+}
+
+// A new program folder knows no dye response: a pure-dye calibration run reads
+// until it has enough, stops itself and writes the response of the plate's dye.
+class FreshFolderRun : public FakeHeadRun {
+protected:
+    FreshFolderRun() { calibrated_ = false; }
+};
+
+TEST_F(FreshFolderRun, APureDyeCalibrationStopsItselfAndWritesTheDyesResponse) {
+    ASSERT_TRUE(WritePersistentWellFactors());
+    // Without the dye's response a regular run cannot start.
+    Initiate(protocolPath, platePath, run::wfmode::Persistent);
+    BeginRun(dataPath);
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(BoxesWith("Perform pure dye calibration for this fluorophor.").size(), 1u) << Shown();
+    EXPECT_EQ(Find("start"), FakeHead::calls.size());
+    capture.ui.ui.boxes.clear();
+    capture.ui.ui.barLines.clear();
+
+    Initiate(WriteProtocol("Calibration", CollectingProtocol(12)), platePath, run::wfmode::Persistent);
+    protocol::RunPrepForm& form = Program().Run().RunPrep().Form();
+    form.optPCRQuantification.value = false;
+    form.optRPCalibration.value = true;
+    Program().Run().RunPrep().RunOption_Click("optRPCalibration_Click");
+    BeginRun(home.folder().file("Calibration.odm"));
+    ASSERT_TRUE(Running()) << Shown();
+    ASSERT_LT(RunToEnd(), 900) << Shown();
+    // It stopped itself once it had enough readings, long before its twelfth repeat.
+    EXPECT_LT(Find("start"), Find("stop"));
+    ASSERT_LT(Find("stop"), FakeHead::calls.size());
+    EXPECT_EQ(FakeHead::head.state(), simulator::HeadRun::Idle);
+    EXPECT_LT(FakeHead::Status().Repeat, 12);
+    EXPECT_EQ(BoxesWith("Calibration complete.  The RME database was successfully updated.").size(), 1u)
+        << Shown();
+    EXPECT_EQ(capture.boxes().size(), 1u) << Shown();
+    const std::string rme =
+        platform::paths::Join(platform::paths::Join(platform::paths::ProgramFolder(), "Ini"), "RME.ini");
+    EXPECT_GT(std::atof(platform::ini::ReadString(rme, "FAM/SYBR", "485DF22_!_535RDF45", "0").c_str()), 0.0);
+
+    // Now the regular run starts.
+    capture.ui.ui.boxes.clear();
+    FakeHead::Reset();
+    Initiate(protocolPath, platePath, run::wfmode::Persistent);
+    BeginRun(dataPath);
+    EXPECT_TRUE(Running()) << Shown();
 }
 
 // The user's pause holds the head and the readings; continue takes up the run
