@@ -14,8 +14,7 @@
 #include "protocol/run_load.h"
 #include "remote/remote_testing.h"
 #include "run_documents.h"
-#include "simulator/simulator.h"
-#include "simulator/thermal_cycler.h"
+#include "simulated_cycler.h"
 #include "test_folder.h"
 
 #include <QDir>
@@ -34,12 +33,6 @@ using shell::NavModule;
 
 class ProgramRunOffscreen : public testing::Test {
 protected:
-    ProgramRunOffscreen() : sim(MakeCycler(cycler)) {}
-    static std::unique_ptr<simulator::Instrument> MakeCycler(simulator::ThermalCycler*& out) {
-        auto c = std::make_unique<simulator::ThermalCycler>();
-        out = c.get();
-        return c;
-    }
     void SetUp() override {
         ::setenv("PARVEX_HOME", (folder.path() + "/Parvex").c_str(), 1);
         ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
@@ -65,10 +58,7 @@ protected:
     }
     void Second(shell::ui::ShellProgram& program) {
         clock.Advance(1000);
-        sim.With([this](simulator::Instrument&) {
-            cycler->Advance(1000);
-            return 0;
-        });
+        cycler.Advance(1000);
         program.RunTimeCentral().tmrGetHeadStatus.Tick();
     }
     QMdiSubWindow* Window(shell::ui::ShellProgram& program, const char* name) {
@@ -84,8 +74,8 @@ protected:
     platform::testing::TempFolder folder;
     platform::ScopedRecordingUi ui;
     platform::FakeClock clock{0, 1'700'000'000};
-    simulator::ThermalCycler* cycler = nullptr;  // owned by the simulator
-    simulator::Simulator sim;
+    runroad::SimulatedCycler cycler;
+    simulator::Simulator& sim = cycler.sim;
     std::string protocolPath;
     std::string platePath;
 };
