@@ -227,6 +227,35 @@ TEST_F(FreshFolderRun, APureDyeCalibrationStopsItselfAndWritesTheDyesResponse) {
     EXPECT_TRUE(Running()) << Shown();
 }
 
+// Run-time editing: ten more repeats, then the rest of them skipped in a later
+// repeat; the readings follow the repeats the head really ran.
+TEST_F(FakeHeadRun, RunTimeEditsChangeTheRepeatsTheHeadRunsAndReads) {
+    BeginRegularRun();
+    RunToCollectingDwell(1);
+    runtime::frmInstrument& central = Program().Run().Central();
+    central.chkEditEnable = true;
+    central.chkEditEnable_Click();
+    Press(central.m_picAddRepeats);
+    // Skipping the repeats is refused in the first repeat of a collecting cycle.
+    Press(central.m_picSkipCycle);
+    EXPECT_EQ(Find("set cycles 0"), FakeHead::calls.size());
+    ASSERT_FALSE(capture.ui.ui.barLines.empty());
+    EXPECT_EQ(capture.ui.ui.barLines.back().text,
+              "Skip not allowed in first repeat of collect enabled cycle.");
+    RunToCollectingDwell(5);
+    Press(central.m_picSkipCycle);
+    Press(central.m_picSkipStep);
+    ASSERT_LT(RunToEnd(), 900) << Shown();
+    EXPECT_EQ(FakeHead::head.state(), simulator::HeadRun::Complete);
+    EXPECT_LT(Find("add cycles 10"), Find("set cycles 0"));
+    EXPECT_LT(Find("set cycles 0"), Find("terminate dwell"));
+    // Repeats 1 to 5 ran and were read; repeat 5 ended early.
+    const auto readings = ReadingsByRepeat();
+    ASSERT_EQ(readings.size(), 5u);
+    EXPECT_EQ(readings.rbegin()->first, (std::pair<int, int>{3, 5}));
+    EXPECT_TRUE(capture.boxes().empty()) << Shown();
+}
+
 // The user's pause holds the head and the readings; continue takes up the run
 // where it stood, and it ends as any other.
 TEST_F(FakeHeadRun, AUsersPauseHoldsTheRunUntilContinued) {
