@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
+#include "program_start_up.h"
 #include "protocol/run_load.h"
 #include "remote/remote_testing.h"
 #include "run_documents.h"
@@ -31,13 +32,11 @@ namespace {
 
 using shell::NavModule;
 
-class ProgramRunOffscreen : public testing::Test {
+class ProgramRunOffscreen : public ProgramStartUp {
 protected:
     void SetUp() override {
-        ::setenv("PARVEX_HOME", (folder.path() + "/Parvex").c_str(), 1);
-        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
-        RemoteTestSetLogFile(folder.file("REMOTERR.LOG").c_str());
-        RemoteTestSetPause([](std::int32_t) {});
+        ProgramStartUp::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(sim.ok());
         ::setenv("PARVEX_COM1", sim.DevicePath().c_str(), 1);
         ASSERT_EQ(RemoteTestRescan(), 1);
@@ -49,12 +48,6 @@ protected:
         platePath = runroad::WritePlate("Offscreen", 4);
         ASSERT_FALSE(protocolPath.empty());
         ASSERT_FALSE(platePath.empty());
-    }
-    void TearDown() override {
-        ::setenv("PARVEX_COM1", "/nonexistent/parvex-com1", 1);
-        RemoteTestRescan();
-        RemoteTestSetLogFile(nullptr);
-        ::unsetenv("PARVEX_HOME");
     }
     void Second(shell::ui::ShellProgram& program) {
         clock.Advance(1000);
@@ -71,9 +64,6 @@ protected:
         return text;
     }
 
-    platform::testing::TempFolder folder;
-    platform::ScopedRecordingUi ui;
-    platform::FakeClock clock{0, 1'700'000'000};
     runroad::SimulatedCycler cycler;
     simulator::Simulator& sim = cycler.sim;
     std::string protocolPath;
