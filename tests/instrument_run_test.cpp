@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "remote/remote_testing.h"
+#include "simulated_cycler.h"
 #include "simulator/simulator.h"
 #include "simulator/thermal_cycler.h"
 #include "test_support.h"
@@ -58,14 +59,6 @@ WellInfoTableB Standard(std::int16_t well, double quantity) {
 
 class InstrumentRun : public ::testing::Test {
 protected:
-    InstrumentRun() : sim_(MakeCycler(cycler_)) {}
-
-    static std::unique_ptr<simulator::Instrument> MakeCycler(simulator::ThermalCycler*& out) {
-        auto c = std::make_unique<simulator::ThermalCycler>();
-        out = c.get();
-        return c;
-    }
-
     void SetUp() override {
         ASSERT_TRUE(sim_.ok());
         ::setenv("PARVEX_COM1", sim_.DevicePath().c_str(), 1);
@@ -92,12 +85,7 @@ protected:
         kessrin::InstallAppForTesting(std::move(app));
     }
 
-    void Advance(double ms) {
-        sim_.With([&](simulator::Instrument&) {
-            cycler_->Advance(ms);
-            return 0;
-        });
-    }
+    void Advance(double ms) { simulated_.Advance(ms); }
 
     std::int16_t SavedProtocol(const std::vector<ThermalTableB>& rows, const std::string& name) {
         std::int16_t h = 0;
@@ -114,8 +102,9 @@ protected:
         return st;
     }
 
-    simulator::ThermalCycler* cycler_ = nullptr;  // owned by the simulator
-    simulator::Simulator sim_;
+    runroad::SimulatedCycler simulated_;
+    simulator::ThermalCycler* const cycler_ = simulated_.cycler;
+    simulator::Simulator& sim_ = simulated_.sim;
     TempFolder dir_;
     platform::FakeClock clock_;
     FixedRandom random_;

@@ -11,11 +11,11 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
+#include "program_start_up.h"
 #include "protocol/run_load.h"
 #include "remote/remote_testing.h"
 #include "run_documents.h"
-#include "simulator/simulator.h"
-#include "simulator/thermal_cycler.h"
+#include "simulated_cycler.h"
 #include "test_folder.h"
 
 #include <QDir>
@@ -32,19 +32,11 @@ namespace {
 
 using shell::NavModule;
 
-class ProgramRunOffscreen : public testing::Test {
+class ProgramRunOffscreen : public ProgramStartUp {
 protected:
-    ProgramRunOffscreen() : sim(MakeCycler(cycler)) {}
-    static std::unique_ptr<simulator::Instrument> MakeCycler(simulator::ThermalCycler*& out) {
-        auto c = std::make_unique<simulator::ThermalCycler>();
-        out = c.get();
-        return c;
-    }
     void SetUp() override {
-        ::setenv("PARVEX_HOME", (folder.path() + "/Parvex").c_str(), 1);
-        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
-        RemoteTestSetLogFile(folder.file("REMOTERR.LOG").c_str());
-        RemoteTestSetPause([](std::int32_t) {});
+        ProgramStartUp::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(sim.ok());
         ::setenv("PARVEX_COM1", sim.DevicePath().c_str(), 1);
         ASSERT_EQ(RemoteTestRescan(), 1);
@@ -57,18 +49,9 @@ protected:
         ASSERT_FALSE(protocolPath.empty());
         ASSERT_FALSE(platePath.empty());
     }
-    void TearDown() override {
-        ::setenv("PARVEX_COM1", "/nonexistent/parvex-com1", 1);
-        RemoteTestRescan();
-        RemoteTestSetLogFile(nullptr);
-        ::unsetenv("PARVEX_HOME");
-    }
     void Second(shell::ui::ShellProgram& program) {
         clock.Advance(1000);
-        sim.With([this](simulator::Instrument&) {
-            cycler->Advance(1000);
-            return 0;
-        });
+        cycler.Advance(1000);
         program.RunTimeCentral().tmrGetHeadStatus.Tick();
     }
     QMdiSubWindow* Window(shell::ui::ShellProgram& program, const char* name) {
@@ -81,11 +64,8 @@ protected:
         return text;
     }
 
-    platform::testing::TempFolder folder;
-    platform::ScopedRecordingUi ui;
-    platform::FakeClock clock{0, 1'700'000'000};
-    simulator::ThermalCycler* cycler = nullptr;  // owned by the simulator
-    simulator::Simulator sim;
+    runroad::SimulatedCycler cycler;
+    simulator::Simulator& sim = cycler.sim;
     std::string protocolPath;
     std::string platePath;
 };

@@ -69,7 +69,9 @@ protected:
         modTableHop::GenerateBetaFilters();
         modTableHop::GenerateBetaFluors();
         modTableHop::GenerateBetaFilterWheelSetups();
-        ASSERT_TRUE(WriteResponseMatrix());
+        if (calibrated_) {
+            ASSERT_TRUE(WriteResponseMatrix());
+        }
         common::DAFault() = {};
     }
     void TearDown() override {
@@ -147,6 +149,8 @@ protected:
         return text;
     }
 
+    // The folder has the dye's response from an earlier pure-dye calibration.
+    bool calibrated_ = true;
     platform::testing::ScopedHomeFolder home;
     platform::registry::ScopedRegistry registry{home.folder().file("registry.ini")};
     platform::FakeClock clock{0, 1'700'000'000};

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -177,6 +178,81 @@ TEST_F(FakeHeadRun, APersistentWellFactorRunReadsFromItsFirstStage) {
     ASSERT_EQ(opticaldata::modODFBufferMngr::OpenODDocRec(saved), 0);
     EXPECT_EQ(saved.WellFactorData.WellFactorMode, run::wfmode::Persistent);
     EXPECT_EQ(saved.DataCount, Program().Analyst().QueryODMasterRecDataCount(0));
+    EXPECT_TRUE(capture.boxes().empty()) << Shown();
+}
+
+// A new program folder knows no dye response: a pure-dye calibration run reads
+// until it has enough, stops itself and writes the response of the plate's dye.
+class FreshFolderRun : public FakeHeadRun {
+protected:
+    FreshFolderRun() { calibrated_ = false; }
+};
+
+TEST_F(FreshFolderRun, APureDyeCalibrationStopsItselfAndWritesTheDyesResponse) {
+    ASSERT_TRUE(WritePersistentWellFactors());
+    // Without the dye's response a regular run cannot start.
+    Initiate(protocolPath, platePath, run::wfmode::Persistent);
+    BeginRun(dataPath);
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(BoxesWith("Perform pure dye calibration for this fluorophor.").size(), 1u) << Shown();
+    EXPECT_EQ(Find("start"), FakeHead::calls.size());
+    capture.ui.ui.boxes.clear();
+    capture.ui.ui.barLines.clear();
+
+    Initiate(WriteProtocol("Calibration", CollectingProtocol(12)), platePath, run::wfmode::Persistent);
+    protocol::RunPrepForm& form = Program().Run().RunPrep().Form();
+    form.optPCRQuantification.value = false;
+    form.optRPCalibration.value = true;
+    Program().Run().RunPrep().RunOption_Click("optRPCalibration_Click");
+    BeginRun(home.folder().file("Calibration.odm"));
+    ASSERT_TRUE(Running()) << Shown();
+    ASSERT_LT(RunToEnd(), 900) << Shown();
+    // It stopped itself once it had enough readings, long before its twelfth repeat.
+    EXPECT_LT(Find("start"), Find("stop"));
+    ASSERT_LT(Find("stop"), FakeHead::calls.size());
+    EXPECT_EQ(FakeHead::head.state(), simulator::HeadRun::Idle);
+    EXPECT_LT(FakeHead::Status().Repeat, 12);
+    EXPECT_EQ(BoxesWith("Calibration complete.  The RME database was successfully updated.").size(), 1u)
+        << Shown();
+    EXPECT_EQ(capture.boxes().size(), 1u) << Shown();
+    const std::string rme =
+        platform::paths::Join(platform::paths::Join(platform::paths::ProgramFolder(), "Ini"), "RME.ini");
+    EXPECT_GT(std::atof(platform::ini::ReadString(rme, "FAM/SYBR", "485DF22_!_535RDF45", "0").c_str()), 0.0);
+
+    // Now the regular run starts.
+    capture.ui.ui.boxes.clear();
+    FakeHead::Reset();
+    Initiate(protocolPath, platePath, run::wfmode::Persistent);
+    BeginRun(dataPath);
+    EXPECT_TRUE(Running()) << Shown();
+}
+
+// Run-time editing: ten more repeats, then the rest of them skipped in a later
+// repeat; the readings follow the repeats the head really ran.
+TEST_F(FakeHeadRun, RunTimeEditsChangeTheRepeatsTheHeadRunsAndReads) {
+    BeginRegularRun();
+    RunToCollectingDwell(1);
+    runtime::frmInstrument& central = Program().Run().Central();
+    central.chkEditEnable = true;
+    central.chkEditEnable_Click();
+    Press(central.m_picAddRepeats);
+    // Skipping the repeats is refused in the first repeat of a collecting cycle.
+    Press(central.m_picSkipCycle);
+    EXPECT_EQ(Find("set cycles 0"), FakeHead::calls.size());
+    ASSERT_FALSE(capture.ui.ui.barLines.empty());
+    EXPECT_EQ(capture.ui.ui.barLines.back().text,
+              "Skip not allowed in first repeat of collect enabled cycle.");
+    RunToCollectingDwell(5);
+    Press(central.m_picSkipCycle);
+    Press(central.m_picSkipStep);
+    ASSERT_LT(RunToEnd(), 900) << Shown();
+    EXPECT_EQ(FakeHead::head.state(), simulator::HeadRun::Complete);
+    EXPECT_LT(Find("add cycles 10"), Find("set cycles 0"));
+    EXPECT_LT(Find("set cycles 0"), Find("terminate dwell"));
+    // Repeats 1 to 5 ran and were read; repeat 5 ended early.
+    const auto readings = ReadingsByRepeat();
+    ASSERT_EQ(readings.size(), 5u);
+    EXPECT_EQ(readings.rbegin()->first, (std::pair<int, int>{3, 5}));
     EXPECT_TRUE(capture.boxes().empty()) << Shown();
 }
 

@@ -10,8 +10,7 @@
 #include "remote/function_table.h"
 #include "remote/records.h"
 #include "remote/remote_testing.h"
-#include "simulator/simulator.h"
-#include "simulator/thermal_cycler.h"
+#include "simulated_cycler.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +29,6 @@ using Frame = simulator::Instrument::Bytes;
 
 class SimulatorRun : public RunRoadTest {
 protected:
-    SimulatorRun() : sim_(MakeCycler(cycler_)) {}
-
-    static std::unique_ptr<simulator::Instrument> MakeCycler(simulator::ThermalCycler*& out) {
-        auto c = std::make_unique<simulator::ThermalCycler>();
-        out = c.get();
-        return c;
-    }
-
     void SetUp() override {
         RunRoadTest::SetUp();
         if (HasFatalFailure()) return;
@@ -47,8 +38,9 @@ protected:
         RemoteTestSetReadWait(2);
         ASSERT_EQ(RemoteTestRescan(), 1);
         // Simulated time is real time.
-        sim_.SetTicker(
-            [this](simulator::Instrument&, std::int64_t ms) { cycler_->Advance(static_cast<double>(ms)); });
+        sim_.SetTicker([this](simulator::Instrument&, std::int64_t ms) {
+            cycler_.cycler->Advance(static_cast<double>(ms));
+        });
         // About 23 seconds: 30 degrees, then three repeats of 32 and 30 degrees,
         // read at 30. Small steps, since the head ramps at 3 degrees a second.
         protocolPath = WriteProtocol(
@@ -79,6 +71,15 @@ protected:
             Tick();
         }
     }
+    // Ticks until the run holds `count` readings (at most 30 seconds).
+    void PollUntilReadings(std::int32_t count) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (Program().Analyst().QueryODMasterRecDataCount(0) < count &&
+               std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            Tick();
+        }
+    }
     // The frames of the instrument-control command `command` and of function `code`.
     static bool IsControl(const Frame& f, int command) {
         return f.size() >= 2 && f[0] == remote::kInstrumentControl && f[1] == command;
@@ -102,8 +103,8 @@ protected:
         return saved;
     }
 
-    simulator::ThermalCycler* cycler_ = nullptr;  // owned by the simulator
-    simulator::Simulator sim_;
+    SimulatedCycler cycler_;
+    simulator::Simulator& sim_ = cycler_.sim;
     std::string protocolPath;
     std::string platePath;
     std::string dataPath;
@@ -160,11 +161,7 @@ TEST_F(SimulatorRun, AShortRunIsStoredStartedReadAndClearedAndItsDataFileReadsBa
 TEST_F(SimulatorRun, AUserStopIsSentBeforeTheRunEnds) {
     BeginRun(dataPath);
     ASSERT_TRUE(Running()) << Shown();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (Program().Analyst().QueryODMasterRecDataCount(0) < 1 && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        Tick();
-    }
+    PollUntilReadings(1);
     ASSERT_GE(Program().Analyst().QueryODMasterRecDataCount(0), 1) << Shown();
     runtime::frmInstrument& central = Program().Run().Central();
     central.RunPcolStopB1_Click();
@@ -196,12 +193,7 @@ TEST_F(SimulatorRun, AUserStopIsSentBeforeTheRunEnds) {
 TEST_F(SimulatorRun, ASilentInstrumentEndsTheRunAfterThreeFailedReadsWithItsDataSaved) {
     BeginRun(dataPath);
     ASSERT_TRUE(Running()) << Shown();
-    // Until the first readings are in.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (Program().Analyst().QueryODMasterRecDataCount(0) < 2 && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        Tick();
-    }
+    PollUntilReadings(2);
     const std::int32_t taken = Program().Analyst().QueryODMasterRecDataCount(0);
     ASSERT_GE(taken, 2) << Shown();
     sim_.InjectFault(simulator::Fault::Silence, -1, 1000);

@@ -3,6 +3,7 @@
 
 #include "ImagingServicesView.h"
 #include "frmButtonsView.h"
+#include "program_start_up.h"
 
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -35,26 +36,6 @@ std::vector<std::string> BoxTexts(const platform::RecordingUi& ui) {
     for (const auto& box : ui.boxes) texts.push_back(box.text);
     return texts;
 }
-
-class ProgramStartUp : public testing::Test {
-protected:
-    void SetUp() override {
-        ::setenv("PARVEX_HOME", (folder.path() + "/Parvex").c_str(), 1);
-        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
-        RemoteTestSetLogFile(folder.file("REMOTERR.LOG").c_str());
-        RemoteTestSetPause([](std::int32_t) {});
-    }
-    void TearDown() override {
-        ::setenv("PARVEX_COM1", "/nonexistent/parvex-com1", 1);
-        RemoteTestRescan();
-        RemoteTestSetLogFile(nullptr);
-        ::unsetenv("PARVEX_HOME");
-    }
-
-    platform::testing::TempFolder folder;
-    platform::ScopedRecordingUi ui;
-    platform::FakeClock clock{0, 1'700'000'000};
-};
 
 TEST_F(ProgramStartUp, WithTheSimulatorAttachedReachesTheLibraryAndShowsTheInstrumentState) {
     simulator::Simulator sim;

@@ -1,0 +1,33 @@
+// The program started offscreen in a program folder of its own, the serial-link
+// library searching without pauses and logging there; the user interface records.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/ui_service.h"
+#include "remote/remote_testing.h"
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+class ProgramStartUp : public testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("PARVEX_HOME", (folder.path() + "/Parvex").c_str(), 1);
+        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
+        RemoteTestSetLogFile(folder.file("REMOTERR.LOG").c_str());
+        RemoteTestSetPause([](std::int32_t) {});
+    }
+    void TearDown() override {
+        ::setenv("PARVEX_COM1", "/nonexistent/parvex-com1", 1);
+        RemoteTestRescan();
+        RemoteTestSetLogFile(nullptr);
+        ::unsetenv("PARVEX_HOME");
+    }
+
+    platform::testing::TempFolder folder;
+    platform::ScopedRecordingUi ui;
+    platform::FakeClock clock{0, 1'700'000'000};
+};
