@@ -97,6 +97,36 @@ public:
     platform::SpreadModel modifiedWells{9, 0};
 };
 
+// The tab switch's view of the program: every page can be shown.
+class EveryTabShown final : public DataTabServices {
+public:
+    explicit EveryTabShown(const modOPDUtils& coordinator) : coordinator_(coordinator) {}
+    std::int16_t PlateSetupUse() override { return coordinator_.GetDAPlateSetupUse(); }
+    bool IsPCRDataPresent() override { return true; }
+    std::int32_t ClosedMeltStepCount() override { return 1; }
+    bool IsProtocolRunning(std::int16_t) override { return false; }
+    bool IsStdCurveAvailable() override { return true; }
+    bool DataFileLoading() override { return false; }
+    void MinimiseSettingsWindow() override {}
+    void SetAmpRepaintSuspended(bool) override {}
+    void SetMeltRepaintSuspended(bool) override {}
+    void CloseProgressWindow() override {}
+    void BringProgressWindowToFront() override {}
+    void RestoreMousePointer() override {}
+    void FillViewSaveData() override {}
+    bool SelectGBCurrentReading(protocol::GradientBox&) override { return false; }
+    bool PrepareQuantificationPage() override { return true; }
+    void ShowThresholdOptions(bool) override {}
+    void RefreshQuantificationPage() override {}
+    void ResetChartAndLvw() override {}
+    bool IsMeltCurveDataSetDisplayable(std::int16_t) override { return false; }
+    void SelectMeltGraphTab(std::int16_t) override {}
+    void PrepareEndPointPage(bool) override {}
+
+private:
+    const modOPDUtils& coordinator_;
+};
+
 class CoordinatorFixture {
 public:
     CoordinatorFixture() : amp(1) {
@@ -118,6 +148,7 @@ public:
         coordinator.Bind({&ampWindow, nullptr, &endPoint, nullptr});
         coordinator.SetPCRDyeLayer(1);
         data.InitViewEditSaveTab();
+        data.SetTabServices(tabs);
     }
 
     // The sheet's cell texts of plate rows A and B, columns 1 to 4: [sheet row][column].
@@ -139,6 +170,7 @@ public:
     frmDDSelectWells selectWells;
     charts::TraceStyleState traces;
     modOPDUtils coordinator{amp.analyst, amp.amp, save, data, selectWells, traces};
+    EveryTabShown tabs{coordinator};
     EndPointStub endPoint;
     AmpWindowLog ampWindow;
 };

@@ -23,6 +23,7 @@
 #include "analysis/odm_files.h"
 #include "analysis/run_setup.h"
 #include "analysis/save_commands.h"
+#include "app/data_tabs.h"
 #include "app/imaging_side.h"
 #include "app/program_reports.h"
 #include "app/run_side.h"
@@ -166,6 +167,7 @@ private:
     meltcurve::NoMeltHostWindow meltHost_;
     std::unique_ptr<meltcurve::frmDDMeltCurve> meltCurve_;
     std::unique_ptr<meltcurve::MeltCurvePage> meltPage_;
+    std::unique_ptr<ProgramDataTabs> dataTabs_;
     protocol::ProtocolSession protocols_;
     std::unique_ptr<platesetup::PlateEditor> plates_;
     std::unique_ptr<workshop::frmEdit> workshop_;
