@@ -8,6 +8,7 @@
 #include "dataanalysis/frmDDSelectWells.h"
 #include "dataanalysis/frmData.h"
 #include "dataanalysis/opd_utils.h"
+#include "every_tab_shown.h"
 #include "platesetup/ps_codes.h"
 #include "platform/clock.h"
 
@@ -97,36 +98,6 @@ public:
     platform::SpreadModel modifiedWells{9, 0};
 };
 
-// The tab switch's view of the program: every page can be shown.
-class EveryTabShown final : public DataTabServices {
-public:
-    explicit EveryTabShown(const modOPDUtils& coordinator) : coordinator_(coordinator) {}
-    std::int16_t PlateSetupUse() override { return coordinator_.GetDAPlateSetupUse(); }
-    bool IsPCRDataPresent() override { return true; }
-    std::int32_t ClosedMeltStepCount() override { return 1; }
-    bool IsProtocolRunning(std::int16_t) override { return false; }
-    bool IsStdCurveAvailable() override { return true; }
-    bool DataFileLoading() override { return false; }
-    void MinimiseSettingsWindow() override {}
-    void SetAmpRepaintSuspended(bool) override {}
-    void SetMeltRepaintSuspended(bool) override {}
-    void CloseProgressWindow() override {}
-    void BringProgressWindowToFront() override {}
-    void RestoreMousePointer() override {}
-    void FillViewSaveData() override {}
-    bool SelectGBCurrentReading(protocol::GradientBox&) override { return false; }
-    bool PrepareQuantificationPage() override { return true; }
-    void ShowThresholdOptions(bool) override {}
-    void RefreshQuantificationPage() override {}
-    void ResetChartAndLvw() override {}
-    bool IsMeltCurveDataSetDisplayable(std::int16_t) override { return false; }
-    void SelectMeltGraphTab(std::int16_t) override {}
-    void PrepareEndPointPage(bool) override {}
-
-private:
-    const modOPDUtils& coordinator_;
-};
-
 class CoordinatorFixture {
 public:
     CoordinatorFixture() : amp(1) {
@@ -149,6 +120,7 @@ public:
         coordinator.SetPCRDyeLayer(1);
         data.InitViewEditSaveTab();
         data.SetTabServices(tabs);
+        tabs.use = 0;  // the coordinator's plate-setup use decides nothing here
     }
 
     // The sheet's cell texts of plate rows A and B, columns 1 to 4: [sheet row][column].
@@ -170,7 +142,7 @@ public:
     frmDDSelectWells selectWells;
     charts::TraceStyleState traces;
     modOPDUtils coordinator{amp.analyst, amp.amp, save, data, selectWells, traces};
-    EveryTabShown tabs{coordinator};
+    EveryTabShown tabs;
     EndPointStub endPoint;
     AmpWindowLog ampWindow;
 };
