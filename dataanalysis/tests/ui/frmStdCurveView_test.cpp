@@ -115,7 +115,7 @@ TEST_F(StdCurveViewTest, TheWindowShowsThePageUnderItsTab) {
     window.resize(957, 720);
     window.show();
     // A regular run: choosing the tab builds the curve.
-    coordinator.SetDAPlateSetupUse(1);
+    tabs.use = 1;
     data.SetStdCurvePage(page);
     data.tabstripData.Select(kTabStandardCurve);
     EXPECT_EQ(data.tabstripData.SelectedIndex(), kTabStandardCurve);
