@@ -104,21 +104,7 @@ ChartPoint ChartViewCoordinates::PixelFromData(ChartPoint value) const {
 }
 
 NearestPoint ChartViewCoordinates::NearestPointTo(ChartPoint pixel) const {
-    NearestPoint best;
-    double bestDistance = 0.0;
-    for (std::int32_t s = 1; s <= model_.SeriesCount(); ++s) {
-        const charts::ChartSeries& series = model_.Series(s);
-        if (!series.Shown) continue;
-        for (std::size_t p = 0; p < series.X.size() && p < series.Y.size(); ++p) {
-            const ChartPoint at = PixelFromData({series.X[p], series.Y[p]});
-            const double d = std::hypot(at.x - pixel.x, at.y - pixel.y);
-            if (best.series == -1 || d < bestDistance) {
-                best = {s, static_cast<std::int32_t>(p + 1), static_cast<std::int32_t>(std::lround(d))};
-                bestDistance = d;
-            }
-        }
-    }
-    return best;
+    return charts::FindNearestPoint(model_, *this, pixel);
 }
 
 frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common::ui::PictureImages& images,

@@ -279,6 +279,23 @@ TEST_F(AssembledProgram, ADataFileOpensThroughTheLibraryWithItsThreshold) {
     }
 }
 
+TEST_F(AssembledProgram, TheDataTabsFollowTheOpenedDataFile) {
+    const std::string data = WriteDataFile();
+    Program program;
+    ASSERT_EQ(program.OpenDataFile(data), 0) << Shown();
+    platform::TabStripModel& tabs = program.DataWindow().tabstripData;
+    // PCR readings: the quantification page is shown with its trace list reloaded.
+    tabs.Select(dataanalysis::kTabQuantification);
+    EXPECT_EQ(tabs.SelectedIndex(), dataanalysis::kTabQuantification);
+    EXPECT_GT(program.Amplification().lstvwTraces.ListCount(), 0);
+    // No closed melt step: back to the quantification page.
+    tabs.Select(dataanalysis::kTabMeltCurve);
+    EXPECT_EQ(tabs.SelectedIndex(), dataanalysis::kTabQuantification);
+    tabs.Select(dataanalysis::kTabViewSaveData);
+    EXPECT_TRUE(program.DataWindow().fraDDViewDataVisible);
+    EXPECT_TRUE(program.DataWindow().vaSpreadDAQuantitiesIDsVisible);
+}
+
 // The report button of each analysis window on an opened data file: the kind's
 // Blank template is filled completely and the protocol is written out exactly.
 TEST_F(AssembledProgram, EveryReportButtonFillsItsKindsBlankTemplate) {

@@ -134,21 +134,6 @@ void frmData::tabstripData_BeforeClick(bool& cancel) {
     tabIndexBeforeClick_ = static_cast<std::int16_t>(tabstripData.SelectedIndex());
 }
 
-void frmData::tabstripData_Click() {
-    const int selected = tabstripData.SelectedIndex();
-    fraDDViewDataVisible = selected == kTabViewSaveData;
-    fraPCRStdCurveVisible = selected == kTabStandardCurve;
-    for (int tab : {kTabQuantification, kTabMeltCurve, kTabEndPoint}) {
-        if (tab != selected) PageOfTab(tab)->HidePage();
-    }
-    if (DataPageWindow* page = PageOfTab(selected)) {
-        page->SelectWellToggle().SetPictureChecked(selectWellsShow_);
-        page->ShowPage();
-        page->BringPageToFront();
-    }
-    Changed.Raise();
-}
-
 void frmData::SetSelectWellsState(std::int32_t sws) {
     // The check box written below calls back here from its Click: that inner call
     // only clears the guard.

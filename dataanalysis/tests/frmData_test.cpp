@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 
 namespace dataanalysis {
@@ -45,9 +47,74 @@ private:
     std::vector<std::string>& log_;
 };
 
+// The program around the window as the tab switch asks about it: by default a
+// regular PCR run with a solvable curve and a closed melt step.
+class TabData final : public DataTabServices {
+public:
+    explicit TabData(std::vector<std::string>& log) : log_(log) {}
+    std::int16_t PlateSetupUse() override { return use; }
+    bool IsPCRDataPresent() override { return pcr; }
+    std::int32_t ClosedMeltStepCount() override { return meltSteps; }
+    bool IsProtocolRunning(std::int16_t head) override { return head == 0 && running; }
+    bool IsStdCurveAvailable() override { return curveAvailable; }
+    bool DataFileLoading() override { return loading; }
+    void MinimiseSettingsWindow() override { log_.push_back("settings minimised"); }
+    void SetAmpRepaintSuspended(bool on) override {
+        log_.push_back(on ? "amp repaint off" : "amp repaint on");
+    }
+    void SetMeltRepaintSuspended(bool on) override {
+        log_.push_back(on ? "melt repaint off" : "melt repaint on");
+    }
+    void CloseProgressWindow() override { log_.push_back("progress closed"); }
+    void BringProgressWindowToFront() override { log_.push_back("progress front"); }
+    void RestoreMousePointer() override { log_.push_back("pointer"); }
+    void FillViewSaveData() override { log_.push_back("view/save filled"); }
+    bool SelectGBCurrentReading(protocol::GradientBox&) override { return false; }
+    bool PrepareQuantificationPage() override {
+        log_.push_back("amp prepared");
+        return thresholdReady;
+    }
+    void ShowThresholdOptions(bool ready) override {
+        log_.push_back(ready ? "options ready" : "options hidden");
+    }
+    void RefreshQuantificationPage() override { log_.push_back("amp refresh"); }
+    void ResetChartAndLvw() override { log_.push_back("amp reset"); }
+    bool IsMeltCurveDataSetDisplayable(std::int16_t kind) override { return kind == 2 && derivative; }
+    void SelectMeltGraphTab(std::int16_t tab) override {
+        log_.push_back("melt graph " + std::to_string(tab));
+    }
+    void PrepareEndPointPage(bool shown) override {
+        log_.push_back(shown ? "endpoint wells shown" : "endpoint data");
+    }
+
+    std::int16_t use = 1;
+    bool pcr = true, running = false, curveAvailable = true, loading = false, thresholdReady = true,
+         derivative = false;
+    std::int32_t meltSteps = 1;
+
+private:
+    std::vector<std::string>& log_;
+};
+
+// The standard-curve page's answer to a build.
+class CurveBuild final : public StdCurvePage {
+public:
+    explicit CurveBuild(std::vector<std::string>& log) : log_(log) {}
+    std::int32_t CreateStdCurve(bool messages) override {
+        log_.push_back(messages ? "curve built, messages" : "curve built");
+        return status;
+    }
+    std::int32_t status = 0;
+
+private:
+    std::vector<std::string>& log_;
+};
+
 // The window with recording pages and Select Wells window.
 struct Rig {
     Rig() {
+        form.SetTabServices(tabData);
+        form.SetStdCurvePage(curve);
         form.SetAmplificationPage(amp);
         form.SetMeltPage(melt);
         form.SetEndPointPage(endPoint);
@@ -82,6 +149,8 @@ struct Rig {
     std::vector<std::string> log;
     RecordingPage amp{"amp", log}, melt{"melt", log}, endPoint{"endpoint", log};
     RecordingSelectWells wells{log};
+    TabData tabData{log};
+    CurveBuild curve{log};
     frmData form{analyst};
 };
 
@@ -206,14 +275,30 @@ TEST_F(FrmDataTest, PagesAreMovedOverTheTabAreaHiddenOrNot) {
     EXPECT_EQ(form.fraStdCurveDataHeight, 9045 - 5025 - 45);
 }
 
+// The page windows' calls of a log, without the switch's other steps.
+std::vector<std::string> PageCalls(const std::vector<std::string>& log) {
+    std::vector<std::string> pages;
+    for (const std::string& line : log) {
+        if (line.rfind("amp ", 0) == 0 || line.rfind("melt ", 0) == 0 || line.rfind("endpoint ", 0) == 0) {
+            if (line.find("repaint") == std::string::npos && line != "amp prepared" &&
+                line != "amp refresh" && line != "amp reset" && line.rfind("melt graph", 0) != 0 &&
+                line.rfind("endpoint data", 0) != 0 && line.rfind("endpoint wells", 0) != 0)
+                pages.push_back(line);
+        }
+    }
+    return pages;
+}
+
 TEST_F(FrmDataTest, TabsShowTheirPageAndRememberTheTabLeft) {
     EXPECT_EQ(form.GetSelectedTabIndex(), 0);
     form.tabstripData.Select(kTabEndPoint);
-    EXPECT_EQ(log, (std::vector<std::string>{"amp hide", "melt hide", "endpoint show", "endpoint front"}));
+    EXPECT_EQ(PageCalls(log),
+              (std::vector<std::string>{"amp hide", "melt hide", "endpoint show", "endpoint front"}));
     EXPECT_EQ(form.GetSelectedTabIndex(), kTabViewSaveData);
     log.clear();
     form.tabstripData.Select(kTabStandardCurve);
-    EXPECT_EQ(log, (std::vector<std::string>{"amp hide", "melt hide", "endpoint hide"}));
+    EXPECT_EQ(PageCalls(log), (std::vector<std::string>{"melt hide", "amp hide", "endpoint hide"}));
+    EXPECT_TRUE(form.fraPCRStdCurveVisible);
     EXPECT_EQ(form.GetSelectedTabIndex(), kTabEndPoint);
     log.clear();
     form.Form_Activate();
@@ -254,6 +339,167 @@ TEST_F(FrmDataTest, WellIndexListMapsSeriesAndPlateWells) {
     EXPECT_EQ(capture.boxes().size(), 1u);
     ASSERT_FALSE(capture.sink.lines.empty());
     EXPECT_EQ(capture.sink.lines[0], "BuildVisiblePlateIndexList: System Error = 9");
+}
+
+bool Contains(const std::vector<std::string>& log, const std::string& line) {
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+TEST(FrmDataTabSwitch, RefusalsMessagesAndPreparedPages) {
+    const std::string baseline = " Perform PCR Baseline Subtraction before making this selection.";
+    struct Case {
+        const char* name;
+        int from;
+        int to;
+        std::function<void(Rig&)> setUp;
+        int selected;                        // after the switch
+        std::string box;                     // "" when none
+        std::vector<std::string> logged;     // among the steps
+        std::vector<std::string> notLogged;  // not among them
+    };
+    const std::vector<Case> cases = {
+        {"curve during a run",
+         1,
+         3,
+         [](Rig& r) { r.tabData.running = true; },
+         1,
+         "",
+         {},
+         {"curve built, messages"}},
+        {"curve for pure dye data",
+         1,
+         3,
+         [](Rig& r) { r.tabData.use = 5; },
+         1,
+         "",
+         {},
+         {"curve built, messages"}},
+        {"curve without PCR data", 1, 3, [](Rig& r) { r.tabData.pcr = false; }, 1, "", {}, {}},
+        {"curve not available", 2, 3, [](Rig& r) { r.tabData.curveAvailable = false; }, 2, baseline, {}, {}},
+        {"curve that cannot be built",
+         1,
+         3,
+         [](Rig& r) { r.curve.status = 1223; },
+         1,
+         "",
+         {"curve built, messages"},
+         {}},
+        {"curve for another use stays without a page",
+         1,
+         3,
+         [](Rig& r) { r.tabData.use = 2; },
+         3,
+         "",
+         {},
+         {"curve built, messages"}},
+        {"quantification without PCR readings",
+         1,
+         2,
+         [](Rig& r) { r.tabData.pcr = false; },
+         1,
+         "",
+         {},
+         {"amp show"}},
+        {"quantification without a ready threshold",
+         1,
+         2,
+         [](Rig& r) { r.tabData.thresholdReady = false; },
+         2,
+         "",
+         {"amp prepared", "amp show", "options hidden", "amp front", "amp refresh", "progress front"},
+         {}},
+        {"melt without a closed step",
+         1,
+         4,
+         [](Rig& r) { r.tabData.meltSteps = 0; },
+         1,
+         "",
+         {"amp reset", "amp front", "amp refresh"},
+         {"melt show"}},
+        {"melt with its derivative shown",
+         1,
+         4,
+         [](Rig& r) { r.tabData.derivative = true; },
+         4,
+         "",
+         {"melt graph 2", "melt show", "melt front"},
+         {}},
+        {"melt with the fluorescence only", 1, 4, [](Rig&) {}, 4, "", {"melt graph 1"}, {}},
+        {"end point marked N/A",
+         1,
+         5,
+         [](Rig& r) { r.form.tabstripData.SetCaption(kTabEndPoint, "End Point Analysis N/A"); },
+         1,
+         "",
+         {},
+         {"endpoint show"}},
+        {"end point gets the wish",
+         1,
+         5,
+         [](Rig& r) { r.form.SetSelectWellsState(kSelectWellsShow); },
+         5,
+         "",
+         {"endpoint wells shown", "endpoint show"},
+         {}},
+        {"view/save for pure dye", 2, 1, [](Rig& r) { r.tabData.use = 5; }, 1, "", {}, {"view/save filled"}},
+        {"view/save for a regular run", 2, 1, [](Rig&) {}, 1, "", {"view/save filled"}, {}},
+        {"loading keeps the busy pointer",
+         1,
+         2,
+         [](Rig& r) { r.tabData.loading = true; },
+         2,
+         "",
+         {"progress closed"},
+         {"pointer"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.SelectTabQuietly(c.from);
+        c.setUp(rig);
+        rig.log.clear();
+        rig.form.tabstripData.Select(c.to);
+        EXPECT_EQ(rig.form.tabstripData.SelectedIndex(), c.selected);
+        if (c.box.empty()) {
+            EXPECT_TRUE(rig.capture.boxes().empty());
+        } else {
+            ASSERT_EQ(rig.capture.boxes().size(), 1u);
+            EXPECT_EQ(rig.capture.boxes()[0].text, c.box);
+        }
+        for (const std::string& line : c.logged) EXPECT_TRUE(Contains(rig.log, line)) << line;
+        for (const std::string& line : c.notLogged) EXPECT_FALSE(Contains(rig.log, line)) << line;
+        // Every switch begins by minimising the settings window and ends, after any
+        // nested switch, with the progress window, both charts and the pointer.
+        ASSERT_FALSE(rig.log.empty());
+        EXPECT_EQ(rig.log.front(), "settings minimised");
+        std::vector<std::string> end = {"progress closed", "amp repaint on", "melt repaint on"};
+        if (!rig.tabData.loading) end.push_back("pointer");
+        ASSERT_GE(rig.log.size(), end.size());
+        EXPECT_EQ(
+            std::vector<std::string>(rig.log.end() - static_cast<std::ptrdiff_t>(end.size()), rig.log.end()),
+            end);
+        // A refusal left the chosen tab for the one it came from.
+        if (c.selected != c.to) {
+            EXPECT_EQ(rig.form.GetSelectedTabIndex(), c.to);
+        }
+    }
+}
+
+TEST_F(FrmDataTest, PureDyeDataDisableTheCalculatedViewsAndTheCurveShowsItsFrameOnly) {
+    SelectTabQuietly(kTabQuantification);
+    tabData.use = 5;
+    form.tabstripData.Select(kTabViewSaveData);
+    EXPECT_FALSE(form.optVDConcentration.enabled);
+    EXPECT_FALSE(form.optVDTCycle.enabled);
+    EXPECT_TRUE(form.optVDStandardQuantities.enabled);
+    EXPECT_TRUE(form.fraDDViewDataVisible);
+
+    tabData.use = 2;
+    log.clear();
+    form.tabstripData.Select(kTabStandardCurve);
+    EXPECT_FALSE(form.fraPCRStdCurveVisible);
+    EXPECT_FALSE(form.fraDDViewDataVisible);
+    EXPECT_TRUE(PageCalls(log).empty());  // a page window on screen stays there
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "dataanalysis/frmDDSelectWells.h"
 #include "dataanalysis/frmData.h"
 #include "dataanalysis/opd_utils.h"
+#include "every_tab_shown.h"
 #include "platesetup/ps_codes.h"
 #include "platform/clock.h"
 
@@ -151,6 +152,8 @@ public:
         coordinator.Bind({&ampWindow, nullptr, &endPoint, nullptr});
         coordinator.SetPCRDyeLayer(1);
         data.InitViewEditSaveTab();
+        data.SetTabServices(tabs);
+        tabs.use = 0;  // the coordinator's plate-setup use decides nothing here
     }
 
     // The sheet's cell texts of plate rows A and B, columns 1 to 4: [sheet row][column].
@@ -172,6 +175,7 @@ public:
     frmDDSelectWells selectWells;
     charts::TraceStyleState traces;
     modOPDUtils coordinator{amp.analyst, amp.amp, save, data, selectWells, traces};
+    EveryTabShown tabs;
     EndPointStub endPoint;
     AmpWindowLog ampWindow;
 };

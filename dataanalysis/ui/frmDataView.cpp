@@ -29,12 +29,6 @@ using platform::qt::FromCp1252;
 const char* const kFrameStyle = "background-color: #C0C0C0;";
 const char* const kHeaderStyle = "background-color: #003366; color: white; font: bold 9pt 'Tahoma';";
 
-QLabel* WhiteLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet("color: white; background: transparent; font: bold 10pt 'Tahoma';");
-    return label;
-}
-
 QWidget* Header(QWidget* parent, QLabel*& fileName, const QString& fluor) {
     auto* header = new QFrame(parent);
     header->setStyleSheet(kHeaderStyle);
@@ -53,6 +47,12 @@ common::ui::PictureButtonView* Button(common::PictureButtonBase& button, common:
 }
 
 }  // namespace
+
+QLabel* WhiteLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet("color: white; background: transparent; font: bold 10pt 'Tahoma';");
+    return label;
+}
 
 frmDataView::frmDataView(frmData& form, const common::ui::PictureImages& images, QWidget* parent)
     : QWidget(parent), form_(form) {

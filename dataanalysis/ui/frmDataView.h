@@ -11,6 +11,7 @@
 #include <array>
 
 class QLabel;
+class QString;
 class QStackedWidget;
 class QTabBar;
 
@@ -19,6 +20,9 @@ class PictureImages;
 }
 
 namespace dataanalysis::ui {
+
+// The transparent white label the pages show over their blue headers.
+QLabel* WhiteLabel(const QString& text, QWidget* parent);
 
 class frmDataView : public QWidget {
 public:

@@ -1,6 +1,7 @@
 #include "frmStdCurveView.h"
 
 #include "chart_output.h"
+#include "frmDataView.h"
 #include "picture_button_view.h"
 #include "picture_images.h"
 #include "qt_text.h"
@@ -50,12 +51,6 @@ std::int16_t ButtonCode(Qt::MouseButton button) {
 
 // A drag shorter than this is a click.
 constexpr int kDragPixels = 4;
-
-QLabel* WhiteLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet("color: white; background: transparent; font: bold 10pt 'Tahoma';");
-    return label;
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // (a dropped bar edits the active Begin or End cell of the peak grid), the keys and
 // the chart's own zoom.
 #include "analysis/melt_curve.h"
+#include "charts/chart_pick.h"
 #include "common/checked_index.h"
 #include "common/failure.h"
 #include "common/timed_message.h"
@@ -11,7 +12,6 @@
 #include "platform/vbnum.h"
 
 #include <cmath>
-#include <limits>
 
 namespace meltcurve {
 
@@ -21,6 +21,27 @@ using common::TrappedVoid;
 namespace {
 
 constexpr std::int16_t kTrue = -1;
+
+// The melt chart's whole-pixel mapping as the shared nearest-point search takes it.
+class MeltPixels final : public charts::ChartCoordinates {
+public:
+    explicit MeltPixels(MeltChartCoordinates& coordinates) : coordinates_(coordinates) {}
+    charts::ChartPoint DataFromPixel(charts::ChartPoint pixel) const override {
+        double x = 0.0, y = 0.0;
+        std::int32_t region = 0;
+        coordinates_.PixelToData(static_cast<std::int32_t>(std::lround(pixel.x)),
+                                 static_cast<std::int32_t>(std::lround(pixel.y)), x, y, region);
+        return {x, y};
+    }
+    charts::ChartPoint PixelFromData(charts::ChartPoint value) const override {
+        std::int32_t px = 0, py = 0;
+        coordinates_.DataToPixel(value.x, value.y, px, py);
+        return {static_cast<double>(px), static_cast<double>(py)};
+    }
+
+private:
+    MeltChartCoordinates& coordinates_;
+};
 
 bool HasValue(double v) {
     return v != kNoValue;
@@ -34,29 +55,13 @@ MeltChartStateRec& frmDDMeltCurve::currentChartState() {
 
 void frmDDMeltCurve::NearestPoint(std::int32_t px, std::int32_t py, std::int32_t focus, std::int32_t& series,
                                   std::int32_t& point, std::int32_t& distance, std::int32_t& region) {
-    series = -1;
-    point = -1;
-    distance = 0;
     double x = 0.0, y = 0.0;
     coordinates_->PixelToData(px, py, x, y, region);
-    double best = std::numeric_limits<double>::infinity();
-    for (std::int32_t s = 1; s <= oc2dMeltCurve.SeriesCount(); ++s) {
-        const charts::ChartSeries& data = oc2dMeltCurve.Series(s);
-        if (!data.Shown) continue;
-        for (std::size_t p = 0; p < data.X.size(); ++p) {
-            std::int32_t qx = 0, qy = 0;
-            coordinates_->DataToPixel(data.X[p], data.Y[p], qx, qy);
-            const double dx = focus == 2 ? 0.0 : qx - px;
-            const double dy = focus == 1 ? 0.0 : qy - py;
-            const double d = std::sqrt(dx * dx + dy * dy);
-            if (d < best) {
-                best = d;
-                series = s;
-                point = static_cast<std::int32_t>(p) + 1;
-            }
-        }
-    }
-    if (series > 0) distance = static_cast<std::int32_t>(std::lround(best));
+    const charts::NearestPoint nearest = charts::FindNearestPoint(
+        oc2dMeltCurve, MeltPixels(*coordinates_), {static_cast<double>(px), static_cast<double>(py)}, focus);
+    series = nearest.series;
+    point = nearest.point;
+    distance = nearest.series > 0 ? nearest.distance : 0;
 }
 
 void frmDDMeltCurve::ManageMarkerPosition(double x, double y) {

@@ -3,6 +3,7 @@
 // stand-ins for a program (or a test) in which that window does not exist.
 #pragma once
 
+#include "charts/chart_pick.h"
 #include "common/roles.h"
 
 #include <cstdint>
@@ -61,21 +62,11 @@ namespace amplification {
 
 // Pixels of the drawn plot and data values both ways, and the data point nearest
 // to a pixel. The chart's view implements it; tests use a linear fake.
-struct ChartPoint {
-    double x = 0.0;
-    double y = 0.0;
-};
-struct NearestPoint {
-    std::int32_t series = -1;  // from 1; -1 when none
-    std::int32_t point = -1;   // from 1; -1 when none
-    std::int32_t distance = -1;
-};
+using charts::ChartPoint;
+using charts::NearestPoint;
 
-class ChartCoordinates {
+class ChartCoordinates : public charts::ChartCoordinates {
 public:
-    virtual ~ChartCoordinates() = default;
-    virtual ChartPoint DataFromPixel(ChartPoint pixel) const = 0;
-    virtual ChartPoint PixelFromData(ChartPoint value) const = 0;
     virtual NearestPoint NearestPointTo(ChartPoint pixel) const = 0;
 };
 

@@ -10,6 +10,8 @@
 #include "common/messages.h"
 #include "picture_images.h"
 
+#include "every_tab_shown.h"
+
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QChart>
@@ -106,6 +108,8 @@ TEST(AmpWindowView, IsThePCRQuantificationPageOfTheDataAnalysisWindow) {
     testing::WindowFixture f(12);
     const auto& images = common::ui::PictureImages::Standard();
     dataanalysis::frmData data(f.fx.analyst);
+    dataanalysis::testing::EveryTabShown tabs;
+    data.SetTabServices(tabs);
     data.Form_Load(&images);
     dataanalysis::ui::frmDataView dataView(data, images);
     ui::frmDDPCRAmpCycleView* view = ui::AddAmplificationPage(data, dataView, f.window, images);

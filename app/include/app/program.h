@@ -24,6 +24,7 @@
 #include "analysis/run_setup.h"
 #include "analysis/save_commands.h"
 #include "app/chart_window_links.h"
+#include "app/data_tabs.h"
 #include "app/imaging_side.h"
 #include "app/library_side.h"
 #include "app/program_reports.h"
@@ -182,6 +183,7 @@ private:
     std::unique_ptr<meltcurve::SelectWellsHost> meltHost_;
     std::unique_ptr<meltcurve::frmDDMeltCurve> meltCurve_;
     std::unique_ptr<meltcurve::MeltCurvePage> meltPage_;
+    std::unique_ptr<ProgramDataTabs> dataTabs_;
     protocol::ProtocolSession protocols_;
     std::unique_ptr<platesetup::PlateEditor> plates_;
     std::unique_ptr<workshop::frmEdit> workshop_;

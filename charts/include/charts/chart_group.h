@@ -21,10 +21,10 @@ inline constexpr std::int32_t Solid = 2;
 
 struct ChartSeriesStyle {
     platform::VbColor LineColor = platform::vbcolor::Black;
-    std::int32_t LinePattern = line::Solid;
     std::int32_t SymbolShape = symbol::None;
     std::int32_t SymbolSize = 0;
     platform::VbColor SymbolColor = platform::vbcolor::Black;
+    std::int32_t LinePattern = line::Solid;
 
     bool operator==(const ChartSeriesStyle&) const = default;
 };

@@ -8,7 +8,9 @@
 #include "common/picture_button.h"
 #include "common/report_request.h"
 #include "common/text_box.h"
+#include "dataanalysis/coordinator_roles.h"
 #include "dataanalysis/data_pages.h"
+#include "dataanalysis/data_tabs.h"
 #include "dataanalysis/null_pages.h"
 #include "platform/list_model.h"
 #include "platform/spread_model.h"
@@ -59,6 +61,9 @@ public:
     void SetEndPointPage(DataPageWindow& page) { endPoint_ = &page; }
     void SetSelectWellsWindow(SelectWellsWindow& window) { selectWells_ = &window; }
     void SetSettingsFileNameBox(DataFileNameDisplay& box) { settingsFileName_ = &box; }
+    // What the tab switch asks of the program, and the standard-curve page it builds.
+    void SetTabServices(DataTabServices& services) { tabs_ = &services; }
+    void SetStdCurvePage(StdCurvePage& page) { stdCurve_ = &page; }
     DataPageWindow& AmplificationPage() { return *amplification_; }
     DataPageWindow& MeltPage() { return *melt_; }
     DataPageWindow& EndPointPage() { return *endPoint_; }
@@ -72,7 +77,8 @@ public:
     void Form_Unload();
 
     // The tab strip's events: the tab being left is remembered; the chosen page is
-    // shown over the tab area and the others hidden.
+    // prepared and shown and the others hidden, or the switch goes back to the tab
+    // left when the data cannot show the chosen one.
     void tabstripData_BeforeClick(bool& cancel);
     void tabstripData_Click();
 
@@ -172,6 +178,10 @@ private:
     DataPageWindow* endPoint_ = &noEndPoint_;
     SelectWellsWindow* selectWells_ = &noSelectWells_;
     DataFileNameDisplay* settingsFileName_ = &noSettingsFileName_;
+    NoDataTabServices noTabs_;
+    DataTabServices* tabs_ = &noTabs_;
+    NoStdCurvePage noStdCurve_;
+    StdCurvePage* stdCurve_ = &noStdCurve_;
 
     bool selectWellsShow_ = false;
     bool selectWellsAvailable_ = false;

@@ -114,8 +114,13 @@ TEST_F(StdCurveViewTest, TheWindowShowsThePageUnderItsTab) {
     window.SetPageView(kTabStandardCurve, pageView);
     window.resize(957, 720);
     window.show();
-    ASSERT_EQ(page.CreateStdCurve(true), 0);
+    // A regular run: choosing the tab builds the curve.
+    tabs.use = 1;
+    data.SetStdCurvePage(page);
     data.tabstripData.Select(kTabStandardCurve);
+    EXPECT_EQ(data.tabstripData.SelectedIndex(), kTabStandardCurve);
+    EXPECT_TRUE(data.fraPCRStdCurveVisible);
+    EXPECT_EQ(page.oc2dPCRStdCurve.SeriesCount(), 3);
     EXPECT_EQ(window.Pages()->currentWidget(), pageView);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(20);

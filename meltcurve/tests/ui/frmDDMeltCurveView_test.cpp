@@ -9,6 +9,8 @@
 #include "melt_page_host.h"
 #include "picture_images.h"
 
+#include "every_tab_shown.h"
+
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
@@ -299,6 +301,8 @@ TEST(MeltCurveView, IsThePageOfTheMeltCurveTab) {
     frmDDMeltCurve form(settings, host, wellFactors);
     form.SetDataSource(melt);
     MeltCurvePage page(form);
+    dataanalysis::testing::EveryTabShown tabs;
+    data.SetTabServices(tabs);
     // The views go before the window states they show.
     dataanalysis::ui::frmDataView dataView(data, images);
     ui::frmDDMeltCurveView* view = ui::AddMeltCurvePage(data, dataView, form, page);

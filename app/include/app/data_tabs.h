@@ -1,0 +1,66 @@
+// The program as the Data Analysis window's tab switch sees it: the loaded data
+// through the coordinator and the analyst, the run, and the amplification, melt
+// and end-point windows that the switch prepares before showing them.
+#pragma once
+
+#include "amplification/frmDDPCRAmpCycle.h"
+#include "analysis/data_analyst.h"
+#include "dataanalysis/data_tabs.h"
+#include "dataanalysis/frmData.h"
+#include "dataanalysis/opd_utils.h"
+#include "endpoint/frmEndPointAnalysis.h"
+#include "meltcurve/frmDDMeltCurve.h"
+
+namespace app {
+
+struct DataTabWindows {
+    analysis::DataAnalyst& analyst;
+    dataanalysis::modOPDUtils& coordinator;
+    dataanalysis::frmData& data;
+    amplification::frmDDPCRAmpCycle& amplification;
+    meltcurve::frmDDMeltCurve& melt;
+    endpoint::frmEndPointAnalysis& endPoint;
+};
+
+class ProgramDataTabs final : public dataanalysis::DataTabServices {
+public:
+    explicit ProgramDataTabs(const DataTabWindows& windows) : w_(windows) {}
+
+    std::int16_t PlateSetupUse() override { return w_.coordinator.GetDAPlateSetupUse(); }
+    bool IsPCRDataPresent() override;
+    std::int32_t ClosedMeltStepCount() override;
+    bool IsProtocolRunning(std::int16_t head) override;
+    bool IsStdCurveAvailable() override;
+    // Nothing in the program opens a data file while the switch runs.
+    bool DataFileLoading() override { return false; }
+    // The settings window keeps its own state: nothing to minimise here.
+    void MinimiseSettingsWindow() override {}
+    void SetAmpRepaintSuspended(bool suspended) override {
+        w_.amplification.SetRepaintSuspendedAC(suspended);
+    }
+    void SetMeltRepaintSuspended(bool suspended) override { w_.melt.SetRepaintSuspendedMC(suspended); }
+    // No progress window is open while the switch runs.
+    void CloseProgressWindow() override {}
+    void BringProgressWindowToFront() override {}
+    void RestoreMousePointer() override { w_.amplification.SetMousePointerAC(0); }
+    void FillViewSaveData() override;
+    bool SelectGBCurrentReading(protocol::GradientBox& box) override {
+        return w_.coordinator.SelectGBCurrentReading(box);
+    }
+    bool PrepareQuantificationPage() override;
+    void ShowThresholdOptions(bool thresholdReady) override;
+    void RefreshQuantificationPage() override { w_.amplification.RefreshAC(); }
+    void ResetChartAndLvw() override;
+    bool IsMeltCurveDataSetDisplayable(std::int16_t kind) override {
+        return w_.melt.IsMeltCurveDataSetDisplayablePostRun(kind);
+    }
+    void SelectMeltGraphTab(std::int16_t tab) override { w_.melt.tabstripDDMCGraphs.Select(tab); }
+    void PrepareEndPointPage(bool selectWellsShown) override;
+
+private:
+    void selectStandardQuantities();
+
+    DataTabWindows w_;
+};
+
+}  // namespace app
