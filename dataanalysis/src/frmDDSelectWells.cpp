@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <utility>
 
 namespace dataanalysis {
@@ -31,6 +32,18 @@ bool IsSelectedTypeKey(const std::string& key) {
     const std::string suffix = kSelectedSuffix;
     return key.size() > suffix.size() && key.ends_with(suffix) &&
            IsTypeKey(key.substr(0, key.size() - suffix.size()));
+}
+
+// Makes each cell of the block current in turn, rows top to bottom, columns left to right.
+void ForEachCell(platform::FlexGridModel& grid, int top, int bottom, int left, int right,
+                 const std::function<void()>& change) {
+    for (int row = top; row <= bottom; ++row) {
+        for (int col = left; col <= right; ++col) {
+            grid.SetRow(row);
+            grid.SetCol(col);
+            change();
+        }
+    }
 }
 
 void MarkSelected(platform::FlexGridModel& grid) {
@@ -89,17 +102,13 @@ void frmDDSelectWells::InitializeSelWellsPlate() {
     common::TrappedVoid("InitializeSelWellsPlate", [&] {
         platform::FlexGridModel& grid = flxgrdDASelectWells;
         platform::ScopedGridHide hidden(grid, true);
-        for (int row = 1; row <= 8; ++row) {
-            for (int col = 1; col <= 12; ++col) {
-                grid.SetRow(row);
-                grid.SetCol(col);
-                grid.SetText("");
-                grid.SetCellPicture("Empty");
-                grid.SetCellPictureAlignment(platform::flexalign::CenterCenter);
-                grid.SetCellBackColor(platform::vbcolor::ApplicationWorkspace);
-                grid.SetCellForeColor(platform::vbcolor::Black);
-            }
-        }
+        ForEachCell(grid, 1, 8, 1, 12, [&] {
+            grid.SetText("");
+            grid.SetCellPicture("Empty");
+            grid.SetCellPictureAlignment(platform::flexalign::CenterCenter);
+            grid.SetCellBackColor(platform::vbcolor::ApplicationWorkspace);
+            grid.SetCellForeColor(platform::vbcolor::Black);
+        });
         grid.SetForeColorSel(platform::vbcolor::Black);
     });
 }
@@ -131,13 +140,7 @@ void frmDDSelectWells::flxgrdDASelectWells_Click() {
         if (left > right) std::swap(left, right);
         top = std::max(top, 1);
         left = std::max(left, 1);
-        for (int row = top; row <= bottom; ++row) {
-            for (int col = left; col <= right; ++col) {
-                grid.SetRow(row);
-                grid.SetCol(col);
-                toggleCurrentCell();
-            }
-        }
+        ForEachCell(grid, top, bottom, left, right, [&] { toggleCurrentCell(); });
     });
 }
 
@@ -161,13 +164,9 @@ void frmDDSelectWells::SelectAllWells() {
     common::TrappedVoid("SelectAllWells", [&] {
         platform::FlexGridModel& grid = flxgrdDASelectWells;
         platform::ScopedGridHide hidden(grid, true);
-        for (int row = 1; row <= 8; ++row) {
-            for (int col = 1; col <= 12; ++col) {
-                grid.SetRow(row);
-                grid.SetCol(col);
-                if (grid.CellPicture() != "Empty") MarkSelected(grid);
-            }
-        }
+        ForEachCell(grid, 1, 8, 1, 12, [&] {
+            if (grid.CellPicture() != "Empty") MarkSelected(grid);
+        });
     });
 }
 

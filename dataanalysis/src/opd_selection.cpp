@@ -225,8 +225,9 @@ void modOPDUtils::AnalyseSelectedWells() {
     windows.ampChart->SetMousePointerAC(11);
     windows.ampChart->SetRepaintSuspendedAC(true);
     windows.meltChart->SetRepaintSuspendedMC(true);
-    // Both charts repaint again and the pointer is back however the analysis ends.
+    // The progress bar closes, both charts repaint again and the pointer is back however the analysis ends.
     common::ScopeExit idle([&] {
+        amp_.HideProgress();
         windows.ampChart->SetRepaintSuspendedAC(false);
         windows.meltChart->SetRepaintSuspendedMC(false);
         windows.ampChart->SetMousePointerAC(0);

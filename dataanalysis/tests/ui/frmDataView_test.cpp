@@ -3,11 +3,10 @@
 #include "analyst_fixture.h"
 #include "picture_images.h"
 
+#include "screenshot.h"
+
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFileInfo>
-#include <QImage>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -44,12 +43,7 @@ TEST(FrmDataView, ShowsTheTabsAndTheChosenPage) {
     // The frames follow the window's size.
     EXPECT_GT(form.fraDDViewData.width, 0);
 
-    const QImage shot = view.grab().toImage();
-    ASSERT_FALSE(shot.isNull());
-    QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
-    const QString path = PARVEX_BINARY_DIR "/artifacts/frmData.png";
-    ASSERT_TRUE(shot.save(path));
-    EXPECT_GT(QFileInfo(path).size(), 0);
+    testing::SaveScreenshot(view, "frmData.png");
 }
 
 }  // namespace

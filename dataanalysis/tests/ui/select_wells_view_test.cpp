@@ -3,12 +3,11 @@
 #include "frmDDSelectWellsView.h"
 #include "picture_images.h"
 
+#include "screenshot.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QImage>
 
 #include <vector>
 
@@ -58,12 +57,7 @@ TEST(SelectWellsView, FollowsTheFormAndOnlyHidesOnClose) {
     grid.UserClick(1, 7);
     EXPECT_FALSE(view.SelectAll()->isChecked());
 
-    const QImage shot = view.grab().toImage();
-    ASSERT_FALSE(shot.isNull());
-    QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
-    const QString path = PARVEX_BINARY_DIR "/artifacts/frmDDSelectWells.png";
-    ASSERT_TRUE(shot.save(path));
-    EXPECT_GT(QFileInfo(path).size(), 0);
+    testing::SaveScreenshot(view, "frmDDSelectWells.png");
 
     // The title bar's close hides the window through the Data Analysis window.
     view.close();

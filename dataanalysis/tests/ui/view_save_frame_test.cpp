@@ -5,11 +5,10 @@
 #include "picture_images.h"
 #include "spread_view.h"
 
+#include "screenshot.h"
+
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFileInfo>
-#include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QRadioButton>
@@ -67,12 +66,7 @@ TEST(ViewSaveDataFrame, ShowsThePageAndSendsTheUsersChoices) {
     EXPECT_TRUE(page.EditSheet()->isEnabled());
     EXPECT_TRUE(page.UnitsList()->isVisible());
 
-    const QImage shot = page.grab().toImage();
-    ASSERT_FALSE(shot.isNull());
-    QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
-    const QString path = PARVEX_BINARY_DIR "/artifacts/frmData_ViewSaveData.png";
-    ASSERT_TRUE(shot.save(path));
-    EXPECT_GT(QFileInfo(path).size(), 0);
+    testing::SaveScreenshot(page, "frmData_ViewSaveData.png");
 }
 
 }  // namespace
