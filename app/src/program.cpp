@@ -26,13 +26,16 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     endPoint_ = std::make_unique<endpoint::frmEndPointAnalysis>(*analyst_);
     coordinator_ = std::make_unique<dataanalysis::modOPDUtils>(*analyst_, *amp_, *save_, *dataWindow_,
                                                                selectWells_, traceStyles_);
+    settings_ = std::make_unique<dataanalysis::frmDDThresholdParams>(*analyst_, *coordinator_);
+    settingsLinks_ = std::make_unique<SettingsWindowLinks>(*settings_, *coordinator_, *save_);
     amplification_ =
-        std::make_unique<amplification::frmDDPCRAmpCycle>(*amp_, traceStyles_, zoom_, noSettingsGrid_);
+        std::make_unique<amplification::frmDDPCRAmpCycle>(*amp_, traceStyles_, zoom_, *settingsLinks_);
     const std::vector<std::string> keys = common::PictureImageKeys();
     pictureKeys_ = common::PictureKeyList(std::set<std::string>(keys.begin(), keys.end()));
     amplification_->Form_Load(&pictureKeys_);
     meltData_ = std::make_unique<meltcurve::AnalysisMeltData>(*amp_);
-    meltCurve_ = std::make_unique<meltcurve::frmDDMeltCurve>(meltSettings_, meltHost_, meltWellFactors_);
+    meltCurve_ = std::make_unique<meltcurve::frmDDMeltCurve>(*settingsLinks_, meltHost_, meltWellFactors_);
+    settingsLinks_->SetWindows(*amplification_, *meltCurve_);
     meltPage_ = std::make_unique<meltcurve::MeltCurvePage>(*meltCurve_);
     // Loaded at once: the analysis draws into it before the Data Analysis window is shown.
     meltCurve_->Form_Load();
@@ -45,7 +48,7 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
         clock_);
     imaging_ = std::make_unique<ImagingSide>(*run_, protocols_);
     imaging_->Tab().CreatePictureButtons(pictureKeys_);
-    pwfDialog_ = std::make_unique<imaging::frmPersistentWellFactors>(*analyst_, noAutoSave_);
+    pwfDialog_ = std::make_unique<imaging::frmPersistentWellFactors>(*analyst_, *settingsLinks_);
     wellFactorLog_ = std::make_unique<imaging::PWFWellFactorLog>(*analyst_, *pwfDialog_);
     reports_ = std::make_unique<ProgramReports>(
         ReportedWindows{*analyst_, *coordinator_, *dataWindow_, *amplification_, *meltCurve_, *endPoint_,
@@ -55,6 +58,7 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
 
 Program::~Program() {
     files_.SetFilterPairSource(nullptr);
+    analyst_->SetThresholdControls(nullptr);
 }
 
 void Program::Bind() {
@@ -85,6 +89,14 @@ void Program::Bind() {
     save_->SetWindows(saveWindows);
     dataanalysis::modOPDUtils::Links coordinatorLinks;
     coordinatorLinks.endPoint = endPoint_.get();
+    coordinatorLinks.settings = settings_.get();
+    ampWindows.settingsGrid = *settings_;
+    amplification_->SetSettingsWindow(*settings_);
+    settings_->SetHost(*settingsLinks_);
+    settings_->SetImages(&pictureKeys_);
+    analyst_->SetThresholdControls(settingsLinks_.get());
+    // The View/Save Data page's settings button opens the window on its edited wells.
+    dataWindow_->m_picSaveODMFile.Click.Connect([this] { settings_->ShowFromViewSaveData(); });
     coordinator_->Bind(coordinatorLinks);
     endpoint::EndPointLinks endPointLinks;
     endPointLinks.selectWells = dataWindow_.get();
@@ -102,6 +114,7 @@ void Program::Bind() {
     windows.workshopTabs = workshop_->Services();
     windows.runPlate = *runPlate_;
     windows.data = *dataSaving_;
+    windows.autoSave = *settingsLinks_;
 
     // The Workshop's run buttons follow the run and the instrument.
     run::RunState& state = run_->State();

@@ -36,18 +36,15 @@ namespace {
 // The roles no real implementation fills yet: the windows and the run code that
 // are not built. A window or run module that binds a role removes it here.
 const std::set<std::string> kStillNull = {
-    "AmpAnalysis.settingsGrid",
     "AmpAnalysis.library",
     "AmpAnalysis.wellLists",
     "Coordinator.amp",
     "Coordinator.stdCurve",
     "Coordinator.runSlot",
     "Coordinator.melt",
-    "Coordinator.settings",
     // The module switch and the Library are bound by the program's Qt shell (BindShell).
     "Coordinator.module",
     "Coordinator.library",
-    "Protocols.autoSave",
     // Bound by the program's Qt shell, which owns these windows (its own test checks them).
     "Protocols.graphs",
     "Protocols.saveAs",
