@@ -46,7 +46,7 @@ parvex_configure() {
   local dir=$1 type=$2
   shift 2
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.ccache}
-  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-3G}
+  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-4G}
   # Clones in other folders (CI) still hit the cache.
   export CCACHE_BASEDIR=$PWD
   export CCACHE_NOHASHDIR=true
