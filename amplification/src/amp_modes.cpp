@@ -259,12 +259,7 @@ void frmDDPCRAmpCycle::cbDataSelectReading_Click() {
         ResetVariables("DataSet");
         m_bDataChanged = true;
         amp_->RedrawPCRChart(0);
-        const std::int32_t index = cbNoiseReductionBaseLine.ListIndex();
-        if (index == kListCurveFit) {
-            BaselineCurveFitFunction();
-            CurveFitBaselineGetData();
-        }
-        if (index == kListBaselineSubtracted || index == kListCurveFit) ComputeThreshold();
+        refreshThreshold();
         ManageControlAccess();
     });
 }
@@ -493,12 +488,7 @@ void frmDDPCRAmpCycle::ReprocessFilteredData() {
     ResetVariables("DigitalFilter");
     m_bDataChanged = true;
     amp_->RedrawPCRChart(0);
-    const std::int32_t entry = cbNoiseReductionBaseLine.ListIndex();
-    if (entry == kListCurveFit) {
-        BaselineCurveFitFunction();
-        CurveFitBaselineGetData();
-    }
-    if (entry == kListBaselineSubtracted || entry == kListCurveFit) ComputeThreshold();
+    refreshThreshold();
     updateSettingsRow();
     UpdateStatusBarDA(3, 1);
 }
