@@ -11,6 +11,7 @@
 #include "common/version_checks.h"
 #include "frmDDMeltCurveView.h"
 #include "frmDDPCRAmpCycleView.h"
+#include "frmDDThresholdParamsView.h"
 #include "frmDataView.h"
 #include "frmDiagnosticsMngrView.h"
 #include "frmEditView.h"
@@ -605,6 +606,9 @@ QWidget* ShellProgram::dataAnalysisContent() {
     data.Form_Load(&images);
     endPoint.Form_Load(&images);
     auto* view = new dataanalysis::ui::frmDataView(data, images);
+    // The analysis settings window: a tool window of its own, shown when a box or button opens it.
+    program_->SettingsWindow().SetImages(&images);
+    new dataanalysis::ui::frmDDThresholdParamsView(program_->SettingsWindow(), images, view);
     view->SetPageView(dataanalysis::kTabEndPoint,
                       new endpoint::ui::frmEndPointAnalysisView(endPoint, images));
     auto* ampView = amplification::ui::AddAmplificationPage(data, *view, program_->Amplification(), images);
