@@ -262,12 +262,7 @@ void frmDDPCRAmpCycle::cbDataSelectReading_Click() {
         ResetVariables("DataSet");
         m_bDataChanged = true;
         amp_->RedrawPCRChart(0);
-        const std::int32_t index = cbNoiseReductionBaseLine.ListIndex();
-        if (index == kListCurveFit) {
-            BaselineCurveFitFunction();
-            CurveFitBaselineGetData();
-        }
-        if (index == kListBaselineSubtracted || index == kListCurveFit) ComputeThreshold();
+        refreshThreshold();
         NotifyEndPointDataChanged();
         CloseProgress();
         ManageControlAccess();
@@ -519,12 +514,7 @@ void frmDDPCRAmpCycle::ReprocessFilteredData() {
     ResetVariables("DigitalFilter");
     m_bDataChanged = true;
     amp_->RedrawPCRChart(0);
-    const std::int32_t entry = cbNoiseReductionBaseLine.ListIndex();
-    if (entry == kListCurveFit) {
-        BaselineCurveFitFunction();
-        CurveFitBaselineGetData();
-    }
-    if (entry == kListBaselineSubtracted || entry == kListCurveFit) ComputeThreshold();
+    refreshThreshold();
     updateSettingsRow();
     UpdateStatusBarDA(3, 1);
     endPoint_->UpdateStatusBarEPA(3, 1);

@@ -30,6 +30,15 @@ void frmDDPCRAmpCycle::updateSettingsRow() {
     settingsWindow_->UpdateThresholdParamsForm();
 }
 
+void frmDDPCRAmpCycle::refreshThreshold() {
+    const std::int32_t entry = cbNoiseReductionBaseLine.ListIndex();
+    if (entry == kListCurveFit) {
+        BaselineCurveFitFunction();
+        CurveFitBaselineGetData();
+    }
+    if (entry == kListBaselineSubtracted || entry == kListCurveFit) ComputeThreshold();
+}
+
 void frmDDPCRAmpCycle::chkbxTCSettings_Click() {
     // The settings window is setting the box itself.
     if (settingsWindow_->SyncingSettingsBoxes()) return;
@@ -60,12 +69,7 @@ void frmDDPCRAmpCycle::chkbxModifyPWFFile_Click() {
         {
             charts::RepaintBatch batch(oc2dPCRAmpCycle);
             amp_->RedrawPCRChart(0);
-            const std::int32_t entry = cbNoiseReductionBaseLine.ListIndex();
-            if (entry == kListCurveFit) {
-                BaselineCurveFitFunction();
-                CurveFitBaselineGetData();
-            }
-            if (entry == kListBaselineSubtracted || entry == kListCurveFit) ComputeThreshold();
+            refreshThreshold();
         }
         wellFactorDialog_->SetPWFApplyStatus(false);
         // The factors now in the data are not saved yet.

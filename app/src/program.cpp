@@ -29,15 +29,18 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
                                                                selectWells_, traceStyles_);
     stdCurve_ = std::make_unique<dataanalysis::modDDPCRStdCurveFrm>(*analyst_, *coordinator_, *dataWindow_);
     viewSave_ = std::make_unique<dataanalysis::ViewSaveDataPage>(*dataWindow_, *coordinator_, *analyst_);
+    settings_ = std::make_unique<dataanalysis::frmDDThresholdParams>(*analyst_, *coordinator_);
+    settingsLinks_ = std::make_unique<SettingsWindowLinks>(*settings_, *coordinator_, *save_);
     amplification_ =
-        std::make_unique<amplification::frmDDPCRAmpCycle>(*amp_, traceStyles_, zoom_, noSettingsGrid_);
+        std::make_unique<amplification::frmDDPCRAmpCycle>(*amp_, traceStyles_, zoom_, *settingsLinks_);
     const std::vector<std::string> keys = common::PictureImageKeys();
     pictureKeys_ = common::PictureKeyList(std::set<std::string>(keys.begin(), keys.end()));
     amplification_->Form_Load(&pictureKeys_);
     selectWells_.Form_Load(&pictureKeys_);
     meltData_ = std::make_unique<meltcurve::AnalysisMeltData>(*amp_);
     meltHost_ = std::make_unique<meltcurve::SelectWellsHost>(*dataWindow_);
-    meltCurve_ = std::make_unique<meltcurve::frmDDMeltCurve>(meltSettings_, *meltHost_, meltWellFactors_);
+    meltCurve_ = std::make_unique<meltcurve::frmDDMeltCurve>(*settingsLinks_, *meltHost_, meltWellFactors_);
+    settingsLinks_->SetWindows(*amplification_, *meltCurve_);
     meltPage_ = std::make_unique<meltcurve::MeltCurvePage>(*meltCurve_);
     // Loaded at once: the analysis draws into it before the Data Analysis window is shown.
     meltCurve_->Form_Load();
@@ -56,7 +59,7 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
         LibraryEngine{*analyst_, *amp_, *thresholdMethod_, *coordinator_, *amplification_, *meltCurve_,
                       *endPoint_, traceStyles_, run_->State()},
         protocols_, *plates_, platform::paths::ProgramFolder());
-    pwfDialog_ = std::make_unique<imaging::frmPersistentWellFactors>(*analyst_, noAutoSave_);
+    pwfDialog_ = std::make_unique<imaging::frmPersistentWellFactors>(*analyst_, *settingsLinks_);
     wellFactorLog_ = std::make_unique<imaging::PWFWellFactorLog>(*analyst_, *pwfDialog_);
     pendingWells_ = std::make_unique<CoordinatorPendingWells>(*coordinator_);
     meltAmpLink_ = std::make_unique<MeltAmplificationLink>(*amplification_);
@@ -68,6 +71,7 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
 
 Program::~Program() {
     files_.SetFilterPairSource(nullptr);
+    analyst_->SetThresholdControls(nullptr);
 }
 
 void Program::Bind() {
@@ -106,6 +110,14 @@ void Program::Bind() {
     ampWindows.library = library_->Flags();
     dataWindow_->SetStdCurvePage(*stdCurve_);
     dataWindow_->SetTabServices(*dataTabs_);
+    coordinatorLinks.settings = settings_.get();
+    ampWindows.settingsGrid = *settings_;
+    amplification_->SetSettingsWindow(*settings_);
+    settings_->SetHost(*settingsLinks_);
+    settings_->SetImages(&pictureKeys_);
+    analyst_->SetThresholdControls(settingsLinks_.get());
+    // The View/Save Data page's settings button opens the window on its edited wells.
+    viewSave_->SetSettingsWindow(*settings_);
     coordinator_->Bind(coordinatorLinks);
     endpoint::EndPointLinks endPointLinks;
     endPointLinks.selectWells = dataWindow_.get();
@@ -129,6 +141,7 @@ void Program::Bind() {
     windows.workshopTabs = workshop_->Services();
     windows.runPlate = *runPlate_;
     windows.data = *dataSaving_;
+    windows.autoSave = *settingsLinks_;
 
     // The Workshop's run buttons follow the run and the instrument.
     run::RunState& state = run_->State();

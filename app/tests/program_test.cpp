@@ -37,17 +37,12 @@ namespace {
 // The roles no real implementation fills yet: the windows and the run code that
 // are not built. A window or run module that binds a role removes it here.
 const std::set<std::string> kStillNull = {
-    "AmpAnalysis.settingsGrid",
     "AmpAnalysis.wellLists",
     "Coordinator.amp",
     "Coordinator.runSlot",
     "Coordinator.melt",
-    "Coordinator.settings",
     // The module switch is bound by the program's Qt shell (BindShell).
     "Coordinator.module",
-    // The analysis settings window is not built: the View/Save page's settings button opens nothing.
-    "ViewSave.settings",
-    "Protocols.autoSave",
     // Bound by the program's Qt shell, which owns these windows (its own test checks them).
     "Protocols.graphs",
     "Protocols.saveAs",

@@ -82,6 +82,10 @@ const std::vector<PictureCommand>& PictureCommands() {
         {"runwithselplate", "Run"},
         {"beginrun", "Begin Run"},
         {"beginemurun", "Begin Run (Emulation)"},
+        {"dataanalysissetting", "Analysis Settings"},
+        {"modifiedwelldata", "Modified Wells"},
+        {"modifiedmeltpeakdata", "Modified Melt Peaks"},
+        {"nomeltpeak", "No Melt Peaks"},
     };
     return commands;
 }

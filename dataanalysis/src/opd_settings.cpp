@@ -53,6 +53,27 @@ std::string WidthPercent(double width) {
     return std::to_string(platform::vb::CInt(width * 100.0));
 }
 
+// The data-window and PCR filter texts of the live analysis.
+struct LivePCRTexts {
+    analysis::PCRDataAnalysisRec da;
+    std::string width, location, filter;
+    bool global = false;
+};
+
+LivePCRTexts ReadLivePCRTexts(modOPDUtils& coordinator, const analysis::DataAnalyst& analyst,
+                              std::int16_t boxcar) {
+    LivePCRTexts live;
+    analyst.QueryPCRDataAnalysisRec(live.da);
+    bool atBeginning = false;
+    bool atEnd = false;
+    coordinator.GetDataWindowParams(atBeginning, atEnd, live.location);
+    if (atBeginning) live.location = "Beginning";
+    if (atEnd) live.location = "End";
+    live.width = WidthPercent(live.da.DataWindowWidth);
+    coordinator.GetFilteringParams(live.filter, boxcar, live.global, 1);
+    return live;
+}
+
 }  // namespace
 
 std::int16_t modOPDUtils::boxcarWidth() {
@@ -83,15 +104,7 @@ void modOPDUtils::GetUDARFilteringParams(std::int16_t& dyeLayerIndex, std::strin
 
 void modOPDUtils::InitializeThresholdParamsQC() {
     TrappedVoid("InitializeThresholdParamsQC", [&] {
-        analysis::PCRDataAnalysisRec da;
-        analyst_.QueryPCRDataAnalysisRec(da);
-        bool atBeginning = false;
-        bool atEnd = false;
-        std::string location;
-        GetDataWindowParams(atBeginning, atEnd, location);
-        std::string filter;
-        bool global = false;
-        GetFilteringParams(filter, boxcarWidth(), global, 1);
+        const LivePCRTexts live = ReadLivePCRTexts(*this, analyst_, boxcarWidth());
 
         const opticaldata::PSDocRec plate = workingPlate();
         platform::SpreadModel& grid = links_.settings->AnalysisSettingsGrid();
@@ -109,10 +122,10 @@ void modOPDUtils::InitializeThresholdParamsQC() {
         grid.SetText(kMultiplier, 1, NumberOf(multiplier) == 0.0 ? "10" : multiplier);
         if (amp->IsThresholdUserDefinedSelected())
             grid.SetText(kUserThresholdValue, 1, amp->ThresholdOverrideText());
-        grid.SetText(kWindowWidth, 1, WidthPercent(da.DataWindowWidth));
-        grid.SetText(kWindowLocation, 1, atBeginning ? "Beginning" : atEnd ? "End" : location);
-        SetCell(grid, kPCRFiltering, 1, filter);
-        grid.SetText(kPCRGlobalFiltering, 1, YesNo(global));
+        grid.SetText(kWindowWidth, 1, live.width);
+        grid.SetText(kWindowLocation, 1, live.location);
+        SetCell(grid, kPCRFiltering, 1, live.filter);
+        grid.SetText(kPCRGlobalFiltering, 1, YesNo(live.global));
     });
 }
 
@@ -187,18 +200,10 @@ void modOPDUtils::InitializeMeltCurveParamsFromOPD(platform::SpreadModel& grid) 
 
 void modOPDUtils::UpdateThresholdParamsForm() {
     TrappedVoid("UpdateThresholdParamsForm", [&] {
-        analysis::PCRDataAnalysisRec da;
-        analyst_.QueryPCRDataAnalysisRec(da);
-        bool atBeginning = false;
-        bool atEnd = false;
-        std::string location;
-        GetDataWindowParams(atBeginning, atEnd, location);
-        std::string filter;
-        bool global = false;
-        GetFilteringParams(filter, boxcarWidth(), global, 1);
+        const LivePCRTexts live = ReadLivePCRTexts(*this, analyst_, boxcarWidth());
         platform::SpreadModel& grid = links_.settings->AnalysisSettingsGrid();
 
-        if (da.AnalysisMode >= kModeBaselineSubtracted &&
+        if (live.da.AnalysisMode >= kModeBaselineSubtracted &&
             analysis::modDAUtils::IsPCRThresholdAvailable(analyst_.State())) {
             const auto& amp = amp_.Windows().ampControls;
             const bool userBaseline = amp->IsBaselineUserDefinedSelected();
@@ -213,12 +218,12 @@ void modOPDUtils::UpdateThresholdParamsForm() {
             if (userThreshold)
                 grid.SetText(kUserThresholdValue, 1,
                              analysis::ThresholdOverrideCellText(amp->ThresholdOverrideText()));
-            SetCheck(grid, kCurveFitting, da.AnalysisMode == kModeCurveFit);
-            grid.SetText(kWindowWidth, 1, WidthPercent(da.DataWindowWidth));
-            grid.SetText(kWindowLocation, 1, atBeginning ? "Beginning" : atEnd ? "End" : location);
+            SetCheck(grid, kCurveFitting, live.da.AnalysisMode == kModeCurveFit);
+            grid.SetText(kWindowWidth, 1, live.width);
+            grid.SetText(kWindowLocation, 1, live.location);
         }
-        SetCell(grid, kPCRFiltering, 1, filter);
-        grid.SetText(kPCRGlobalFiltering, 1, YesNo(global));
+        SetCell(grid, kPCRFiltering, 1, live.filter);
+        grid.SetText(kPCRGlobalFiltering, 1, YesNo(live.global));
     });
 }
 

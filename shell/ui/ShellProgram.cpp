@@ -12,6 +12,7 @@
 #include "frmDDMeltCurveView.h"
 #include "frmDDPCRAmpCycleView.h"
 #include "frmDDSelectWellsView.h"
+#include "frmDDThresholdParamsView.h"
 #include "frmDataView.h"
 #include "frmDiagnosticsMngrView.h"
 #include "frmEditView.h"
@@ -583,6 +584,9 @@ QWidget* ShellProgram::dataAnalysisContent() {
     auto* view = new dataanalysis::ui::frmDataView(data, images);
     // A tool window owned by the Data Analysis window; it shows as frmData's state says.
     new dataanalysis::ui::frmDDSelectWellsView(program_->SelectWellsWindow(), images, view);
+    // The analysis settings window: a tool window of its own, shown when a box or button opens it.
+    program_->SettingsWindow().SetImages(&images);
+    new dataanalysis::ui::frmDDThresholdParamsView(program_->SettingsWindow(), images, view);
     view->SetPageView(dataanalysis::kTabEndPoint,
                       new endpoint::ui::frmEndPointAnalysisView(endPoint, images));
     auto* stdCurveView = new dataanalysis::ui::frmStdCurveView(program_->StdCurvePage(), data, images);

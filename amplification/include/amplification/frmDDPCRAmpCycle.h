@@ -512,6 +512,8 @@ private:
     WellFactorDialog* wellFactorDialog_ = &noWellFactorDialog_;
     // The settings row refreshed after a change of an analysis setting.
     void updateSettingsRow();
+    // In a baseline mode: the curve-fit baselines again (curve-fit mode), then the threshold.
+    void refreshThreshold();
     AmpCycleLists lists_;
     bool loaded_ = false;
     std::int32_t mousePointer_ = kPointerDefault;

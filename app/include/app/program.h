@@ -29,6 +29,7 @@
 #include "app/library_side.h"
 #include "app/program_reports.h"
 #include "app/run_side.h"
+#include "app/settings_links.h"
 #include "charts/amp_chart_zoom.h"
 #include "charts/trace_styles.h"
 #include "common/picture_button.h"
@@ -103,6 +104,8 @@ public:
     dataanalysis::modOPDUtils& Coordinator() { return *coordinator_; }
     // The Data Analysis window's "PCR Standard Curve" page.
     dataanalysis::modDDPCRStdCurveFrm& StdCurvePage() { return *stdCurve_; }
+    // The analysis settings window "View and Save Analysis Settings.".
+    dataanalysis::frmDDThresholdParams& SettingsWindow() { return *settings_; }
     // The amplification window's state: the "PCR Quantification" page of the Data
     // Analysis window (frmData.SetAmplificationPage takes it), loaded at start.
     amplification::frmDDPCRAmpCycle& Amplification() { return *amplification_; }
@@ -173,12 +176,11 @@ private:
     std::unique_ptr<dataanalysis::ViewSaveDataPage> viewSave_;
     charts::ZoomUtilState zoom_;
     common::PictureKeyList pictureKeys_;
-    // The analysis settings window does not exist yet: its grid texts are empty.
-    amplification::NoSettingsGridTexts noSettingsGrid_;
+    std::unique_ptr<dataanalysis::frmDDThresholdParams> settings_;
+    std::unique_ptr<SettingsWindowLinks> settingsLinks_;
     std::unique_ptr<amplification::frmDDPCRAmpCycle> amplification_;
     std::unique_ptr<meltcurve::AnalysisMeltData> meltData_;
-    // Not built yet: the analysis settings window and the well-factor dialog.
-    meltcurve::NoMeltSettingsWindow meltSettings_;
+    // Not built yet: the well-factor dialog.
     meltcurve::NoWellFactorApplication meltWellFactors_;
     std::unique_ptr<meltcurve::SelectWellsHost> meltHost_;
     std::unique_ptr<meltcurve::frmDDMeltCurve> meltCurve_;
@@ -192,8 +194,6 @@ private:
     std::unique_ptr<RunSide> run_;
     std::unique_ptr<ImagingSide> imaging_;
     std::unique_ptr<LibrarySide> library_;
-    // No analysis settings window says whether the data save themselves.
-    imaging::NoAutoSave noAutoSave_;
     std::unique_ptr<imaging::frmPersistentWellFactors> pwfDialog_;
     std::unique_ptr<imaging::PWFWellFactorLog> wellFactorLog_;
     std::unique_ptr<ProgramReports> reports_;

@@ -11,6 +11,7 @@
 #include "common/picture_button.h"
 #include "common/roles.h"
 #include "dataanalysis/coordinator_roles.h"
+#include "dataanalysis/view_save_page.h"
 #include "opticaldata/user_analysis.h"
 #include "platform/event.h"
 #include "platform/spread_model.h"
@@ -105,6 +106,7 @@ struct SettingsOption {
 
 class frmDDThresholdParams final : public AnalysisSettingsWindow,
                                    public SettingsWindowControl,
+                                   public ViewSaveSettingsWindow,
                                    public analysis::SettingsGrid {
 public:
     static constexpr const char* kCaption = "View and Save Analysis Settings.";
@@ -175,6 +177,7 @@ public:
 
     // The View/Save Data page's settings button: the window opened on its modified-wells page.
     void ShowFromViewSaveData();
+    void OpenViewSaveSettings() override { ShowFromViewSaveData(); }
 
     // ---- event handlers ----
     void picDataAnalysisSettings_Click();
