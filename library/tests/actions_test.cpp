@@ -4,6 +4,7 @@
 #include "library/frmLibrary.h"
 
 #include "defaults_folder.h"
+#include "hand_over_fixture.h"
 #include "kessrin/api.h"
 #include "platesetup/plate_edit.h"
 #include "platesetup/ps_utils.h"
@@ -64,13 +65,7 @@ public:
     int prints = 0;
 };
 
-class Instrument final : public InstrumentState {
-public:
-    bool IsProtocolRunning() override { return running; }
-    bool IsInRemote() override { return remote; }
-    bool running = false;
-    bool remote = true;
-};
+using Instrument = testing::ScriptedInstrument;
 
 class Actions : public testing::DefaultsFolderTest {
 protected:
