@@ -130,6 +130,7 @@ void frmLibrary::fillstbxPSFiles_Click() {
             txtViewTOPColPSFileName.SetText(entry);
             m_strLastPSFileName = entry;
             m_strLastPSFolder = files.Path();
+            plateSetupShown();
             plates.LoadVPSIntoEPS();
             SyncPlateNames();
         } else {
@@ -145,6 +146,11 @@ void frmLibrary::fillstbxPSFiles_Click() {
         flxgrdDyePlateViewVisible = true;
     });
     changed();
+}
+
+void frmLibrary::plateSetupShown() {
+    m_picEditPlate.enabled = true;
+    if (canRun()) m_picRunProtocol.enabled = m_picRunPlate.enabled = true;
 }
 
 void frmLibrary::plateSetupFallBack() {

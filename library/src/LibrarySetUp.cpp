@@ -112,6 +112,7 @@ void frmLibrary::loadDefaultPlateSetup() {
             m_bSkipFileListClick = true;
             ps.files.SetListIndex(entry);
         }
+        plateSetupShown();
         plates.DisplayVPSInEPSForm();
         txtViewPSFileName.SetText(name);
         txtViewTOPColPSFileName.SetText(txtViewPSFileName.text);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace library {
 
@@ -141,11 +142,27 @@ void frmLibrary::tabstripLibrary_Click() {
     if (tab == kTabPlateSetup) {
         m_picEditPlate.enabled = true;
         // The run buttons are only ever enabled here, never disabled.
-        if (links_.instrument && !links_.instrument->IsProtocolRunning() && links_.instrument->IsInRemote()) {
+        if (canRun()) {
             m_picRunProtocol.enabled = m_picRunPlate.enabled = m_picVPSRunEndPoint.enabled = true;
         }
     }
     selectFrames(tab);
+    changed();
+}
+
+bool frmLibrary::canRun() const {
+    return links_.instrument && !links_.instrument->IsProtocolRunning() && links_.instrument->IsInRemote();
+}
+
+void frmLibrary::SetRunButtonEnabled(const std::string& button, bool enabled) {
+    const std::pair<const char*, LibraryButton*> buttons[] = {
+        {"m_picRunProtocol", &m_picRunProtocol},
+        {"m_picRunPlate", &m_picRunPlate},
+        {"m_picVPSRunEndPoint", &m_picVPSRunEndPoint},
+    };
+    for (const auto& [name, state] : buttons) {
+        if (button == name) state->enabled = enabled;
+    }
     changed();
 }
 

@@ -4,6 +4,7 @@
 #include "library/frmLibrary.h"
 
 #include "defaults_folder.h"
+#include "hand_over_fixture.h"
 #include "kessrin/api.h"
 #include "platesetup/plate_edit.h"
 #include "platesetup/ps_utils.h"
@@ -64,6 +65,8 @@ public:
     int prints = 0;
 };
 
+using Instrument = testing::ScriptedInstrument;
+
 class Actions : public testing::DefaultsFolderTest {
 protected:
     void SetUp() override {
@@ -71,6 +74,7 @@ protected:
         session.currentUserName = "User1";
         links.protocols = &session;
         links.plates = &plates;
+        links.instrument = &instrument;
         links.programFolder = platform::paths::ProgramFolder();
         library = std::make_unique<frmLibrary>(links);
         library->BindWorkshop(workshop);
@@ -81,6 +85,7 @@ protected:
         ui.ui.barLines.clear();
     }
     frmLibrary::Links links;
+    Instrument instrument;
     RecordingWorkshop workshop;
     RecordingPrinter printer;
     std::unique_ptr<frmLibrary> library;
@@ -255,6 +260,36 @@ TEST_F(Actions, AGridClickSelectsTheCycleOfItsRow) {
     EXPECT_EQ(selected(), (std::vector<std::int16_t>{1, 1}));
     session.library.gbViewProtocol.StepChanged.Raise(0, 2, 2);
     EXPECT_EQ(selected(), (std::vector<std::int16_t>{2, 3}));
+}
+
+// A plate setup shown enables Edit Plate, and the two runs only when the
+// instrument can run; the run code's switches reach the Library's run buttons.
+TEST_F(Actions, AShownPlateSetupEnablesEditAndTheRunsWhenTheInstrumentCanRun) {
+    struct Case {
+        bool running, remote, runs;
+    };
+    const int entry = [&] {
+        for (int i = 0; i < library->ps.files.ListCount(); ++i)
+            if (library->ps.files.FileName(i) == "Template.psm") return i;
+        return -1;
+    }();
+    ASSERT_GE(entry, 0);
+    for (const Case& c : {Case{false, true, true}, Case{true, true, false}, Case{false, false, false}}) {
+        instrument.running = c.running;
+        instrument.remote = c.remote;
+        for (const char* name : {"m_picRunProtocol", "m_picRunPlate", "m_picVPSRunEndPoint", "m_picBeginRun"})
+            library->SetRunButtonEnabled(name, false);
+        library->m_picEditPlate.enabled = false;
+        library->ps.files.SetListIndex(-1);
+        library->ps.files.list.UserSelect(entry);
+        EXPECT_TRUE(library->m_picEditPlate.enabled);
+        EXPECT_EQ(library->m_picRunProtocol.enabled, c.runs);
+        EXPECT_EQ(library->m_picRunPlate.enabled, c.runs);
+        EXPECT_FALSE(library->m_picVPSRunEndPoint.enabled);
+    }
+    library->SetRunButtonEnabled("m_picVPSRunEndPoint", true);
+    library->SetRunButtonEnabled("m_picBeginRun", true);
+    EXPECT_TRUE(library->m_picVPSRunEndPoint.enabled);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Data Analysis as the Library's tests play it: every step of a hand-over is
-// written to `calls`; the load answers `loadStatus` and the loaded data answer
-// `mode`, `pcr` and `endPoint`.
+// Data Analysis and the run state as the Library's tests play them: every step of
+// a hand-over is written to `calls`; the load answers `loadStatus` and the loaded
+// data answer `mode`, `pcr` and `endPoint`.
 #pragma once
 
 #include "library/library_roles.h"
@@ -49,6 +49,15 @@ public:
 
 private:
     void log(std::string text) { calls.push_back(std::move(text)); }
+};
+
+// The run state: a protocol running or not, the instrument in remote or not.
+class ScriptedInstrument final : public InstrumentState {
+public:
+    bool IsProtocolRunning() override { return running; }
+    bool IsInRemote() override { return remote; }
+    bool running = false;
+    bool remote = true;
 };
 
 }  // namespace library::testing

@@ -41,13 +41,7 @@ public:
     int managed = 0;
 };
 
-class Instrument final : public InstrumentState {
-public:
-    bool IsProtocolRunning() override { return running; }
-    bool IsInRemote() override { return remote; }
-    bool running = false;
-    bool remote = true;
-};
+using Instrument = testing::ScriptedInstrument;
 
 class PostRunTab : public ::testing::Test {
 protected:

@@ -282,6 +282,9 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     app::RunSide& runSide = program_->Run();
     runView_ = std::make_unique<ProgramRunView>([this] { return main_.get(); });
     runSide.SetMainView(*runView_);
+    runView_->onRunButton = [this](const std::string& button, bool enabled) {
+        Library().SetRunButtonEnabled(button, enabled);
+    };
     diagnosticsForm_->DisplayFilterWheelDiags = [this] { Camera().DisplayFilterWheelDiags(); };
     diagnosticsForm_->DisplayFluorophorFilterRecDiags = [this] {
         Camera().DisplayFluorophorFilterRecDiags();

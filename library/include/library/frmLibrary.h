@@ -120,6 +120,10 @@ public:
     // 0 when the run was prepared, else the refusal of the run checks.
     std::int32_t InitiateRunFromLibrary();
 
+    // The run code's state of one run-starting button ("m_picRunProtocol",
+    // "m_picRunPlate", "m_picVPSRunEndPoint"); other buttons are not the Library's.
+    void SetRunButtonEnabled(const std::string& button, bool enabled);
+
     // ---- plate-setup actions ----
     void m_picEditPlate_Click();
     void m_picCreatePlate_Click();
@@ -207,6 +211,10 @@ private:
     void loadDefaultPlateSetup();
     void loadDefaultDataFile();
     void plateSetupFallBack();
+    // No protocol runs and the instrument is under remote control.
+    bool canRun() const;
+    // A plate setup was shown: Edit Plate, and the runs when the instrument can run.
+    void plateSetupShown();
     AnalysisHandOver& analysis() { return links_.analysis ? *links_.analysis : NoAnalysis(); }
 
     Links links_;
