@@ -4,6 +4,7 @@
 #include "analyst_fixture.h"
 #include "fake_head.h"
 
+#include "dataanalysis/frmData.h"
 #include "kessrin/api.h"
 #include "opticaldata/odf_file.h"
 #include "platform/files.h"
@@ -157,6 +158,10 @@ TEST_F(FakeHeadRun, ARegularRunCollectsWellFactorsReadsEachDwellAndSavesItsDataA
     EXPECT_EQ(saved.WellFactorData.WellFactorMode, run::wfmode::Dynamic);
     // Begin Run is off until the next run is initiated; the run buttons are back.
     EXPECT_FALSE(Program().Run().RunPrep().IsRunEnabled());
+    // The analysis completed the run: three cycles are too few for end-point results.
+    const platform::Tab* endPoint = Program().DataWindow().tabstripData.At(dataanalysis::kTabEndPoint);
+    ASSERT_NE(endPoint, nullptr);
+    EXPECT_EQ(endPoint->caption, "End Point Analysis N/A");
 }
 
 // Persistent well factors: nothing is inserted in front of the protocol, the
