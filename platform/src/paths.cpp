@@ -5,6 +5,8 @@
 #include <pwd.h>
 #include <unistd.h>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace platform::paths {
 
@@ -66,7 +68,10 @@ int EnsureProgramFolder() {
     const std::vector<std::string> folders = {"", "Ini", "User1", "Diags", "Report Templates"};
     for (const auto& sub : folders) {
         std::string dir = sub.empty() ? root : Join(root, sub);
-        if (files::IsDirectory(dir)) continue;
+        // A folder made empty beforehand (PARVEX_HOME pointed at a new folder) is new too.
+        std::error_code ec;
+        const bool emptyRoot = sub.empty() && files::IsDirectory(dir) && std::filesystem::is_empty(dir, ec);
+        if (files::IsDirectory(dir) && !emptyRoot) continue;
         if (int e = files::CreateDirectories(dir)) return e;
         if (sub.empty()) {
             // The program folder's own files (the marker bitmaps) come with it.

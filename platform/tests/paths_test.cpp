@@ -57,6 +57,18 @@ TEST(ProgramFolder, FromEnvironment) {
     }
 }
 
+TEST(ProgramFolder, AnEmptyFolderMadeBeforehandIsSeededLikeANewOne) {
+    TempFolder dir;
+    std::string root = dir.file("Parvex");
+    ASSERT_EQ(files::CreateDirectories(root), 0);
+    ScopedEnv home("PARVEX_HOME", root.c_str());
+    ASSERT_EQ(paths::EnsureProgramFolder(), 0);
+    // Every default, the program folder's own files (the marker bitmaps) among them.
+    for (const auto& f : paths::DefaultFiles()) {
+        EXPECT_TRUE(files::Exists(paths::Join(root, f.relativePath))) << f.relativePath;
+    }
+}
+
 TEST(ProgramFolder, FirstStartSeedsDefaultsAndSecondStartChangesNothing) {
     TempFolder dir;
     std::string root = dir.file("Parvex");
