@@ -375,7 +375,7 @@ TEST_F(AssembledProgram, TheViewSaveSheetOpensAWellAndSelectWellsAnalysesTheChos
     common::PictureKeyList images(std::set<std::string>(keys.begin(), keys.end()));
     window.Form_Load(&images);
     // As the Library's Analyze Data opens it.
-    ASSERT_EQ(program.Coordinator().OpenDataFileForAnalysis(data), 0) << Shown();
+    ASSERT_EQ(program.OpenDataFile(data), 0) << Shown();
     window.vaSpreadDAQuantitiesIDs.UserClick(1, 3);
     EXPECT_EQ(window.lblPREWellID, "A1");
     EXPECT_TRUE(window.picPostRunEditVisible);

@@ -331,14 +331,4 @@ void modOPDUtils::ActivateDataAnalysisDisplay(std::int32_t tab) {
     });
 }
 
-std::int32_t modOPDUtils::OpenDataFileForAnalysis(const std::string& path) {
-    const std::int32_t status = LoadDAWithOPDFile(path);
-    if (status != 0) return status;
-    ManageDAControls(false);
-    std::int16_t tab = 0;
-    RedrawDACharts(tab);
-    ActivateDataAnalysisDisplay(tab);
-    return 0;
-}
-
 }  // namespace dataanalysis

@@ -237,9 +237,6 @@ public:
     void ValidatePlateSetupInDA(opticaldata::PSDocRec& plateSetup);
     // Tab 0 keeps the selected tab.
     void ActivateDataAnalysisDisplay(std::int32_t tab) override;
-    // The Library's Analyze Data: the file opened, the controls set by its data,
-    // the tab chosen and shown. 0 or the opening's status.
-    std::int32_t OpenDataFileForAnalysis(const std::string& path);
     // Set when new data are loaded; the chart builders clear it after rebuilding their series.
     bool g_bNewChartSeries = false;
 
