@@ -1,25 +1,10 @@
 #include "picture_button_view.h"
 
+#include "mouse_button.h"
+
 #include <QMouseEvent>
 
 namespace common::ui {
-
-namespace {
-
-int classicButton(Qt::MouseButton button) {
-    switch (button) {
-        case Qt::LeftButton:
-            return kLeftButton;
-        case Qt::RightButton:
-            return kRightButton;
-        case Qt::MiddleButton:
-            return kMiddleButton;
-        default:
-            return 0;
-    }
-}
-
-}  // namespace
 
 PictureButtonView::PictureButtonView(PictureButtonBase& button, PictureBoxModel& box,
                                      const PictureImages& images, const std::string& designKey,
@@ -44,7 +29,7 @@ void PictureButtonView::showPicture(const std::string& key) {
 
 void PictureButtonView::mousePressEvent(QMouseEvent* event) {
     pressedInside_ |= event->button();
-    button_.PictureBox_MouseDown(classicButton(event->button()));
+    button_.PictureBox_MouseDown(ClassicMouseButton(event->button()));
 }
 
 void PictureButtonView::mouseMoveEvent(QMouseEvent* event) {
@@ -58,7 +43,7 @@ void PictureButtonView::mouseMoveEvent(QMouseEvent* event) {
 void PictureButtonView::mouseReleaseEvent(QMouseEvent* event) {
     const bool wasPressed = pressedInside_.testFlag(event->button());
     pressedInside_ &= ~Qt::MouseButtons(event->button());
-    button_.PictureBox_MouseUp(classicButton(event->button()));
+    button_.PictureBox_MouseUp(ClassicMouseButton(event->button()));
     // A click is a press and a release on the picture.
     if (wasPressed && rect().contains(event->position().toPoint())) button_.PictureBox_Click();
 }

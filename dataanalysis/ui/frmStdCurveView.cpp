@@ -2,6 +2,7 @@
 
 #include "chart_output.h"
 #include "frmDataView.h"
+#include "mouse_button.h"
 #include "picture_button_view.h"
 #include "picture_images.h"
 #include "qt_text.h"
@@ -34,19 +35,6 @@ std::int16_t ShiftBits(Qt::KeyboardModifiers mods) {
     return static_cast<std::int16_t>(((mods & Qt::ShiftModifier) ? 1 : 0) |
                                      ((mods & Qt::ControlModifier) ? 2 : 0) |
                                      ((mods & Qt::AltModifier) ? 4 : 0));
-}
-
-std::int16_t ButtonCode(Qt::MouseButton button) {
-    switch (button) {
-        case Qt::LeftButton:
-            return 1;
-        case Qt::RightButton:
-            return 2;
-        case Qt::MiddleButton:
-            return 4;
-        default:
-            return 0;
-    }
 }
 
 // A drag shorter than this is a click.
@@ -91,7 +79,8 @@ void StdCurveChartView::FillPopupMenu(QMenu& menu) {
 void StdCurveChartView::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     const std::int16_t shift = ShiftBits(event->modifiers());
-    page_.oc2dPCRStdCurve_MouseDown(ButtonCode(event->button()), shift, at.x(), at.y());
+    page_.oc2dPCRStdCurve_MouseDown(
+        static_cast<std::int16_t>(common::ui::ClassicMouseButton(event->button())), shift, at.x(), at.y());
     if (event->button() == Qt::RightButton) {
         QMenu menu(this);
         menu.setTitle("Data: Standard Curve");

@@ -1,5 +1,6 @@
 #include "frmButtonsView.h"
 
+#include "mouse_button.h"
 #include "qt_text.h"
 #include "twips.h"
 
@@ -12,19 +13,6 @@ namespace shell::ui {
 using platform::qt::FromCp1252;
 
 namespace {
-
-int mouseButtonNumber(Qt::MouseButton button) {
-    switch (button) {
-        case Qt::LeftButton:
-            return 1;
-        case Qt::RightButton:
-            return 2;
-        case Qt::MiddleButton:
-            return 4;
-        default:
-            return 0;
-    }
-}
 
 const char* moduleTitle(const std::string& word) {
     if (word == "library") return "Library";
@@ -102,14 +90,14 @@ bool frmButtonsView::eventFilter(QObject* watched, QEvent* event) {
         const auto module = static_cast<NavModule>(i);
         if (event->type() == QEvent::MouseButtonPress) {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            form_.MouseDown(module, mouseButtonNumber(mouse->button()));
+            form_.MouseDown(module, common::ui::ClassicMouseButton(mouse->button()));
             return true;
         }
         if (event->type() == QEvent::MouseButtonRelease) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             const bool inside =
                 pictures_[static_cast<std::size_t>(i)]->rect().contains(mouse->position().toPoint());
-            form_.MouseUp(module, mouseButtonNumber(mouse->button()));
+            form_.MouseUp(module, common::ui::ClassicMouseButton(mouse->button()));
             // A click follows a release over the button.
             if (inside) form_.Click(module);
             return true;
