@@ -106,6 +106,7 @@ void Program::Bind() {
     dataanalysis::modOPDUtils::Links coordinatorLinks;
     coordinatorLinks.endPoint = endPoint_.get();
     coordinatorLinks.stdCurve = stdCurve_.get();
+    coordinatorLinks.runSlot = &run_->RunSlot();
     coordinatorLinks.library = &library_->CoordinatorHooks();
     ampWindows.library = library_->Flags();
     dataWindow_->SetStdCurvePage(*stdCurve_);

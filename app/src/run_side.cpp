@@ -10,6 +10,7 @@ RunSide::RunSide(const RunEngine& engine, protocol::ProtocolSession& protocols, 
     camera_ =
         std::make_unique<run::CameraControl>([&analyst] { return analyst.QueryODMasterRecDataCount(0); });
     state_ = std::make_unique<run::RunState>(noMain_, run::RunParts{*camera_, noPrep_, dataSetup_});
+    runSlot_ = std::make_unique<RunSlotOfRunState>(*state_);
     central_ = std::make_unique<runtime::frmInstrument>(*state_, clock);
     view_ = std::make_unique<runtime::CentralRunView>(noMain_, *central_);
     state_->SetView(*view_);

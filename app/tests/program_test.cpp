@@ -6,6 +6,7 @@
 #include "analyst_fixture.h"
 #include "assembled_program.h"
 #include "capture.h"
+#include "common/fault_services.h"
 #include "common/picture_keys.h"
 #include "common/table_hop.h"
 #include "fake_services.h"
@@ -39,7 +40,6 @@ namespace {
 const std::set<std::string> kStillNull = {
     "AmpAnalysis.wellLists",
     "Coordinator.amp",
-    "Coordinator.runSlot",
     "Coordinator.melt",
     // The module switch is bound by the program's Qt shell (BindShell).
     "Coordinator.module",
@@ -173,6 +173,21 @@ TEST_F(AssembledProgram, TheRunDrivesTheAnalysisWindowsOfTheProgram) {
     windows.SetCollectAfterRunDataPending(false);
     EXPECT_EQ(program.Analyst().State().CollectAfterRunDataPending, 0);
     EXPECT_TRUE(capture.boxes().empty()) << Shown();
+}
+
+TEST_F(AssembledProgram, WhileAnEndPointProtocolRunsTheCoordinatorKnowsTheRunFromItsSlot) {
+    Program program;
+    // As the shell installs them, until the test ends.
+    struct Installed {
+        common::RunFaultServices* previous;
+        ~Installed() { common::SetRunServices(previous); }
+    } installed{common::SetRunServices(&program.Run().Services())};
+    run::RunState& state = program.Run().State();
+    state.SlotRec(0).Protocol.Header.ProtocolUsage = 2;
+    EXPECT_FALSE(program.Coordinator().IsEndPointRun());  // nothing runs: the loaded data decide
+    state.SetProtocolRunningFlag(true);
+    EXPECT_TRUE(program.Coordinator().IsEndPointRun());
+    state.SetProtocolRunningFlag(false);
 }
 
 TEST_F(AssembledProgram, TheChartWindowsSelectWellsTogglesShowAndHideTheWellSelection) {

@@ -14,6 +14,7 @@
 #include "meltcurve/frmDDMeltCurve.h"
 #include "run/run_data_setup.h"
 #include "run/run_roles.h"
+#include "run/run_state.h"
 
 namespace app {
 
@@ -105,6 +106,16 @@ public:
 
 private:
     RunEngine e_;
+};
+
+// The protocol in run slot 0 as the analysis coordinator asks about it.
+class RunSlotOfRunState final : public dataanalysis::RunSlotQuery {
+public:
+    explicit RunSlotOfRunState(run::RunState& state) : state_(state) {}
+    std::int16_t rtuQueryPcolRunType() override { return state_.rtuQueryPcolRunType(); }
+
+private:
+    run::RunState& state_;
 };
 
 }  // namespace app

@@ -48,6 +48,8 @@ public:
     run::RunAnalysisHooks& AnalysisHooks() { return *analysisHooks_; }
     // The analysis windows as the poll and the end of a run drive them.
     run::RunAnalysisWindows& AnalysisWindows() { return windows_; }
+    // Run slot 0's protocol as the analysis coordinator asks about it.
+    dataanalysis::RunSlotQuery& RunSlot() { return *runSlot_; }
 
     // The main window's part of what the run shows (status bar, menu item, run
     // buttons); the Thermal Cycler tab's part goes to Run-Time Central.
@@ -68,6 +70,7 @@ private:
     EngineRunUpdate update_{engine_};
     EngineRunDataSetup dataSetup_{engine_};
     std::unique_ptr<run::RunState> state_;
+    std::unique_ptr<RunSlotOfRunState> runSlot_;
     std::unique_ptr<runtime::frmInstrument> central_;
     std::unique_ptr<runtime::CentralRunView> view_;
     std::unique_ptr<workshop::RunPrepTab> runPrep_;
