@@ -12,7 +12,6 @@ namespace {
 // The View/Save Data grid shows the analysed dye layer.
 constexpr std::int32_t kDyeLayerCode = 1;
 constexpr std::int16_t kPureDyeUse = 5;
-constexpr std::int16_t kViewStandardQuantities = 3;
 
 }  // namespace
 
@@ -36,16 +35,6 @@ bool ProgramDataTabs::IsStdCurveAvailable() {
     return analysis::modDDPCRStdCurveUtils::IsPCRStdCurveAvailable(w_.analyst, 0);
 }
 
-void ProgramDataTabs::selectStandardQuantities() {
-    dataanalysis::frmData& d = w_.data;
-    d.optVDTCycle.value = false;
-    d.optVDConcentration.value = false;
-    d.optVDEndPoint.value = false;
-    d.optVDStandardQuantities.value = true;
-    d.SetVDSelectedView(kViewStandardQuantities);
-    w_.coordinator.DisplayDAQuantitiesIDsQty(kDyeLayerCode, d.vaSpreadDAQuantitiesIDs);
-}
-
 void ProgramDataTabs::FillViewSaveData() {
     dataanalysis::frmData& d = w_.data;
     dataanalysis::modOPDUtils& c = w_.coordinator;
@@ -54,7 +43,7 @@ void ProgramDataTabs::FillViewSaveData() {
     c.DisplayDAQuantitiesIDsWells(kDyeLayerCode, grid);
     if (analysis::modDAUtils::IsPCRThresholdAvailable(w_.analyst.State())) {
         if (c.LoadPCRWellDataRec() != 0) {
-            selectStandardQuantities();
+            w_.viewSave.ChooseView(dataanalysis::kViewStandardQuantities);
         } else if (d.optVDTCycle.value) {
             c.DisplayDAQuantitiesIDsTCycles(kDyeLayerCode, grid);
         } else if (d.optVDConcentration.value) {
@@ -65,7 +54,7 @@ void ProgramDataTabs::FillViewSaveData() {
     } else if (c.IsEndPointRun() && d.optVDEndPoint.value) {
         c.DisplayDAQuantitiesIDsEndPoint(kDyeLayerCode, grid);
     } else {
-        selectStandardQuantities();
+        w_.viewSave.ChooseView(dataanalysis::kViewStandardQuantities);
     }
     d.vaSpreadDAQuantitiesIDsVisible = true;
     d.Changed.Raise();

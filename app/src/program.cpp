@@ -44,8 +44,8 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     meltPage_ = std::make_unique<meltcurve::MeltCurvePage>(*meltCurve_);
     // Loaded at once: the analysis draws into it before the Data Analysis window is shown.
     meltCurve_->Form_Load();
-    dataTabs_ = std::make_unique<ProgramDataTabs>(
-        DataTabWindows{*analyst_, *coordinator_, *dataWindow_, *amplification_, *meltCurve_, *endPoint_});
+    dataTabs_ = std::make_unique<ProgramDataTabs>(DataTabWindows{
+        *analyst_, *coordinator_, *dataWindow_, *viewSave_, *amplification_, *meltCurve_, *endPoint_});
     plates_ = std::make_unique<platesetup::PlateEditor>(platesetup::PSDocuments());
     workshop_ = std::make_unique<workshop::frmEdit>(protocols_, *plates_);
     runPlate_ = std::make_unique<platesetup::PlateRunSource>(*plates_, protocols_.runPrep);

@@ -8,6 +8,7 @@
 #include "dataanalysis/data_tabs.h"
 #include "dataanalysis/frmData.h"
 #include "dataanalysis/opd_utils.h"
+#include "dataanalysis/view_save_page.h"
 #include "endpoint/frmEndPointAnalysis.h"
 #include "meltcurve/frmDDMeltCurve.h"
 
@@ -17,6 +18,7 @@ struct DataTabWindows {
     analysis::DataAnalyst& analyst;
     dataanalysis::modOPDUtils& coordinator;
     dataanalysis::frmData& data;
+    dataanalysis::ViewSaveDataPage& viewSave;
     amplification::frmDDPCRAmpCycle& amplification;
     meltcurve::frmDDMeltCurve& melt;
     endpoint::frmEndPointAnalysis& endPoint;
@@ -58,8 +60,6 @@ public:
     void PrepareEndPointPage(bool selectWellsShown) override;
 
 private:
-    void selectStandardQuantities();
-
     DataTabWindows w_;
 };
 
