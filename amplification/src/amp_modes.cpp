@@ -531,6 +531,54 @@ void frmDDPCRAmpCycle::ReloadCurveFitAndThreshold() {
     ComputeThreshold();
 }
 
+void frmDDPCRAmpCycle::RecomputeBaselineAndThreshold(bool suspendRepaint) {
+    const std::int32_t entry = cbNoiseReductionBaseLine.ListIndex();
+    if (entry != kListBaselineSubtracted && entry != kListCurveFit) return;
+    if (amp_->CurrentDataType() != 1) return;
+    if (entry == kListCurveFit) {
+        if (suspendRepaint) SetRepaintSuspendedAC(true);
+        common::ScopeExit resume([&] {
+            if (suspendRepaint) SetRepaintSuspendedAC(false);
+        });
+        BaselineCurveFitFunction();
+        CurveFitBaselineGetData();
+    }
+    ComputeThreshold();
+}
+
+void frmDDPCRAmpCycle::EnableAnalysisAfterSelection(bool thresholdAvailable) {
+    // The data window being set keeps both lists.
+    if (thresholdAvailable) {
+        if (!m_bMeanWindowMode) cbNoiseReductionBaseLineState.enabled = true;
+        txtBeginState.enabled = true;
+        txtEndState.enabled = true;
+        txtOverrideState.enabled = true;
+    }
+    if (!m_bMeanWindowMode) cbDataSelectDisplayModeState.enabled = true;
+    g_bFreezeAmpCycleChart = false;
+    Changed.Raise();
+}
+
+void frmDDPCRAmpCycle::RecomputeThresholdForSelection() {
+    const std::int32_t entry = cbNoiseReductionBaseLine.ListIndex();
+    if (entry != kListBaselineSubtracted && entry != kListCurveFit) return;
+    if (entry == kListCurveFit) {
+        BaselineCurveFitFunction();
+        CurveFitBaselineGetData();
+    }
+    ComputeThreshold();
+    if (cbDataSelectDisplayMode.ListIndex() == 0) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            optBaselineState[i].enabled = true;
+            optThresholdState[i].enabled = true;
+        }
+        chkbxTCSettings.enabled = true;
+    }
+    m_picRecalcThresholdCycle.SetPictureEnabled(false);
+    SetUserFieldChanged(false);
+    Changed.Raise();
+}
+
 std::int32_t frmDDPCRAmpCycle::SelectPCRDisplayModeAsUser(std::int32_t displayMode) {
     return common::Trapped("SelectPCRDisplayModeAsUser", [&]() -> std::int32_t {
         analysis::PCRDataAnalysisRec r;

@@ -182,6 +182,74 @@ TEST_F(AmpModesTest, CurveFitDrawsTheFittedCurves) {
     EXPECT_NE(f.window.oc2dPCRAmpCycle.Series(1).Y[0], 12345.0);
 }
 
+// ---- after a new well selection ----
+
+TEST_F(AmpModesTest, AfterANewSelectionTheInputsComeBackUnlessTheDataWindowIsBeingSet) {
+    Open(20);
+    struct Case {
+        const char* name;
+        bool threshold, meanWindow;
+        bool analysisList, boxes, displayList;
+    };
+    const Case cases[] = {
+        {"threshold", true, false, true, true, true},
+        {"no threshold", false, false, false, false, true},
+        {"data window being set", true, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (ControlState* control :
+             {&f.window.cbNoiseReductionBaseLineState, &f.window.txtBeginState, &f.window.txtEndState,
+              &f.window.txtOverrideState, &f.window.cbDataSelectDisplayModeState})
+            control->enabled = false;
+        f.window.g_bFreezeAmpCycleChart = true;
+        f.window.SetMeanWindowMode(c.meanWindow);
+        f.window.EnableAnalysisAfterSelection(c.threshold);
+        EXPECT_EQ(f.window.cbNoiseReductionBaseLineState.enabled, c.analysisList);
+        EXPECT_EQ(f.window.txtBeginState.enabled, c.boxes);
+        EXPECT_EQ(f.window.txtEndState.enabled, c.boxes);
+        EXPECT_EQ(f.window.txtOverrideState.enabled, c.boxes);
+        EXPECT_EQ(f.window.cbDataSelectDisplayModeState.enabled, c.displayList);
+        EXPECT_FALSE(f.window.g_bFreezeAmpCycleChart);
+    }
+}
+
+// The new selection's threshold only in the baseline-subtracted entries; the
+// curve fit again only in its own entry.
+TEST_F(AmpModesTest, TheNewSelectionsThresholdFollowsTheAnalysisEntry) {
+    Open(20);
+    struct Case {
+        std::int32_t entry;
+        bool recomputed, fitted;
+    };
+    for (const Case& c : {Case{0, false, false}, Case{kListBaselineSubtracted, true, false},
+                          Case{kListCurveFit, true, true}}) {
+        SCOPED_TRACE(c.entry);
+        f.window.SetNoiseReductionListIndex(c.entry);
+        f.window.ResetVariables("DataSet");
+        f.window.m_picRecalcThresholdCycle.SetPictureEnabled(true);
+        f.window.SetUserFieldChanged(true);
+        for (std::size_t i = 0; i < 2; ++i) f.window.optThresholdState[i].enabled = false;
+        f.window.RecomputeThresholdForSelection();
+        EXPECT_EQ(f.fx.analyst.State().CurveFitData.NmSer == 4, c.fitted);
+        EXPECT_EQ(f.window.m_picRecalcThresholdCycle.PictureEnabled(), !c.recomputed);
+        EXPECT_EQ(f.window.m_bUserFieldChanged, !c.recomputed);
+        // Single Point display: both threshold options can be chosen again.
+        EXPECT_EQ(f.window.optThresholdState[0].enabled, c.recomputed);
+    }
+}
+
+// After an edit of the plate in the curve-fit entry the curves are fitted again,
+// and the chart repaints again afterwards.
+TEST_F(AmpModesTest, AnEditOfThePlateRefitsWithTheRepaintHeld) {
+    Open(20);
+    f.window.SetNoiseReductionListIndex(kListCurveFit);
+    f.window.ResetVariables("DataSet");
+    f.window.RecomputeBaselineAndThreshold(true);
+    EXPECT_EQ(f.fx.analyst.State().CurveFitData.NmSer, 4);
+    EXPECT_FALSE(f.window.oc2dPCRAmpCycle.RepaintSuspended());
+}
+
 // ---- selections as a user ----
 
 TEST_F(AmpModesTest, SelectionsAsAUser) {
@@ -260,6 +328,7 @@ struct EndPointSpy final : dataanalysis::EndPointResults {
         panels.emplace_back(category, action);
     }
     void SetSelectedFluorName(const std::string&) override {}
+    void UpdateDataIfShown() override {}
     bool changed = false;
     std::vector<std::pair<int, int>> panels;
 };

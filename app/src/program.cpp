@@ -63,6 +63,10 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     wellFactorLog_ = std::make_unique<imaging::PWFWellFactorLog>(*analyst_, *pwfDialog_);
     pendingWells_ = std::make_unique<CoordinatorPendingWells>(*coordinator_);
     meltAmpLink_ = std::make_unique<MeltAmplificationLink>(*amplification_);
+    ampLink_ = std::make_unique<AmpCoordinatorLink>(*amplification_, library_->Flags());
+    meltLink_ = std::make_unique<MeltCoordinatorLink>(*meltCurve_, library_->Flags());
+    wellLists_ = std::make_unique<AnalysisWellListsLink>(*coordinator_, traceStyles_,
+                                                         library_->Form().g_bNewDataLoading);
     reports_ = std::make_unique<ProgramReports>(
         ReportedWindows{*analyst_, *coordinator_, *dataWindow_, *stdCurve_, *amplification_, *meltCurve_,
                         *endPoint_, *cameraPreferences_, protocols_.currentUserName, clock_});
@@ -93,6 +97,8 @@ void Program::Bind() {
     run.thresholdBar = *amplification_;
 
     dataWindow_->SetEndPointPage(*endPoint_);
+    dataWindow_->SetAmplificationPage(*amplification_);
+    dataWindow_->SetMeltPage(*meltPage_);
     dataWindow_->SetSelectWellsWindow(selectWells_);
     selectWells_.SetAnalysis(*coordinator_);
     selectWells_.SetSelectWellsSwitch(*dataWindow_);
@@ -108,6 +114,9 @@ void Program::Bind() {
     coordinatorLinks.stdCurve = stdCurve_.get();
     coordinatorLinks.runSlot = &run_->RunSlot();
     coordinatorLinks.library = &library_->CoordinatorHooks();
+    coordinatorLinks.amp = ampLink_.get();
+    coordinatorLinks.melt = meltLink_.get();
+    ampWindows.wellLists = *wellLists_;
     ampWindows.library = library_->Flags();
     dataWindow_->SetStdCurvePage(*stdCurve_);
     dataWindow_->SetTabServices(*dataTabs_);

@@ -38,9 +38,6 @@ namespace {
 // The roles no real implementation fills yet: the windows and the run code that
 // are not built. A window or run module that binds a role removes it here.
 const std::set<std::string> kStillNull = {
-    "AmpAnalysis.wellLists",
-    "Coordinator.amp",
-    "Coordinator.melt",
     // The module switch is bound by the program's Qt shell (BindShell).
     "Coordinator.module",
     // Bound by the program's Qt shell, which owns these windows (its own test checks them).
@@ -445,6 +442,115 @@ TEST_F(AssembledProgram, NothingUnsavedClosesWithoutAQuestion) {
     EXPECT_TRUE(program.QuerySaveOnExit());
     EXPECT_TRUE(capture.boxes().empty());
     EXPECT_TRUE(capture.ui.ui.dialogs.empty());
+}
+
+// The analysis coordinator works on the program's amplification window: an opened
+// file empties its threshold-cycle grid and names the fluor, and Analyze Selected
+// Wells gives back the analysis inputs after the new wells' threshold.
+TEST_F(AssembledProgram, TheCoordinatorDrivesTheAmplificationWindow) {
+    const std::string data = WriteDataFile([](opticaldata::ODDocRec& rec) {
+        rec.UserDataAnalysis.DyeLayerParams.resize(1);
+        rec.UserDataAnalysis.DyeLayerParams[0].PCRDA.AnalysisMode = analysis::mode::kBaselineSubtracted;
+        for (opticaldata::WellInfoRec& w : rec.PSDoc.WellInfos)
+            w.Samples[0].SampleTypeId = platesetup::modPSUtils::kSampleTypeUnknown;
+        rec.PSDocOriginal = rec.PSDoc;
+    });
+    Program program;
+    amplification::frmDDPCRAmpCycle& amp = program.Amplification();
+    amp.vaspreadTCC.SetText(1, 1, "stale");
+    ASSERT_EQ(program.OpenDataFile(data), 0) << Shown();
+    EXPECT_NE(amp.vaspreadTCC.Text(1, 1), "stale");
+    EXPECT_EQ(amp.lblSelectedFluor, program.Coordinator().GetDAFluorName());
+    EXPECT_FALSE(amp.lblSelectedFluor.empty());
+    EXPECT_TRUE(amp.m_picPCRAmpCycleReport.PictureEnabled());
+
+    // The user picked a data window and typed a baseline before choosing wells.
+    amp.m_picSet.SetPictureEnabled(true);
+    amp.m_picRecalcThresholdCycle.SetPictureEnabled(true);
+    amp.SetUserFieldChanged(true);
+    amp.g_bFreezeAmpCycleChart = true;
+    for (amplification::ControlState* c :
+         {&amp.txtBeginState, &amp.txtEndState, &amp.txtOverrideState, &amp.cbDataSelectDisplayModeState})
+        c->enabled = false;
+    program.Library().g_bNewDataLoading = true;
+    dataanalysis::frmDDSelectWells& wells = program.SelectWellsWindow();
+    wells.SetSelectAllChecked(true);
+    wells.m_picAnalyzeSelectedWells_Click();
+    ASSERT_EQ(program.Coordinator().AnalysisWellSelection(), (std::vector<std::int16_t>{0, 1, 2})) << Shown();
+    EXPECT_FALSE(amp.m_picSet.PictureEnabled());
+    EXPECT_FALSE(amp.m_picRecalcThresholdCycle.PictureEnabled());
+    EXPECT_FALSE(amp.g_bFreezeAmpCycleChart);
+    for (const amplification::ControlState* c :
+         {&amp.txtBeginState, &amp.txtEndState, &amp.txtOverrideState, &amp.cbDataSelectDisplayModeState})
+        EXPECT_TRUE(c->enabled);
+    EXPECT_TRUE(amp.chkbxTCSettings.enabled);
+    // A chosen selection is no longer new data: the next analysis keeps its baseline threshold.
+    EXPECT_FALSE(program.Amp().Windows().wellLists->WellSelectionReset());
+    EXPECT_TRUE(capture.boxes().empty()) << Shown();
+}
+
+// The automatic threshold method is chosen from the analysed wells of the trace
+// table: standards of two quantities make it the standard-curve search.
+TEST_F(AssembledProgram, TheThresholdMethodFollowsTheAnalysedWells) {
+    struct Case {
+        const char* name;
+        double secondQuantity;
+        std::int32_t method;
+    };
+    for (const Case& c : {Case{"two quantities", 100.0, 0}, Case{"one quantity", 10.0, 1}}) {
+        SCOPED_TRACE(c.name);
+        const std::string data = WriteDataFile([&](opticaldata::ODDocRec& rec) {
+            for (std::int16_t w : {0, 1}) {
+                auto& s = rec.PSDoc.WellInfos[static_cast<std::size_t>(w)].Samples[0];
+                s.SampleTypeId = platesetup::modPSUtils::kSampleTypeStandard;
+                s.ReplicateNumber = static_cast<std::int16_t>(w + 1);
+                s.Quantity = w == 0 ? 10.0 : c.secondQuantity;
+            }
+            rec.PSDocOriginal = rec.PSDoc;
+        });
+        Program program;
+        ASSERT_EQ(program.OpenDataFile(data), 0) << Shown();
+        const std::vector<analysis::AnalysisWellInfo> wells =
+            program.Amp().Windows().wellLists->AnalysisWells();
+        ASSERT_EQ(wells.size(), 3u);
+        EXPECT_EQ(wells[0].SampleType, platesetup::modPSUtils::kSampleTypeStandard);
+        EXPECT_NE(wells[0].Selected, 0);
+        program.SelectWellsWindow().SetSelectAllChecked(true);
+        program.SelectWellsWindow().m_picAnalyzeSelectedWells_Click();
+        EXPECT_EQ(program.Analyst().QueryThresholdMethod(), c.method);
+    }
+}
+
+// The analysis coordinator works on the program's melt window too.
+TEST_F(AssembledProgram, TheCoordinatorDrivesTheMeltWindow) {
+    Program program;
+    meltcurve::frmDDMeltCurve& melt = program.MeltCurveWindow();
+    dataanalysis::modOPDUtils& coordinator = program.Coordinator();
+    // Loading melt data ends a peak edit the user had begun.
+    melt.chkbxEditPeak.checked = true;
+    melt.chkbxEditPeak_Click();
+    ASSERT_EQ(melt.m_lPeakEditMode, meltcurve::kEditPeakTempsMode);
+    melt.lbltWellIdSelectedWell.text = "A1";
+    melt.lbltWellIdOrdinate.text = "12.5";
+    melt.vaSpreadDDMCPeakID.SetText(1, 1, "A1");
+    coordinator.LoadMeltCurveControls();
+    EXPECT_FALSE(melt.chkbxEditPeak.checked);
+    EXPECT_EQ(melt.m_lPeakEditMode, meltcurve::kNoEditMode);
+    EXPECT_EQ(melt.lbltWellIdSelectedWell.text, "");
+    EXPECT_EQ(melt.lbltWellIdOrdinate.text, "");
+    // No derivative data to show: the peak grid is emptied.
+    EXPECT_EQ(melt.vaSpreadDDMCPeakID.Text(1, 1), "");
+
+    coordinator.SetSelFluorControls(dataanalysis::kRunTypeMelt);
+    EXPECT_EQ(melt.lblSelectedFluor.text, coordinator.GetDAFluorName());
+    // The settings window takes the melt window's threshold caption when the peak overrides go.
+    melt.lblPositiveThreshold.text = "0.25";
+    coordinator.ReinitSelFluorMCParams();
+    EXPECT_EQ(program.SettingsWindow().AnalysisSettingsGrid().Text(14, 1), "0.25");
+    // A real-time run turns the melt report off.
+    melt.m_picMeltCurveReports->SetPictureEnabled(true);
+    coordinator.ManageDAControls(true);
+    EXPECT_FALSE(melt.m_picMeltCurveReports->PictureEnabled());
 }
 
 }  // namespace

@@ -180,6 +180,8 @@ std::int32_t modOPDUtils::LoadSWNewSelection() {
         selectionLoaded_ = true;
         analyst_.SetActiveWellListAnalysis(selection_);
         analyst_.SetSDLActiveWellListDisplay(selection_);
+        // A chosen selection keeps the baseline threshold of the next analysis.
+        amp_.Windows().library->ClearLibraryNewData();
         links_.amp->ResetSelectionWork();
         analysis::modDataAnalyst::ClearCurveFitBaselineData(analyst_.State());
         LoadSelWellsPCRMC();
@@ -234,15 +236,20 @@ void modOPDUtils::AnalyseSelectedWells() {
     });
     TrappedVoid("DDSelWellsDisplay_Click", [&] {
         LoadSWNewSelection();
+        AmpCycleWindow& amp = *links_.amp;
+        amp.EnableAnalysisAfterSelection(analysis::modDAUtils::IsPCRThresholdAvailable(analyst_.State()));
         const bool hasPCR = analyst_.QueryODMasterRecQCDataCount(analyst_.QueryODMasterRecHead()) > 0;
         if (!hasPCR || workingPlate().Header.PlateSetupUse == ps::kPlateUsePureDyeCalibration) return;
-        recomputeThreshold(false);
+        analyst_.SetThresholdMethod(amp_.Services().thresholdMethod->GetThresholdFunction());
+        amp.RecomputeThresholdForSelection();
         links_.endPoint->SetEndPointDataChanged(true);
+        links_.endPoint->UpdateDataIfShown();
         if (data_.tabstripData.SelectedIndex() == kTabStandardCurve &&
             links_.stdCurve->CreateStdCurve(true) != 0)
             data_.tabstripData.Select(data_.GetSelectedTabIndex());
         ManageDAControls(false);
     });
+    links_.amp->DisableDataWindowSet();
 }
 
 }  // namespace dataanalysis

@@ -54,7 +54,11 @@ public:
     std::string EndPointCall(const std::string& well) override { return well == "A1" ? "Positive" : "-"; }
     void UpdateStatusBarEPA(std::int16_t, std::int16_t) override {}
     void SetSelectedFluorName(const std::string& name) override { fluorName = name; }
+    void UpdateDataIfShown() override {
+        if (changed) ++updates;
+    }
     std::string fluorName;
+    int updates = 0;
     bool changed = false;
     bool showing = false;
 };
@@ -72,6 +76,11 @@ public:
     void RecomputeBaselineAndThreshold(bool suspend) override {
         log.push_back(suspend ? "threshold, repaint suspended" : "threshold");
     }
+    void EnableAnalysisAfterSelection(bool thresholdAvailable) override {
+        log.push_back(thresholdAvailable ? "enable with threshold" : "enable");
+    }
+    void RecomputeThresholdForSelection() override { log.push_back("selection threshold"); }
+    void DisableDataWindowSet() override { log.push_back("Set off"); }
     std::string fluorName;
     std::vector<std::string> log;
 };

@@ -149,6 +149,7 @@ TEST_F(WellSelection, AnalyzingRecomputesOnlyAmplificationData) {
         coordinator.Bind({&ampWindow, &curve, &endPoint, nullptr});
         ampWindow.log.clear();
         endPoint.changed = false;
+        endPoint.updates = 0;
         amp.analyst.Record().QCDataCount = c.readings;
         amp.analyst.Record().PSDoc.Header.PlateSetupUse = c.use;
         data.tabstripData.Select(kTabEndPoint);
@@ -158,8 +159,14 @@ TEST_F(WellSelection, AnalyzingRecomputesOnlyAmplificationData) {
         coordinator.AnalyseSelectedWells();
         Click(1, 2);
         EXPECT_EQ(coordinator.AnalysisWellSelection(), (std::vector<std::int16_t>{0, 2}));
-        EXPECT_EQ(ampWindow.log.back() == "threshold", c.recomputed);
+        // The amplification window's inputs come back in every case; its threshold only with
+        // amplification data, and the data window's Set button goes off last.
+        std::vector<std::string> expected = {"ResetSelectionWork", "enable"};
+        if (c.recomputed) expected.push_back("selection threshold");
+        expected.push_back("Set off");
+        EXPECT_EQ(ampWindow.log, expected);
         EXPECT_EQ(endPoint.changed, c.recomputed);
+        EXPECT_EQ(endPoint.updates, c.recomputed ? 1 : 0);
         EXPECT_EQ(curve.calls, c.recomputed ? 1 : 0);
         // A curve that cannot be built sends the tab strip back to the tab before.
         EXPECT_EQ(data.tabstripData.SelectedIndex(), c.recomputed ? kTabEndPoint : kTabStandardCurve);

@@ -250,6 +250,14 @@ public:
     // After another window had the data analysed again: in a baseline mode the
     // curve-fit traces (curve-fit mode) and the threshold again.
     void ReloadCurveFitAndThreshold();
+    // After an edit of the plate, with PCR-cycle data in a baseline-subtracted mode: the
+    // curve-fit baseline again (curve-fit mode; the chart's repaint suspended around it
+    // when asked), then the threshold.
+    void RecomputeBaselineAndThreshold(bool suspendRepaint);
+    // Analyze Selected Wells: the inputs back once the new wells are analysed, then the
+    // threshold of the new selection.
+    void EnableAnalysisAfterSelection(bool thresholdAvailable);
+    void RecomputeThresholdForSelection();
     void mnuDataHAdjustGraph_Click();
     void mnuDataHCopyGraph_Click();
     void mnuDataHPrintGraph_Click();

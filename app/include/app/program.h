@@ -198,6 +198,9 @@ private:
     std::unique_ptr<imaging::PWFWellFactorLog> wellFactorLog_;
     std::unique_ptr<ProgramReports> reports_;
     std::unique_ptr<CoordinatorPendingWells> pendingWells_;
+    std::unique_ptr<AmpCoordinatorLink> ampLink_;
+    std::unique_ptr<MeltCoordinatorLink> meltLink_;
+    std::unique_ptr<AnalysisWellListsLink> wellLists_;
     std::unique_ptr<MeltAmplificationLink> meltAmpLink_;
 };
 

@@ -33,6 +33,16 @@ public:
     // the curve-fit baseline again (curve-fit mode, the chart's repaint suspended when
     // asked) and then the threshold.
     virtual void RecomputeBaselineAndThreshold(bool suspendRepaint) = 0;
+    // After Analyze Selected Wells handed the new wells to the analysis: the analysis
+    // inputs enabled (the baseline and threshold boxes only with a threshold available;
+    // the two lists not while the data window is being set) and the chart unfrozen.
+    virtual void EnableAnalysisAfterSelection(bool thresholdAvailable) = 0;
+    // The new selection's threshold: in a baseline-subtracted mode the curve-fit baseline
+    // again (curve-fit mode) and the threshold, the Single Point options enabled,
+    // Recalculate disabled and no edit of the user's pending.
+    virtual void RecomputeThresholdForSelection() = 0;
+    // The data window's Set button disabled.
+    virtual void DisableDataWindowSet() = 0;
 };
 
 // The standard-curve page of the Data Analysis window.
@@ -54,6 +64,8 @@ public:
     virtual std::string EndPointCall(const std::string& wellName) = 0;
     virtual void UpdateStatusBarEPA(std::int16_t category, std::int16_t action) = 0;
     virtual void SetSelectedFluorName(const std::string& name) = 0;
+    // The results computed again from the changed data, when the window is shown.
+    virtual void UpdateDataIfShown() = 0;
 };
 
 // The melt-curve window.
@@ -156,6 +168,9 @@ public:
     void SetSelectedFluor(const std::string&) override {}
     void SetReportEnabled(bool) override {}
     void RecomputeBaselineAndThreshold(bool) override {}
+    void EnableAnalysisAfterSelection(bool) override {}
+    void RecomputeThresholdForSelection() override {}
+    void DisableDataWindowSet() override {}
 };
 
 // No standard curve is drawn; the answer is success so that callers go on.
@@ -173,6 +188,7 @@ public:
     std::string EndPointCall(const std::string&) override { return {}; }
     void UpdateStatusBarEPA(std::int16_t, std::int16_t) override {}
     void SetSelectedFluorName(const std::string&) override {}
+    void UpdateDataIfShown() override {}
 };
 
 // No melt window: no data set can be shown.

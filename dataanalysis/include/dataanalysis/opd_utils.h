@@ -153,6 +153,10 @@ public:
     const std::vector<DADataRec>& DAData() const { return daData_; }
     std::vector<DADataRec>& DAData() { return daData_; }
     const std::vector<std::int16_t>& AnalysisWellSelection() const { return selection_; }
+    // The fluorophore of each dye layer of the analysis windows' well lists; a new list
+    // of names drops the old entries.
+    void SetWellsInfoFluorNames(const std::vector<std::string>& names) { wellsInfoFluorNames_ = names; }
+    const std::vector<std::string>& WellsInfoFluorNames() const { return wellsInfoFluorNames_; }
     // The selection := the analysed dye layer's wells active for analysis in the engine.
     void LoadAnalysisWellSelection();
 
@@ -340,6 +344,7 @@ private:
     std::int16_t selectedTab_ = 0;
     std::vector<DADataRec> daData_;
     std::vector<std::int16_t> selection_;
+    std::vector<std::string> wellsInfoFluorNames_;
     bool selectionLoaded_ = false;
     std::vector<std::int16_t> pending_{0};
     std::int16_t pendingCount_ = 0;

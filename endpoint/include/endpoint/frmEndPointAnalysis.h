@@ -135,6 +135,9 @@ public:
 
     // Public interface.
     void UpdateData();
+    void UpdateDataIfShown() override {
+        if (visible_) UpdateData();
+    }
     bool DataChanged = false;
     bool NewOPDLoaded = false;
     bool NowShowingAnalysis() const { return nowShowingAnalysis_; }

@@ -6,9 +6,11 @@
 #include "platform/ui_service.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -148,6 +150,36 @@ TEST_F(ShellViewTest, ActiveModuleWindowShowsItsOwnMenusWhichMirrorTheMainWindow
     program.Module("frmLibrary")->Hide();
     EXPECT_EQ(program.Forms().ActiveChild(), nullptr);
     EXPECT_NE(view.ActionOf("mnuSaveBitmaps"), nullptr);
+}
+
+// The module chosen in the navigation bar is the active window and has the keyboard focus.
+TEST_F(ShellViewTest, TheModuleChosenInTheNavigationBarTakesTheFocus) {
+    ShowAndWait();
+    program.MainView().activateWindow();
+    struct Case {
+        const char* module;
+        void (shell::frmButtons::*click)();
+    };
+    // The Library's button again while it is shown: only the focus moves.
+    for (const Case& c : {Case{"frmEdit", &shell::frmButtons::cmdWorkshop_Click},
+                          Case{"frmLibrary", &shell::frmButtons::cmdLibrary_Click},
+                          Case{"frmLibrary", &shell::frmButtons::cmdLibrary_Click}}) {
+        SCOPED_TRACE(c.module);
+        // The user's click leaves the focus on the navigation bar.
+        QWidget& bar = program.NavigationBarView();
+        bar.setFocusPolicy(Qt::StrongFocus);
+        bar.setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), &bar);
+        (program.NavigationBar().*c.click)();
+        QCoreApplication::processEvents();
+        QMdiSubWindow* active = program.MainView().ClientArea()->activeSubWindow();
+        ASSERT_NE(active, nullptr);
+        EXPECT_EQ(active->windowTitle().toStdString(), program.Module(c.module)->Caption());
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(focus == active || active->isAncestorOf(focus));
+    }
 }
 
 TEST_F(ShellViewTest, DiagnosticsItemTogglesTheDiagnosticsWindow) {
