@@ -119,6 +119,7 @@ protected:
         prep.RPEnableRun(true);
         if (wellFactorMode == run::wfmode::Dynamic) prep.mnuRPDynamic_Click();
         if (wellFactorMode == run::wfmode::Persistent) prep.mnuRPPersistent_Click();
+        if (wellFactorMode == run::wfmode::External) prep.mnuRPExternal_Click();
         ASSERT_EQ(State().WellFactorModes().GetWellFactorMode(), wellFactorMode) << Shown();
     }
     // Begin Run with the save dialog answering `dataFile`.

@@ -164,6 +164,33 @@ TEST_F(FakeHeadRun, ARegularRunCollectsWellFactorsReadsEachDwellAndSavesItsDataA
     EXPECT_EQ(endPoint->caption, "End Point Analysis N/A");
 }
 
+// External well factors: the shipped protocol's stages go in front; the factors
+// are read from the well-factor plate before the hold for the plate exchange.
+TEST_F(FakeHeadRun, AnExternalWellFactorRunCollectsBeforeThePlateExchange) {
+    Initiate(protocolPath, platePath, run::wfmode::External);
+    BeginRun(dataPath);
+    ASSERT_TRUE(Running()) << Shown();
+    std::int16_t first = 0;
+    std::int16_t last = 0;
+    State().rtuGetWFInsertedCycles(first, last);
+    ASSERT_EQ(first, 1);
+    ASSERT_EQ(last, 2);
+    for (int seconds = 0; seconds < 900 && FakeHead::Status().Stage < last; ++seconds) Second();
+    for (int i = 0; i < 5; ++i) Second();
+    // The head holds in the last inserted stage; the run goes on.
+    ASSERT_EQ(FakeHead::Status().Stage, last) << Shown();
+    EXPECT_TRUE(Running()) << Shown();
+    EXPECT_TRUE(capture.boxes().empty()) << Shown();
+    EXPECT_EQ(Events(psw::DataCollectWellFactorBegin), 1);
+    EXPECT_EQ(Events(psw::DataCollectWellFactorEnd), 1);
+    const run::WellFactorRec wf = State().WellFactorModes().QueryWellFactorRec();
+    EXPECT_TRUE(wf.Done);
+    EXPECT_FALSE(wf.Collecting);
+    EXPECT_EQ(Program().Run().Central().lblCycleStatus.caption,
+              "Inserted Pause: Well factors collected. Please replace Well Factor plate with Experimental "
+              "plate and continue.");
+}
+
 // Persistent well factors: nothing is inserted in front of the protocol, the
 // factors go with the data.
 TEST_F(FakeHeadRun, APersistentWellFactorRunReadsFromItsFirstStage) {

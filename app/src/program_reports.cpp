@@ -60,7 +60,8 @@ void ProgramReports::GetUnitChangeForDL(std::int32_t& atRun, std::int32_t& now) 
 
 std::string ProgramReports::FilteringParams(std::int32_t which, bool& global) {
     std::string text;
-    const std::int16_t width = w_.camera.CameraPreferences().SmoothFilterWidthPref;
+    // The boxcar width the analysis filters with; the smoothing width is the melt switch.
+    const std::int16_t width = w_.camera.CameraPreferences().SubsetPopRDBaseLinePref;
     w_.coordinator.GetFilteringParams(text, width, global, which);
     return text;
 }

@@ -18,6 +18,7 @@
 #include "platform/registry.h"
 #include "protocol/gradient_tables.h"
 #include "protocol/startup_checks.h"
+#include "reports/report_builders.h"
 #include "reports/report_tag.h"
 #include "test_folder.h"
 
@@ -368,6 +369,30 @@ TEST_F(AssembledProgram, EveryReportButtonFillsItsKindsBlankTemplate) {
         EXPECT_NE(text.find(gradientStep), std::string::npos) << text;
     }
     EXPECT_TRUE(capture.boxes().empty()) << Shown();
+}
+
+// The reports state the boxcar width the analysis filtered with, not the melt
+// smoothing width (the shipped Ruxo.ini gives them different values).
+TEST_F(AssembledProgram, TheReportsStateTheBoxcarWidthTheAnalysisFilteredWith) {
+    Program program;
+    ASSERT_EQ(program.OpenDataFile(WriteDataFile()), 0) << Shown();
+    ASSERT_EQ(program.Amplification().SelectPCRDigitalFilterAsUser(analysis::filter::kRollingBoxcar, false),
+              0);
+    namespace u = analysis::unchanged;
+    program.Analyst().SetPCRDataAnalysisRec(u::kAnalysisMode, u::kPCRDigitalFilter,
+                                            analysis::filter::kRollingBoxcar, u::kDyeLayer, u::kDisplayMode,
+                                            u::kReadingSelect, u::kDataSelectMethod);
+    analysis::PCRDataAnalysisRec da;
+    program.Analyst().QueryPCRDataAnalysisRec(da);
+    ASSERT_NE(da.SmoothFilterWidth, da.SubsetPopRDBaseLine);
+    const std::string expected = "Rolling BoxCar W = " + std::to_string(da.SubsetPopRDBaseLine);
+
+    common::ReportDataCollection data;
+    data.AddData("RSCount", common::ReportValue::Integer(1));
+    reports::modReport::CollectPCRAnalysisParamsReportData(program.Reports(), data);
+    reports::modReport::CollectMeltCurveReportData(program.Reports(), program.Reports().Pictures(), data);
+    EXPECT_EQ(data.Item("FilterType.data").TextValue(), expected);
+    EXPECT_EQ(data.Item("MCFilterType.data").TextValue(), expected);
 }
 
 // Closing with unsaved analysed data: without "Auto Save to ODM" the user names

@@ -19,9 +19,26 @@
 namespace library {
 namespace {
 
+// A shipped protocol with the row that collects (0-based).
+struct CollectingRow {
+    const char* name;
+    std::int16_t rows;
+    std::int16_t index;
+};
+
 class DefaultFiles : public testing::DefaultsFolderTest {
 protected:
     std::string user(const std::string& name) const { return platform::paths::UserFolder() + "/" + name; }
+    // The collecting row of `c` as the Library opens the protocol.
+    void OpenCollectingRow(const CollectingRow& c, protocol::ThermalTableRec& row) {
+        protocol::ProtocolSession session;
+        ASSERT_EQ(protocol::modTOPcolUtils::LoadLibraryVP(session, user(c.name), c.name, false, ""), 0)
+            << c.name;
+        ASSERT_EQ(session.vp.Header.ThermalRowCount, c.rows) << c.name;
+        ASSERT_GT(session.vp.ThermalRows.size(), static_cast<std::size_t>(c.index)) << c.name;
+        row = session.vp.ThermalRows[static_cast<std::size_t>(c.index)];
+        EXPECT_EQ(row.Flags & 1, 1) << c.name;
+    }
 };
 
 TEST_F(DefaultFiles, ANewProgramFolderHasThemAll) {
@@ -31,35 +48,26 @@ TEST_F(DefaultFiles, ANewProgramFolderHasThemAll) {
 }
 
 TEST_F(DefaultFiles, TheProtocolsOpenAndCollectData) {
-    const struct {
-        const char* name;
-        std::int16_t rows;
-        std::int16_t collectingRow;  // 0-based
-    } cases[] = {{"2Step.tmo", 3, 2}, {"EndPointAnalysis.tmo", 1, 0}};
-    for (const auto& c : cases) {
-        protocol::ProtocolSession session;
-        ASSERT_EQ(protocol::modTOPcolUtils::LoadLibraryVP(session, user(c.name), c.name, false, ""), 0)
-            << c.name;
-        EXPECT_EQ(session.vp.Header.ThermalRowCount, c.rows) << c.name;
-        ASSERT_GT(session.vp.ThermalRows.size(), static_cast<std::size_t>(c.collectingRow));
-        EXPECT_EQ(session.vp.ThermalRows[static_cast<std::size_t>(c.collectingRow)].Flags & 1, 1) << c.name;
-        EXPECT_FLOAT_EQ(session.vp.ThermalRows[static_cast<std::size_t>(c.collectingRow)].Setpoint, 60.0f);
+    for (const CollectingRow& c :
+         {CollectingRow{"2Step.tmo", 3, 2}, CollectingRow{"EndPointAnalysis.tmo", 1, 0}}) {
+        protocol::ThermalTableRec row;
+        OpenCollectingRow(c, row);
+        EXPECT_FLOAT_EQ(row.Setpoint, 60.0f) << c.name;
     }
     EXPECT_TRUE(ui.ui.boxes.empty());
 }
 
 // The readings of a repeat join the well factors only once the next repeat begins:
-// the stage needs more than one repeat to leave any when it ends.
-TEST_F(DefaultFiles, TheWellFactorProtocolReadsInSeveralRepeats) {
-    protocol::ProtocolSession session;
-    ASSERT_EQ(
-        protocol::modTOPcolUtils::LoadLibraryVP(session, user("dynamicwf.tmo"), "dynamicwf.tmo", false, ""),
-        0);
-    ASSERT_EQ(session.vp.Header.ThermalRowCount, 1);
-    const protocol::ThermalTableRec& row = session.vp.ThermalRows.front();
-    EXPECT_GT(row.Repeats, 1);
-    EXPECT_EQ(row.Flags & 1, 1);
-    EXPECT_FLOAT_EQ(row.Setpoint, 95.0f);
+// a collecting stage needs more than one repeat to leave any when it ends.
+TEST_F(DefaultFiles, TheWellFactorProtocolsReadInSeveralRepeats) {
+    for (const CollectingRow& c :
+         {CollectingRow{"dynamicwf.tmo", 1, 0}, CollectingRow{"externalwf.tmo", 2, 0},
+          CollectingRow{"persistentwf.tmo", 3, 1}}) {
+        protocol::ThermalTableRec row;
+        OpenCollectingRow(c, row);
+        EXPECT_GT(row.Repeats, 1) << c.name;
+        EXPECT_FLOAT_EQ(row.Setpoint, 95.0f) << c.name;
+    }
     EXPECT_TRUE(ui.ui.boxes.empty());
 }
 

@@ -5,6 +5,9 @@
 //   dynamicwf.tmo              well factors read at 95 degrees in 4 repeats of 15 s: the
 //                              readings of a repeat count once the next repeat begins,
 //                              so a stage of one repeat would leave none when it ends
+//   externalwf.tmo             well factors read from the well-factor plate at 95 degrees
+//                              in 4 repeats of 15 s, then a hold at 25 degrees while
+//                              the user exchanges the plates
 //   Template.psm               an empty plate for FAM-490
 //   Sample Linearity File.odm  a ten-fold dilution series of seven standards in
 //                              triplicate with unknowns, its curves from a model of
@@ -230,6 +233,12 @@ int main(int argc, char** argv) {
                             "One reading at 60 degrees for an end-point run.");
     failed += WriteProtocol(folder + "/dynamicwf.tmo", {Step(1, 4, 1, 95.0f, 15, kRead)},
                             "Well factors from the experimental plate at 95 degrees.");
+    // 8191 s goes out to the instrument as its hold.
+    failed += WriteProtocol(
+        folder + "/externalwf.tmo",
+        {Step(1, 4, 1, 95.0f, 15, opticaldata::collect::kCollect), Step(2, 1, 1, 25.0f, 8191, 0)},
+        "Well factors from the well-factor plate at 95 degrees, then a hold for the plate "
+        "exchange.");
     // Every well present and empty: a plate setup without wells does not open.
     platesetup::PSDocRec empty = NewPlate("Empty plate for FAM-490.");
     for (std::int16_t well = 0; well < 96; ++well) {
