@@ -91,14 +91,20 @@ frmColorDefinitonView::frmColorDefinitonView(frmColorDefiniton& form, QWidget* p
     auto* symbols = new QFrame(this);
     symbols->setGeometry(Px(3405), Px(60), Px(3270), Px(1185));
     using S = frmColorDefiniton::SymbolOption;
-    const std::tuple<S, const char*, int, int> symbolRows[] = {
-        {S::Dot, "Dot", 225, 330},          {S::Triangle, "Triangle", 855, 330},
-        {S::Diamond, "Diamond", 1470, 330}, {S::NoneBtn, "None", 2100, 330},
-        {S::Square, "Square", 225, 735},    {S::InvTriangle, "Inverted", 855, 735},
-        {S::Random, "Random", 1470, 735},
+    // The shapes are shown, not named: the options stand 630 twips apart, too close for words.
+    const std::tuple<S, const char*, const char*, int, int> symbolRows[] = {
+        {S::Dot, "\u25CF", "Dot", 225, 330},
+        {S::Triangle, "\u25B2", "Triangle", 855, 330},
+        {S::Diamond, "\u25C6", "Diamond", 1470, 330},
+        {S::NoneBtn, "None", "None", 2100, 330},
+        {S::Square, "\u25A0", "Square", 225, 735},
+        {S::InvTriangle, "\u25BC", "Inverted triangle", 855, 735},
+        {S::Random, "Random", "Random", 1470, 735},
     };
-    for (const auto& [option, caption, x, y] : symbolRows) {
-        auto* b = new QRadioButton(caption, symbols);
+    for (const auto& [option, caption, tip, x, y] : symbolRows) {
+        auto* b = new QRadioButton(QString::fromUtf8(caption), symbols);
+        b->setToolTip(tip);
+        b->adjustSize();
         b->move(Px(x), Px(y));
         b->setChecked(form_.symbolOption == option);
         connect(b, &QRadioButton::clicked, this, [this, o = option] { form_.optSymbol_Click(o); });

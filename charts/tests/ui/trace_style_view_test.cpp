@@ -39,5 +39,27 @@ TEST(TraceStyleView, ShowsTheBlocksAndTheGridAndForwardsClicks) {
     EXPECT_EQ(view.result(), QDialog::Accepted);
 }
 
+// The symbol options stand close together: no option covers its neighbour.
+TEST(TraceStyleView, TheSymbolOptionsDoNotOverlap) {
+    platform::ScopedRecordingUi ui;
+    TraceStyleState styles;
+    NoTraceStyleChart chart;
+    frmColorDefiniton form(styles, chart, std::vector<std::int16_t>(96, 4), {});
+    form.Form_Load();
+    frmColorDefinitonView view(form);
+    view.show();
+    const QList<QRadioButton*> options = view.findChildren<QRadioButton*>();
+    std::vector<QRect> symbols;
+    for (QRadioButton* b : options) {
+        if (b->parentWidget() != options.front()->parentWidget()) continue;
+        symbols.push_back(b->geometry());
+    }
+    ASSERT_EQ(symbols.size(), 7u);
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        for (std::size_t j = i + 1; j < symbols.size(); ++j)
+            EXPECT_FALSE(symbols[i].intersects(symbols[j])) << i << " and " << j;
+    }
+}
+
 }  // namespace
 }  // namespace charts
