@@ -71,6 +71,19 @@ TEST_F(DefaultFiles, TheWellFactorProtocolsReadInSeveralRepeats) {
     EXPECT_TRUE(ui.ui.boxes.empty());
 }
 
+// The plate exchange after the external well factors waits in a hold, not in a
+// dwell of hours that only the instrument's clamp turns into one.
+TEST_F(DefaultFiles, TheExternalWellFactorProtocolHoldsForThePlateExchange) {
+    protocol::ProtocolSession session;
+    ASSERT_EQ(
+        protocol::modTOPcolUtils::LoadLibraryVP(session, user("externalwf.tmo"), "externalwf.tmo", false, ""),
+        0);
+    ASSERT_EQ(session.vp.Header.ThermalRowCount, 2);
+    EXPECT_EQ(session.vp.ThermalRows[1].Dwell, protocol::kHoldDwell);
+    EXPECT_FLOAT_EQ(session.vp.ThermalRows[1].Setpoint, 25.0f);
+    EXPECT_TRUE(ui.ui.boxes.empty());
+}
+
 TEST_F(DefaultFiles, TheTemplateIsAnEmptyFAMPlate) {
     platesetup::PlateSetupDocuments docs;
     platesetup::modPSUtils::InitializeWellInfoArray(docs.EPSWellInfo);

@@ -19,6 +19,7 @@
 #include "platesetup/ps_codes.h"
 #include "platesetup/ps_utils.h"
 #include "protocol/to_buffer_mngr.h"
+#include "protocol/to_doc.h"
 
 #include <cmath>
 #include <cstdio>
@@ -233,12 +234,12 @@ int main(int argc, char** argv) {
                             "One reading at 60 degrees for an end-point run.");
     failed += WriteProtocol(folder + "/dynamicwf.tmo", {Step(1, 4, 1, 95.0f, 15, kRead)},
                             "Well factors from the experimental plate at 95 degrees.");
-    // 8191 s goes out to the instrument as its hold.
-    failed += WriteProtocol(
-        folder + "/externalwf.tmo",
-        {Step(1, 4, 1, 95.0f, 15, opticaldata::collect::kCollect), Step(2, 1, 1, 25.0f, 8191, 0)},
-        "Well factors from the well-factor plate at 95 degrees, then a hold for the plate "
-        "exchange.");
+    failed +=
+        WriteProtocol(folder + "/externalwf.tmo",
+                      {Step(1, 4, 1, 95.0f, 15, opticaldata::collect::kCollect),
+                       Step(2, 1, 1, 25.0f, protocol::kHoldDwell, 0)},
+                      "Well factors from the well-factor plate at 95 degrees, then a hold for the plate "
+                      "exchange.");
     // Every well present and empty: a plate setup without wells does not open.
     platesetup::PSDocRec empty = NewPlate("Empty plate for FAM-490.");
     for (std::int16_t well = 0; well < 96; ++well) {
