@@ -62,6 +62,9 @@ frmColorDefinitonView::frmColorDefinitonView(frmColorDefiniton& form, QWidget* p
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     QPalette back = palette();
     back.setColor(QPalette::Window, QColor(192, 192, 192));
+    // Greyed captions a shade darker than the grey panel, or they vanish into it.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        back.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
     setPalette(back);
     setAutoFillBackground(true);
     for (const char* word : {"Blank", "Negative", "Positive", "Custom1", "Custom2", "Standard", "Unknown"}) {

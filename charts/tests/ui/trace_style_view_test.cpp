@@ -3,7 +3,9 @@
 #include "flexgrid_view.h"
 #include "platform/ui_service.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QImage>
 #include <QRadioButton>
 #include <QTest>
 
@@ -59,6 +61,29 @@ TEST(TraceStyleView, TheSymbolOptionsDoNotOverlap) {
         for (std::size_t j = i + 1; j < symbols.size(); ++j)
             EXPECT_FALSE(symbols[i].intersects(symbols[j])) << i << " and " << j;
     }
+}
+
+// "All Replicates" is disabled until single wells are styled; its caption stays readable.
+TEST(TraceStyleView, ADisabledCaptionStandsOutFromTheBackground) {
+    platform::ScopedRecordingUi ui;
+    TraceStyleState styles;
+    NoTraceStyleChart chart;
+    frmColorDefiniton form(styles, chart, std::vector<std::int16_t>(96, 4), {});
+    form.Form_Load();
+    frmColorDefinitonView view(form);
+    view.show();
+    auto* replicates = view.findChild<QCheckBox*>();
+    ASSERT_NE(replicates, nullptr);
+    ASSERT_FALSE(replicates->isEnabled());
+    const QImage shot = replicates->grab().toImage();
+    const QColor back = replicates->palette().color(QPalette::Window);
+    int darker = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        // Right of the box: the caption's pixels.
+        for (int x = shot.width() / 3; x < shot.width(); ++x)
+            if (qGray(shot.pixel(x, y)) + 40 < qGray(back.rgb())) ++darker;
+    }
+    EXPECT_GT(darker, 20);
 }
 
 }  // namespace

@@ -177,6 +177,14 @@ TEST_F(DataAnalysisOpenTest, AnalyzeDataInTheLibraryOpensTheFileInDataAnalysis) 
     const QString folder = QString(PARVEX_BINARY_DIR) + "/artifacts";
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(shot.save(folder + "/DataAnalysisOpened.png"));
+
+    // The PCR Quantification page names the file and fluor and states the analysis in its status bar.
+    tabs->setCurrentIndex(dataanalysis::kTabQuantification - 1);
+    const amplification::frmDDPCRAmpCycle& amp = program.App().Amplification();
+    EXPECT_EQ(amp.txtQuantOPDFileName, "quant.odm");
+    EXPECT_EQ(amp.lblSelectedFluor, "FAM-490");
+    EXPECT_EQ(amp.StatusBarDA[3], "Analysis: Post-Run");
+    EXPECT_TRUE(program.MainView().grab().save(folder + "/DataAnalysisQuantification.png"));
 }
 
 }  // namespace
