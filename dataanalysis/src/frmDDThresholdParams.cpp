@@ -84,6 +84,7 @@ constexpr std::array<ColumnDesign, 10> kPeakColumns{{
 constexpr int kWellDesignRows = 50;
 constexpr int kPeakDesignRows = 5;
 constexpr int kTextCellMax = 60;
+constexpr double kHeaderRowPoints = 42.0;
 constexpr int kPeakTempDecimals = 1;
 
 template <std::size_t N>
@@ -103,6 +104,8 @@ void DesignGrid(platform::SpreadModel& grid, const std::array<ColumnDesign, N>& 
         });
     }
     grid.SetColWidth(0, rowHeaderWidth);
+    // Four lines: the captions ("Apply User Defined Baseline?") are far wider than their columns.
+    grid.SetRowHeight(0, kHeaderRowPoints);
     grid.SetMaxRows(rows);
 }
 

@@ -2,6 +2,7 @@
 
 #include "GradientBoxView.h"
 #include "list_binding.h"
+#include "option_style.h"
 #include "picture_button_view.h"
 #include "picture_images.h"
 #include "qt_text.h"
@@ -90,7 +91,7 @@ ViewSaveDataFrame::ViewSaveDataFrame(frmData& form, const common::ui::PictureIma
     for (std::size_t i = 0; i < views.size(); ++i) {
         auto* option = new QRadioButton(views[i].first, strip);
         option->setObjectName(names_[i]);
-        option->setStyleSheet(kWhiteText);
+        option->setStyleSheet(common::ui::kOptionOnDarkStripStyle);
         const std::int16_t view = views[i].second;
         connect(option, &QRadioButton::clicked, this, [this, view] { form_.ViewOptionClicked.Raise(view); });
         options->addWidget(option);

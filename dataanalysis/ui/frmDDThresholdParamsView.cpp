@@ -1,5 +1,6 @@
 #include "frmDDThresholdParamsView.h"
 
+#include "option_style.h"
 #include "picture_button_view.h"
 #include "picture_images.h"
 #include "qt_text.h"
@@ -146,6 +147,7 @@ frmDDThresholdParamsView::frmDDThresholdParamsView(frmDDThresholdParams& form,
     const char* captions[3] = {"PCR Quantification", "Melt Curve", "Both"};
     for (std::size_t i = 0; i < 3; ++i) {
         options_[i] = new QRadioButton(captions[i], optionRow);
+        options_[i]->setStyleSheet(common::ui::kOptionOnDarkStripStyle);
         options->addWidget(options_[i]);
         connect(options_[i], &QRadioButton::clicked, this, [this, i] {
             if (syncing_.Active()) return;

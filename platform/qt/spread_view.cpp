@@ -123,9 +123,15 @@ QVariant SpreadTableModel::headerData(int section, Qt::Orientation orientation, 
             return shownText(sheet_.HeaderLabel(col, row));
         case Qt::FontRole:
             return boldFont(f);
-        case Qt::TextAlignmentRole:
-            return f.hAlign == HAlign::Default ? QVariant::fromValue(Qt::AlignCenter | Qt::AlignVCenter)
-                                               : QVariant::fromValue(alignmentOf(f));
+        case Qt::TextAlignmentRole: {
+            const Qt::Alignment align =
+                f.hAlign == HAlign::Default ? Qt::AlignCenter | Qt::AlignVCenter : alignmentOf(f);
+            // A caption wider than its column wraps where the header row holds more than one line.
+            constexpr double kTwoLinesPoints = 20.0;
+            if (orientation == Qt::Horizontal && sheet_.RowHeight(0) >= kTwoLinesPoints)
+                return QVariant(static_cast<int>(align) | Qt::TextWordWrap);
+            return QVariant::fromValue(align);
+        }
         default:
             return {};
     }
@@ -310,6 +316,8 @@ SpreadView::SpreadView(SpreadModel& sheet, QWidget* parent)
 }
 
 int SpreadView::charsToPixels(double chars) const {
+    // Width 0 hides a column or the row headers; the padding is for what shows.
+    if (chars <= 0.0) return 0;
     return static_cast<int>(chars * fontMetrics().averageCharWidth() + 0.5) + 6;
 }
 

@@ -41,15 +41,24 @@ TEST(TraceStyleView, ShowsTheBlocksAndTheGridAndForwardsClicks) {
     EXPECT_EQ(view.result(), QDialog::Accepted);
 }
 
-// The symbol options stand close together: no option covers its neighbour.
-TEST(TraceStyleView, TheSymbolOptionsDoNotOverlap) {
+// The dialog shown over an empty trace table, in its group mode.
+class EmptyTraceStyleDialog : public ::testing::Test {
+protected:
+    EmptyTraceStyleDialog() { view.show(); }
+    // The view is made over a loaded dialog.
+    static frmColorDefiniton& Loaded(frmColorDefiniton& form) {
+        form.Form_Load();
+        return form;
+    }
     platform::ScopedRecordingUi ui;
     TraceStyleState styles;
     NoTraceStyleChart chart;
-    frmColorDefiniton form(styles, chart, std::vector<std::int16_t>(96, 4), {});
-    form.Form_Load();
-    frmColorDefinitonView view(form);
-    view.show();
+    frmColorDefiniton form{styles, chart, std::vector<std::int16_t>(96, 4), {}};
+    frmColorDefinitonView view{Loaded(form)};
+};
+
+// The symbol options stand close together: no option covers its neighbour.
+TEST_F(EmptyTraceStyleDialog, TheSymbolOptionsDoNotOverlap) {
     const QList<QRadioButton*> options = view.findChildren<QRadioButton*>();
     std::vector<QRect> symbols;
     for (QRadioButton* b : options) {
@@ -64,14 +73,7 @@ TEST(TraceStyleView, TheSymbolOptionsDoNotOverlap) {
 }
 
 // "All Replicates" is disabled until single wells are styled; its caption stays readable.
-TEST(TraceStyleView, ADisabledCaptionStandsOutFromTheBackground) {
-    platform::ScopedRecordingUi ui;
-    TraceStyleState styles;
-    NoTraceStyleChart chart;
-    frmColorDefiniton form(styles, chart, std::vector<std::int16_t>(96, 4), {});
-    form.Form_Load();
-    frmColorDefinitonView view(form);
-    view.show();
+TEST_F(EmptyTraceStyleDialog, ADisabledCaptionStandsOutFromTheBackground) {
     auto* replicates = view.findChild<QCheckBox*>();
     ASSERT_NE(replicates, nullptr);
     ASSERT_FALSE(replicates->isEnabled());

@@ -1,6 +1,7 @@
 #include "frmDDThresholdParamsView.h"
 
 #include "picture_images.h"
+#include "screenshot.h"
 #include "settings_fixture.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -18,7 +20,7 @@ namespace {
 
 namespace col = settings_col;
 
-class ThresholdParamsView : public ::testing::Test, public testing::SettingsFixture {};
+class ThresholdParamsView : public ::testing::Test, public dataanalysis::testing::SettingsFixture {};
 
 TEST_F(ThresholdParamsView, ShowsTheSettingsAndHandsTheUsersEditsToTheWindow) {
     const auto& images = common::ui::PictureImages::Standard();
@@ -53,12 +55,12 @@ TEST_F(ThresholdParamsView, ShowsTheSettingsAndHandsTheUsersEditsToTheWindow) {
     QTest::mouseClick(&view.Tab(SettingsPage::Settings), Qt::LeftButton);
     EXPECT_EQ(view.Pages().currentIndex(), 0);
 
-    const QImage shot = view.grab().toImage();
-    ASSERT_FALSE(shot.isNull());
-    QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
-    const QString path = PARVEX_BINARY_DIR "/artifacts/analysis_settings_window.png";
-    ASSERT_TRUE(shot.save(path));
-    EXPECT_GT(QFileInfo(path).size(), 0);
+    // The data options show their round marks on their dark strip.
+    for (QRadioButton* option : view.findChildren<QRadioButton*>()) {
+        SCOPED_TRACE(option->text().toStdString());
+        EXPECT_GT(ui::testing::OptionMarkPixels(*option), 10);
+    }
+    ui::testing::SaveScreenshot(view, "analysis_settings_window.png");
 
     // The close box unloads the window; the next opening fills it again.
     view.close();

@@ -9,22 +9,33 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QRadioButton>
+#include <QRect>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace dataanalysis::ui {
 namespace {
 
-TEST(ViewSaveDataFrame, ShowsThePageAndSendsTheUsersChoices) {
+// The Data Analysis window's state, loaded, with its View/Save Data page laid out.
+class ViewSavePage : public ::testing::Test {
+protected:
+    ViewSavePage() {
+        form.Form_Load(&images);
+        form.InitViewEditSaveTab();
+    }
     analysis::testing::FakeFiles files;
     analysis::DataAnalyst analyst{files};
-    const auto& images = common::ui::PictureImages::Standard();
+    const common::ui::PictureImages& images = common::ui::PictureImages::Standard();
     frmData form{analyst};
-    form.Form_Load(&images);
-    form.InitViewEditSaveTab();
+};
+
+TEST_F(ViewSavePage, ShowsThePageAndSendsTheUsersChoices) {
     form.vaSpreadDAQuantitiesIDsVisible = true;
     platform::SpreadModel& sheet = form.vaSpreadDAQuantitiesIDs;
     sheet.SetText(0, 1, "A");
@@ -67,6 +78,17 @@ TEST(ViewSaveDataFrame, ShowsThePageAndSendsTheUsersChoices) {
     EXPECT_TRUE(page.UnitsList()->isVisible());
 
     testing::SaveScreenshot(page, "frmData_ViewSaveData.png");
+}
+
+// The round marks of the four views show on the dark strip, chosen or not.
+TEST_F(ViewSavePage, TheViewOptionsShowTheirMarks) {
+    ViewSaveDataFrame page(form, images);
+    page.resize(957, 640);
+    page.show();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(testing::OptionMarkPixels(*page.Option(i)), 10);
+    }
 }
 
 }  // namespace

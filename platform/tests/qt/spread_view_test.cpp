@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDoubleValidator>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -179,6 +180,27 @@ TEST(SpreadView, ActiveCellAndSelectionFollowBothWays) {
     ASSERT_TRUE(s.model.Selection().has_value());
     EXPECT_EQ(s.model.Selection()->col, 3);
     EXPECT_EQ(s.model.Selection()->row2, 3);
+}
+
+// A sheet without row headers (width 0) shows none, and a long caption over a narrow
+// column wraps in a header row tall enough for two lines.
+TEST(SpreadView, ZeroWidthRowHeadersAndWrappedCaptions) {
+    SpreadModel sheet{2, 1};
+    sheet.SetColWidth(0, 0);
+    sheet.SetColWidth(2, 8);
+    sheet.SetRowHeight(0, 21);
+    sheet.SetText(1, 0, "Type");
+    sheet.SetText(2, 0, "Apply to Replicates?");
+    SpreadView view(sheet);
+    view.show();
+    EXPECT_EQ(view.verticalHeader()->width(), 0);
+    const QVariant align = view.spreadModel()->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole);
+    EXPECT_NE(align.toInt() & Qt::TextWordWrap, 0);
+    // A header row of one line keeps its captions on that line.
+    sheet.SetRowHeight(0, 12.75);
+    EXPECT_EQ(
+        view.spreadModel()->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::TextWordWrap,
+        0);
 }
 
 TEST(SpreadView, ScreenshotArtefact) {
