@@ -18,6 +18,7 @@ using platform::CellBlock;
 namespace {
 
 constexpr std::int16_t kTrue = -1;
+constexpr double kPeakHeaderRowPoints = 38.0;
 
 std::string WellName(std::int16_t wellIndex) {
     common::modTCUtilities::RowColPair pair;
@@ -71,6 +72,10 @@ void frmDDMeltCurve::InitPeakGrid() {
         grid.SetLock(CellBlock::Column(c.col), c.locked);
     }
     grid.SetProtect(true);
+    // Only a well's first row is named; the others show nothing, not their numbers.
+    grid.SetDefaultHeaderLabels(false);
+    // Three lines for the captions wider than their columns ("Include in Total Area").
+    grid.SetRowHeight(0, kPeakHeaderRowPoints);
     fitDescriptorColumn();
     m_PeakGridRows.assign(2, PeakRowRef{});
 

@@ -90,6 +90,9 @@ protected:
 
 TEST_F(MeltPeakGrid, OneRowPerShownPeakHighestIndexFirstWithTheWellOnItsFirstRow) {
     EXPECT_EQ(Column(0), (std::vector<std::string>{"A1", "", "B3", "", ""}));
+    // The rows after a well's first show no row number either.
+    EXPECT_EQ(form.vaSpreadDDMCPeakID.HeaderLabel(0, 2), "");
+    EXPECT_EQ(form.vaSpreadDDMCPeakID.HeaderLabel(0, 5), "");
     EXPECT_EQ(Column(kColIdentifier), (std::vector<std::string>{"Sample 1", "", "Sample 2", "", ""}));
     EXPECT_EQ(Column(kColPeakId), (std::vector<std::string>{"A1.2", "A1.1", "B3.3", "B3.1", ""}));
     EXPECT_EQ(Column(kColMeltTemp), (std::vector<std::string>{"75.0", "60.0", "77.0", "61.2", ""}));
