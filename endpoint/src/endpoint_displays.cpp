@@ -12,6 +12,7 @@ using platform::CellBlock;
 using platform::vb::Format;
 
 constexpr double kIdentifierMinWidth = 13.75;
+constexpr double kHeaderRowPoints = 25.5;
 constexpr int kAutoSizeRows = 24;
 
 std::string Whole(double value) {
@@ -40,6 +41,8 @@ void frmEndPointAnalysis::SetUpSheet() {
     });
     const double widths[] = {5.0, 11.0, 9.0, 13.0, 13.0, 10.0, kIdentifierMinWidth};
     for (int c = 1; c <= 7; ++c) sheet.SetColWidth(c, widths[c - 1]);
+    // Two lines for the captions that are wider than their columns ("Define Controls").
+    sheet.SetRowHeight(0, kHeaderRowPoints);
     sheet.SetColHidden(epcol::kRowLetter, true);
     sheet.SetColHidden(epcol::kColumnNumber, true);
     sheet.SetProtect(true);

@@ -1,5 +1,6 @@
 #include "frmEndPointAnalysisView.h"
 
+#include "option_style.h"
 #include "picture_button_view.h"
 #include "picture_images.h"
 #include "qt_text.h"
@@ -84,7 +85,7 @@ frmEndPointAnalysisView::frmEndPointAnalysisView(frmEndPointAnalysis& form,
     const char* names[] = {"Positives", "Non-Negatives", "Positives and Negatives"};
     for (int i = 0; i < 3; ++i) {
         auto* option = new QRadioButton(names[i], method);
-        option->setStyleSheet("color: white;");
+        option->setStyleSheet(common::ui::kOptionOnDarkStripStyle);
         methods_[static_cast<std::size_t>(i)] = option;
         methodRows->addWidget(option);
         connect(option, &QRadioButton::clicked, this, [this, i] {
@@ -161,7 +162,7 @@ QWidget* frmEndPointAnalysisView::buildSettings(const common::ui::PictureImages&
     ranks_ = ranks;
     grid->addWidget(ranks, 1, 1);
     sortByCall_ = new QCheckBox("Sort Data by Call", panel);
-    sortByCall_->setStyleSheet("color: white;");
+    sortByCall_->setStyleSheet(common::ui::kCheckOnDarkStripStyle);
     connect(sortByCall_, &QCheckBox::clicked, this, [this](bool checked) {
         if (refreshing_) return;
         form_.chkbxSortDataByCall = checked;
