@@ -90,6 +90,9 @@ modDDPCRStdCurveFrm::modDDPCRStdCurveFrm(analysis::DataAnalyst& analyst, modOPDU
         if (c > 0) vaspreadPCRStdCurve.SetText(c, 0, kHeaders[c]);
         vaspreadPCRStdCurve.SetColWidth(c, kWidths[c]);
     }
+    // Three lines: "Log Starting Quantity" over a column of ten characters.
+    constexpr double kHeaderRowPoints = 38.0;
+    vaspreadPCRStdCurve.SetRowHeight(0, kHeaderRowPoints);
     // Read-only from the window's loading on.
     vaspreadPCRStdCurve.SetLock(platform::CellBlock::All(), true);
     vaspreadPCRStdCurve.SetProtect(true);

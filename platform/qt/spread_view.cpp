@@ -318,7 +318,10 @@ SpreadView::SpreadView(SpreadModel& sheet, QWidget* parent)
 int SpreadView::charsToPixels(double chars) const {
     // Width 0 hides a column or the row headers; the padding is for what shows.
     if (chars <= 0.0) return 0;
-    return static_cast<int>(chars * fontMetrics().averageCharWidth() + 0.5) + 6;
+    // The unit is a digit's width, as wide as the numbers the sheets show.
+    const int unit =
+        std::max(fontMetrics().averageCharWidth(), fontMetrics().horizontalAdvance(QLatin1Char('0')));
+    return static_cast<int>(chars * unit + 0.5) + 6;
 }
 
 int SpreadView::pointsToPixels(double points) const {
