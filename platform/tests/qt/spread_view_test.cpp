@@ -203,6 +203,17 @@ TEST(SpreadView, ZeroWidthRowHeadersAndWrappedCaptions) {
         0);
 }
 
+// A column as wide as eight characters holds a number of eight digits and signs whole.
+TEST(SpreadView, ANumberAsLongAsItsColumnIsWidthShowsWhole) {
+    SpreadModel sheet{1, 1};
+    sheet.SetColWidth(1, 8);
+    sheet.SetText(1, 1, "1.00E+05");
+    SpreadView view(sheet);
+    view.show();
+    const int textWidth = view.fontMetrics().horizontalAdvance(QStringLiteral("1.00E+05"));
+    EXPECT_GE(view.columnWidth(0), textWidth + 4);
+}
+
 TEST(SpreadView, ScreenshotArtefact) {
     Sheet s;
     s.model.SetAutoSize(true);
