@@ -532,18 +532,8 @@ void frmDDPCRAmpCycle::ReloadCurveFitAndThreshold() {
 }
 
 void frmDDPCRAmpCycle::RecomputeBaselineAndThreshold(bool suspendRepaint) {
-    const std::int32_t entry = cbNoiseReductionBaseLine.ListIndex();
-    if (entry != kListBaselineSubtracted && entry != kListCurveFit) return;
     if (amp_->CurrentDataType() != 1) return;
-    if (entry == kListCurveFit) {
-        if (suspendRepaint) SetRepaintSuspendedAC(true);
-        common::ScopeExit resume([&] {
-            if (suspendRepaint) SetRepaintSuspendedAC(false);
-        });
-        BaselineCurveFitFunction();
-        CurveFitBaselineGetData();
-    }
-    ComputeThreshold();
+    refreshThreshold(suspendRepaint);
 }
 
 void frmDDPCRAmpCycle::EnableAnalysisAfterSelection(bool thresholdAvailable) {
@@ -560,13 +550,7 @@ void frmDDPCRAmpCycle::EnableAnalysisAfterSelection(bool thresholdAvailable) {
 }
 
 void frmDDPCRAmpCycle::RecomputeThresholdForSelection() {
-    const std::int32_t entry = cbNoiseReductionBaseLine.ListIndex();
-    if (entry != kListBaselineSubtracted && entry != kListCurveFit) return;
-    if (entry == kListCurveFit) {
-        BaselineCurveFitFunction();
-        CurveFitBaselineGetData();
-    }
-    ComputeThreshold();
+    if (!refreshThreshold()) return;
     if (cbDataSelectDisplayMode.ListIndex() == 0) {
         for (std::size_t i = 0; i < 2; ++i) {
             optBaselineState[i].enabled = true;

@@ -11,6 +11,8 @@
 #include "dataanalysis/settings_columns.h"
 #include "platform/vbnum.h"
 
+#include <optional>
+
 namespace amplification {
 
 namespace col = dataanalysis::settings_col;
@@ -30,13 +32,17 @@ void frmDDPCRAmpCycle::updateSettingsRow() {
     settingsWindow_->UpdateThresholdParamsForm();
 }
 
-void frmDDPCRAmpCycle::refreshThreshold() {
+bool frmDDPCRAmpCycle::refreshThreshold(bool holdRepaintDuringFit) {
     const std::int32_t entry = cbNoiseReductionBaseLine.ListIndex();
+    if (entry != kListBaselineSubtracted && entry != kListCurveFit) return false;
     if (entry == kListCurveFit) {
+        std::optional<charts::RepaintBatch> held;
+        if (holdRepaintDuringFit) held.emplace(oc2dPCRAmpCycle);
         BaselineCurveFitFunction();
         CurveFitBaselineGetData();
     }
-    if (entry == kListBaselineSubtracted || entry == kListCurveFit) ComputeThreshold();
+    ComputeThreshold();
+    return true;
 }
 
 void frmDDPCRAmpCycle::chkbxTCSettings_Click() {

@@ -520,8 +520,9 @@ private:
     WellFactorDialog* wellFactorDialog_ = &noWellFactorDialog_;
     // The settings row refreshed after a change of an analysis setting.
     void updateSettingsRow();
-    // In a baseline mode: the curve-fit baselines again (curve-fit mode), then the threshold.
-    void refreshThreshold();
+    // In a baseline mode: the curve-fit baselines again (curve-fit mode; the chart's repaint
+    // held around the fit when asked), then the threshold. False in any other mode.
+    bool refreshThreshold(bool holdRepaintDuringFit = false);
     AmpCycleLists lists_;
     bool loaded_ = false;
     std::int32_t mousePointer_ = kPointerDefault;
