@@ -31,6 +31,10 @@ void RealTimeGraphModel::UpdateGraphRT(double temp1, double temp2, double now, s
         g.xMin = at - kScrollFraction * kWindowMinutes;
         g.xMax = g.xMin + kWindowMinutes;
     }
+    while (g.samples.size() > 1 && g.samples[1].minutes <= g.xMin) {
+        g.samples.pop_front();
+        ++g.firstIndex;
+    }
     if (Changed) Changed(head);
 }
 

@@ -1,8 +1,13 @@
 #include "realtime_graph_view.h"
 
+#include "charts/tick_spacing.h"
+
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
+
+#include <algorithm>
+#include <vector>
 
 namespace charts {
 
@@ -25,6 +30,9 @@ RealTimeGraphView::RealTimeGraphView(const RealTimeGraphModel& model, std::int16
     chart->addSeries(trace1_);
     time_->setTitleText("Minutes");
     time_->setLabelFormat("%g");
+    time_->setTickType(QValueAxis::TicksDynamic);
+    time_->setTickAnchor(0);
+    time_->setTickInterval(1);
     temp_->setTitleText("Temp, C");
     temp_->setLabelFormat("%g");
     temp_->setTickType(QValueAxis::TicksDynamic);
@@ -54,8 +62,26 @@ void RealTimeGraphView::Refresh() {
         t1.append({s.minutes, s.temp1});
         t2.append({s.minutes, s.temp2});
     }
-    trace1_->replace(t1);
-    trace2_->replace(t2);
+    // Qt Charts lays out a whole trace again at every change of its points or of
+    // an axis range. When the window scrolls, the new range lays out the new
+    // points, so the replace itself stays silent: one layout per trace a poll.
+    const bool scrolls =
+        time_->min() != g.xMin || time_->max() != g.xMax || temp_->min() != g.yMin || temp_->max() != g.yMax;
+    for (auto [trace, points] : {std::pair{trace1_, &t1}, std::pair{trace2_, &t2}}) {
+        const bool wasBlocked = trace->blockSignals(scrolls && !points->isEmpty() && trace->count() > 0);
+        trace->replace(*points);
+        trace->blockSignals(wasBlocked);
+    }
+    // Whole-minute ticks anchored at 0, as the analysis charts space theirs,
+    // rather than ticks at fractions of the scrolled window.
+    std::vector<TickSpacingRec> spacings(2);
+    PlotScaleRec scale;
+    scale.XBegin = g.xMin;
+    scale.XEnd = g.xMax;
+    scale.YBegin = g.yMin;
+    scale.YEnd = g.yMax;
+    modDDPCRAmpCycle::DetermineTickSpacingAC(spacings, scale);
+    time_->setTickInterval(std::max(1, spacings[0].LabelSpacing));
     time_->setRange(g.xMin, g.xMax);
     temp_->setRange(g.yMin, g.yMax);
 }

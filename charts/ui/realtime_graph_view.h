@@ -15,7 +15,8 @@ class RealTimeGraphView : public QChartView {
 public:
     RealTimeGraphView(const RealTimeGraphModel& model, std::int16_t head, QWidget* parent = nullptr);
 
-    // Reads the head's samples and window again.
+    // Shows the head's samples and window again; what the model keeps is
+    // bounded by the window, so a poll does not redraw the whole run.
     void Refresh();
 
     QLineSeries& trace1() const { return *trace1_; }

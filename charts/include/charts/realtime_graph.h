@@ -1,13 +1,15 @@
 // The real-time temperature graph of a running protocol: per head, the block
 // temperature and the second (gradient) temperature against elapsed minutes,
-// in a 15-minute by 0-110 degree window that follows the newest sample.
+// in a 15-minute by 0-110 degree window that follows the newest sample. Only
+// the samples the window can show are kept, so a poll costs the same at the
+// fourth hour of a run as at its first minute.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace charts {
 
@@ -23,7 +25,10 @@ struct RealTimeHeadGraph {
     std::int32_t graph = 0;  // 0: none
     std::string pageName;    // "Page0"
     std::string title;       // "Head 0"
-    std::vector<RealTimeSample> samples;
+    // The samples in the window, and the last one left of it where the trace
+    // enters; `firstIndex` counts the samples dropped before the first kept.
+    std::deque<RealTimeSample> samples;
+    std::uint64_t firstIndex = 0;
     double startTime = 0.0;    // instrument minutes
     double lastElapsed = 0.0;  // minutes
     double xMin = 0.0, xMax = 15.0, yMin = 0.0, yMax = 110.0;

@@ -105,15 +105,39 @@ TEST(RealTimeGraphView, ShowsBothTracesAndScrollsWithTheRun) {
         const double t1 = high ? 95.0 : 60.0;
         model.UpdateGraphRT(t1, high ? t1 : 70.0, 300.0 + s / 60.0, 0);
     }
-    EXPECT_EQ(view.trace1().count(), 18 * 12 + 1);
-    // Minute 1 is a gradient step: the traces part.
-    EXPECT_EQ(view.trace1().at(12).y(), 60.0);
-    EXPECT_EQ(view.trace2().at(12).y(), 70.0);
+    // The traces hold what the window shows, from the sample left of it on.
+    const RealTimeHeadGraph& g = model.Head(0);
+    ASSERT_EQ(view.trace1().count(), static_cast<int>(g.samples.size()));
+    ASSERT_EQ(view.trace2().count(), static_cast<int>(g.samples.size()));
+    EXPECT_LT(g.samples.size(), 18u * 12 + 1);
+    EXPECT_LE(view.trace1().at(0).x(), view.timeAxis().min());
+    EXPECT_GT(view.trace1().at(1).x(), view.timeAxis().min());
+    for (int i = 0; i < view.trace1().count(); ++i) {
+        const RealTimeSample& s = g.samples[static_cast<std::size_t>(i)];
+        ASSERT_EQ(view.trace1().at(i), QPointF(s.minutes, s.temp1)) << i;
+        ASSERT_EQ(view.trace2().at(i), QPointF(s.minutes, s.temp2)) << i;
+    }
+    // Minute 17 is a gradient step: the traces part.
+    const int minute17 = static_cast<int>(17 * 12 - g.firstIndex);
+    EXPECT_EQ(view.trace1().at(minute17).y(), 60.0);
+    EXPECT_EQ(view.trace2().at(minute17).y(), 70.0);
     EXPECT_NEAR(view.timeAxis().max(), 18.0 + 0.15, 1e-9);
+    // Whole-minute ticks, not fractions of the scrolled window.
+    EXPECT_EQ(view.timeAxis().tickType(), QValueAxis::TicksDynamic);
+    EXPECT_EQ(view.timeAxis().tickAnchor(), 0.0);
+    EXPECT_EQ(view.timeAxis().tickInterval(), 1.0);
+    ASSERT_TRUE(view.grab().save(Artifact("realtime_graph.png")));
+
+    // A new run on the head draws afresh.
+    clock = 400.0;
+    model.StartGraphRT(0);
+    EXPECT_EQ(view.trace1().count(), 0);
+    model.UpdateGraphRT(30.0, 30.0, 400.5, 0);
+    ASSERT_EQ(view.trace1().count(), 1);
+    EXPECT_EQ(view.trace1().at(0), QPointF(0.5, 30.0));
     EXPECT_EQ(view.tempAxis().max(), 110.0);
     EXPECT_NE(view.trace1().pen().color(), view.trace2().pen().color());
     EXPECT_EQ(view.chart()->title(), "Head 0");
-    ASSERT_TRUE(view.grab().save(Artifact("realtime_graph.png")));
 }
 
 }  // namespace
