@@ -9,6 +9,7 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 
 namespace charts {
@@ -17,6 +18,12 @@ namespace {
 
 bool ValidRange(const ChartAxisState& a) {
     return std::isfinite(a.Min) && std::isfinite(a.Max) && a.Min < a.Max && (!a.Logarithmic || a.Min > 0.0);
+}
+
+// Exact, unlike QPointF's own comparison, which lets differences below 1e-12 pass.
+bool SamePoints(const QList<QPointF>& a, const QList<QPointF>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const QPointF& p, const QPointF& q) { return p.x() == q.x() && p.y() == q.y(); });
 }
 
 QLineSeries* MarkerSeries(QChart& chart, const QColor& color) {
@@ -41,6 +48,7 @@ ChartGroupPainter::ChartGroupPainter(const ChartGroupModel& model, QChart& chart
 void ChartGroupPainter::rebuildSeries() {
     chart_.removeAllSeries();
     series_.clear();
+    painted_.assign(static_cast<std::size_t>(model_.SeriesCount()), {});
     for (std::int32_t s = 1; s <= model_.SeriesCount(); ++s) {
         auto* line = new QLineSeries(&chart_);
         chart_.addSeries(line);
@@ -77,7 +85,11 @@ void ChartGroupPainter::Paint() {
             points.append(QPointF(data.X[p], data.Y[p]));
         }
         QLineSeries* line = series_[static_cast<std::size_t>(s - 1)];
-        line->replace(points);
+        QList<QPointF>& painted = painted_[static_cast<std::size_t>(s - 1)];
+        if (!SamePoints(points, painted) || line->count() != points.size()) {
+            line->replace(points);
+            painted = std::move(points);
+        }
         line->setVisible(data.Shown);
         adapter_.SetSeriesLineColor(s, data.Style.LineColor);
         adapter_.SetSeriesSymbolShape(s, data.Style.SymbolShape);

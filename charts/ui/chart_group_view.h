@@ -8,8 +8,11 @@
 #include "qt_chart_adapter.h"
 
 #include <QChartView>
+#include <QList>
+#include <QPointF>
 
 #include <memory>
+#include <vector>
 
 class QChart;
 class QLineSeries;
@@ -20,7 +23,9 @@ class ChartGroupPainter {
 public:
     // Gives the chart a value axis on each side when it has none.
     ChartGroupPainter(const ChartGroupModel& model, QChart& chart);
-    // Draws the model as it is now.
+    // Draws the model as it is now. Only series whose points changed are given
+    // to Qt again: it lays a whole series out anew at every change, and a new
+    // reading or a style change must not redraw every well.
     void Paint();
 
 private:
@@ -30,6 +35,8 @@ private:
     QChart& chart_;
     QtChartAdapter adapter_;
     std::vector<QLineSeries*> series_;
+    // The points each series was last given.
+    std::vector<QList<QPointF>> painted_;
     QLineSeries* barX_ = nullptr;
     QLineSeries* lineY_ = nullptr;
 };
