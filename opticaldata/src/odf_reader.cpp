@@ -7,6 +7,8 @@
 #include "platform/files.h"
 #include "platform/ui_service.h"
 
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <limits>
 
@@ -19,6 +21,33 @@ namespace raise = common::modRaiseErr;
 namespace {
 
 using Raiser = std::int32_t (*)(const std::string&, const std::string&, bool);
+
+// Little-endian fields of a block already taken from the file whole. Every read
+// stays inside the block (a layout error is a corrupt file, never a stray read).
+class BlockFields {
+public:
+    BlockFields(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+    std::int16_t I16() { return static_cast<std::int16_t>(Unsigned<std::uint16_t>()); }
+    std::int32_t I32() { return static_cast<std::int32_t>(Unsigned<std::uint32_t>()); }
+    float F32() { return std::bit_cast<float>(Unsigned<std::uint32_t>()); }
+    double F64() { return std::bit_cast<double>(Unsigned<std::uint64_t>()); }
+
+private:
+    template <typename U>
+    U Unsigned() {
+        if (size_ - pos_ < sizeof(U)) throw Corrupt();
+        U v = 0;
+        for (std::size_t i = 0; i < sizeof(U); ++i)
+            v |= static_cast<U>(static_cast<U>(data_[pos_ + i]) << (8 * i));
+        pos_ += sizeof(U);
+        return v;
+    }
+
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+};
 
 // A section record whose tag is not the one expected; its raiser has reported it.
 struct TagFault {
@@ -135,51 +164,59 @@ public:
         for (std::int32_t i = 0; i < n; ++i) {
             OpticalDataListEntry& e = list[static_cast<std::size_t>(i)];
             OpticalDataListHeaderB& h = e.Header;
-            h.CameraBias = I16(r_);
-            h.ExposureCode = I16(r_);
-            h.CornerAverage = F32(r_);
-            h.DataCollectionFlags = I16(r_);
-            h.WellCount = I16(r_);
-            h.ReadingGroup = I32(r_);
+            // A reading is read as one block and decoded from memory: the reader's
+            // per-field checks cost more than the rest of the file together.
+            std::array<std::uint8_t, kReadingHeaderSize> head{};
+            const std::size_t headSize = oldForm ? kOldReadingHeaderSize : kReadingHeaderSize;
+            if (!r_.bytes(head.data(), headSize)) throw Corrupt();
+            BlockFields f(head.data(), headSize);
+            h.CameraBias = f.I16();
+            h.ExposureCode = f.I16();
+            h.CornerAverage = f.F32();
+            h.DataCollectionFlags = f.I16();
+            h.WellCount = f.I16();
+            h.ReadingGroup = f.I32();
             PCRHeadStatusB& s = h.HeadStatus;
-            s.RunState = I32(r_);
-            s.StepState = I32(r_);
-            s.TempControlMethod = I32(r_);
-            s.Slot = I16(r_);
-            s.Stage = I16(r_);
-            s.Step = I16(r_);
-            s.Repeat = I16(r_);
-            s.Setpoint = F32(r_);
-            s.DwellTime = I16(r_);
-            s.DwellTimeRemaining = I16(r_);
-            s.Temperature = F32(r_);
-            s.SecondTemperature = F32(r_);
+            s.RunState = f.I32();
+            s.StepState = f.I32();
+            s.TempControlMethod = f.I32();
+            s.Slot = f.I16();
+            s.Stage = f.I16();
+            s.Step = f.I16();
+            s.Repeat = f.I16();
+            s.Setpoint = f.F32();
+            s.DwellTime = f.I16();
+            s.DwellTimeRemaining = f.I16();
+            s.Temperature = f.F32();
+            s.SecondTemperature = f.F32();
             if (oldForm) {
                 s.GradientSetpoint = s.Setpoint;
                 s.GradientTemperature = s.Temperature;
             } else {
-                s.GradientSetpoint = F32(r_);
-                s.GradientTemperature = F32(r_);
+                s.GradientSetpoint = f.F32();
+                s.GradientTemperature = f.F32();
             }
-            h.EmissionPosition = I16(r_);
-            h.ExcitationPosition = I16(r_);
-            h.ReadingCounter = I32(r_);
-            h.ElapsedMinutes = F64(r_);
-            h.MultipletClosed = I16(r_);
-            if (oldForm) {
-                Skip(r_, 6);
-            } else {
-                h.Reserved16 = I16(r_);
-                h.Reserved32 = I32(r_);
+            h.EmissionPosition = f.I16();
+            h.ExcitationPosition = f.I16();
+            h.ReadingCounter = f.I32();
+            h.ElapsedMinutes = f.F64();
+            h.MultipletClosed = f.I16();
+            if (!oldForm) {
+                h.Reserved16 = f.I16();
+                h.Reserved32 = f.I32();
             }
             if (h.WellCount > 96) throw Corrupt();  // 0 or less: no per-well values
             const std::int32_t rows = Count(r_, h.WellCount, kWellValueRecSize, 96);
+            std::array<std::uint8_t, 96 * kWellValueRecSize> values{};
+            const std::size_t valuesSize = static_cast<std::size_t>(rows) * kWellValueRecSize;
+            if (!r_.bytes(values.data(), valuesSize)) throw Corrupt();
+            BlockFields w(values.data(), valuesSize);
             e.Wells.resize(static_cast<std::size_t>(rows));
             for (auto& v : e.Wells) {
-                v.WellIndex = I16(r_);
-                v.Inners = F32(r_);
-                v.Outers = F32(r_);
-                v.SatPixels = I16(r_);
+                v.WellIndex = w.I16();
+                v.Inners = w.F32();
+                v.Outers = w.F32();
+                v.SatPixels = w.I16();
             }
             modDAUtils2::PartitionODBData(rec_, h);
         }
