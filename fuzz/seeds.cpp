@@ -62,6 +62,17 @@ int main(int argc, char** argv) {
     Put(out / "ini", "cr_cr_end.ini", std::string("[A]\r\nx=1\r\ny=2\r\r"));
     Put(out / "ini", "mixed.ini", std::string("; note\n[A]\r\nk = \"v\" \n\n[b]\nz="));
 
+    // The calibration readers: the shipped files and a persistent well-factor file.
+    for (const auto& entry : fs::directory_iterator(src / "resources/defaults/Ini"))
+        Put(out / "calib_ini", entry.path().filename().string(), ReadFile(entry.path()));
+    std::string pwf = "[Identification]\r\nIniFileType=PWF\r\n[Run1]\r\nDate=03/31/26\r\n";
+    for (int row = 0; row < 8; ++row)
+        for (int column = 1; column <= 12; ++column)
+            pwf += std::string(1, static_cast<char>('A' + row)) + std::to_string(column) + "=1.2500\r\n";
+    Put(out / "calib_ini", "pwf.ini", pwf);
+    Put(out / "calib_ini", "rme.ini",
+        std::string("[FAM]\r\n490_!_520=1.234568e-05\r\n[ROX]\r\n490_!_520=nan\r\n"));
+
     Put(out / "registry", "catalog.ini",
         std::string(
             "; Parvex registry\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ambrel\\Parvex]\n"

@@ -158,10 +158,23 @@ std::int32_t DiagnosticsLog::WriteListBoxContents() {
         for (const std::string& line : lines_) block += line + "\r\n" + "\r\n";
         // A failed write keeps the bytes for the next one rather than losing them.
         unwritten_ += block;
+        rotateBefore(unwritten_.size());
         if (appendToFile(options_.file, unwritten_)) unwritten_.clear();
     });
     busy_ = wasBusy;
     return 0;
+}
+
+std::string DiagnosticsLog::PreviousFile(const std::string& file) {
+    const std::filesystem::path path(file);
+    return (path.parent_path() / (path.stem().string() + " previous" + path.extension().string())).string();
+}
+
+void DiagnosticsLog::rotateBefore(std::size_t bytes) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(options_.file, ec);
+    if (ec || size == 0 || size + bytes <= options_.rotateBytes) return;
+    std::filesystem::rename(options_.file, PreviousFile(options_.file), ec);
 }
 
 void DiagnosticsLog::ClearListBox() {

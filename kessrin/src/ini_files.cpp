@@ -1,9 +1,9 @@
 #include "ini_files.h"
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -74,10 +74,42 @@ bool ParseInt16(const std::string& text, std::int16_t& field) {
     return v.has_value();
 }
 
-bool ParseFloat(const std::string& text, float& field) {
+// A number beyond the float range is refused as not parsing, as are "nan" and "inf".
+std::optional<float> ParseFiniteFloat(const std::string& text) {
     auto v = ParseDouble(text);
-    if (v) field = static_cast<float>(*v);
+    if (!v || !std::isfinite(static_cast<float>(*v))) return std::nullopt;
+    return static_cast<float>(*v);
+}
+
+bool ParseFloat(const std::string& text, float& field) {
+    auto v = ParseFiniteFloat(text);
+    if (v) field = *v;
     return v.has_value();
+}
+
+// "month/day/year" as three unsigned numbers. Each is bounded before any sum, so a
+// hostile year cannot overflow the date arithmetic; blanks may lead each number.
+std::optional<std::array<int, 3>> ParseDateParts(const std::string& text) {
+    constexpr int kLargest = 9999;
+    std::array<int, 3> parts{};
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (k > 0) {
+            if (i >= text.size() || text[i] != '/') return std::nullopt;
+            ++i;
+        }
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        if (i < text.size() && text[i] == '+') ++i;
+        const std::size_t first = i;
+        int value = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            value = value * 10 + (text[i] - '0');
+            if (value > kLargest) return std::nullopt;
+        }
+        if (i == first) return std::nullopt;
+        parts[k] = value;
+    }
+    return parts;
 }
 
 Status WriteKeys(const std::string& ruxo, const std::vector<std::pair<std::string, std::string>>& keys) {
@@ -103,6 +135,9 @@ std::optional<double> ParseDouble(const std::string& text) {
     double v = 0;
     auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), v);
     if (ec != std::errc() || end == text.data() + i) return std::nullopt;
+    // "nan" and "inf" are no setting or calibration value: they would pass every
+    // range check downstream.
+    if (!std::isfinite(v)) return std::nullopt;
     return v;
 }
 
@@ -206,6 +241,8 @@ Status ReadResponseMatrixElement(const std::string& rme, const std::string& dye,
                                  const std::string& em, double& value) {
     std::string text = Read(rme, dye, ex + "_!_" + em, "");
     if (text.empty()) return status::kIniKeyMissing;
+    // A value that fills the buffer was cut: its prefix would read as another number.
+    if (text.size() >= kValueBuffer - 1) return status::kIniParse;
     auto v = ParseDouble(text);
     if (!v) return status::kIniParse;
     value = *v;
@@ -230,9 +267,11 @@ Status ReadFactor96(const std::string& factor96, float* values, int n) {
     for (int i = 0; i < n; ++i) {
         std::string text = Read(factor96, kWellFactorSection, FormatWellName(i), "");
         if (text.empty()) return status::kEmptyIniValue;
-        auto v = ParseDouble(text);
+        auto v = ParseFiniteFloat(text);
         if (!v) return status::kIniParse;
-        values[i] = static_cast<float>(*v);
+        // A factor divides the well's readings: one not above 0 loses the well.
+        if (!(*v > 0)) return status::kInvalidData;
+        values[i] = *v;
     }
     return status::kOk;
 }
@@ -244,24 +283,25 @@ Status ReadWellFactorTableSection(const std::string& ruxo, const std::string& pa
     Status s = status::kOk;
     for (std::int32_t i = 0; i < count; ++i) {
         std::string text = Read(path, section, FormatWellName(i), "");
-        auto v = text.empty() ? std::nullopt : ParseDouble(text);
+        auto v = text.empty() ? std::nullopt : ParseFiniteFloat(text);
         if (!v) {
             s = status::kWellFactorMissing;
             break;
         }
-        values[i] = static_cast<float>(*v);
+        values[i] = *v;
         if (!(values[i] > 0)) s = status::kInvalidData;
     }
     if (Read(path, kIdentification, "IniFileType", "") != "PWF") return status::kWellFactorFileType;
     if (s != status::kOk) return s;
 
     const int maxAge = ini::ReadInt(ruxo, kAcquisition, "MaxPWFAge", 30);
-    unsigned month = 0, day = 0, year = 0;
-    if (std::sscanf(date.c_str(), "%u/%u/%u", &month, &day, &year) != 3) return status::kWellFactorFileType;
+    const auto parts = ParseDateParts(date);
+    if (!parts) return status::kWellFactorFileType;
+    const auto [month, day, year] = *parts;
     std::tm tm{};
-    tm.tm_year = static_cast<int>(year) + 2000 - 1900;
-    tm.tm_mon = static_cast<int>(month) - 1;
-    tm.tm_mday = static_cast<int>(day);
+    tm.tm_year = year + 2000 - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
     tm.tm_isdst = -1;
     const std::time_t written = std::mktime(&tm);
     if (written == static_cast<std::time_t>(-1)) return status::kWellFactorFileType;

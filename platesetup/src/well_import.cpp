@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "common/failure.h"
@@ -33,15 +34,22 @@ constexpr std::size_t kKeptLineLength = 1024;
 }  // namespace
 
 std::int32_t ReadWellSampleFile(const std::string& path, WellIdentifiers& identifiers) {
+    // A device or a pipe may never end (or block the open itself): only a plain file is read.
+    std::error_code ec;
+    const auto type = std::filesystem::status(path, ec).type();
+    if (!ec && type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found)
+        return FileErrorNumber(EIO);
     errno = 0;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) return FileErrorNumber(errno);
     identifiers.fill(std::string());
     std::size_t line = 0;
+    std::size_t read = 0;
     std::string text;
     bool pending = false;  // characters read since the last line break
     int c = 0;
     while (line < identifiers.size() && (c = std::getc(file.get())) != EOF) {
+        if (++read > kMaxImportBytes) return kImportFileUnexpectedFormat;
         if (c == '\n') {
             if (!text.empty() && text.back() == '\r') text.pop_back();
             identifiers[line++] = std::move(text);

@@ -360,12 +360,14 @@ private:
     common::ReportPicture picture_;
 };
 
-void escapeInto(std::string& out, char c) {
+// In the font table a tab goes as a hex escape: the reader keeps only text there,
+// and a \tab control word would be dropped from the name.
+void escapeInto(std::string& out, char c, bool fontName = false) {
     auto u = static_cast<unsigned char>(c);
     if (c == '\\' || c == '{' || c == '}') {
         out += '\\';
         out += c;
-    } else if (c == '\t') {
+    } else if (c == '\t' && !fontName) {
         out += "\\tab ";
     } else if (u >= 0x80 || u < 0x20) {
         char buf[8];
@@ -404,7 +406,7 @@ std::string WriteRtf(const RichDoc& doc) {
     std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
     for (std::size_t i = 0; i < fonts.size(); ++i) {
         out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset0 ";
-        for (char c : fonts[i]) escapeInto(out, c);
+        for (char c : fonts[i]) escapeInto(out, c, true);
         out += ";}";
     }
     out += "}\n{\\colortbl ;";

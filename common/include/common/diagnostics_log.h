@@ -2,7 +2,9 @@
 // every 1000 lines, after every fault, on Save and when the program ends. Each
 // list starts with a header (a time stamp and the platform lines) and each flush
 // ends with a closing time stamp; every entry is followed by an empty line. About
-// once a week the file is moved into the backup folder under a dated name.
+// once a week the file is moved into the backup folder under a dated name; a
+// write that would take the file past its size limit first moves it aside as the
+// previous file.
 #pragma once
 
 #include "common/diagnostics.h"
@@ -29,13 +31,19 @@ bool WriteStringArrayToFile(const std::string& path, const std::vector<std::stri
 
 class DiagnosticsLog : public DiagnosticsSink {
 public:
+    static constexpr std::uint64_t kDiagnosticsRotateBytes = 8u * 1024u * 1024u;
     struct Options {
         std::string file;                  // the diagnostics file
         std::string backupFolder;          // where weekly backups go
         platform::Clock* clock = nullptr;  // time stamps (local time); the system clock when null
         // The block of every header; LoadPlatformInfoBlock when empty.
         std::function<PlatformInfoBlock()> platformInfo;
+        // A write that would take the file past this size first moves it aside
+        // as the previous file (replacing the one before), so runs cannot fill the disk.
+        std::uint64_t rotateBytes = kDiagnosticsRotateBytes;
     };
+    // "ParvexDiags.txt" keeps its previous part as "ParvexDiags previous.txt".
+    static std::string PreviousFile(const std::string& file);
 
     explicit DiagnosticsLog(Options options);
     // The program's log: the diagnostics file in the program folder, backups in
@@ -83,6 +91,7 @@ public:
 private:
     std::int64_t now() const;
     void changed();
+    void rotateBefore(std::size_t bytes);
 
     Options options_;
     std::vector<std::string> lines_;

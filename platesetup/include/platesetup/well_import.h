@@ -19,9 +19,13 @@ using WellIdentifiers = std::array<std::string, kWellCount>;
 inline constexpr std::int32_t kImportReplicateConflict = 1305;
 inline constexpr std::int32_t kImportIdentifierWithoutSample = 1306;
 inline constexpr std::int32_t kImportSampleUnreadable = 1307;
+inline constexpr std::int32_t kImportFileUnexpectedFormat = 1308;
 inline constexpr std::int32_t kImportIdentifierTooLong = 1309;
 inline constexpr const char* kImportIdentifierTooLongText =
     "The import file contains identifiers longer than 20 characters, which a plate setup cannot hold.";
+
+// No import file of 96 identifiers comes near this size; an endless stream stops here.
+inline constexpr std::size_t kMaxImportBytes = 1024 * 1024;
 
 // The identifier field of a plate-setup file holds this many characters.
 inline constexpr std::size_t kStoredSampleIdLength = 20;
@@ -30,7 +34,8 @@ namespace modWellSampleFileImport {
 
 // Reads up to 96 lines, each taken whole (a trailing CR of a CR LF line break is
 // dropped). 0, or the run-time number of a failure to open or read the file (53
-// not found, 70 permission denied, 75 other access failures); nothing is shown.
+// not found, 70 permission denied, 75 other access failures and anything but a
+// plain file), or 1308 when the lines run past kMaxImportBytes; nothing is shown.
 std::int32_t ReadWellSampleFile(const std::string& path, WellIdentifiers& identifiers);
 
 }  // namespace modWellSampleFileImport
