@@ -7,6 +7,7 @@
 // those controls. The program owns one editor; tests make their own.
 #pragma once
 
+#include "platesetup/plate_file_list.h"
 #include "platesetup/ps_utils.h"
 
 #include <cstdint>
@@ -188,6 +189,8 @@ public:
     LibraryPlateControls library;
     // Where Save As asks for the plate setup's new name.
     common::Role<protocol::SaveAsDialog> saveAs = PlatformFileDialogSaveAs();
+    // The Library's plate-setup lists that a save refreshes.
+    common::Role<PlateFileList> fileList = NoPlateFiles();
 
     // ---- mode and flags ----
     // View 1 Workshop, 2 Library; any other view changes nothing.
