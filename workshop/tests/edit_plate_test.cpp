@@ -46,11 +46,6 @@ protected:
     void SetUp() override {
         seedDefaults();
         ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
-        platesetup::modPSUtils::InitializePlateGrid(grid);
-        platesetup::modPSUtils::InitializeQuantIDsSpread(w.vaSpreadPTSQuantitiesIDs);
-        for (std::int32_t code = 1; code <= 12; ++code)
-            w.lstbxStandardUnits.emplace_back(platesetup::modPSUtils::GetUnitsString(code), code);
-        w.unitsListIndex = 0;
         session.currentUserName = "User1";
         form.Form_Load();
         p.ed.DisplayCustomPlateSetup();

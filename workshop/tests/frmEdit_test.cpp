@@ -7,6 +7,7 @@
 #include "pcol_fixture.h"
 #include "plate_fixture.h"
 #include "platesetup/plate_grid.h"
+#include "platesetup/ps_codes.h"
 #include "platesetup/ps_utils.h"
 #include "platform/ui_service.h"
 #include "protocol/pcol_grid.h"
@@ -37,13 +38,9 @@ protected:
         session.windows.plateSetup = form.Services();
         session.windows.workshopTabs = form.Services();
         session.currentUserName = "User1";
-        platesetup::modPSUtils::InitializePlateGrid(w.flxgrdSamplePlate);
+        // The Library's plate view, which has no window in these tests.
         platesetup::modPSUtils::InitializePlateGrid(p.ed.library.flxgrdDyePlateView);
-        platesetup::modPSUtils::InitializeQuantIDsSpread(w.vaSpreadPTSQuantitiesIDs);
         platesetup::modPSUtils::InitializeQuantIDsSpread(p.ed.library.vaSpreadVPSQuantitiesIDs);
-        for (std::int32_t code = 0; code <= 12; ++code)
-            w.lstbxStandardUnits.emplace_back(platesetup::modPSUtils::GetUnitsString(code), code);
-        w.unitsListIndex = 9;
         form.Form_Load();
     }
     void TearDown() override {
@@ -138,10 +135,65 @@ TEST_F(Workshop, QuantitiesTabShowsTheFirstDyeLayer) {
     EXPECT_TRUE(form.fraEditCitationsVisible);
     EXPECT_FALSE(form.fraEditOpticalVisible);
     EXPECT_EQ(w.txtEPSQIDsFluorName, "FAM-490");
-    EXPECT_EQ(w.vaSpreadPTSQuantitiesIDs.Text(0, 2), "nanograms");
+    EXPECT_EQ(w.vaSpreadPTSQuantitiesIDs.Text(0, 2), "copy number");  // the unit chosen at load
     // Well A1: its Standard and the quantity typed for it.
     EXPECT_EQ(w.vaSpreadPTSQuantitiesIDs.Text(1, 1), "Standard 1");
     EXPECT_EQ(w.vaSpreadPTSQuantitiesIDs.Text(1, 2), "2.50e+02");
+}
+
+// The load prepares the plate tab itself: grid headers, the quantities sheet, the
+// well array, the units list and the next replicate numbers.
+TEST_F(Workshop, LoadPreparesThePlateTab) {
+    const platform::FlexGridModel& grid = w.flxgrdSamplePlate;
+    ASSERT_EQ(grid.Rows(), 9);
+    ASSERT_EQ(grid.Cols(), 13);
+    const char* rows[] = {" A", " B", " C", " D", " E", " F", " G", " H"};
+    for (int row = 1; row <= 8; ++row) EXPECT_EQ(grid.TextMatrix(row, 0), rows[row - 1]);
+    EXPECT_EQ(grid.TextMatrix(0, 1), " 1");
+    EXPECT_EQ(grid.TextMatrix(0, 12), " 12");
+    EXPECT_TRUE(grid.Visible());
+    EXPECT_EQ(w.vaSpreadPTSQuantitiesIDs.Text(0, 1), " A");
+    EXPECT_EQ(w.vaSpreadPTSQuantitiesIDs.Text(0, 2), "Quantity");
+    EXPECT_EQ(w.vaSpreadPTSQuantitiesIDs.Text(0, 22), " H");
+
+    const char* units[] = {"copy number", "micromoles", "nanomoles", "picomoles", "femtomoles", "attomoles",
+                           "milligrams",  "micrograms", "nanograms", "picograms", "femtograms", "attograms"};
+    ASSERT_EQ(w.lstbxStandardUnits.size(), 12u);
+    for (std::size_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(w.lstbxStandardUnits[i].first, units[i]);
+        EXPECT_EQ(w.lstbxStandardUnits[i].second, static_cast<std::int32_t>(i + 1));
+    }
+    EXPECT_EQ(w.unitsListIndex, 0);
+    EXPECT_EQ(w.SelectedUnits(), 1);
+    // Filling the list was no user's choice: the flag is down and nothing is marked changed.
+    EXPECT_FALSE(p.ed.GetPTSCFlag(2));
+    EXPECT_FALSE(form.IsPSFormChanged());
+
+    EXPECT_EQ(p.ed.NextStdRepNumber, 1);
+    EXPECT_EQ(p.ed.NextUknRepNumber, 1);
+    EXPECT_FALSE(form.EditPlate().seriesFieldsVisible);
+    EXPECT_TRUE(w.standardQuantityLocked);
+    EXPECT_TRUE(w.sampleIdLocked);
+    for (const platesetup::WellInfoRec& well : p.ed.docs.EPSWellInfo) EXPECT_EQ(well.SampleCount, 0);
+    EXPECT_EQ(p.ed.docs.EPSWellInfo[95].WellIndex, 95);
+}
+
+// With nothing but the load before it, a custom plate takes Standards and Unknowns
+// from the tools: no fault box, and the wells change.
+TEST_F(Workshop, ToolsWorkRightAfterTheLoad) {
+    p.ed.DisplayCustomPlateSetup();
+    form.EditPlate().optFAM_Click();
+    EditPlateTab& tab = form.EditPlate();
+    for (auto [tool, col] : {std::pair{"Standard", 1}, std::pair{"Unknown", 2}}) {
+        tab.lstvwSampleSetup_ItemClick(tool);
+        tab.flxgrdSamplePlate_MouseDown(1, 0);
+        w.flxgrdSamplePlate.UserSelect(1, col, 1, col);
+    }
+    for (const auto& box : ui.ui.boxes) ADD_FAILURE() << box.text;
+    EXPECT_EQ(p.ed.GetEPSSampleTypeInWell(0), platesetup::modPSUtils::kSampleTypeStandard);
+    EXPECT_EQ(p.ed.GetEPSSampleTypeInWell(1), platesetup::modPSUtils::kSampleTypeUnknown);
+    EXPECT_EQ(p.ed.GetEPSSampleUnits(), 1);
+    EXPECT_TRUE(form.IsPSFormChanged());
 }
 
 TEST_F(Workshop, DocumentStateTable) {

@@ -105,6 +105,10 @@ public:
 private:
     void showOnly(int tab);
     void setUpProtocolGrid();
+    // The plate tab's boxes, replicate numbers and new-number box as the window loads.
+    void setUpPlateBoxes();
+    // The quantities sheet, the well array, the units list and the plate grid.
+    void setUpPlateControls();
     // Save and run buttons from the flags as they stand (after a flow that set them itself).
     void refreshButtons();
     void changed();

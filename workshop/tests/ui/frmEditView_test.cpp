@@ -36,20 +36,10 @@ namespace {
 
 class WorkshopView : public catalog_testing::RegistryTest {};
 
-// The plate grid, the quantities sheet and the units list as the window's load makes them.
-void PreparePlateControls(platesetup::WorkshopPlateControls& w, std::int32_t firstUnit, int unitIndex) {
-    platesetup::modPSUtils::InitializePlateGrid(w.flxgrdSamplePlate);
-    platesetup::modPSUtils::InitializeQuantIDsSpread(w.vaSpreadPTSQuantitiesIDs);
-    for (std::int32_t code = firstUnit; code <= 12; ++code)
-        w.lstbxStandardUnits.emplace_back(platesetup::modPSUtils::GetUnitsString(code), code);
-    w.unitsListIndex = unitIndex;
-}
-
 TEST_F(WorkshopView, TabsShowTheirFramesAndSaveButtonsFollowTheFlags) {
     seedDefaults();
     platesetup::testing::Plates p;
     platesetup::WorkshopPlateControls& w = p.ed.workshop;
-    PreparePlateControls(w, 0, 9);
     protocol::ProtocolSession session;
     session.currentUserName = "User1";
     frmEdit form(session, p.ed);
@@ -210,7 +200,6 @@ TEST_F(WorkshopView, PlateTabFillsThePlateWithTheChosenTools) {
     ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
     platesetup::testing::Plates p;
     platesetup::WorkshopPlateControls& w = p.ed.workshop;
-    PreparePlateControls(w, 1, 0);
     protocol::ProtocolSession session;
     session.currentUserName = "User1";
     frmEdit form(session, p.ed);
