@@ -395,7 +395,11 @@ void PlateEditor::SetEPSDisplayControls() {
         workshop.lstvwSampleSetupTag = "Cursor";
         workshop.m_intOpticalOpMode = 0;
         workshop.optIncreaseConc = true;
-        workshop.chkDilutionSeries = false;
+        if (workshop.chkDilutionSeries) {
+            // Unticking the box runs its handler, which puts the well editor back.
+            workshop.chkDilutionSeries = false;
+            if (workshop.chkDilutionSeriesClick) workshop.chkDilutionSeriesClick(false);
+        }
     });
 }
 

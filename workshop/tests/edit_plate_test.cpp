@@ -389,6 +389,23 @@ TEST_F(EditPlate, VerifyReplicatesByConfiguration) {
             << c.first << " " << c.last << " " << c.configuration;
 }
 
+// A plate put into the Workshop unticks the series box from code, which runs its
+// handler: the series fields go and the well editor comes back.
+TEST_F(EditPlate, APlatePutIntoTheWorkshopHidesTheSeriesFields) {
+    tab.lstvwSampleSetup_ItemClick("Standard");
+    Drag(1, 1, 1, 3);
+    tab.chkDilutionSeries_Click(true);
+    ASSERT_TRUE(tab.seriesFieldsVisible);
+    ASSERT_TRUE(tab.IsDilutionSeriesDefined());
+
+    p.ed.DisplayCustomPlateSetup();
+    EXPECT_FALSE(w.chkDilutionSeries);
+    EXPECT_FALSE(tab.IsDilutionSeriesDefined());
+    EXPECT_FALSE(tab.seriesFieldsVisible);
+    EXPECT_TRUE(w.optIncreaseConc);
+    EXPECT_TRUE(grid.Visible());
+}
+
 TEST_F(EditPlate, ThePlateGridIsShownAgainAfterAFailedRedraw) {
     grid.SetRows(2);  // too small for the plate: every redraw fails part-way
     p.ed.HighlightAllReplicates(0, true);

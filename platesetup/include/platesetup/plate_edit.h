@@ -11,6 +11,7 @@
 #include "platesetup/ps_utils.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -123,6 +124,8 @@ struct WorkshopPlateControls {
 
     // Dilution series.
     bool chkDilutionSeries = false;  // "Define a dilution series"
+    // The box's click handler, which a change of the box from code runs at once.
+    std::function<void(bool ticked)> chkDilutionSeriesClick;
     bool optIncreaseConc = false;
     std::string txtDilutionFactor;
     std::string txtSeriesStartQuantity;

@@ -20,6 +20,7 @@
 #include "protocol/pcol_workshop.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QListView>
@@ -245,6 +246,50 @@ TEST_F(WorkshopView, PlateTabFillsThePlateWithTheChosenTools) {
     const QString artifacts = QString(PARVEX_BINARY_DIR) + "/artifacts";
     ASSERT_TRUE(QDir().mkpath(artifacts));
     EXPECT_TRUE(view.grab().toImage().save(artifacts + "/frmEdit_plate_filled.png"));
+}
+
+// The handlers name the box that must take the focus (an incomplete dilution
+// series, a replicate group of unequal quantities); the view moves it there.
+TEST_F(WorkshopView, TheFocusGoesWhereThePlateHandlersAskForIt) {
+    seedDefaults();
+    ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
+    platesetup::testing::Plates p;
+    platesetup::WorkshopPlateControls& w = p.ed.workshop;
+    protocol::ProtocolSession session;
+    frmEdit form(session, p.ed);
+    form.Form_Load();
+    p.ed.DisplayCustomPlateSetup();
+    form.EditPlate().optFAM_Click();
+
+    ui::frmEditView view(form);
+    view.resize(1100, 700);
+    view.show();
+    view.TabBar()->setCurrentIndex(1);
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* series = view.findChild<QCheckBox*>("chkDilutionSeries");
+    ASSERT_NE(series, nullptr);
+    // A Standard, then the series box ticked by the user.
+    form.EditPlate().lstvwSampleSetup_ItemClick("Standard");
+    form.EditPlate().flxgrdSamplePlate_MouseDown(1, 0);
+    w.flxgrdSamplePlate.UserSelect(1, 1, 1, 1);
+    QTest::mouseClick(series, Qt::LeftButton, {}, QPoint(8, series->height() / 2));
+    ASSERT_TRUE(w.chkDilutionSeries);
+
+    for (const char* box : {"txtDilutionFactor", "txtSeriesStartQuantity"}) {
+        w.focus = box;
+        form.Refresh();
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << box;
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), box);
+        EXPECT_TRUE(w.focus.empty());
+    }
+    // A box that is not on screen takes the focus once it shows.
+    w.focus = "txtStandardQuantity";
+    form.Refresh();
+    EXPECT_EQ(w.focus, "txtStandardQuantity");
+    QTest::mouseClick(series, Qt::LeftButton, {}, QPoint(8, series->height() / 2));
+    ASSERT_FALSE(w.chkDilutionSeries);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "txtStandardQuantity");
 }
 
 }  // namespace
