@@ -4,6 +4,7 @@
 #include "platesetup/plate_grid.h"
 #include "platesetup/ps_codes.h"
 #include "platform/ui_service.h"
+#include "protocol/pcol_validation.h"
 #include "protocol/pcol_workshop.h"
 
 namespace workshop {
@@ -293,7 +294,26 @@ void frmEdit::EPSSave_Click() {
             m_bPTSNameDirty = true;
         }
         if (!IsPSFormChanged()) return;
-        SavePSToFile(true);
+        if (!SavePSToFile(true)) return;
+        // The Library lists the saved plate setup and shows it selected.
+        plates_.fileList->RefreshPlateLists();
+        plates_.fileList->SelectPlateInList(w.txtEditPSFileName);
+    });
+    changed();
+}
+
+void frmEdit::EPSave_Click() {
+    common::TrappedVoid("EPSave_Click", [&] {
+        std::string message;
+        if (!tu::ValidateProtocolForSave(session_, session_.workshop.vaSpreadEdit.grid, message,
+                                         protocol::kWorkshopValidation, true))
+            return;
+        if (!IsEPFormChanged()) return;
+        if (!SaveTOPcolToFile()) return;
+        tu::LoadAndDisplayEPInLibrary(session_);
+        tu::ValidateProtocol(session_, session_.library.vaSpreadView.grid, message,
+                             protocol::kLibraryValidation, false);
+        session_.windows.fileList->RefreshProtocolLists();
     });
     changed();
 }

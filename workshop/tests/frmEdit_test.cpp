@@ -9,7 +9,9 @@
 #include "platesetup/plate_grid.h"
 #include "platesetup/ps_codes.h"
 #include "platesetup/ps_utils.h"
+#include "platform/files.h"
 #include "platform/ui_service.h"
+#include "protocol/null_roles.h"
 #include "protocol/pcol_grid.h"
 #include "protocol/pcol_workshop.h"
 #include "protocol/to_buffer_mngr.h"
@@ -63,7 +65,7 @@ protected:
         p.ed.SetCurrentWellQty();
     }
     // A protocol of two stages written to `name`, then opened in the Workshop.
-    void protocolInWorkshop(const std::string& name, const std::string& owner) {
+    void protocolInWorkshop(const std::string& name, const std::string& owner, bool reads = false) {
         protocol::TODocRec doc;
         ASSERT_EQ(protocol::modTOBufferMngr::OpenBuffer(doc.BufferHandle, protocol::kProtocolBufferType), 0);
         protocol::modTOBufferMngr::InitializeTODocRec(doc);
@@ -71,6 +73,7 @@ protected:
         FillGrid(grid.grid,
                  {Step("1", "1", "1", "95.0"), Step("2", "40", "1", "95.0"), Step("", "", "2", "60.0")});
         tu::RebuildTODocRecFromGrid(doc, grid.grid);
+        if (reads) doc.ThermalRows[2].Flags = protocol::dcflag::Collect | protocol::dcflag::RealTime;
         doc.Header.OwnerID = owner;
         doc.FilePath = dir.file(name);
         ASSERT_EQ(protocol::modTOBufferMngr::SaveTODocRecAs(doc), 0);
@@ -313,6 +316,76 @@ TEST_F(Workshop, ProtocolEditedSavedAndReopened) {
     EXPECT_FLOAT_EQ(back.ThermalRows[2].Setpoint, 58.0f);
 }
 
+// The Library's lists as the Workshop's saves refresh them.
+class RecordingLists final : public protocol::ProtocolFileList, public platesetup::PlateFileList {
+public:
+    void RefreshProtocolFileList() override {}
+    void RefreshProtocolLists() override { ++protocolRefreshes; }
+    std::string ProtocolListFolder() override { return {}; }
+    void ReturnProtocolListsTo(const std::string&) override {}
+    void SelectProtocolInListbox(std::string&, bool) override {}
+    void RefreshPlateLists() override { ++plateRefreshes; }
+    void SelectPlateInList(const std::string& name) override { selectedPlate = name; }
+    std::string PlateListFolder() override { return {}; }
+    void ReturnPlateListsTo(const std::string&) override {}
+    int protocolRefreshes = 0, plateRefreshes = 0;
+    std::string selectedPlate;
+};
+
+std::string Bytes(const std::string& path) {
+    std::string text;
+    platform::files::ReadWholeFile(path, text);
+    return text;
+}
+
+// Save Protocol validates first: a protocol that reads nothing is refused with the
+// validator's words, its file stays as it was and it stays marked changed.
+TEST_F(Workshop, SaveProtocolRefusesAProtocolThatReadsNothing) {
+    RecordingLists lists;
+    session.windows.fileList = lists;
+    protocolInWorkshop("Quiet.tmo", "User1");
+    const std::string before = Bytes(dir.file("Quiet.tmo"));
+    session.workshop.vaSpreadEdit.grid.SetText(protocol::pcol::Setpoint, 3, "58.0");
+    form.SetTMODirtyFlag(true);
+    form.EPSave_Click();
+    ASSERT_FALSE(ui.ui.barLines.empty());
+    EXPECT_EQ(ui.ui.barLines.back().text, "Unable to save! No Data Analysis or Melt Curve Defined.");
+    EXPECT_EQ(ui.ui.barLines.back().type, 1);
+    EXPECT_EQ(Bytes(dir.file("Quiet.tmo")), before);
+    EXPECT_TRUE(form.IsEPFormChanged());
+    EXPECT_TRUE(form.m_picSaveProtocolEnabled);
+    EXPECT_EQ(lists.protocolRefreshes, 0);
+    session.windows.fileList = protocol::NullProtocolWindows().fileList;
+}
+
+// A valid, changed protocol is saved, shown in the Library and listed there; with
+// nothing changed Save Protocol does nothing.
+TEST_F(Workshop, SaveProtocolSavesAndShowsTheProtocolInTheLibrary) {
+    RecordingLists lists;
+    session.windows.fileList = lists;
+    protocolInWorkshop("Two.tmo", "User1", true);
+    session.vp.FilePath.clear();
+    form.EPSave_Click();
+    EXPECT_EQ(lists.protocolRefreshes, 0);
+    EXPECT_TRUE(session.vp.FilePath.empty());
+
+    session.workshop.vaSpreadEdit.grid.SetText(protocol::pcol::Setpoint, 3, "58.0");
+    form.SetTMODirtyFlag(true);
+    ui.ui.barLines.clear();
+    form.EPSave_Click();
+    EXPECT_TRUE(ui.ui.barLines.empty());
+    EXPECT_EQ(flags(), (Flags{false, false, false, false}));
+    EXPECT_EQ(session.vp.FilePath, dir.file("Two.tmo"));
+    EXPECT_EQ(session.library.txtViewTOPcolName, "Two.tmo");
+    EXPECT_EQ(session.library.vaSpreadView.grid.Text(protocol::pcol::Setpoint, 3), "58.0");
+    EXPECT_EQ(lists.protocolRefreshes, 1);
+    protocol::TODocRec back;
+    back.FilePath = dir.file("Two.tmo");
+    ASSERT_EQ(protocol::modTOBufferMngr::OpenProtocolFile(back), 0);
+    EXPECT_FLOAT_EQ(back.ThermalRows[2].Setpoint, 58.0f);
+    session.windows.fileList = protocol::NullProtocolWindows().fileList;
+}
+
 TEST_F(Workshop, AnotherUsersProtocolAsksForANameAndACancelKeepsItUnsaved) {
     protocolInWorkshop("Bobs.tmo", "Bob");
     session.workshop.vaSpreadEdit.grid.SetText(protocol::pcol::Setpoint, 3, "58.0");
@@ -328,7 +401,13 @@ TEST_F(Workshop, PlateEditedSavedAsAndReopened) {
     w.txtEditPSOwnerID = "Bob";  // another user's plate: Save Plate asks for a name
     w.txtEditPSFileName = "Mine.psm";
     ui.ui.dialogAnswers.push_back(dir.file("Mine.psm"));
+    RecordingLists lists;
+    p.ed.fileList = lists;
     form.EPSSave_Click();
+    // The Library lists the saved plate setup and selects it.
+    EXPECT_EQ(lists.plateRefreshes, 2);  // after the Save As, and after the save
+    EXPECT_EQ(lists.selectedPlate, "Mine.psm");
+    p.ed.fileList = platesetup::NoPlateFiles();
     EXPECT_EQ(flags(), (Flags{false, false, false, false}));
     EXPECT_FALSE(form.m_picSavePlateEnabled);
     ASSERT_EQ(ui.ui.dialogs.size(), 1u);

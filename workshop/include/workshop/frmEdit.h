@@ -66,7 +66,9 @@ public:
     bool SavePSToFile(bool loadInLibrary);
     // True when the caller must stop (the user cancelled, or chose to go back).
     bool QueryAndSaveTOPCol(bool custom);
-    // Save Plate: checks the plate and its owner, then saves.
+    // Save Protocol: a valid, changed protocol is saved and shown in the Library.
+    void EPSave_Click();
+    // Save Plate: checks the plate and its owner, then saves and lists it in the Library.
     void EPSSave_Click();
     // The questions about unsaved work when the program ends; false cancels the exit.
     bool QuerySaveOnExit();
