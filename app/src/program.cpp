@@ -152,6 +152,7 @@ void Program::Bind() {
     windows.runPlate = *runPlate_;
     windows.data = *dataSaving_;
     windows.autoSave = *settingsLinks_;
+    plates_->fileList = library_->Form();
 
     // The Workshop's run buttons follow the run and the instrument.
     run::RunState& state = run_->State();
@@ -250,6 +251,7 @@ std::vector<RoleEntry> Program::Roles() {
     add("Protocols.autoSave", p.autoSave.IsNull());
     add("Protocols.dataRunKind", p.dataRunKind.IsNull());
     add("Protocols.runPlate", p.runPlate.IsNull());
+    add("Plates.fileList", plates_->fileList.IsNull());
     for (auto& [name, null] : run_->Roles()) add(name, null);
     for (auto& [name, null] : imaging_->Roles()) add(name, null);
     add("Reports.pictures", common::IsNullRole(reports_->Pictures()));

@@ -60,6 +60,26 @@ void frmLibrary::RefreshProtocolFileList() {
     pcol.files.Refresh();
 }
 
+void frmLibrary::refreshLists(FileBrowser& browser) {
+    // The folder list reads the file list's folder again, and the file list follows it.
+    if (browser.dirs.SetPath(browser.files.Path()) != 0) browser.files.Refresh();
+    changed();
+}
+
+void frmLibrary::returnLists(FileBrowser& browser, const std::string& folder) {
+    if (folder.empty()) return;
+    browser.files.SetPath(folder);
+    browser.dirs.SetPath(browser.files.Path());
+    changed();
+}
+
+void frmLibrary::SelectPlateInList(const std::string& name) {
+    // As a click on it would: the Library shows the plate setup again.
+    const int entry = findEntry(ps.files, name, true);
+    if (entry >= 0) ps.files.SetListIndex(entry);
+    changed();
+}
+
 void frmLibrary::vaSpreadView_Click(int /*col*/, int row) {
     if (!links_.protocols) return;
     protocol::ProtocolSession& session = *links_.protocols;

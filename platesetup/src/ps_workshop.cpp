@@ -153,6 +153,11 @@ FileDialogSaveAs& PlatformFileDialogSaveAs() {
     return dialog;
 }
 
+NoPlateFileList& NoPlateFiles() {
+    static NoPlateFileList none;
+    return none;
+}
+
 std::int32_t PlateEditor::SaveAsFilePS() {
     return common::Trapped("SaveAsFilePS", [&]() -> std::int32_t {
         std::int32_t status = SaveChecks(
@@ -165,6 +170,8 @@ std::int32_t PlateEditor::SaveAsFilePS() {
         request.folder =
             CurrentUserName == "User1" ? platform::paths::UserFolder() : platform::paths::ProgramFolder();
         request.fileName = workshop.txtEditPSFileName;
+        // The dialog's Save moves the Library's plate-setup lists to its folder.
+        const std::string remembered = fileList->PlateListFolder();
         const protocol::SaveAsChoice chosen = saveAs->ShowSaveAsDialog(request);
         if (chosen.fileName.empty()) return kStatusSaveAsCancelled;
         const std::string path = platform::paths::Join(chosen.folder, WithPsmExtension(chosen.fileName));
@@ -175,7 +182,10 @@ std::int32_t PlateEditor::SaveAsFilePS() {
                                                true);
                 return kStatusReadOnly;
             }
-            if (common::modUserMsg::AdviseUserFileExists(path) != mb::IdYes) return kStatusOverwriteDeclined;
+            if (common::modUserMsg::AdviseUserFileExists(path) != mb::IdYes) {
+                fileList->ReturnPlateListsTo(remembered);
+                return kStatusOverwriteDeclined;
+            }
         }
         PSDocRec& doc = docs.EPSDocRec;
         doc.FilePath = path;
@@ -184,6 +194,7 @@ std::int32_t PlateEditor::SaveAsFilePS() {
         if (status == 0) {
             workshop.txtEditPSOwnerID = doc.Header.OwnerID;
             workshop.txtEditPSFileName = workshop.txtEditTOPColPSFileName = FilePart(path);
+            fileList->RefreshPlateLists();
         }
         return status;
     });
@@ -384,7 +395,11 @@ void PlateEditor::SetEPSDisplayControls() {
         workshop.lstvwSampleSetupTag = "Cursor";
         workshop.m_intOpticalOpMode = 0;
         workshop.optIncreaseConc = true;
-        workshop.chkDilutionSeries = false;
+        if (workshop.chkDilutionSeries) {
+            // Unticking the box runs its handler, which puts the well editor back.
+            workshop.chkDilutionSeries = false;
+            if (workshop.chkDilutionSeriesClick) workshop.chkDilutionSeriesClick(false);
+        }
     });
 }
 

@@ -152,6 +152,37 @@ TEST_F(Documents, SaveAsNeverHarmsAnExistingFile) {
     EXPECT_EQ(ed.SaveAsFilePS(), 1056);  // dialog cancelled
 }
 
+// The Library's plate lists as a save moves and refreshes them.
+class RecordingPlateFiles final : public PlateFileList {
+public:
+    void RefreshPlateLists() override { ++refreshes; }
+    void SelectPlateInList(const std::string& name) override { selected = name; }
+    std::string PlateListFolder() override { return folder; }
+    void ReturnPlateListsTo(const std::string& to) override { returnedTo.push_back(to); }
+    std::string folder = "/library/plates";
+    std::string selected;
+    std::vector<std::string> returnedTo;
+    int refreshes = 0;
+};
+
+TEST_F(Documents, SaveAsPutsTheLibraryListsBackOrRefreshesThem) {
+    RecordingPlateFiles files;
+    ed.fileList = files;
+    famPlate();
+    ASSERT_EQ(platform::files::WriteFileAtomic(dir.file("kept.psm"), "old contents"), 0);
+    saveAs("kept.psm");
+    ui.ui.boxAnswers.push_back(platform::mb::IdNo);
+    EXPECT_EQ(ed.SaveAsFilePS(), 1048);
+    EXPECT_EQ(files.returnedTo, std::vector<std::string>{"/library/plates"});
+    EXPECT_EQ(files.refreshes, 0);
+
+    saveAs("fresh.psm");
+    ASSERT_EQ(ed.SaveAsFilePS(), 0);
+    EXPECT_EQ(files.refreshes, 1);
+    EXPECT_EQ(files.returnedTo.size(), 1u);
+    ed.fileList = NoPlateFiles();
+}
+
 TEST_F(Documents, SavesRefusedWithTheirTexts) {
     EXPECT_EQ(ed.SaveFilePS(), 1218);
     EXPECT_EQ(ui.ui.barLines.back().text, " Unable to save - plate is empty.");

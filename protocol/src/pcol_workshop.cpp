@@ -174,9 +174,8 @@ std::int32_t SaveEPProtocol(ProtocolSession& session, bool& dirty) {
 
 std::int32_t SaveEPProtocolAs(ProtocolSession& session, bool& dirty) {
     CollectEPDocument(session);
-    ProtocolViewForm& library = session.library;
-    const std::string rememberedList = library.pcolListPath;
-    const std::string rememberedDir = library.pcolDirPath;
+    // The dialog's Save moves the Library's protocol lists to its folder.
+    const std::string remembered = session.windows.fileList->ProtocolListFolder();
     SaveAsRequest request;
     request.caption = " Saving a Protocol";
     request.fileName = session.workshop.txtEditTOPcolName;
@@ -185,8 +184,6 @@ std::int32_t SaveEPProtocolAs(ProtocolSession& session, bool& dirty) {
     request.pattern = "*.tmo";
     const SaveAsChoice choice = session.windows.saveAs->ShowSaveAsDialog(request);
     if (choice.fileName.empty()) return kStatusSaveAsCancelled;
-    // The dialog's Save moves the Library's protocol lists to its folder.
-    library.pcolListPath = library.pcolDirPath = choice.folder;
 
     std::string name = choice.fileName;
     std::string extension = "tmo";
@@ -204,8 +201,7 @@ std::int32_t SaveEPProtocolAs(ProtocolSession& session, bool& dirty) {
         answer = common::modUserMsg::AdviseUserFileExists(path);
     }
     if (answer != mb::IdYes) {
-        library.pcolListPath = rememberedList;
-        library.pcolDirPath = rememberedDir;
+        session.windows.fileList->ReturnProtocolListsTo(remembered);
         return kStatusOverwriteDeclined;
     }
     TODocRec& doc = session.ep;

@@ -371,9 +371,14 @@ public:
     }
 
     void RefreshProtocolFileList() override { ++refreshes; }
+    void RefreshProtocolLists() override { ++refreshes; }
+    std::string ProtocolListFolder() override { return listFolder; }
+    void ReturnProtocolListsTo(const std::string& folder) override { listFolder = folder; }
     void SelectProtocolInListbox(std::string&, bool) override {}
     SaveAsChoice ShowSaveAsDialog(const SaveAsRequest& request) override {
         requests.push_back(request);
+        // As the Library's dialog does, Save moves the Library's lists to its folder.
+        if (!choice.fileName.empty()) listFolder = choice.folder;
         return choice;
     }
     bool IsPSFormChanged() override { return psChanged; }
@@ -395,6 +400,7 @@ public:
     void ShowWorkshopTab(std::int16_t tab) override { tabs.push_back(tab); }
 
     SaveAsChoice choice;
+    std::string listFolder;  // where the Library's protocol lists stand
     std::vector<SaveAsRequest> requests;
     int refreshes = 0, psSaves = 0, faultClears = 0, odDialogs = 0;
     bool psChanged = false, psNoFluors = false, odDirty = false;
@@ -509,7 +515,7 @@ TEST_F(ProtocolFiles, SaveAsDeclinedOverwriteKeepsTheOldBytes) {
     const std::string other = WriteProtocol("Other.tmo", "Bob");
     const std::string before = Bytes(other);
     EditInWorkshop("Two.tmo");
-    session_.library.pcolListPath = "/library/folder";
+    windows_.listFolder = "/library/folder";
     windows_.choice = {folder_.path(), "Other"};
     ui_.ui.boxAnswers = {mb::IdNo};
     bool dirty = true;
@@ -517,7 +523,7 @@ TEST_F(ProtocolFiles, SaveAsDeclinedOverwriteKeepsTheOldBytes) {
     EXPECT_TRUE(dirty);
     EXPECT_EQ(Bytes(other), before);
     EXPECT_EQ(ui_.ui.boxes.back().text, "File " + other + " already exists.  OK to overwrite?");
-    EXPECT_EQ(session_.library.pcolListPath, "/library/folder");
+    EXPECT_EQ(windows_.listFolder, "/library/folder");
     EXPECT_EQ(session_.ep.FilePath, folder_.file("Two.tmo"));
     ASSERT_EQ(windows_.requests.size(), 1u);
     EXPECT_EQ(windows_.requests[0].caption, " Saving a Protocol");
@@ -538,7 +544,7 @@ TEST_F(ProtocolFiles, SaveAsOverwriteTakesTheNewOwner) {
     EXPECT_EQ(session_.ep.FilePath, folder_.file("Other.tmo"));
     EXPECT_EQ(session_.workshop.txtEditTOOwnerID, "Ann");
     EXPECT_EQ(session_.workshop.txtEditTOPcolName, "Other.tmo");
-    EXPECT_EQ(session_.library.pcolListPath, folder_.path());
+    EXPECT_EQ(windows_.listFolder, folder_.path());
     TODocRec back;
     back.FilePath = folder_.file("Other.tmo");
     ASSERT_EQ(modTOBufferMngr::OpenProtocolFile(back), 0);

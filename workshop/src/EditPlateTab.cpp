@@ -43,6 +43,7 @@ bool WholeNumberIn(const std::string& text, std::int32_t min, std::int32_t max) 
 EditPlateTab::EditPlateTab(frmEdit& form, platesetup::PlateEditor& plates)
     : sheetOutput(NoOutput()), form_(form), plates_(plates) {
     controls().flxgrdSamplePlate.click = [this] { flxgrdSamplePlate_Click(); };
+    controls().chkDilutionSeriesClick = [this](bool ticked) { chkDilutionSeries_Click(ticked); };
 }
 
 void EditPlateTab::markChanged() {

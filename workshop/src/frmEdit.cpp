@@ -1,7 +1,10 @@
 #include "workshop/frmEdit.h"
 
 #include "common/failure.h"
+#include "platesetup/plate_grid.h"
+#include "platesetup/ps_codes.h"
 #include "platform/ui_service.h"
+#include "protocol/pcol_validation.h"
 #include "protocol/pcol_workshop.h"
 
 namespace workshop {
@@ -11,6 +14,9 @@ namespace tu = protocol::modTOPcolUtils;
 namespace {
 
 constexpr const char* kInvalidName = "Empty or invalid filename.";
+// The units list: "copy number" (1) to "attograms" (12).
+constexpr std::int32_t kFirstUnitsCode = 1;
+constexpr std::int32_t kLastUnitsCode = 12;
 
 // A name the Save button may save under: not empty and not the bare pattern.
 bool IsSaveableName(const std::string& name, const char* pattern) {
@@ -64,18 +70,51 @@ frmEdit::frmEdit(protocol::ProtocolSession& session, platesetup::PlateEditor& pl
 }
 
 void frmEdit::Form_Load() {
+    editProtocol_.SetEditOpMode(EditProtocolTab::kEditMode);
+    setUpPlateBoxes();
+    editProtocol_.LoadDefaultGradientStep();
+    setUpProtocolGrid();
+    setUpPlateControls();
     session_.workshop.txtEditTOOwnerID = session_.currentUserName;
     plates_.workshop.txtEditPSOwnerID = plates_.CurrentUserName;
-    plates_.workshop.txtNewNumber = "1";
-    txtNewNumberEnabled = false;
     session_.runPrep.txtRPPcolFilename.clear();
     session_.runPrep.txtRPPSFilename.clear();
-    editProtocol_.LoadDefaultGradientStep();
-    editProtocol_.SetEditOpMode(EditProtocolTab::kEditMode);
-    setUpProtocolGrid();
     tabstripWorkshop.Select(kTabProtocol);
     showOnly(kTabProtocol);
     InitializeEditBool(3);
+}
+
+void frmEdit::setUpPlateBoxes() {
+    platesetup::WorkshopPlateControls& w = plates_.workshop;
+    editPlate_.seriesFieldsVisible = false;
+    w.txtUserDefinedFluorName.clear();
+    w.SetStandardQuantityEnable(false);
+    w.txtStandardQuantity.clear();
+    w.txtSeriesStartQuantity.clear();
+    w.SetSampleIDEnable(false);
+    w.txtSampleID.clear();
+    w.txtSeriesID.clear();
+    plates_.NextStdRepNumber = 1;
+    plates_.NextUknRepNumber = 1;
+    w.txtNewNumber = "1";
+    txtNewNumberEnabled = false;
+}
+
+void frmEdit::setUpPlateControls() {
+    platesetup::WorkshopPlateControls& w = plates_.workshop;
+    namespace ps = platesetup::modPSUtils;
+    ps::InitializeQuantIDsSpread(w.vaSpreadPTSQuantitiesIDs);
+    ps::LoadQuantIDsPlateHeaders(w.vaSpreadPTSQuantitiesIDs, "Quantity", true);
+    ps::InitializeEPSWellInfoArray(plates_.docs);
+    // Filling and selecting the units list is the window's own doing, not a user's choice.
+    plates_.SetPTSCFlag(2, true);
+    w.lstbxStandardUnits.clear();
+    for (std::int32_t code = kFirstUnitsCode; code <= kLastUnitsCode; ++code)
+        w.lstbxStandardUnits.emplace_back(ps::GetUnitsString(code), code);
+    w.unitsListIndex = 0;
+    plates_.SetPTSCFlag(2, false);
+    ps::InitializePlateGrid(w.flxgrdSamplePlate);
+    w.flxgrdSamplePlate.SetVisible(true);
 }
 
 void frmEdit::setUpProtocolGrid() {
@@ -255,7 +294,26 @@ void frmEdit::EPSSave_Click() {
             m_bPTSNameDirty = true;
         }
         if (!IsPSFormChanged()) return;
-        SavePSToFile(true);
+        if (!SavePSToFile(true)) return;
+        // The Library lists the saved plate setup and shows it selected.
+        plates_.fileList->RefreshPlateLists();
+        plates_.fileList->SelectPlateInList(w.txtEditPSFileName);
+    });
+    changed();
+}
+
+void frmEdit::EPSave_Click() {
+    common::TrappedVoid("EPSave_Click", [&] {
+        std::string message;
+        if (!tu::ValidateProtocolForSave(session_, session_.workshop.vaSpreadEdit.grid, message,
+                                         protocol::kWorkshopValidation, true))
+            return;
+        if (!IsEPFormChanged()) return;
+        if (!SaveTOPcolToFile()) return;
+        tu::LoadAndDisplayEPInLibrary(session_);
+        tu::ValidateProtocol(session_, session_.library.vaSpreadView.grid, message,
+                             protocol::kLibraryValidation, false);
+        session_.windows.fileList->RefreshProtocolLists();
     });
     changed();
 }

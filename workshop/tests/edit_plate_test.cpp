@@ -46,11 +46,6 @@ protected:
     void SetUp() override {
         seedDefaults();
         ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
-        platesetup::modPSUtils::InitializePlateGrid(grid);
-        platesetup::modPSUtils::InitializeQuantIDsSpread(w.vaSpreadPTSQuantitiesIDs);
-        for (std::int32_t code = 1; code <= 12; ++code)
-            w.lstbxStandardUnits.emplace_back(platesetup::modPSUtils::GetUnitsString(code), code);
-        w.unitsListIndex = 0;
         session.currentUserName = "User1";
         form.Form_Load();
         p.ed.DisplayCustomPlateSetup();
@@ -392,6 +387,23 @@ TEST_F(EditPlate, VerifyReplicatesByConfiguration) {
                                        static_cast<std::int16_t>(c.configuration)),
                   c.same)
             << c.first << " " << c.last << " " << c.configuration;
+}
+
+// A plate put into the Workshop unticks the series box from code, which runs its
+// handler: the series fields go and the well editor comes back.
+TEST_F(EditPlate, APlatePutIntoTheWorkshopHidesTheSeriesFields) {
+    tab.lstvwSampleSetup_ItemClick("Standard");
+    Drag(1, 1, 1, 3);
+    tab.chkDilutionSeries_Click(true);
+    ASSERT_TRUE(tab.seriesFieldsVisible);
+    ASSERT_TRUE(tab.IsDilutionSeriesDefined());
+
+    p.ed.DisplayCustomPlateSetup();
+    EXPECT_FALSE(w.chkDilutionSeries);
+    EXPECT_FALSE(tab.IsDilutionSeriesDefined());
+    EXPECT_FALSE(tab.seriesFieldsVisible);
+    EXPECT_TRUE(w.optIncreaseConc);
+    EXPECT_TRUE(grid.Visible());
 }
 
 TEST_F(EditPlate, ThePlateGridIsShownAgainAfterAFailedRedraw) {

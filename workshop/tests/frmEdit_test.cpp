@@ -7,8 +7,11 @@
 #include "pcol_fixture.h"
 #include "plate_fixture.h"
 #include "platesetup/plate_grid.h"
+#include "platesetup/ps_codes.h"
 #include "platesetup/ps_utils.h"
+#include "platform/files.h"
 #include "platform/ui_service.h"
+#include "protocol/null_roles.h"
 #include "protocol/pcol_grid.h"
 #include "protocol/pcol_workshop.h"
 #include "protocol/to_buffer_mngr.h"
@@ -37,13 +40,9 @@ protected:
         session.windows.plateSetup = form.Services();
         session.windows.workshopTabs = form.Services();
         session.currentUserName = "User1";
-        platesetup::modPSUtils::InitializePlateGrid(w.flxgrdSamplePlate);
+        // The Library's plate view, which has no window in these tests.
         platesetup::modPSUtils::InitializePlateGrid(p.ed.library.flxgrdDyePlateView);
-        platesetup::modPSUtils::InitializeQuantIDsSpread(w.vaSpreadPTSQuantitiesIDs);
         platesetup::modPSUtils::InitializeQuantIDsSpread(p.ed.library.vaSpreadVPSQuantitiesIDs);
-        for (std::int32_t code = 0; code <= 12; ++code)
-            w.lstbxStandardUnits.emplace_back(platesetup::modPSUtils::GetUnitsString(code), code);
-        w.unitsListIndex = 9;
         form.Form_Load();
     }
     void TearDown() override {
@@ -66,7 +65,7 @@ protected:
         p.ed.SetCurrentWellQty();
     }
     // A protocol of two stages written to `name`, then opened in the Workshop.
-    void protocolInWorkshop(const std::string& name, const std::string& owner) {
+    void protocolInWorkshop(const std::string& name, const std::string& owner, bool reads = false) {
         protocol::TODocRec doc;
         ASSERT_EQ(protocol::modTOBufferMngr::OpenBuffer(doc.BufferHandle, protocol::kProtocolBufferType), 0);
         protocol::modTOBufferMngr::InitializeTODocRec(doc);
@@ -74,6 +73,7 @@ protected:
         FillGrid(grid.grid,
                  {Step("1", "1", "1", "95.0"), Step("2", "40", "1", "95.0"), Step("", "", "2", "60.0")});
         tu::RebuildTODocRecFromGrid(doc, grid.grid);
+        if (reads) doc.ThermalRows[2].Flags = protocol::dcflag::Collect | protocol::dcflag::RealTime;
         doc.Header.OwnerID = owner;
         doc.FilePath = dir.file(name);
         ASSERT_EQ(protocol::modTOBufferMngr::SaveTODocRecAs(doc), 0);
@@ -138,10 +138,65 @@ TEST_F(Workshop, QuantitiesTabShowsTheFirstDyeLayer) {
     EXPECT_TRUE(form.fraEditCitationsVisible);
     EXPECT_FALSE(form.fraEditOpticalVisible);
     EXPECT_EQ(w.txtEPSQIDsFluorName, "FAM-490");
-    EXPECT_EQ(w.vaSpreadPTSQuantitiesIDs.Text(0, 2), "nanograms");
+    EXPECT_EQ(w.vaSpreadPTSQuantitiesIDs.Text(0, 2), "copy number");  // the unit chosen at load
     // Well A1: its Standard and the quantity typed for it.
     EXPECT_EQ(w.vaSpreadPTSQuantitiesIDs.Text(1, 1), "Standard 1");
     EXPECT_EQ(w.vaSpreadPTSQuantitiesIDs.Text(1, 2), "2.50e+02");
+}
+
+// The load prepares the plate tab itself: grid headers, the quantities sheet, the
+// well array, the units list and the next replicate numbers.
+TEST_F(Workshop, LoadPreparesThePlateTab) {
+    const platform::FlexGridModel& grid = w.flxgrdSamplePlate;
+    ASSERT_EQ(grid.Rows(), 9);
+    ASSERT_EQ(grid.Cols(), 13);
+    const char* rows[] = {" A", " B", " C", " D", " E", " F", " G", " H"};
+    for (int row = 1; row <= 8; ++row) EXPECT_EQ(grid.TextMatrix(row, 0), rows[row - 1]);
+    EXPECT_EQ(grid.TextMatrix(0, 1), " 1");
+    EXPECT_EQ(grid.TextMatrix(0, 12), " 12");
+    EXPECT_TRUE(grid.Visible());
+    EXPECT_EQ(w.vaSpreadPTSQuantitiesIDs.Text(0, 1), " A");
+    EXPECT_EQ(w.vaSpreadPTSQuantitiesIDs.Text(0, 2), "Quantity");
+    EXPECT_EQ(w.vaSpreadPTSQuantitiesIDs.Text(0, 22), " H");
+
+    const char* units[] = {"copy number", "micromoles", "nanomoles", "picomoles", "femtomoles", "attomoles",
+                           "milligrams",  "micrograms", "nanograms", "picograms", "femtograms", "attograms"};
+    ASSERT_EQ(w.lstbxStandardUnits.size(), 12u);
+    for (std::size_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(w.lstbxStandardUnits[i].first, units[i]);
+        EXPECT_EQ(w.lstbxStandardUnits[i].second, static_cast<std::int32_t>(i + 1));
+    }
+    EXPECT_EQ(w.unitsListIndex, 0);
+    EXPECT_EQ(w.SelectedUnits(), 1);
+    // Filling the list was no user's choice: the flag is down and nothing is marked changed.
+    EXPECT_FALSE(p.ed.GetPTSCFlag(2));
+    EXPECT_FALSE(form.IsPSFormChanged());
+
+    EXPECT_EQ(p.ed.NextStdRepNumber, 1);
+    EXPECT_EQ(p.ed.NextUknRepNumber, 1);
+    EXPECT_FALSE(form.EditPlate().seriesFieldsVisible);
+    EXPECT_TRUE(w.standardQuantityLocked);
+    EXPECT_TRUE(w.sampleIdLocked);
+    for (const platesetup::WellInfoRec& well : p.ed.docs.EPSWellInfo) EXPECT_EQ(well.SampleCount, 0);
+    EXPECT_EQ(p.ed.docs.EPSWellInfo[95].WellIndex, 95);
+}
+
+// With nothing but the load before it, a custom plate takes Standards and Unknowns
+// from the tools: no fault box, and the wells change.
+TEST_F(Workshop, ToolsWorkRightAfterTheLoad) {
+    p.ed.DisplayCustomPlateSetup();
+    form.EditPlate().optFAM_Click();
+    EditPlateTab& tab = form.EditPlate();
+    for (auto [tool, col] : {std::pair{"Standard", 1}, std::pair{"Unknown", 2}}) {
+        tab.lstvwSampleSetup_ItemClick(tool);
+        tab.flxgrdSamplePlate_MouseDown(1, 0);
+        w.flxgrdSamplePlate.UserSelect(1, col, 1, col);
+    }
+    for (const auto& box : ui.ui.boxes) ADD_FAILURE() << box.text;
+    EXPECT_EQ(p.ed.GetEPSSampleTypeInWell(0), platesetup::modPSUtils::kSampleTypeStandard);
+    EXPECT_EQ(p.ed.GetEPSSampleTypeInWell(1), platesetup::modPSUtils::kSampleTypeUnknown);
+    EXPECT_EQ(p.ed.GetEPSSampleUnits(), 1);
+    EXPECT_TRUE(form.IsPSFormChanged());
 }
 
 TEST_F(Workshop, DocumentStateTable) {
@@ -261,6 +316,76 @@ TEST_F(Workshop, ProtocolEditedSavedAndReopened) {
     EXPECT_FLOAT_EQ(back.ThermalRows[2].Setpoint, 58.0f);
 }
 
+// The Library's lists as the Workshop's saves refresh them.
+class RecordingLists final : public protocol::ProtocolFileList, public platesetup::PlateFileList {
+public:
+    void RefreshProtocolFileList() override {}
+    void RefreshProtocolLists() override { ++protocolRefreshes; }
+    std::string ProtocolListFolder() override { return {}; }
+    void ReturnProtocolListsTo(const std::string&) override {}
+    void SelectProtocolInListbox(std::string&, bool) override {}
+    void RefreshPlateLists() override { ++plateRefreshes; }
+    void SelectPlateInList(const std::string& name) override { selectedPlate = name; }
+    std::string PlateListFolder() override { return {}; }
+    void ReturnPlateListsTo(const std::string&) override {}
+    int protocolRefreshes = 0, plateRefreshes = 0;
+    std::string selectedPlate;
+};
+
+std::string Bytes(const std::string& path) {
+    std::string text;
+    platform::files::ReadWholeFile(path, text);
+    return text;
+}
+
+// Save Protocol validates first: a protocol that reads nothing is refused with the
+// validator's words, its file stays as it was and it stays marked changed.
+TEST_F(Workshop, SaveProtocolRefusesAProtocolThatReadsNothing) {
+    RecordingLists lists;
+    session.windows.fileList = lists;
+    protocolInWorkshop("Quiet.tmo", "User1");
+    const std::string before = Bytes(dir.file("Quiet.tmo"));
+    session.workshop.vaSpreadEdit.grid.SetText(protocol::pcol::Setpoint, 3, "58.0");
+    form.SetTMODirtyFlag(true);
+    form.EPSave_Click();
+    ASSERT_FALSE(ui.ui.barLines.empty());
+    EXPECT_EQ(ui.ui.barLines.back().text, "Unable to save! No Data Analysis or Melt Curve Defined.");
+    EXPECT_EQ(ui.ui.barLines.back().type, 1);
+    EXPECT_EQ(Bytes(dir.file("Quiet.tmo")), before);
+    EXPECT_TRUE(form.IsEPFormChanged());
+    EXPECT_TRUE(form.m_picSaveProtocolEnabled);
+    EXPECT_EQ(lists.protocolRefreshes, 0);
+    session.windows.fileList = protocol::NullProtocolWindows().fileList;
+}
+
+// A valid, changed protocol is saved, shown in the Library and listed there; with
+// nothing changed Save Protocol does nothing.
+TEST_F(Workshop, SaveProtocolSavesAndShowsTheProtocolInTheLibrary) {
+    RecordingLists lists;
+    session.windows.fileList = lists;
+    protocolInWorkshop("Two.tmo", "User1", true);
+    session.vp.FilePath.clear();
+    form.EPSave_Click();
+    EXPECT_EQ(lists.protocolRefreshes, 0);
+    EXPECT_TRUE(session.vp.FilePath.empty());
+
+    session.workshop.vaSpreadEdit.grid.SetText(protocol::pcol::Setpoint, 3, "58.0");
+    form.SetTMODirtyFlag(true);
+    ui.ui.barLines.clear();
+    form.EPSave_Click();
+    EXPECT_TRUE(ui.ui.barLines.empty());
+    EXPECT_EQ(flags(), (Flags{false, false, false, false}));
+    EXPECT_EQ(session.vp.FilePath, dir.file("Two.tmo"));
+    EXPECT_EQ(session.library.txtViewTOPcolName, "Two.tmo");
+    EXPECT_EQ(session.library.vaSpreadView.grid.Text(protocol::pcol::Setpoint, 3), "58.0");
+    EXPECT_EQ(lists.protocolRefreshes, 1);
+    protocol::TODocRec back;
+    back.FilePath = dir.file("Two.tmo");
+    ASSERT_EQ(protocol::modTOBufferMngr::OpenProtocolFile(back), 0);
+    EXPECT_FLOAT_EQ(back.ThermalRows[2].Setpoint, 58.0f);
+    session.windows.fileList = protocol::NullProtocolWindows().fileList;
+}
+
 TEST_F(Workshop, AnotherUsersProtocolAsksForANameAndACancelKeepsItUnsaved) {
     protocolInWorkshop("Bobs.tmo", "Bob");
     session.workshop.vaSpreadEdit.grid.SetText(protocol::pcol::Setpoint, 3, "58.0");
@@ -276,7 +401,13 @@ TEST_F(Workshop, PlateEditedSavedAsAndReopened) {
     w.txtEditPSOwnerID = "Bob";  // another user's plate: Save Plate asks for a name
     w.txtEditPSFileName = "Mine.psm";
     ui.ui.dialogAnswers.push_back(dir.file("Mine.psm"));
+    RecordingLists lists;
+    p.ed.fileList = lists;
     form.EPSSave_Click();
+    // The Library lists the saved plate setup and selects it.
+    EXPECT_EQ(lists.plateRefreshes, 2);  // after the Save As, and after the save
+    EXPECT_EQ(lists.selectedPlate, "Mine.psm");
+    p.ed.fileList = platesetup::NoPlateFiles();
     EXPECT_EQ(flags(), (Flags{false, false, false, false}));
     EXPECT_FALSE(form.m_picSavePlateEnabled);
     ASSERT_EQ(ui.ui.dialogs.size(), 1u);

@@ -197,6 +197,17 @@ void EditPlateView::Refresh() {
     if (notes_->toPlainText() != FromCp1252(w.txtEditPTSDesc))
         notes_->setPlainText(FromCp1252(w.txtEditPTSDesc));
     refreshing_ = false;
+    moveFocus();
+}
+
+void EditPlateView::moveFocus() {
+    std::string& target = form_.Plates().workshop.focus;
+    if (target.empty()) return;
+    auto* box = findChild<QWidget*>(FromCp1252(target));
+    // A box on a hidden tab takes the focus when the tab shows.
+    if (!box || !box->isVisible()) return;
+    target.clear();
+    box->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace workshop::ui

@@ -28,6 +28,8 @@ public:
 private:
     QLineEdit* box(const char* name, int maxLength, void (EditPlateTab::*commit)(const std::string&));
     static void setText(QLineEdit* edit, const std::string& text);
+    // The box the tab's handlers asked the focus for takes it.
+    void moveFocus();
 
     frmEdit& form_;
     QListWidget* tools_ = nullptr;

@@ -94,9 +94,7 @@ frmEditView::frmEditView(frmEdit& form, QWidget* parent) : QWidget(parent), form
         top->addWidget(protocolPlateName_, 1);
         saveProtocol_ = new QPushButton("Save Protocol", frames_[0]);
         saveProtocol_->setObjectName("picEPSave");
-        connect(saveProtocol_, &QPushButton::clicked, this, [this] {
-            if (form_.IsEPFormChanged()) form_.SaveTOPcolToFile();
-        });
+        connect(saveProtocol_, &QPushButton::clicked, this, [this] { form_.EPSave_Click(); });
         top->addWidget(saveProtocol_);
         column->addLayout(top);
         column->addWidget(protocolTools(frames_[0]));

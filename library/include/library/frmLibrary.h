@@ -7,6 +7,7 @@
 
 #include "common/roles.h"
 #include "library/library_roles.h"
+#include "platesetup/plate_file_list.h"
 #include "platesetup/sheet_output.h"
 #include "platform/file_lists.h"
 #include "platform/tabstrip_model.h"
@@ -54,8 +55,8 @@ struct LibraryButton {
     bool enabled = true;
 };
 
-// The protocol flows reach its protocol file list.
-class frmLibrary final : public protocol::ProtocolFileList {
+// The protocol flows reach its protocol lists, the Workshop's plate saves its plate lists.
+class frmLibrary final : public protocol::ProtocolFileList, public platesetup::PlateFileList {
 public:
     static constexpr int kTabProtocol = 1;
     static constexpr int kTabPlateSetup = 2;
@@ -95,6 +96,14 @@ public:
     void SelectProtocolInListbox(std::string& protocolName, bool suppressLoad) override;
     // A protocol was saved or deleted: the list reads its folder again.
     void RefreshProtocolFileList() override;
+    void RefreshProtocolLists() override { refreshLists(pcol); }
+    std::string ProtocolListFolder() override { return pcol.files.Path(); }
+    void ReturnProtocolListsTo(const std::string& folder) override { returnLists(pcol, folder); }
+    // A plate setup was saved: its lists read their folder again and show it selected.
+    void RefreshPlateLists() override { refreshLists(ps); }
+    void SelectPlateInList(const std::string& name) override;
+    std::string PlateListFolder() override { return ps.files.Path(); }
+    void ReturnPlateListsTo(const std::string& folder) override { returnLists(ps, folder); }
     // A click on the protocol grid selects the cycle of that row in grid and graph.
     void vaSpreadView_Click(int col, int row);
     void gbViewProtocol_StepChanged(std::int16_t index, std::int16_t cycle, std::int16_t step);
@@ -202,6 +211,8 @@ private:
         if (onChanged) onChanged();
     }
     void wire(FileBrowser& browser);
+    void refreshLists(FileBrowser& browser);
+    void returnLists(FileBrowser& browser, const std::string& folder);
     void driveChanged(FileBrowser& browser);
     void selectFrames(int tab);
     // Selects the first entry equal to `name` (case-sensitive, or ignoring case).

@@ -7,9 +7,11 @@
 // those controls. The program owns one editor; tests make their own.
 #pragma once
 
+#include "platesetup/plate_file_list.h"
 #include "platesetup/ps_utils.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -122,6 +124,8 @@ struct WorkshopPlateControls {
 
     // Dilution series.
     bool chkDilutionSeries = false;  // "Define a dilution series"
+    // The box's click handler, which a change of the box from code runs at once.
+    std::function<void(bool ticked)> chkDilutionSeriesClick;
     bool optIncreaseConc = false;
     std::string txtDilutionFactor;
     std::string txtSeriesStartQuantity;
@@ -188,6 +192,8 @@ public:
     LibraryPlateControls library;
     // Where Save As asks for the plate setup's new name.
     common::Role<protocol::SaveAsDialog> saveAs = PlatformFileDialogSaveAs();
+    // The Library's plate-setup lists that a save refreshes.
+    common::Role<PlateFileList> fileList = NoPlateFiles();
 
     // ---- mode and flags ----
     // View 1 Workshop, 2 Library; any other view changes nothing.

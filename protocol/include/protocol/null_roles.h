@@ -20,6 +20,9 @@ public:
 class NoProtocolFileList final : public ProtocolFileList, public common::NullRole {
 public:
     void RefreshProtocolFileList() override {}
+    void RefreshProtocolLists() override {}
+    std::string ProtocolListFolder() override { return {}; }
+    void ReturnProtocolListsTo(const std::string&) override {}
     void SelectProtocolInListbox(std::string&, bool) override {}
 };
 

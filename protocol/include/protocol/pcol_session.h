@@ -75,8 +75,6 @@ struct ProtocolEditForm {
 struct ProtocolViewForm {
     ProtocolGridForm vaSpreadView{kLibraryGrid};
     GradientBox gbViewProtocol;
-    std::string pcolListPath;  // folder of the protocol file list (fillstbxPcolFiles)
-    std::string pcolDirPath;   // folder list (dirlstbxPcolDir)
     std::string txtViewTOPcolName;
     std::string txtViewPSTOPFileName;
     std::string txtViewCitPcol;

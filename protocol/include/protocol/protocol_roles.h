@@ -25,11 +25,16 @@ public:
     virtual void DisplayProtocolGraphRP(const TODocRec& doc) = 0;
 };
 
-// The Library's protocol file list.
+// The Library's protocol folder and file lists.
 class ProtocolFileList {
 public:
     virtual ~ProtocolFileList() = default;
     virtual void RefreshProtocolFileList() = 0;
+    // The folder list and the file list read their folder again.
+    virtual void RefreshProtocolLists() = 0;
+    // The folder the file list shows, and both lists moved back to one.
+    virtual std::string ProtocolListFolder() = 0;
+    virtual void ReturnProtocolListsTo(const std::string& folder) = 0;
     // Selects the list entry equal to `name` (any letter case); `name` takes its spelling.
     virtual void SelectProtocolInListbox(std::string& name, bool suppressLoading) = 0;
 };

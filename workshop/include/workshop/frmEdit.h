@@ -66,7 +66,9 @@ public:
     bool SavePSToFile(bool loadInLibrary);
     // True when the caller must stop (the user cancelled, or chose to go back).
     bool QueryAndSaveTOPCol(bool custom);
-    // Save Plate: checks the plate and its owner, then saves.
+    // Save Protocol: a valid, changed protocol is saved and shown in the Library.
+    void EPSave_Click();
+    // Save Plate: checks the plate and its owner, then saves and lists it in the Library.
     void EPSSave_Click();
     // The questions about unsaved work when the program ends; false cancels the exit.
     bool QuerySaveOnExit();
@@ -105,6 +107,10 @@ public:
 private:
     void showOnly(int tab);
     void setUpProtocolGrid();
+    // The plate tab's boxes, replicate numbers and new-number box as the window loads.
+    void setUpPlateBoxes();
+    // The quantities sheet, the well array, the units list and the plate grid.
+    void setUpPlateControls();
     // Save and run buttons from the flags as they stand (after a flow that set them itself).
     void refreshButtons();
     void changed();

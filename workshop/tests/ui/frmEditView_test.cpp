@@ -20,6 +20,7 @@
 #include "protocol/pcol_workshop.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QListView>
@@ -36,20 +37,10 @@ namespace {
 
 class WorkshopView : public catalog_testing::RegistryTest {};
 
-// The plate grid, the quantities sheet and the units list as the window's load makes them.
-void PreparePlateControls(platesetup::WorkshopPlateControls& w, std::int32_t firstUnit, int unitIndex) {
-    platesetup::modPSUtils::InitializePlateGrid(w.flxgrdSamplePlate);
-    platesetup::modPSUtils::InitializeQuantIDsSpread(w.vaSpreadPTSQuantitiesIDs);
-    for (std::int32_t code = firstUnit; code <= 12; ++code)
-        w.lstbxStandardUnits.emplace_back(platesetup::modPSUtils::GetUnitsString(code), code);
-    w.unitsListIndex = unitIndex;
-}
-
 TEST_F(WorkshopView, TabsShowTheirFramesAndSaveButtonsFollowTheFlags) {
     seedDefaults();
     platesetup::testing::Plates p;
     platesetup::WorkshopPlateControls& w = p.ed.workshop;
-    PreparePlateControls(w, 0, 9);
     protocol::ProtocolSession session;
     session.currentUserName = "User1";
     frmEdit form(session, p.ed);
@@ -210,7 +201,6 @@ TEST_F(WorkshopView, PlateTabFillsThePlateWithTheChosenTools) {
     ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
     platesetup::testing::Plates p;
     platesetup::WorkshopPlateControls& w = p.ed.workshop;
-    PreparePlateControls(w, 1, 0);
     protocol::ProtocolSession session;
     session.currentUserName = "User1";
     frmEdit form(session, p.ed);
@@ -256,6 +246,50 @@ TEST_F(WorkshopView, PlateTabFillsThePlateWithTheChosenTools) {
     const QString artifacts = QString(PARVEX_BINARY_DIR) + "/artifacts";
     ASSERT_TRUE(QDir().mkpath(artifacts));
     EXPECT_TRUE(view.grab().toImage().save(artifacts + "/frmEdit_plate_filled.png"));
+}
+
+// The handlers name the box that must take the focus (an incomplete dilution
+// series, a replicate group of unequal quantities); the view moves it there.
+TEST_F(WorkshopView, TheFocusGoesWhereThePlateHandlersAskForIt) {
+    seedDefaults();
+    ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
+    platesetup::testing::Plates p;
+    platesetup::WorkshopPlateControls& w = p.ed.workshop;
+    protocol::ProtocolSession session;
+    frmEdit form(session, p.ed);
+    form.Form_Load();
+    p.ed.DisplayCustomPlateSetup();
+    form.EditPlate().optFAM_Click();
+
+    ui::frmEditView view(form);
+    view.resize(1100, 700);
+    view.show();
+    view.TabBar()->setCurrentIndex(1);
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* series = view.findChild<QCheckBox*>("chkDilutionSeries");
+    ASSERT_NE(series, nullptr);
+    // A Standard, then the series box ticked by the user.
+    form.EditPlate().lstvwSampleSetup_ItemClick("Standard");
+    form.EditPlate().flxgrdSamplePlate_MouseDown(1, 0);
+    w.flxgrdSamplePlate.UserSelect(1, 1, 1, 1);
+    QTest::mouseClick(series, Qt::LeftButton, {}, QPoint(8, series->height() / 2));
+    ASSERT_TRUE(w.chkDilutionSeries);
+
+    for (const char* box : {"txtDilutionFactor", "txtSeriesStartQuantity"}) {
+        w.focus = box;
+        form.Refresh();
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << box;
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), box);
+        EXPECT_TRUE(w.focus.empty());
+    }
+    // A box that is not on screen takes the focus once it shows.
+    w.focus = "txtStandardQuantity";
+    form.Refresh();
+    EXPECT_EQ(w.focus, "txtStandardQuantity");
+    QTest::mouseClick(series, Qt::LeftButton, {}, QPoint(8, series->height() / 2));
+    ASSERT_FALSE(w.chkDilutionSeries);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "txtStandardQuantity");
 }
 
 }  // namespace
