@@ -4,6 +4,7 @@
 
 #include "analysis/data_analyst.h"
 #include "analysis/data_candidate_sets.h"
+#include "charts/zoom.h"
 #include "common/failure.h"
 #include "common/scope_guard.h"
 #include "common/wells.h"
@@ -179,6 +180,7 @@ void frmDDPCRAmpCycle::oc2dPCRAmpCycle_MouseUp(std::int16_t button, std::int16_t
                     oc2dPCRAmpCycle.Series(nearest.series).X.at(static_cast<std::size_t>(nearest.point - 1));
             }
             if (m_bMeanWindowMode) m_picSet.SetPictureEnabled(true);
+            pointGridsAtPick();
         }
         m_bDraggingThreshold = false;
         (void)shift;
@@ -230,11 +232,8 @@ void frmDDPCRAmpCycle::oc2dPCRAmpCycle_DblClick() {
         LoadDatumRecFromLastMouseCoord();
         if (m_udtDatum.SeriesIndex <= 0 || m_udtDatum.PointIndex <= 0) return;
         if ((m_iShiftState & (kShiftBit | kCtrlBit)) != 0) {
-            platform::Ui().ErrorBarMessage(
-                "Double-clicking in the plot area with any of the shift keys down may produce an error "
-                "condition. "
-                "\r\nTo isolate a trace, double-click with no keys down.",
-                1, false);
+            charts::modZoomUtils::AdviseUserAC(*analystWindow_, charts::modZoomUtils::kAdviseShiftDoubleClick,
+                                               0);
             return;
         }
         LoadWellIdFields(m_udtDatum.SeriesIndex, m_udtDatum.X, m_udtDatum.Y);
@@ -242,10 +241,16 @@ void frmDDPCRAmpCycle::oc2dPCRAmpCycle_DblClick() {
             LoadVisibleSeriesList({static_cast<std::int16_t>(m_udtDatum.SeriesIndex)});
             ShowACTracesFromVisibleSeriesList();
         }
+        pointGridsAtPick();
         const bool keepCycles = optBaseline[0] && cbDataSelectDisplayMode.ListIndex() == 0 &&
                                 cbNoiseReductionBaseLine.ListIndex() > 1;
         if (!keepCycles) BaselineCycleWindow.visible = false;
     });
+}
+
+void frmDDPCRAmpCycle::pointGridsAtPick() {
+    if (fraDataDisplay.visible) SetDataDisplayGridActiveCell();
+    if (fraTC.visible) SetThresholdGridActiveCell();
 }
 
 void frmDDPCRAmpCycle::oc2dPCRAmpCycle_KeyPress(std::int16_t keyAscii) {

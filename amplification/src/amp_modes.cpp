@@ -68,7 +68,6 @@ void frmDDPCRAmpCycle::ManageControlAccess() {
             optBaselineState[i].enabled = baseline;
             optThresholdState[i].enabled = baseline;
         }
-        optBaselineState[0].enabled = baseline && optBaselineAutoEnabled;
         lblTCCComputedThreshold.enabled = baseline;
         fraPCRSaveTrace.visible = baseline;
 
@@ -128,17 +127,21 @@ void frmDDPCRAmpCycle::mnuDataHShowAllTraces_Click() {
 
 void frmDDPCRAmpCycle::mnuDataHDisplay_Click() {
     common::TrappedVoid("mnuDataHDisplay_Click", [&] {
-        mnuDataHDisplayChecked = !mnuDataHDisplayChecked;
-        mnuDataH.mnuDataHDisplay.checked = mnuDataHDisplayChecked;
-        fraDataDisplay.visible = mnuDataHDisplayChecked;
-        if (mnuDataHDisplayChecked) {
-            picDataAndTCC.picture = "datadisplay";
-            UpdateDataDisplayGrid();
-        } else {
-            picDataAndTCC.picture = optBaseline[0] ? "autocalcbaseline" : "userdefinedbaseline";
-        }
+        showDataGrid(!mnuDataHDisplayChecked);
         ManageControlAccess();
     });
+}
+
+void frmDDPCRAmpCycle::showDataGrid(bool show) {
+    mnuDataHDisplayChecked = show;
+    mnuDataH.mnuDataHDisplay.checked = show;
+    fraDataDisplay.visible = show;
+    if (show) {
+        picDataAndTCC.picture = "datadisplay";
+        UpdateDataDisplayGrid();
+    } else {
+        picDataAndTCC.picture = optBaseline[0] ? "autocalcbaseline" : "userdefinedbaseline";
+    }
 }
 
 // ---- analysis mode ----
@@ -216,6 +219,8 @@ void frmDDPCRAmpCycle::SetNoiseReductionBaseLine(std::string& name) {
         }
         ShowThresholdBar(cbNoiseReductionBaseLine.ListIndex() > 0);
         settingsWindow_->UpdateParamsForm();
+        // The tabs and view options that a threshold makes available follow the mode.
+        amp_->Windows().dataWindow->ManageDAControls(amp_->Services().run->IsProtocolRunning(0));
         ManageControlAccess();
     });
 }
@@ -250,18 +255,43 @@ void frmDDPCRAmpCycle::cbDataSelectReading_Click() {
         return;
     }
     common::TrappedVoid("cbDataSelectReading_Click", [&] {
-        SetMousePointer(kPointerHourglass);
+        const std::int32_t code = SelectedPCRReading();
+        analysis::PCRDataAnalysisRec r;
+        Analyst().QueryPCRDataAnalysisRec(r);
+        // The set in force again: nothing to analyse.
+        if (code == r.ReadingSelect) {
+            NotifyEndPointDataChanged();
+            CloseProgress();
+            return;
+        }
+        ResetVariables("DataSet");
+        analysis::modDataAnalyst::ClearCurveFitBaselineData(Analyst().State());
         oc2dPCRAmpCycle.SetRepaintSuspended(true);
+        SetMousePointer(kPointerHourglass);
         common::ScopeExit restore([&] {
             oc2dPCRAmpCycle.SetRepaintSuspended(false);
             SetMousePointer(kPointerDefault);
         });
         Analyst().SetPCRDataAnalysisRec(u::kAnalysisMode, u::kPCRDigitalFilter, u::kMCDigitalFilter,
-                                        u::kDyeLayer, u::kDisplayMode, SelectedPCRReading(),
-                                        u::kDataSelectMethod);
-        ResetVariables("DataSet");
+                                        u::kDyeLayer, u::kDisplayMode, code, u::kDataSelectMethod);
         m_bDataChanged = true;
         amp_->RedrawPCRChart(0);
+        std::int32_t closed = 0;
+        Analyst().QueryODClosedQCDCSCount(closed);
+        Analyst().QueryPCRDataAnalysisRec(r);
+        if (closed < 5 || r.ClosedQCDCSCount < 5) {
+            // Too few cycles for a baseline: the set is shown background subtracted.
+            Analyst().SetPCRDataAnalysisRec(analysis::mode::kBackgroundSubtracted, u::kPCRDigitalFilter,
+                                            u::kMCDigitalFilter, u::kDyeLayer, u::kDisplayMode,
+                                            u::kReadingSelect, u::kDataSelectMethod);
+            m_bAnalysisModeSetByProgram = true;
+            cbNoiseReductionBaseLine.SetListIndex(
+                std::max(0, cbNoiseReductionBaseLine.Find(kBackgroundSubtracted)));
+            m_bAnalysisModeSetByProgram = false;
+            modDDPCRAmpCycleUtils::DisplayPCRAmpCycleYAxisTitle(oc2dPCRAmpCycle,
+                                                                analysis::mode::kBackgroundSubtracted);
+            ShowThresholdBar(false);
+        }
         refreshThreshold();
         NotifyEndPointDataChanged();
         CloseProgress();
@@ -333,7 +363,7 @@ void frmDDPCRAmpCycle::ChangeDisplayMode(std::int32_t index) {
         m_bDataChanged = true;
         amp_->RedrawPCRChart(0);
         if (index != 0) {
-            optBaselineAutoEnabled = false;
+            optBaselineState[0].enabled = false;
             optThresholdState[0].enabled = false;
             common::FlagRaised b(g_bSuppressBaselineOptionClick);
             common::FlagRaised t(g_bSuppressThresholdOptionClick);
@@ -341,7 +371,7 @@ void frmDDPCRAmpCycle::ChangeDisplayMode(std::int32_t index) {
             optThreshold = {false, true};
             optUseDefinedThreshold = true;
         } else {
-            optBaselineAutoEnabled = true;
+            optBaselineState[0].enabled = true;
             optThresholdState[0].enabled = true;
         }
         const std::int32_t entry = cbNoiseReductionBaseLine.ListIndex();
@@ -356,9 +386,10 @@ void frmDDPCRAmpCycle::ChangeDisplayMode(std::int32_t index) {
         m_bUserFieldChanged = false;
         CloseProgress();
         m_bChangingDisplayMode = false;
+        updateSettingsRow();
+        if (cbDataSelectDisplayMode.ListIndex() == 1) BaselineCycleWindow.visible = false;
         BaseLineControlsVisibleInVisible(!optBaseline[0]);
         ThresholdControlsVisibleInvisible(!optThreshold[0]);
-        updateSettingsRow();
         mnuDataH.mnuDisplayAllCandidates.checked = index != 0;
         mnuDataH.mnuDisplaySinglePoint.checked = index == 0;
         const bool endPoint = index == 0 && r.AnalysisMode > analysis::mode::kBaselineSubtracted;

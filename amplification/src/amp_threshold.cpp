@@ -391,6 +391,34 @@ void frmDDPCRAmpCycle::DisplayPCRThresholdGridData() {
     vaspreadTCC.SetLock(platform::CellBlock::Range(0, 0, 3, rows), true);
 }
 
+void frmDDPCRAmpCycle::SetThresholdGridActiveCell() {
+    common::TrappedVoid("SetThresholdGridActiveCell", [&] {
+        std::int16_t index = 0;
+        if (QueryVisibleSeriesIndex(index, m_iPickedSeries) != 0) return;
+        vaspreadTCC.SetActiveCell(1, index + 1);
+    });
+    Changed.Raise();
+}
+
+void frmDDPCRAmpCycle::QueryPCRThresholdCrossingList(std::vector<std::int16_t>& plateIndex,
+                                                     std::vector<double>& ct, std::int16_t& pop) {
+    common::TrappedVoid("QueryPCRThresholdCrossingList", [&] {
+        pop = static_cast<std::int16_t>(
+            std::count_if(m_audtThresholdCrossing.begin(), m_audtThresholdCrossing.end(),
+                          [](const PCRThresholdGridRowRec& r) { return r.Crossed != 0; }));
+        // One element of 0 when no well crossed.
+        plateIndex.assign(static_cast<std::size_t>(std::max<std::int16_t>(1, pop)), 0);
+        ct.assign(plateIndex.size(), 0.0);
+        std::size_t next = 0;
+        for (const PCRThresholdGridRowRec& row : m_audtThresholdCrossing) {
+            if (row.Crossed == 0) continue;
+            plateIndex[next] = row.PlateIndex;
+            ct[next] = row.ThresholdCycle;
+            ++next;
+        }
+    });
+}
+
 void frmDDPCRAmpCycle::DisplayThresholds() {
     LoadPCRThresholdGridRowRecList();
     DisplayPCRThresholdGridData();
@@ -520,7 +548,7 @@ void frmDDPCRAmpCycle::TCCRecalculate_Click() {
         }
         CloseProgress();
         if (cbDataSelectDisplayMode.ListIndex() == 1) {
-            optBaselineAutoEnabled = false;
+            optBaselineState[0].enabled = false;
             optThresholdState[0].enabled = false;
             common::FlagRaised b(g_bSuppressBaselineOptionClick);
             common::FlagRaised t(g_bSuppressThresholdOptionClick);

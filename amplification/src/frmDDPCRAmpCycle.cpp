@@ -42,6 +42,8 @@ frmDDPCRAmpCycle::frmDDPCRAmpCycle(analysis::AmpAnalysis& amp, charts::TraceStyl
       amp_(&amp),
       styles_(&styles),
       settings_(&settings) {
+    // Bound to no picture: it only keeps its state.
+    unseenAnalyze_.SetFormLoadInProcess(true);
     m_Zoom = std::make_unique<charts::AmpChartZoom>(
         oc2dPCRAmpCycle, zoom,
         [this](charts::frmAxesRangeDefinition& dialog) { output_->ShowAxesRange(dialog); });
@@ -162,27 +164,49 @@ void frmDDPCRAmpCycle::CleanUp(bool cleanAllVariables) {
         if (cleanAllVariables) {
             m_Zoom->m_TickSpacing.assign(2, analysis::TickSpacingRec{});
             m_bAnalysisModeSetByProgram = m_bReadingSetByProgram = m_bDisplayModeSetByProgram = false;
+            m_bSettingThresholdControls = false;
             m_iPickedSeries = 0;
             m_lPickedPoint = 0;
+            m_dblPickedX = 0.0;
+            m_udtDatum = {};
+            ZeroACMousePosition();
             m_iMouseButton = m_iShiftState = 0;
             m_lNumPoints = 0;
             m_audtPCRData = {};
             m_iNumWellsFetched = 0;
             m_lNumCyclesFetched = 0;
             m_iHead = 0;
-            m_bMeanWindowMode = m_bDataChanged = m_bUserFieldChanged = false;
+            m_bDraggingThreshold = m_bPlotAreaModified = false;
+            m_bMeanWindowMode = m_bDataChanged = m_bUserFieldChanged = m_bInputInvalid = false;
             m_udtPlotRange = {};
             m_aiVisibleSeries.clear();
             m_aiSeriesWellIndex.clear();
+            g_bFreezeAmpCycleChart = false;
             m_TCCBaseLineCyclesEnd.Max = std::int32_t{10};
+            analyzeSelectedWells_->SetPictureEnabled(false);
         }
+        g_bSuppressBaselineOptionClick = g_bSuppressThresholdOptionClick = false;
         m_iAutoScaleState = 0;
+        m_CurveFitScaleRange = {};
+        m_Zoom->CleanUp();  // the plot scale, the auto-scaled range and the zoom flags
         m_bUserScaled = false;
-        m_bHidePlotSymbols = false;
-        mnuDataHDisplayChecked = false;
-        fraDataDisplay.visible = false;
+        g_dblBaselineThreshold = 0.0;
+        SetPrevAnalysisMode(0);
+        m_bChangingDisplayMode = false;
+        for (ControlState* input : {&cbNoiseReductionBaseLineState, &cbDataSelectDisplayModeState,
+                                    &txtBeginState, &txtEndState, &txtOverrideState, &chkbxTCSettings}) {
+            input->enabled = true;
+        }
+        m_picRecalcThresholdCycle.SetPictureEnabled(true);
+        for (std::size_t i = 0; i < 2; ++i) {
+            optBaselineState[i].enabled = true;
+            optThresholdState[i].enabled = true;
+        }
+        SetRecalculateStatus(false);
+        HidePlotSymbolVisibility(false);
+        showDataGrid(false);
+        m_bPickStartDataGridShown = m_bPickStartAllCandidates = false;
         lists_.ClearPCRReadingSelectList();
-        m_Zoom->CleanUp();
     });
     Changed.Raise();
 }
@@ -310,6 +334,14 @@ void frmDDPCRAmpCycle::SetNoiseReductionListIndex(std::int32_t index) {
     m_bAnalysisModeSetByProgram = true;
     cbNoiseReductionBaseLine.SetListIndex(index);
     m_bAnalysisModeSetByProgram = false;
+}
+
+void frmDDPCRAmpCycle::SetMousePointer(std::int32_t pointer) {
+    common::TrappedVoid("SetMousePointer", [&] {
+        mousePointer_ = pointer;
+        if (pointer == kPointerHourglass) busyPointer_->ShowBusy(true);
+        if (pointer == kPointerDefault) busyPointer_->ShowBusy(false);
+    });
 }
 
 bool frmDDPCRAmpCycle::IsRunInProgress() {
@@ -661,6 +693,23 @@ void frmDDPCRAmpCycle::UpdateDataDisplayGrid() {
         charts::FillDataDisplayGrid(vaspreadDD, oc2dPCRAmpCycle, m_lNumPoints, m_aiVisibleSeries,
                                     m_aiSeriesWellIndex);
     });
+}
+
+void frmDDPCRAmpCycle::SetDataDisplayGridActiveCell() {
+    common::TrappedVoid("SetDataDisplayGridActiveCell", [&] {
+        std::int16_t index = 0;
+        if (QueryVisibleSeriesIndex(index, m_iPickedSeries) != 0) return;
+        vaspreadDD.SetActiveCell(index + 1, static_cast<int>(m_lPickedPoint));
+    });
+    Changed.Raise();
+}
+
+void frmDDPCRAmpCycle::QueryPCRAmpCycleParams(std::int32_t& numPoints,
+                                              std::vector<std::int16_t>& seriesVisible,
+                                              std::vector<std::int16_t>& wellIndexList) const {
+    numPoints = m_lNumPoints;
+    seriesVisible = m_aiVisibleSeries;
+    wellIndexList = m_aiSeriesWellIndex;
 }
 
 std::int32_t frmDDPCRAmpCycle::QueryVisibleSeriesIndex(std::int16_t& index, std::int16_t series) const {

@@ -101,7 +101,15 @@ TEST_F(InteractionTest, ADoubleClickIsolatesTheTraceUnlessAModifierIsHeld) {
     f.window.oc2dPCRAmpCycle_MouseDown(1, 2, Twips(100), Twips(1500));
     f.window.oc2dPCRAmpCycle_DblClick();
     EXPECT_EQ(f.window.m_aiVisibleSeries.size(), 3U);
-    ASSERT_EQ(f.ui.ui.barLines.size(), 1U);
+    // The advisory is the host window's timed box of five seconds, not an error-bar line.
+    const common::frmDataAnalyst& box = f.window.AnalystWindow();
+    EXPECT_TRUE(box.MessageVisible());
+    EXPECT_EQ(box.MessageText(),
+              "Double-clicking in the plot area with any of the \r\nshift keys down may produce an error "
+              "condition. \r\nTo isolate a trace, double-click with no keys down.");
+    EXPECT_EQ(box.tmrMessageBox.Interval(), 5000);
+    EXPECT_TRUE(box.tmrMessageBox.Enabled());
+    EXPECT_TRUE(f.ui.ui.barLines.empty());
     f.window.oc2dPCRAmpCycle_MouseDown(1, 0, Twips(100), Twips(1500));
     f.window.BaselineCycleWindow.visible = true;
     f.window.oc2dPCRAmpCycle_DblClick();
@@ -109,6 +117,47 @@ TEST_F(InteractionTest, ADoubleClickIsolatesTheTraceUnlessAModifierIsHeld) {
     EXPECT_EQ(f.window.lbltWellIdSelectedWell, "A1");
     EXPECT_FALSE(f.window.BaselineCycleWindow.visible);
     EXPECT_FALSE(f.window.oc2dPCRAmpCycle.RepaintSuspended());
+}
+
+TEST_F(InteractionTest, APickPointsTheShownGridsAtThePickedWellAndPoint) {
+    struct Case {
+        bool dataGrid, thresholdGrid;
+        std::vector<std::int16_t> visible;
+        int tccRow, ddCol;  // 0: the grid's active cell is left alone
+    };
+    // The fake finds point 1 of series 1 everywhere.
+    const Case cases[] = {
+        {false, true, {1, 2, 3}, 1, 0},
+        {true, true, {3, 1}, 2, 2},
+        {true, false, {1}, 0, 1},
+        {true, true, {2, 3}, 0, 0},  // the picked series is not visible
+    };
+    for (const Case& c : cases) {
+        f.window.LoadVisibleSeriesList(c.visible);
+        f.window.fraDataDisplay.visible = c.dataGrid;
+        f.window.fraTC.visible = c.thresholdGrid;
+        f.window.vaspreadTCC.SetMaxRows(3);
+        f.window.vaspreadDD.SetMaxRows(20);
+        f.window.vaspreadDD.SetMaxCols(3);
+        f.window.vaspreadTCC.SetActiveCell(3, 3);
+        f.window.vaspreadDD.SetActiveCell(3, 3);
+        f.window.oc2dPCRAmpCycle_MouseDown(1, 0, Twips(100), Twips(1000));
+        f.window.oc2dPCRAmpCycle_MouseUp(1, 0, Twips(100), Twips(1000));
+        ASSERT_EQ(f.window.m_iPickedSeries, 1);
+        EXPECT_EQ(f.window.vaspreadTCC.ActiveRow(), c.tccRow != 0 ? c.tccRow : 3) << c.visible.size();
+        EXPECT_EQ(f.window.vaspreadTCC.ActiveCol(), c.tccRow != 0 ? 1 : 3) << c.visible.size();
+        EXPECT_EQ(f.window.vaspreadDD.ActiveCol(), c.ddCol != 0 ? c.ddCol : 3) << c.visible.size();
+        EXPECT_EQ(f.window.vaspreadDD.ActiveRow(), c.ddCol != 0 ? 1 : 3) << c.visible.size();
+    }
+    // A double click isolates the trace and points the grids at it.
+    f.window.LoadVisibleSeriesList({2, 3, 1});
+    f.window.fraTC.visible = true;
+    f.window.vaspreadTCC.SetActiveCell(3, 3);
+    f.window.oc2dPCRAmpCycle_MouseDown(1, 0, Twips(100), Twips(1000));
+    f.window.oc2dPCRAmpCycle_DblClick();
+    EXPECT_EQ(f.window.m_aiVisibleSeries, (std::vector<std::int16_t>{1}));
+    EXPECT_EQ(f.window.vaspreadTCC.ActiveRow(), 1);
+    EXPECT_EQ(f.window.vaspreadTCC.ActiveCol(), 1);
 }
 
 TEST_F(InteractionTest, ZoomsAreRecordedAndCtrlZAndRStepBack) {

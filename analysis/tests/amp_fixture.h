@@ -129,6 +129,9 @@ public:
     bool IsQuantificationTabSelected() override { return false; }
     void RedrawDACharts() override {}
     void ForceRefreshAllForms() override {}
+    void ManageDAControls(bool realTime) override {
+        log.push_back(realTime ? "controls real-time" : "controls post-run");
+    }
 
     // SettingsGrid
     void SetSettingsCell(std::int32_t column, bool value) override {

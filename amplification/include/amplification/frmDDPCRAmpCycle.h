@@ -19,10 +19,12 @@
 #include "charts/plot_scale.h"
 #include "charts/trace_style_dialog.h"
 #include "charts/trace_styles.h"
+#include "common/busy_pointer.h"
 #include "common/picture_button.h"
 #include "common/progress_window.h"
 #include "common/report_request.h"
 #include "common/text_box.h"
+#include "common/timed_message.h"
 #include "common/timer_model.h"
 #include "dataanalysis/coordinator_roles.h"
 #include "dataanalysis/data_pages.h"
@@ -215,6 +217,15 @@ public:
     void UpdateChartTickSpacing();
     void UpdateChartPrinterTitle(bool show);
     void UpdateDataDisplayGrid();
+    // The grids' active cells at the picked series and point, when the series is visible.
+    void SetDataDisplayGridActiveCell();
+    void SetThresholdGridActiveCell();
+    // What other windows read of the chart's series and threshold crossings.
+    void QueryPCRAmpCycleNumPoints(std::int32_t& numPoints) const { numPoints = m_lNumPoints; }
+    void QueryPCRAmpCycleParams(std::int32_t& numPoints, std::vector<std::int16_t>& seriesVisible,
+                                std::vector<std::int16_t>& wellIndexList) const;
+    void QueryPCRThresholdCrossingList(std::vector<std::int16_t>& plateIndex, std::vector<double>& ct,
+                                       std::int16_t& pop);
     std::int32_t QueryVisibleSeriesIndex(std::int16_t& index, std::int16_t series) const;
     void SelectPCRReadingSelectComboBox(std::int32_t code);
     // The reading-select code of the chosen data set; 0 when none.
@@ -348,6 +359,14 @@ public:
     dataanalysis::EndPointResults& EndPoint() { return *endPoint_; }
     // The program's progress window; until set, one that nobody sees.
     void SetProgressWindow(common::frmProgressBar& progress) { progress_ = &progress; }
+    // The Select Wells window's button that analyses the chosen wells; a new file disables it.
+    void SetAnalyzeSelectedWellsButton(common::CPictureBox& button) { analyzeSelectedWells_ = &button; }
+    // The hidden host window whose timed box shows the chart's advisories.
+    void SetAnalystWindow(common::frmDataAnalyst& window) { analystWindow_ = &window; }
+    common::frmDataAnalyst& AnalystWindow() { return *analystWindow_; }
+    // The pointer of the whole program: the hourglass while busy.
+    void SetBusyPointer(common::BusyPointer& pointer) { busyPointer_ = &pointer; }
+    common::BusyPointer& BusyPointerRole() { return *busyPointer_; }
     void ValidateUserInputs();
     void ValidateBaseLineCyclesBegin();
     void ValidateBaseLineCyclesEnd();
@@ -379,7 +398,8 @@ public:
     float m_sngMouseXTwips = 0.0f, m_sngMouseYTwips = 0.0f;
     bool m_bDraggingThreshold = false;
 
-    void SetMousePointer(std::int32_t pointer) { mousePointer_ = pointer; }
+    // The hourglass (11) shows over the whole program; 0 takes it away again.
+    void SetMousePointer(std::int32_t pointer);
     std::int32_t MousePointer() const { return mousePointer_; }
     bool IsRunInProgress();
 
@@ -403,7 +423,6 @@ public:
     std::string lblSelectedFluor = "FAM-490";
     std::array<bool, 2> optBaseline{true, false};   // "Auto Calculated", "User Defined"
     std::array<bool, 2> optThreshold{true, false};  // "Auto Calculated", "User Defined"
-    bool optBaselineAutoEnabled = false;            // disabled at design
     // The hidden mirror of the threshold option that the input checks and
     // Recalculate read; typing a threshold selects it.
     bool optUseDefinedThreshold = false;
@@ -496,6 +515,10 @@ private:
     std::string FilterText();
     void OpenProgress();
     void CloseProgress();
+    // Shows or hides the data grid with its panel picture and the threshold options.
+    void showDataGrid(bool show);
+    // After a pick: the data grid's and the threshold-cycle grid's active cells, where shown.
+    void pointGridsAtPick();
 
     analysis::AmpAnalysis* amp_;
     charts::TraceStyleState* styles_;
@@ -506,6 +529,12 @@ private:
     charts::ChartWindowOutput* output_ = &noOutput_;
     common::frmProgressBar unseenProgress_;
     common::frmProgressBar* progress_ = &unseenProgress_;
+    common::CPictureBox unseenAnalyze_;
+    common::CPictureBox* analyzeSelectedWells_ = &unseenAnalyze_;
+    common::frmDataAnalyst ownAnalystWindow_;
+    common::frmDataAnalyst* analystWindow_ = &ownAnalystWindow_;
+    common::NoBusyPointer noBusyPointer_;
+    common::BusyPointer* busyPointer_ = &noBusyPointer_;
     charts::NoPendingWellList noPending_;
     charts::PendingWellList* pending_ = &noPending_;
     dataanalysis::NoSelectWellsSwitch noSelectWells_;

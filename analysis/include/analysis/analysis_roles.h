@@ -105,6 +105,8 @@ public:
     // Every analysis window.
     virtual void RedrawDACharts() = 0;
     virtual void ForceRefreshAllForms() = 0;
+    // The tabs, view options and status bars by the data and the analysis mode.
+    virtual void ManageDAControls(bool realTime) = 0;
 };
 
 // Row 1 of the analysis-settings grid.

@@ -70,6 +70,7 @@ public:
     bool IsQuantificationTabSelected() override { return false; }
     void RedrawDACharts() override {}
     void ForceRefreshAllForms() override {}
+    void ManageDAControls(bool) override {}
 };
 
 class NoSettingsGrid final : public SettingsGrid, public common::NullRole {

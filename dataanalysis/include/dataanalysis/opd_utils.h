@@ -245,7 +245,7 @@ public:
     bool g_bNewChartSeries = false;
 
     // ---- Controls by data type and the redraw of the views ----
-    void ManageDAControls(bool realTime);
+    void ManageDAControls(bool realTime) override;
     void SetSelFluorControls(std::int16_t dataType);
     void SetViewSettingsFluor(std::int16_t dataType);
     // `tab` is written only when a tab is chosen.
