@@ -496,6 +496,19 @@ LegacyValues ReadHeader(ByteReader& r, ODFHeader& h) {
 
 }  // namespace
 
+bool StoredReadingCount(const std::vector<std::uint8_t>& bytes, std::int32_t& count) {
+    try {
+        ByteReader r(bytes);
+        ODFHeader header;
+        ReadHeader(r, header);
+        if (header.DataCount < 0) return false;
+        count = header.DataCount;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 std::int32_t ReadODDocRecHeader(const std::string& path, ODFHeader& header) {
     return common::detail::TrapInto(&ReportReadFailure, "ReadODDocRecHeader", [&]() -> std::int32_t {
         std::vector<std::uint8_t> bytes;

@@ -3,6 +3,7 @@
 #include "odf_codec.h"
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -308,11 +309,42 @@ std::int32_t EncodeODDocRec(ODDocRec& rec, std::vector<std::uint8_t>& bytes) {
     });
 }
 
+std::string BackupPathOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string stem = hasExtension ? path.substr(0, dot) : path;
+    return stem + " (backup)" + (hasExtension ? path.substr(dot) : std::string(".odm"));
+}
+
+namespace {
+
+// A save that would leave fewer readings in the file than it holds keeps the
+// file as it is next to it first. A backup already there stays when it holds at
+// least as many readings: it is the fuller one. 0, or the errno of the failure.
+int KeepFullerFile(const std::string& path, std::int32_t readings) {
+    std::vector<std::uint8_t> current;
+    if (platform::files::ReadWholeFile(path, current) != 0) return 0;  // nothing there to lose
+    std::int32_t stored = 0;
+    if (!StoredReadingCount(current, stored) || stored <= readings) return 0;
+    const std::string backup = BackupPathOf(path);
+    std::vector<std::uint8_t> kept;
+    std::int32_t inBackup = 0;
+    if (platform::files::ReadWholeFile(backup, kept) == 0 && StoredReadingCount(kept, inBackup) &&
+        inBackup >= stored)
+        return 0;
+    return platform::files::WriteFileAtomic(backup, current);
+}
+
+}  // namespace
+
 std::int32_t WriteODDocRecOPD(ODDocRec& rec) {
     std::vector<std::uint8_t> bytes;
     std::int32_t status = EncodeODDocRec(rec, bytes);
     if (status != 0) return status;
-    const int error = platform::files::WriteFileAtomic(rec.FilePath, bytes);
+    int error = KeepFullerFile(rec.FilePath, std::max(0, rec.DataCount));
+    // Without its backup the fuller file is not replaced.
+    if (error == 0) error = platform::files::WriteFileAtomic(rec.FilePath, bytes);
     if (error == 0) return 0;
     if (error == EACCES || error == EPERM || error == EROFS) {
         return common::modRaiseErr::Raise_ERROR_FILE_READ_ONLY("WriteODDocRecOPD", rec.FilePath, false);

@@ -426,6 +426,46 @@ TEST_F(ODFFileTest, AWriteFailureMidwayLeavesTheOldFile) {
     EXPECT_EQ(now, SmallRunFile());
 }
 
+// A save never loses readings silently: the file it shortens stays next to it as
+// "<name> (backup).odm", and that backup keeps the fullest version it has seen.
+TEST_F(ODFFileTest, ASaveThatDropsReadingsKeepsTheFullerFileAsABackup) {
+    auto withReadings = [](std::int32_t n) {
+        ODDocRec rec = SmallRun();
+        rec.OpticalDataList.assign(static_cast<std::size_t>(n), rec.OpticalDataList.front());
+        rec.DataCount = n;
+        rec.FileFormat = kFormatODM;
+        return rec;
+    };
+    const std::string path = folder.path() + "/run.odm";
+    const std::string backup = folder.path() + "/run (backup).odm";
+    EXPECT_EQ(io::BackupPathOf(path), backup);
+    ODDocRec rec = withReadings(3);
+    rec.FilePath = path;
+    ASSERT_EQ(io::SaveODDocRec(rec, nullptr), 0);
+    EXPECT_FALSE(platform::files::Exists(backup));  // a new file drops nothing
+    Bytes three;
+    ASSERT_EQ(platform::files::ReadWholeFile(path, three), 0);
+
+    struct Step {
+        std::int32_t readings;
+        std::int32_t inFile;
+    };
+    // 3 -> 1 keeps the three; 1 -> 2 drops nothing; 2 -> 1 leaves the fuller backup.
+    for (const Step step : {Step{1, 1}, Step{2, 2}, Step{1, 1}}) {
+        SCOPED_TRACE(step.readings);
+        ODDocRec next = withReadings(step.readings);
+        next.FilePath = path;
+        ASSERT_EQ(io::SaveODDocRec(next, nullptr), 0);
+        ODDocRec saved;
+        ASSERT_EQ(Read(path, saved), 0);
+        EXPECT_EQ(saved.DataCount, step.inFile);
+        Bytes kept;
+        ASSERT_EQ(platform::files::ReadWholeFile(backup, kept), 0);
+        EXPECT_EQ(kept, three);
+    }
+    EXPECT_TRUE(capture.boxes().empty());
+}
+
 TEST_F(ODFFileTest, SaveChoosesTheWriterByFormat) {
     ODDocRec rec = EmptyRun();
     rec.FilePath = folder.path() + "/x.csv";

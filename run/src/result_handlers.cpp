@@ -85,12 +85,17 @@ std::int32_t RunAnalysisHooks::rebuild(bool active) {
     return status;
 }
 
+void RunAnalysisHooks::saveAfterDrop(std::int16_t head) {
+    if (run_.IsProtocolRunning(head) || analyst_.Record().UserDataAnalysis.AutoSaveOPDFile != 0)
+        analyst_.SaveODMasterRec(head);
+}
+
 std::int32_t RunAnalysisHooks::HandleDCSNotClosed(std::int16_t head) {
     return common::Trapped("HandleDCSNotClosed", [&]() -> std::int32_t {
         const std::int32_t k = lastClosedSet();
         SavedReadingCounts saved;
         DeleteIncompleteDCS(analyst_, saved, k, common::detail::At(analyst_.State().DCSList, k));
-        if (!saved.NotTruncated) analyst_.SaveODMasterRec(head);
+        if (!saved.NotTruncated) saveAfterDrop(head);
         analysis::AnalysisState& state = analyst_.State();
         if (state.CollectAfterRunDataPending == 0) analysis::modDataAnalyst::ClearCurveFitBaselineData(state);
         std::int32_t result = 0;
@@ -120,7 +125,7 @@ std::int32_t RunAnalysisHooks::HandleDCSSkipped(std::int16_t head) {
     return common::Trapped("HandleDCSSkipped", [&]() -> std::int32_t {
         const std::int32_t k = lastClosedSet();
         DeleteIncompleteDCSUnconditional(analyst_, k, common::detail::At(analyst_.State().DCSList, k));
-        analyst_.SaveODMasterRec(head);
+        saveAfterDrop(head);
         if (analyst_.State().DataAnalysis.AnalysisActive == 0) return 0;
         const std::int32_t status = rebuild(false);
         return status != 0 ? status : amp_.UpdatePCRChart(head, updateKind());
@@ -134,7 +139,7 @@ std::int32_t RunAnalysisHooks::HandleMCReadingsInsufficient(std::int16_t head) {
         for (std::int32_t j = 0; j < melt && k - j >= 0; ++j)
             DeleteIncompleteDCSUnconditional(analyst_, k - j,
                                              common::detail::At(analyst_.State().DCSList, k - j));
-        analyst_.SaveODMasterRec(head);
+        saveAfterDrop(head);
         if (analyst_.State().DataAnalysis.AnalysisActive == 0) return 0;
         const std::int32_t status = rebuild(true);
         return status != 0 ? status : amp_.UpdatePCRChart(head, updateKind());

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -68,7 +70,9 @@ TEST_F(ResultHandlersTest, ASkippedSetIsCutAwaySavedAndTheAnalysisRedone) {
     EXPECT_EQ(Readings(), 4u);
     EXPECT_EQ(fixture.analyst.Record().DataCount, 4);
     EXPECT_EQ(fixture.DA().ClosedDCSCount, 2);
-    EXPECT_EQ(fixture.files.saved.size(), 1u);
+    // An opened file keeps its readings on disk until the user saves.
+    EXPECT_TRUE(fixture.files.saved.empty());
+    EXPECT_TRUE(fixture.analyst.Record().Dirty);
     // The sets are grouped again from the remaining readings and charted.
     EXPECT_EQ(fixture.DA().DCSCount, 2);
     EXPECT_NE(std::find(fixture.windows.log.begin(), fixture.windows.log.end(), "UpdateChartAC 3"),
@@ -81,8 +85,50 @@ TEST_F(ResultHandlersTest, ASetNotClosedWithoutAnActiveAnalysisIsOnlyCut) {
     EXPECT_EQ(hooks.HandleDCSNotClosed(0), 0);
     EXPECT_EQ(Readings(), 2u);
     EXPECT_EQ(fixture.DA().ClosedDCSCount, 1);
-    EXPECT_EQ(fixture.files.saved.size(), 1u);
+    EXPECT_TRUE(fixture.files.saved.empty());
     EXPECT_TRUE(fixture.windows.log.empty());
+}
+
+// During a run the analysis has not started: the sets are not grouped again, so
+// the set list itself must end with the sets kept. The readings of the next
+// repeat then open a set after them, with no subscript fault.
+TEST_F(ResultHandlersTest, AfterASetIsDroppedDuringARunTheNextReadingsOpenTheNextSet) {
+    struct Case {
+        const char* name;
+        std::function<std::int32_t(run::RunAnalysisHooks&)> handle;
+        std::size_t readingsLeft;
+    };
+    const Case cases[] = {
+        {"skipped", [](run::RunAnalysisHooks& h) { return h.HandleDCSSkipped(0); }, 4},
+        {"not closed", [](run::RunAnalysisHooks& h) { return h.HandleDCSNotClosed(0); }, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture.analyst.Record() = {};
+        fixture.analyst.State().DCSList.clear();
+        log.lines.clear();
+        Sets(3);
+        fixture.DA().AnalysisActive = 0;
+        EXPECT_EQ(c.handle(hooks), 0);
+        ASSERT_EQ(Readings(), c.readingsLeft);
+        EXPECT_EQ(fixture.DA().DCSCount, 2);
+        EXPECT_EQ(fixture.analyst.State().DCSList.size(), 2u);
+
+        fixture.AddReadings(4, {{40, 41, 42}, {43, 44, 45}});
+        const std::int32_t readings = fixture.analyst.Record().DataCount;
+        std::int32_t status = 0;
+        while (status == 0 && fixture.DA().LastScannedODB < readings)
+            status = analysis::modDataAnalyst::UpdatePCRDataCandidateSet(fixture.analyst, fixture.dcs);
+        EXPECT_EQ(status, 0);
+        ASSERT_EQ(fixture.DA().DCSCount, 3);
+        ASSERT_EQ(fixture.analyst.State().DCSList.size(), 3u);
+        const analysis::DCSRec& next = fixture.analyst.State().DCSList.back();
+        EXPECT_EQ(next.Cycle, 4);
+        EXPECT_EQ(next.ODBBeg, 4);
+        EXPECT_EQ(next.Pop, 2);
+        for (const std::string& line : log.lines)
+            EXPECT_EQ(line.find("System Error"), std::string::npos) << line;
+    }
 }
 
 TEST_F(ResultHandlersTest, ASetNotClosedThatLeavesNoReadingEndsTheRunWithNoData) {
@@ -99,7 +145,29 @@ TEST_F(ResultHandlersTest, TooFewMeltReadingsDropEveryMeltSet) {
     EXPECT_EQ(Readings(), 4u);
     EXPECT_EQ(fixture.analyst.Record().MCDataCount, 0);
     EXPECT_EQ(fixture.analyst.Record().QCDataCount, 4);
-    EXPECT_EQ(fixture.files.saved.size(), 1u);
+    EXPECT_TRUE(fixture.files.saved.empty());
+}
+
+// A dropped set reaches the data file at once while the run takes the data, or
+// when the user has the file saved automatically; otherwise only when the user saves.
+TEST_F(ResultHandlersTest, ADroppedSetIsSavedOnlyDuringARunOrWithAutoSave) {
+    struct Case {
+        bool running;
+        bool autoSave;
+        bool saved;
+    };
+    for (const Case c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true}}) {
+        SCOPED_TRACE(std::to_string(c.running) + " " + std::to_string(c.autoSave));
+        fixture.analyst.Record() = {};
+        fixture.analyst.State().DCSList.clear();
+        fixture.files.saved.clear();
+        Sets(3);
+        state.SetProtocolRunningFlag(c.running);
+        fixture.analyst.Record().UserDataAnalysis.AutoSaveOPDFile = c.autoSave ? -1 : 0;
+        hooks.HandleDCSSkipped(0);
+        EXPECT_EQ(fixture.files.saved.size(), c.saved ? 1u : 0u);
+    }
+    state.SetProtocolRunningFlag(false);
 }
 
 TEST_F(ResultHandlersTest, AnAbortedFirstMeltSetGoesOnlyAfterTwoClosedCycles) {

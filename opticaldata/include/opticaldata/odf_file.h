@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace opticaldata {
 
@@ -83,6 +84,11 @@ namespace modODFBufferMngr {
 std::int32_t ReadODDocRecHeader(const std::string& path, ODFHeader& header);
 // Reads the file named by the record's FilePath into the record.
 std::int32_t OpenODDocRec(ODDocRec& rec);
+// The number of readings that the header of a data file's bytes announces; false
+// when the bytes hold no readable header. Nothing is shown or logged.
+bool StoredReadingCount(const std::vector<std::uint8_t>& bytes, std::int32_t& count);
+// Where a save that drops readings keeps the file it replaces: "<name> (backup).odm".
+std::string BackupPathOf(const std::string& path);
 
 // 0, or the refusal of the header (1158, 1124, 1128, 1302, 1083, 1061); with
 // `advise` the refusals that have words are shown.

@@ -57,6 +57,10 @@ private:
     // 1 when the PCR part of the list holds readings, else 2.
     std::int32_t updateKind() const;
     std::int32_t lastClosedSet() const;
+    // A dropped set is written to the data file at once only while the run takes
+    // the data or when the user has the file saved automatically: a file opened
+    // for analysis keeps its readings on disk until the user saves.
+    void saveAfterDrop(std::int16_t head);
 
     analysis::DataAnalyst& analyst_;
     analysis::AmpAnalysis& amp_;
