@@ -45,10 +45,6 @@ function(parvex_test name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  # Test sources are mostly GoogleTest macros, whose optimisation costs half of
-  # the sanitizer build's compile time and buys nothing; the code under test
-  # keeps the build type's level.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Asan>:-O0>)
   target_compile_definitions(${name} PRIVATE
       PARVEX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
       PARVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
