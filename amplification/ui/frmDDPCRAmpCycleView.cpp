@@ -138,6 +138,7 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
                                               dataAndTCC_);
     Place(begin, 525, 780, 615, 330);
     begin->setToolTip("Enter beginning cycle for baseline normalization.");
+    begin->setObjectName("txtTCCBaseLineCyclesBegin");
     begin_ = begin;
     auto* to = WhiteLabel("to", dataAndTCC_);
     Place(to, 1400, 810, 500, 255);
@@ -145,17 +146,20 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
         new common::ui::TextBoxView(form_.m_TCCBaseLineCyclesEnd, form_.txtTCCBaseLineCyclesEnd, dataAndTCC_);
     Place(end, 2100, 780, 615, 330);
     end->setToolTip("Enter ending cycle for baseline normalization.");
+    end->setObjectName("txtTCCBaseLineCyclesEnd");
     end_ = end;
     const char* options[2] = {"Auto Calculated", "User Defined"};
     auto* baselineGroup = new QButtonGroup(this);
     auto* thresholdGroup = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
         baseline_[i] = new QRadioButton(options[i], dataAndTCC_);
+        baseline_[i]->setObjectName(QString("optBaseline%1").arg(i));
         Place(baseline_[i], 3135, 630 + 300 * i, 2200, 255);
         baselineGroup->addButton(baseline_[i]);
         QObject::connect(baseline_[i], &QRadioButton::clicked, this,
                          [this, i] { form_.optBaseline_Click(i); });
         threshold_[i] = new QRadioButton(options[i], dataAndTCC_);
+        threshold_[i]->setObjectName(QString("optThreshold%1").arg(i));
         Place(threshold_[i], 3120, 1575 + 300 * i, 2200, 255);
         thresholdGroup->addButton(threshold_[i]);
         QObject::connect(threshold_[i], &QRadioButton::clicked, this,
@@ -173,6 +177,7 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
     Place(override, 1575, 1725, 870, 360);
     override->setAlignment(Qt::AlignCenter);
     override->setToolTip("Fluorescence this far above base line defines override Ct (user selected).");
+    override->setObjectName("txtTCCThresholdOverride");
     override_ = override;
     computedThreshold_ = WhiteLabel({}, dataAndTCC_);
     Place(computedThreshold_, 1575, 1725, 870, 345);
@@ -183,12 +188,14 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
     auto* recalc = new common::ui::PictureButtonView(form_.m_picRecalcThresholdCycle, form_.picTCCRecalculate,
                                                      images, "recalcthresholdcycle_normal", dataAndTCC_);
     Place(recalc, 6270, 105, 3555, 540);
+    recalc->setObjectName("picTCCRecalculate");
     recalc_ = recalc;
 
     // Data grid, shown on request, over the inputs panel.
     dataDisplay_ = new QWidget(this);
     Place(dataDisplay_, 180, 1320, 6180, 1935);
     auto* dataGrid = new platform::qt::SpreadView(form_.vaspreadDD, dataDisplay_);
+    dataGrid->setObjectName("vaspreadDD");
     Place(dataGrid, 15, 15, 6135, 1905);
     dataGrid->setToolTip("Displays data points plotted in graph.");
 
@@ -223,6 +230,7 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
     readingLabel_ = new QLabel("Select data set:", this);
     Place(readingLabel_, 10080, 2160, 1455, 255);
     reading_ = new QComboBox(this);
+    reading_->setObjectName("cbDataSelectReading");
     Place(reading_, 10080, 2400, 3465, 315);
     platform::qt::BindComboBox(reading_, form_.cbDataSelectReading);
     reading_->setToolTip(
@@ -230,17 +238,22 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
     auto* modeLabel = new QLabel("Select analysis mode:", this);
     Place(modeLabel, 10080, 2800, 1935, 255);
     mode_ = new QComboBox(this);
+    mode_->setObjectName("cbNoiseReductionBaseLine");
     Place(mode_, 10080, 3050, 3465, 315);
     platform::qt::BindComboBox(mode_, form_.cbNoiseReductionBaseLine);
     mode_->setToolTip("Select baseline analysis to normalize data for threshold cycle calculation.");
+    // The list's opening remembers the mode shown before a new one is picked.
+    mode_->view()->installEventFilter(this);
 
     auto* tcc = new platform::qt::SpreadView(form_.vaspreadTCC, this);
     Place(tcc, 10080, 3465, 3525, 5310);
     tcc->setToolTip("PCR threshold cycle and well identifier.");
+    tcc->setObjectName("vaspreadTCC");
     tcc_ = tcc;
 
     // The chart and its trace list.
     chart_ = new charts::ChartGroupView(form_.oc2dPCRAmpCycle, this);
+    chart_->setObjectName("oc2dPCRAmpCycle");
     Place(chart_, 240, 3615, 8775, 5055);
     chart_->setToolTip("Right mouse click for context menu.");
     chart_->setMouseTracking(true);
@@ -427,6 +440,7 @@ bool frmDDPCRAmpCycleView::eventFilter(QObject* watched, QEvent* event) {
         ShiftState(shift, key->modifiers());
         form_.oc2dPCRAmpCycle_KeyUp(static_cast<std::int16_t>(key->key() & 0xFF), shift);
     }
+    if (watched == mode_->view() && event->type() == QEvent::Show) form_.cbNoiseReductionBaseLine_DropDown();
     if (watched == traces_->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         ShiftState(shift, mouse->modifiers());

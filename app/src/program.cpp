@@ -143,6 +143,8 @@ void Program::Bind() {
     amplification_->SetSelectWellsSwitch(*dataWindow_);
     amplification_->SetEndPointResults(*endPoint_);
     amplification_->SetProgressWindow(progress_);
+    amplification_->SetAnalystWindow(analystWindow_);
+    amplification_->SetAnalyzeSelectedWellsButton(selectWells_.m_picAnalyzeSelectedWells);
     meltCurve_->SetPendingWells(*pendingWells_);
     meltCurve_->SetAmplificationWindow(*meltAmpLink_);
 
@@ -258,6 +260,7 @@ std::vector<RoleEntry> Program::Roles() {
     add("Reports.host", common::IsNullRole(reports_->Host()));
     add("Amplification.pendingWells", common::IsNullRole(amplification_->PendingWells()));
     add("Amplification.endPoint", common::IsNullRole(amplification_->EndPoint()));
+    add("Amplification.busyPointer", common::IsNullRole(amplification_->BusyPointerRole()));
     add("Melt.pendingWells", common::IsNullRole(meltCurve_->PendingWells()));
     add("Melt.amplification", common::IsNullRole(meltCurve_->AmplificationWindow()));
     return roles;

@@ -50,6 +50,8 @@ const std::set<std::string> kStillNull = {
     // The report pictures and the viewer's window are the Qt shell's.
     "Reports.pictures",
     "Reports.host",
+    // The program-wide pointer is the Qt shell's.
+    "Amplification.busyPointer",
 };
 
 TEST(ProgramTest, OnlyTheRolesWithoutARealImplementationAreBoundToNullObjects) {

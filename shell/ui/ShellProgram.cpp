@@ -32,6 +32,7 @@
 #include "protocol/pcol_workshop.h"
 #include "protocol/startup_checks.h"
 #include "qt_text.h"
+#include "timed_message_view.h"
 
 #include <QChartView>
 #include <QCoreApplication>
@@ -266,6 +267,7 @@ private:
 ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     : program_(std::make_unique<app::Program>(clock)) {
     previousUi_ = platform::SetUi(&ui_);
+    program_->Amplification().SetBusyPointer(waitCursor_);
     diagnosticsForm_ = std::make_unique<common::frmDiagnosticsMngr>(common::DiagnosticsLog::ProgramOptions());
     diagnosticsOnDemand_ = std::make_unique<DiagnosticsOnDemand>([this] { diagnostics_->Load(); });
     previousDiagnostics_ = common::SetDiagnostics(diagnosticsOnDemand_.get());
@@ -390,6 +392,8 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     view_ = std::make_unique<mdifrmMainScreenView>(*main_, forms_);
     // Shown and hidden by the recomputations themselves; owned by the main window.
     new common::ui::frmProgressBarView(program_->Progress(), view_.get());
+    // The timed advisories' window, shown only while a message shows.
+    new common::ui::frmDataAnalystView(program_->AnalystWindow(), view_.get());
     mainWindowRole_ = std::make_unique<ProgramMainWindow>(*main_, *view_);
     program_->Protocols().windows.mainWindow = *mainWindowRole_;
     ui_.SetParent(view_.get());

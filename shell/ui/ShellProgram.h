@@ -35,6 +35,7 @@
 #include "run/run_services.h"
 #include "runtime/frmInstrument.h"
 #include "sheet_output_qt.h"
+#include "wait_cursor.h"
 #include "workshop/frmEdit.h"
 #include "workshop/run_prep.h"
 
@@ -125,6 +126,8 @@ public:
     library::frmLibrary& Library() { return program_->Library(); }
     // The protocol profile graphs of the Workshop, the Library and Run Prep.
     charts::ProtocolGraphSet& ProtocolGraphs() { return *graphs_; }
+    // The program-wide hourglass.
+    common::ui::WaitCursor& BusyPointer() { return waitCursor_; }
     ProtocolGraphHosts& ProtocolGraphViews() { return *graphHosts_; }
 
 private:
@@ -133,6 +136,8 @@ private:
     QWidget* dataAnalysisContent();
 
     ScopedKessrinBindings kessrin_;
+    // Outlives the program, whose windows ask it for the hourglass.
+    common::ui::WaitCursor waitCursor_;
     std::unique_ptr<app::Program> program_;
     platform::qt::QtUiService ui_;
     platform::UiService* previousUi_ = nullptr;

@@ -34,6 +34,7 @@
 #include "charts/trace_styles.h"
 #include "common/picture_button.h"
 #include "common/progress_window.h"
+#include "common/timed_message.h"
 #include "dataanalysis/frmDDSelectWells.h"
 #include "dataanalysis/frmData.h"
 #include "dataanalysis/frmStdCurve.h"
@@ -130,6 +131,8 @@ public:
     // shows it. The engine's own loads run without it: after a load of PCR data
     // only the Data Analysis window's tab switch would close it.
     common::frmProgressBar& Progress() { return progress_; }
+    // The hidden host window of the timed advisories; the shell shows it.
+    common::frmDataAnalyst& AnalystWindow() { return analystWindow_; }
 
     // The Library window's state and its side of the analysis.
     library::frmLibrary& Library() { return library_->Form(); }
@@ -163,6 +166,7 @@ private:
     std::unique_ptr<analysis::SaveCommands> save_;
     std::unique_ptr<analysis::SaveCommandsFileSaver> saver_;
     common::frmProgressBar progress_;
+    common::frmDataAnalyst analystWindow_;
     std::unique_ptr<analysis::AmpAnalysis> amp_;
     std::unique_ptr<analysis::AnalysisThresholdMethod> thresholdMethod_;
     std::unique_ptr<analysis::PassesRunSetupServices> runAnalysisInit_;
