@@ -25,6 +25,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -67,6 +68,7 @@ class LibraryDamagedFiles : public testing::Test {
 protected:
     LibraryDamagedFiles() {
         // A program folder that does not exist yet: the first start makes it, as main() does.
+        if (const char* home = std::getenv("PARVEX_HOME")) previousHome = home;
         ::setenv("PARVEX_HOME", (folder.path() + "/Parvex").c_str(), 1);
         EXPECT_EQ(platform::paths::EnsureProgramFolder(), 0);
         program = std::make_unique<ShellProgram>(clock, &search);
@@ -77,7 +79,12 @@ protected:
         platform::SetUi(nullptr);
         program.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ::unsetenv("PARVEX_HOME");
+        // The other tests of this program keep the home they were started with.
+        if (previousHome) {
+            ::setenv("PARVEX_HOME", previousHome->c_str(), 1);
+        } else {
+            ::unsetenv("PARVEX_HOME");
+        }
     }
 
     library::ui::frmLibraryView& View() {
@@ -99,6 +106,10 @@ protected:
         return false;
     }
 
+    void ExpectEachRefused(int tab, const std::string& kind, const std::string& goodName,
+                           const std::string& extension);
+
+    std::optional<std::string> previousHome;
     platform::testing::TempFolder folder;
     platform::ScopedRecordingUi ui;
     platform::FakeClock clock{0, 1'700'000'000};
@@ -106,85 +117,64 @@ protected:
     std::unique_ptr<ShellProgram> program;
 };
 
-TEST_F(LibraryDamagedFiles, ADamagedProtocolGivesOneLineNamingItAndTheShownProtocolStays) {
-    ASSERT_TRUE(program->RunStartUp());
-    frmLibrary& form = program->Library();
+// Clicks each damaged copy of a good document in its tab's list: one error-bar
+// line naming it, no box, the good document still shown, no file changed.
+void LibraryDamagedFiles::ExpectEachRefused(int tab, const std::string& kind, const std::string& goodName,
+                                            const std::string& extension) {
     const std::string user = platform::paths::UserFolder();
-    const std::string good = Bytes(user + "/2Step.tmo");
+    const std::string good = Bytes(user + "/" + goodName);
     ASSERT_FALSE(good.empty());
-    const std::vector<Damaged> damaged = DamagedCopies(good, ".tmo");
+    const std::vector<Damaged> damaged = DamagedCopies(good, extension);
     for (const Damaged& d : damaged)
         ASSERT_EQ(platform::files::WriteFileAtomic(user + "/" + d.name, d.bytes), 0);
+    frmLibrary& form = program->Library();
+    View().TabBar()->setCurrentIndex(tab - 1);
     form.RefreshProtocolFileList();
+    form.ps.files.Refresh();
     View().Refresh();
-    View().TabBar()->setCurrentIndex(frmLibrary::kTabProtocol - 1);
-    ASSERT_TRUE(Click(frmLibrary::kTabProtocol, "2Step.tmo"));
-    ASSERT_EQ(form.txtViewTOPcolName.text, "2Step.tmo");
+    auto shown = [&] {
+        return tab == frmLibrary::kTabProtocol ? form.txtViewTOPcolName.text : form.txtViewPSFileName.text;
+    };
+    ASSERT_EQ(shown(), goodName);
 
     for (const Damaged& d : damaged) {
         ui.ui.barLines.clear();
         ui.ui.boxes.clear();
-        ASSERT_TRUE(Click(frmLibrary::kTabProtocol, d.name)) << d.name;
+        ASSERT_TRUE(Click(tab, d.name)) << d.name;
         ASSERT_EQ(ui.ui.barLines.size(), 1u) << d.name;
         const std::string& line = ui.ui.barLines[0].text;
-        const std::string start = "Unable to open selected protocol, " + d.name +
-                                  ", because the file is damaged or is not a protocol (error ";
+        const std::string start = "Unable to open selected " + kind + ", " + d.name +
+                                  ", because the file is damaged or is not a " + kind + " (error ";
         EXPECT_EQ(line.substr(0, start.size()), start) << line;
         EXPECT_EQ(line.back(), '.') << line;
         EXPECT_EQ(ui.ui.barLines[0].type, 1) << d.name;
         EXPECT_TRUE(ui.ui.boxes.empty()) << d.name;
-        // The protocol shown before stays; neither file changed.
-        EXPECT_EQ(form.txtViewTOPcolName.text, "2Step.tmo") << d.name;
+        EXPECT_EQ(shown(), goodName) << d.name;
         EXPECT_EQ(Bytes(user + "/" + d.name), d.bytes) << d.name;
-        EXPECT_EQ(Bytes(user + "/2Step.tmo"), good) << d.name;
+        EXPECT_EQ(Bytes(user + "/" + goodName), good) << d.name;
     }
+}
+
+// One program start for every case: the library's buffers are shared by the whole
+// test program.
+TEST_F(LibraryDamagedFiles, DamagedDocumentsAreToldByNameAndOutOfRangeValuesAreMarked) {
+    ASSERT_TRUE(program->RunStartUp());
+    ExpectEachRefused(frmLibrary::kTabProtocol, "protocol", "2Step.tmo", ".tmo");
     // A file that is gone keeps its own words.
-    ASSERT_EQ(std::remove((user + "/Half.tmo").c_str()), 0);
+    ASSERT_EQ(std::remove((platform::paths::UserFolder() + "/Half.tmo").c_str()), 0);
     ui.ui.barLines.clear();
     ASSERT_TRUE(Click(frmLibrary::kTabProtocol, "Half.tmo"));
     ASSERT_EQ(ui.ui.barLines.size(), 1u);
     EXPECT_EQ(ui.ui.barLines[0].text,
               "There was an error in opening the selected protocol. It has either been moved or deleted.");
-}
 
-TEST_F(LibraryDamagedFiles, ADamagedPlateSetupGivesOneLineNamingItAndTheLastGoodOneIsSelectedAgain) {
-    ASSERT_TRUE(program->RunStartUp());
+    ExpectEachRefused(frmLibrary::kTabPlateSetup, "plate setup", "Template.psm", ".psm");
+    // The fall-back selected the last good plate setup again.
     frmLibrary& form = program->Library();
-    const std::string user = platform::paths::UserFolder();
-    const std::string good = Bytes(user + "/Template.psm");
-    ASSERT_FALSE(good.empty());
-    const std::vector<Damaged> damaged = DamagedCopies(good, ".psm");
-    for (const Damaged& d : damaged)
-        ASSERT_EQ(platform::files::WriteFileAtomic(user + "/" + d.name, d.bytes), 0);
-    View().TabBar()->setCurrentIndex(frmLibrary::kTabPlateSetup - 1);
-    form.ps.files.Refresh();
-    View().Refresh();
-    ASSERT_EQ(form.txtViewPSFileName.text, "Template.psm");
+    EXPECT_EQ(form.ps.files.FileName(form.ps.files.ListIndex()), "Template.psm");
 
-    for (const Damaged& d : damaged) {
-        ui.ui.barLines.clear();
-        ui.ui.boxes.clear();
-        ASSERT_TRUE(Click(frmLibrary::kTabPlateSetup, d.name)) << d.name;
-        ASSERT_EQ(ui.ui.barLines.size(), 1u) << d.name;
-        const std::string& line = ui.ui.barLines[0].text;
-        const std::string start = "Unable to open selected plate setup, " + d.name +
-                                  ", because the file is damaged or is not a plate setup (error ";
-        EXPECT_EQ(line.substr(0, start.size()), start) << line;
-        EXPECT_EQ(ui.ui.barLines[0].type, 1) << d.name;
-        EXPECT_TRUE(ui.ui.boxes.empty()) << d.name;
-        // The fall-back selects the last good plate setup again.
-        EXPECT_EQ(form.txtViewPSFileName.text, "Template.psm") << d.name;
-        EXPECT_EQ(form.ps.files.FileName(form.ps.files.ListIndex()), "Template.psm") << d.name;
-        EXPECT_EQ(Bytes(user + "/" + d.name), d.bytes) << d.name;
-        EXPECT_EQ(Bytes(user + "/Template.psm"), good) << d.name;
-    }
-}
-
-// A protocol whose bytes read but whose numbers the editor would never take
-// (a negative repeat count) is shown marked, never as valid.
-TEST_F(LibraryDamagedFiles, AProtocolWithANegativeRepeatCountIsShownMarkedAndNotValid) {
-    ASSERT_TRUE(program->RunStartUp());
-    frmLibrary& form = program->Library();
+    // A protocol whose bytes read but whose numbers the editor would never take
+    // (a negative repeat count) is shown marked, never as valid.
     const std::string user = platform::paths::UserFolder();
     std::string bytes = Bytes(user + "/2Step.tmo");
     ASSERT_GT(bytes.size(), 848u);
