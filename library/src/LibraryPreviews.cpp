@@ -10,6 +10,7 @@
 #include "protocol/pcol_session.h"
 #include "protocol/pcol_validation.h"
 #include "protocol/pcol_workshop.h"
+#include "protocol/to_buffer_mngr.h"
 
 #include <cctype>
 
@@ -34,11 +35,18 @@ std::string plateRefusal(std::int32_t status, const std::string& name) {
         case 1286:
             return name + " has multiple fluors loaded.  This is not a valid one color plate setup.";
         default:
-            return {};
+            return protocol::modTOBufferMngr::IsDamagedDocumentStatus(status)
+                       ? DamagedFileText("plate setup", name, status)
+                       : std::string();
     }
 }
 
 }  // namespace
+
+std::string DamagedFileText(const std::string& kind, const std::string& name, std::int32_t status) {
+    return "Unable to open selected " + kind + ", " + name + ", because the file is damaged or is not a " +
+           kind + " (error " + std::to_string(status) + ").";
+}
 
 void frmLibrary::SelectProtocolInListbox(std::string& protocolName, bool suppressLoad) {
     platform::FileListModel& files = pcol.files;
@@ -128,6 +136,8 @@ void frmLibrary::fillstbxPcolFiles_Click() {
             platform::Ui().ErrorBarMessage(
                 "There was an error in opening the selected protocol. It has either been moved or deleted.",
                 1, true);
+        } else if (protocol::modTOBufferMngr::IsDamagedDocumentStatus(status)) {
+            platform::Ui().ErrorBarMessage(DamagedFileText("protocol", entry, status), 1, true);
         }
     });
     changed();

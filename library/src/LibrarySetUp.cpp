@@ -94,6 +94,8 @@ void frmLibrary::loadDefaultProtocol() {
         platform::Ui().ErrorBarMessage(
             "There was an error in opening the selected protocol. It has either been moved or deleted.", 1,
             true);
+    } else if (protocol::modTOBufferMngr::IsDamagedDocumentStatus(status)) {
+        platform::Ui().ErrorBarMessage(DamagedFileText("protocol", name, status), 1, true);
     }
 }
 
@@ -129,6 +131,8 @@ void frmLibrary::loadDefaultPlateSetup() {
         platform::Ui().MsgBox(
             "The plate setup, " + name + ", uses a filter wheel setup that does not exist on this computer.",
             platform::mb::OKOnly);
+    } else if (protocol::modTOBufferMngr::IsDamagedDocumentStatus(status)) {
+        platform::Ui().ErrorBarMessage(DamagedFileText("plate setup", name, status), 1, true);
     }
 }
 

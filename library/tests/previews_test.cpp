@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace library {
 namespace {
 
@@ -45,11 +47,22 @@ protected:
 };
 
 TEST_F(Previews, AProtocolThatCannotBeOpenedIsSaidOnTheErrorBar) {
+    // A damaged file is named as damaged, with the open's status.
     library->pcol.files.list.UserSelect(Entry(library->pcol.files, "bad.tmo"));
+    ASSERT_EQ(ui.ui.barLines.size(), 1u);
+    EXPECT_EQ(
+        ui.ui.barLines[0].text,
+        "Unable to open selected protocol, bad.tmo, because the file is damaged or is not a protocol (error "
+        "1061).");
+    EXPECT_EQ(ui.ui.barLines[0].type, 1);
+    // One that is gone since the list was filled has moved or been deleted.
+    ui.ui.barLines.clear();
+    const int entry = Entry(library->pcol.files, "2Step.tmo");
+    ASSERT_EQ(std::remove(folder.file("User1/2Step.tmo").c_str()), 0);
+    library->pcol.files.list.UserSelect(entry);
     ASSERT_EQ(ui.ui.barLines.size(), 1u);
     EXPECT_EQ(ui.ui.barLines[0].text,
               "There was an error in opening the selected protocol. It has either been moved or deleted.");
-    EXPECT_EQ(ui.ui.barLines[0].type, 1);
 }
 
 TEST_F(Previews, SelectProtocolInListboxTakesTheListsSpellingAndLoadsNothing) {

@@ -154,9 +154,20 @@ bool IsMeltCurveEnabledForThisRow(const ProtocolSession& session, std::int32_t r
 
 bool ValidateCycleRepeats(std::int16_t row, std::string& message, SpreadModel& grid, std::int16_t& repeats) {
     if (row > GetPcolRowCount(grid)) return false;
+    // The editor never lets a number below 1 into these cells: only a damaged file
+    // brings one, and such a protocol is never taken as valid.
+    auto belowOne = [&](int col, const char* caption) {
+        if (grid.IsEmpty(col, row) || grid.Value(col, row) >= 1.0) return false;
+        Yellow(grid, col, row);
+        message = std::string(" Invalid Protocol: ") + caption + " " + Trimmed(grid, col, row) +
+                  " is out of range. ";
+        return true;
+    };
+    if (belowOne(pcol::Cycle, "Cycle") || belowOne(pcol::Step, "Step")) return false;
     std::int16_t n = 0;
     if (!grid.IsEmpty(pcol::Cycle, row)) {
         if (BlankOrZero(grid, pcol::Repeats, row)) grid.SetText(pcol::Repeats, row, "1");
+        if (belowOne(pcol::Repeats, "Repeats")) return false;
         n = detail::CellInt16(grid, pcol::Repeats, row);
         if (n > kMaxRepeats) {
             grid.SetText(pcol::Repeats, row, "600");

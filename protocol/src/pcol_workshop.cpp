@@ -53,9 +53,10 @@ std::int32_t LoadLibraryVP(ProtocolSession& session, const std::string& path, co
         if (doc.BufferHandle != 0) modTOBufferMngr::CloseBuffer(doc.BufferHandle);
         doc.FilePath = path;
         if (setOwner) doc.Header.OwnerID = owner;
-        if (modTOBufferMngr::OpenProtocolFile(doc) != 0) {
+        if (const std::int32_t open = modTOBufferMngr::OpenProtocolFile(doc); open != 0) {
             doc.FilePath.clear();
-            return kStatusLibraryOpenFailed;
+            // A damaged file is told apart from one that is gone.
+            return modTOBufferMngr::IsDamagedDocumentStatus(open) ? open : kStatusLibraryOpenFailed;
         }
         view.txtViewTOOwnerID = doc.Header.OwnerID;
         std::string name = displayName;

@@ -103,6 +103,25 @@ std::int16_t LoadDefaultStageNames(std::vector<std::string>& names) {
     return static_cast<std::int16_t>(names.size());
 }
 
+bool IsDamagedDocumentStatus(std::int32_t status) {
+    switch (status) {
+        case 1013:  // a count out of range
+        case 1031:  // an index past the end
+        case 1061:  // a malformed image
+        case 1105:  // cut short
+        case 1124:  // not the document's tag
+        case 1125:  // fewer rows than counted
+        case 1126:  // a citation past the end
+        case 1128:  // written by a newer version
+        case 1278:  // a sample count out of range
+        case 1279:  // a well record's tag
+        case 1280:  // a sample record's tag
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::int32_t OpenProtocolFile(TODocRec& doc) {
     std::int32_t status = Kessrin().TcbOpenFile(&doc.BufferHandle, kProtocolBufferType, doc.FilePath.c_str());
     if (status != 0) return status;

@@ -1,12 +1,23 @@
 #include "common/checked_index.h"
 #include "common/failure.h"
+#include "platform/ui_service.h"
 #include "protocol/to_buffer_mngr.h"
 #include "run/run_state.h"
+
+#include <vector>
 
 namespace run {
 
 namespace {
 using namespace modRunTimeExec;
+
+constexpr const char* kRunStartedBeforeText =
+    "A protocol is running on the instrument.  It was started before this program.\r\n"
+    "Stop the protocol on the instrument now?\r\n"
+    "(No lets the run go on; a new run can begin once it has ended.)";
+constexpr const char* kRunNotStoppedText =
+    "The protocol on the instrument could not be stopped.  Stop it on the instrument, then choose "
+    "Initialize Instrument.";
 }  // namespace
 
 void RunState::slotFoundInactive(int slot) {
@@ -31,6 +42,37 @@ void RunState::rtuInitializeSlots() {
                 slot.ProtocolName.clear();
                 slotFoundInactive(i);
             }
+        }
+    });
+}
+
+void RunState::rtuOfferToStopRunStartedBefore() {
+    common::TrappedVoid(" rtuOfferToStopRunStartedBefore", [&] {
+        std::vector<int> running;
+        for (int i = 0; i < kInstrumentSlots; ++i)
+            if (slots_[static_cast<std::size_t>(i)].State == common::SlotActiveAtStart) running.push_back(i);
+        if (running.empty()) return;
+        const int answer = platform::Ui().MsgBox(
+            kRunStartedBeforeText,
+            platform::mb::YesNo | platform::mb::Exclamation | platform::mb::DefaultButton2,
+            platform::kProgramTitle);
+        if (answer != platform::mb::IdYes) return;
+        ClearRemoteError();
+        ResetHead(0);
+        CheckRemoteError();
+        // The stopped run's protocol is emptied from its slot, as a download would.
+        for (int slot : running) {
+            ClearRemoteError();
+            ClearRunProtocol(0, slot);
+            CheckRemoteError();
+        }
+        SetProtocolRunningFlag(false);
+        rtuInitializeSlots();
+        for (int i = 0; i < kInstrumentSlots; ++i) {
+            if (slots_[static_cast<std::size_t>(i)].State != common::SlotActiveAtStart) continue;
+            platform::Ui().MsgBox(kRunNotStoppedText, platform::mb::OKOnly | platform::mb::Critical,
+                                  platform::kProgramTitle);
+            return;
         }
     });
 }

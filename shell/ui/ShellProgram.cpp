@@ -534,7 +534,10 @@ StartUpSteps ShellProgram::Steps() {
         if (logOnView_) logOnView_->hide();
     };
     s.InitializeInstrumentCommunications = [this] {
-        return instrument_->rtuInitializeInstrumentCommunications();
+        const std::int32_t status = instrument_->rtuInitializeInstrumentCommunications();
+        // Only here, at start-up: a slot running now was started before this program.
+        if (status == 0) Run().rtuOfferToStopRunStartedBefore();
+        return status;
     };
     s.LoadPlatformInfoBlock = [](common::PlatformInfoBlock& block) {
         return common::modTCUtilities::LoadPlatformInfoBlock(block);

@@ -1,6 +1,7 @@
 #include "simulator/thermal_cycler.h"
 
 #include <cmath>
+#include <utility>
 
 #include "remote/function_table.h"
 #include "remote/records.h"
@@ -46,6 +47,12 @@ std::uint32_t ThermalCycler::Call(int code, const std::vector<std::uint32_t>& ar
         default:
             return Instrument::Call(code, args);
     }
+}
+
+bool ThermalCycler::StartAtInstrument(int head, int slot, SimProtocol protocol) {
+    if (head < 0 || head >= kHeads || slot < 0 || slot >= kSlots) return false;
+    stored_[head][slot] = std::move(protocol);
+    return heads_[head].Start(*stored_[head][slot], slot);
 }
 
 std::uint32_t ThermalCycler::Store(int head, int slot) {

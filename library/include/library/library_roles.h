@@ -24,6 +24,10 @@ inline constexpr std::int32_t kStatusNotParvexFile = 1158;
 inline constexpr std::int32_t kStatusMultipleFluors = 1300;
 inline constexpr std::int32_t kStatusCancelled = 1129;
 
+// The error-bar line for a protocol or plate setup whose bytes are no such document:
+// kind is "protocol" or "plate setup"; the status is the open's.
+std::string DamagedFileText(const std::string& kind, const std::string& name, std::int32_t status);
+
 // The analysis coordinator as the Library reaches it.
 class PostRunData {
 public:

@@ -19,6 +19,8 @@ inline constexpr std::int32_t kStatusFileAccess = 75;
 
 namespace modTOPcolUtils {
 
+// Shows the file in the Library's View Protocol panel. 0; 1049 when the file cannot
+// be opened; a damaged file's own status (modTOBufferMngr::IsDamagedDocumentStatus).
 std::int32_t LoadLibraryVP(ProtocolSession& session, const std::string& path, const std::string& displayName,
                            bool setOwner, const std::string& owner);
 void LoadAndDisplayEPInLibrary(ProtocolSession& session);

@@ -45,6 +45,10 @@ std::int16_t LoadDefaultStageNames(std::vector<std::string>& names);
 // Opens doc.FilePath into a new buffer and loads it. The caller closes any buffer
 // the record held before.
 std::int32_t OpenProtocolFile(TODocRec& doc);
+// True for an open's answer that says the file was read but its bytes are no
+// document of the kind (cut short, wrong tag, counts past the end, a newer version),
+// as against a file that is missing or cannot be read.
+bool IsDamagedDocumentStatus(std::int32_t status);
 // Buffer -> record: header, citations, stage names, rows; stops at and answers the
 // first failing step.
 std::int32_t LoadTODocRec(TODocRec& doc);

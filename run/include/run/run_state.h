@@ -106,6 +106,10 @@ public:
 
     // ---- Slots and the run list ----
     void rtuInitializeSlots();
+    // At start-up: a slot found running was started before this program (a program
+    // killed during its run, or the instrument's own keys). The user is told and may
+    // stop it on the instrument; otherwise it runs on and a run is refused until it ends.
+    void rtuOfferToStopRunStartedBefore();
     // 0, 1202 (a slot runs that the program holds idle) or 1203 (the wanted slot runs).
     std::int32_t rtuGetSlotsReadyForRun(std::int16_t wanted, std::int16_t& found);
     // 1206 while the current head runs or pauses.

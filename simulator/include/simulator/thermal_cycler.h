@@ -21,6 +21,10 @@ public:
     // Moves simulated time on every head.
     void Advance(double ms);
 
+    // A run started on the instrument itself, as one left running by a program that
+    // ended during its run: stores the protocol in the slot and starts it.
+    bool StartAtInstrument(int head, int slot, SimProtocol protocol);
+
     const HeadRun& Head(int head) const { return heads_[head]; }
     const std::optional<SimProtocol>& Stored(int head, int slot) const { return stored_[head][slot]; }
     bool RemoteControl() const { return remote_; }
