@@ -86,10 +86,7 @@ void Drag(QWidget* area, QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}
 class AnalysisChartsOpenTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (const char* home = std::getenv("PARVEX_HOME")) previousHome_ = home;
-        // A program folder made as the program makes it at its first start.
-        ::setenv("PARVEX_HOME", folder.file("Parvex").c_str(), 1);
-        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
+        // The test program's folder is made fresh at its start, as the program's first start makes it.
         program = std::make_unique<ShellProgram>(clock, &search);
         // The program installs its own message boxes; the test records them instead.
         platform::SetUi(&ui.ui);
@@ -109,7 +106,6 @@ protected:
     void TearDown() override {
         program.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (previousHome_) ::setenv("PARVEX_HOME", previousHome_->c_str(), 1);
     }
 
     // The View Post-Run Data tab: a click on the file previews it, Analyze Data opens it.
@@ -208,8 +204,6 @@ protected:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
     }
 
-    platform::testing::TempFolder folder;
-    std::optional<std::string> previousHome_;
     platform::ScopedRecordingUi ui;
     platform::FakeClock clock{0, 1'700'000'000};
     shell::NoInstrumentSearch search;
