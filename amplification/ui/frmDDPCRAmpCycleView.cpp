@@ -2,6 +2,7 @@
 
 #include "chart_group_view.h"
 #include "chart_output.h"
+#include "chart_zoom_band.h"
 #include "frmAdjustChartView.h"
 #include "frmAxesRangeDefinitionView.h"
 #include "frmColorDefinitonView.h"
@@ -263,6 +264,10 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
     chart_->setFocusPolicy(Qt::StrongFocus);
     coordinates_ = std::make_unique<ChartViewCoordinates>(*chart_, form_.oc2dPCRAmpCycle);
     form_.SetChartCoordinates(*coordinates_);
+    zoom_ = std::make_unique<
+        charts::ChartZoomBand>(*chart_->viewport(), form_.oc2dPCRAmpCycle, [this](const QPoint& pixel) {
+        return coordinates_->DataFromPixel({static_cast<double>(pixel.x()), static_cast<double>(pixel.y())});
+    });
     traces_ = new QListView(this);
     Place(traces_, 9000, 3615, 855, 5055);
     platform::qt::BindListView(traces_, form_.lstvwTraces, &TraceIcons());
@@ -405,10 +410,19 @@ bool frmDDPCRAmpCycleView::eventFilter(QObject* watched, QEvent* event) {
                 ShiftState(shift, mouse->modifiers());
                 twips(mouse->position(), x, y);
                 form_.oc2dPCRAmpCycle_MouseDown(mouse->button() == Qt::LeftButton ? 1 : 2, shift, x, y);
+                chart_->setFocus();
+                // A press that took no threshold line zooms when dragged; Ctrl never zooms.
+                if (mouse->button() == Qt::LeftButton && (shift & 2) == 0 && !form_.m_bDraggingThreshold &&
+                    !form_.g_bFreezeAmpCycleChart)
+                    zoom_->Begin(mouse->position().toPoint());
                 break;
             }
             case QEvent::MouseMove: {
                 auto* mouse = static_cast<QMouseEvent*>(event);
+                if (zoom_->Dragging()) {
+                    zoom_->Move(mouse->position().toPoint());
+                    break;
+                }
                 ShiftState(shift, mouse->modifiers());
                 twips(mouse->position(), x, y);
                 form_.oc2dPCRAmpCycle_MouseMove(0, shift, x, y);
@@ -418,6 +432,11 @@ bool frmDDPCRAmpCycleView::eventFilter(QObject* watched, QEvent* event) {
             }
             case QEvent::MouseButtonRelease: {
                 auto* mouse = static_cast<QMouseEvent*>(event);
+                charts::ZoomRangeRec range;
+                if (mouse->button() == Qt::LeftButton && zoom_->End(mouse->position().toPoint(), range)) {
+                    form_.oc2dPCRAmpCycle_ZoomAxisModify(range.XMin, range.XMax, range.YMin, range.YMax);
+                    break;
+                }
                 ShiftState(shift, mouse->modifiers());
                 twips(mouse->position(), x, y);
                 form_.oc2dPCRAmpCycle_MouseUp(mouse->button() == Qt::LeftButton ? 1 : 2, shift, x, y);

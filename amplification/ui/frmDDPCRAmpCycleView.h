@@ -18,7 +18,8 @@ class QPagedPaintDevice;
 
 namespace charts {
 class ChartGroupView;
-}
+class ChartZoomBand;
+}  // namespace charts
 namespace common::ui {
 class PictureImages;
 class TimerBinding;
@@ -100,6 +101,7 @@ private:
     QListView* traces_ = nullptr;
     QLabel* panels_[4] = {};
     std::unique_ptr<ChartViewCoordinates> coordinates_;
+    std::unique_ptr<charts::ChartZoomBand> zoom_;
 };
 
 }  // namespace amplification::ui

@@ -17,6 +17,9 @@ public:
                       const std::string& designKey, QWidget* parent = nullptr);
     ~PictureButtonView() override;
 
+    // The button this picture stands for.
+    const PictureButtonBase& Button() const { return button_; }
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

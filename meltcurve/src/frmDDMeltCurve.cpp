@@ -196,6 +196,10 @@ void frmDDMeltCurve::tabstripDDMCGraphs_Click() {
                 SelectTab(kPlotFluorescence);  // runs this handler again for tab 1
             }
         }
+        // The trace styles may have changed in another window since this chart was drawn.
+        charts::modChartAutoScale::SetTracesColorAndSymbol(oc2dMeltCurve, *styles_, m_WellIndexList,
+                                                           m_VisibleSeriesList);
+        ManageControlAccess();
         SetRepaintSuspended(false);
         SetMousePointer(kPointerDefault);
     });

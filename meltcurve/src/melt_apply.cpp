@@ -21,6 +21,7 @@ constexpr std::int16_t kTrue = -1;
 
 void frmDDMeltCurve::chkbxCorrectPCRThreshold_Click() {
     if (chkbxCorrectPCRThreshold.checked) m_ControlFlags.bApplyPending = kTrue;
+    ManageControlAccess();
     Changed.Raise();
 }
 
@@ -43,6 +44,7 @@ void frmDDMeltCurve::MCRecalculate_Click() {
     fraPeakID.visible = false;
     charts::RepaintBatch batch(oc2dMeltCurve);
     TrappedVoid("MCRecalculate_Click", [&] {
+        ManageControlAccess();
         m_ControlFlags.bPCRCorrectionPending = kTrue;
         if (m_MeltPeakData.PPSer >= kMinMeltPeakPoints) {
             SetMousePointer(kPointerHourglass);
@@ -56,6 +58,7 @@ void frmDDMeltCurve::MCRecalculate_Click() {
         }
         m_ControlFlags.bApplyPending = 0;
         m_ControlFlags.bUndoAvailable = kTrue;
+        ManageControlAccess();
         if (m_lPeakEditMode == kDeletePeaksMode) {
             chkbxDeletePeak.checked = false;
             chkbxDeletePeak_Click();
@@ -105,6 +108,7 @@ void frmDDMeltCurve::MPUndoOverrides_Click() {
         chkbxEditPeak_Click();
         chkbxDeletePeak.checked = false;
         chkbxDeletePeak_Click();
+        ManageControlAccess();
     });
     Changed.Raise();
 }

@@ -346,6 +346,7 @@ std::int32_t frmDDMeltCurve::CreateChartMC(std::int16_t head, std::int16_t count
         ShowSelectedMeltCurveTraces();
         LoadTraceListViewControl();
         oc2dMeltCurve.SetAxisTitle(ChartAxis::Y, modDDMeltCurveUtils::MeltCurveYAxisTitle(kPlotFluorescence));
+        ManageControlAccess();
         Changed.Raise();
         return 0;
     });
@@ -416,6 +417,7 @@ std::int32_t frmDDMeltCurve::displayChart(std::int32_t plotType) {
             ShowSelectedMeltCurveTraces();
             LoadTraceListViewControl();
             oc2dMeltCurve.SetAxisTitle(ChartAxis::Y, modDDMeltCurveUtils::MeltCurveYAxisTitle(plotType));
+            ManageControlAccess();
             m_bDataReprocessed = 0;
             SetMousePointer(kPointerDefault);
             if (derivative) oc2dMeltCurve.Visible = true;
@@ -431,6 +433,9 @@ void frmDDMeltCurve::UpdateChartScale() {
     TrappedVoid("UpdateChartScale", [&] {
         const analysis::PlotScaleRec& scale =
             m_MeltCurveDisplay.CurrentPlotType == kPlotFluorescence ? m_PlotScaleMC : m_PlotScaleMP;
+        // A scale cleaned for a new file or run is not set yet: the axes keep their
+        // range until the chart is drawn from data.
+        if (scale.XBegin == 0.0 && scale.XEnd == 0.0 && scale.YBegin == 0.0 && scale.YEnd == 0.0) return;
         oc2dMeltCurve.SetAxisLogarithmic(ChartAxis::Y, scale.YAxisLog != 0);
         oc2dMeltCurve.SetAxisRange(ChartAxis::X, scale.XBegin, scale.XEnd);
         oc2dMeltCurve.SetAxisRange(ChartAxis::Y, scale.YBegin, scale.YEnd);

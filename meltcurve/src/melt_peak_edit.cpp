@@ -146,6 +146,7 @@ void frmDDMeltCurve::vaSpreadDDMCPeakID_ButtonClicked(std::int32_t col, std::int
             grid.SetForeColor(CellBlock::Cell(c, row), platform::vbcolor::Black);
     }
     m_ControlFlags.bApplyPending = kTrue;
+    ManageControlAccess();
     Changed.Raise();
 }
 
@@ -175,6 +176,7 @@ void frmDDMeltCurve::vaSpreadDDMCPeakID_KeyUp(int keyCode, int shift) {
         if (UpdateMeltPeakName(rec, row) != 0) return;
         m_ControlFlags.bApplyPending = kTrue;
         m_ControlFlags.bUndoAvailable = kTrue;
+        ManageControlAccess();
     });
     Changed.Raise();
 }
@@ -214,12 +216,13 @@ void frmDDMeltCurve::vaSpreadDDMCPeakID_Click(std::int32_t col, std::int32_t row
         fitDescriptorColumn();
         m_ControlFlags.bApplyPending = kTrue;
         m_ControlFlags.bUndoAvailable = kTrue;
+        ManageControlAccess();
     });
     Changed.Raise();
 }
 
 std::int32_t frmDDMeltCurve::ValidateMPUserOverrideData(double temperature) {
-    return Trapped("ValidateMPUserOverrideData", [&]() -> std::int32_t {
+    const std::int32_t answer = Trapped("ValidateMPUserOverrideData", [&]() -> std::int32_t {
         const platform::SpreadModel& grid = vaSpreadDDMCPeakID;
         analysis::MeltPeakListRec* list = nullptr;
         analysis::MeltPeakRec* peak = nullptr;
@@ -240,6 +243,8 @@ std::int32_t frmDDMeltCurve::ValidateMPUserOverrideData(double temperature) {
         }
         return 0;
     });
+    ManageControlAccess();
+    return answer;
 }
 
 std::int32_t frmDDMeltCurve::CorrectPeakOverLapping(double changeTemp) {
@@ -301,6 +306,7 @@ std::int32_t frmDDMeltCurve::CorrectPeakOverLapping(double changeTemp) {
                 return status;
             }
             m_ControlFlags.bApplyPending = kTrue;
+            ManageControlAccess();
         }
         return 0;
     });
@@ -321,6 +327,7 @@ std::int32_t frmDDMeltCurve::ApplyTemperatureBarEdit(double temperature) {
         status = OverrideMeltPeakRec(rec, row);
         m_ControlFlags.bApplyPending = kTrue;
         m_ControlFlags.bUndoAvailable = kTrue;
+        ManageControlAccess();
     }
     Changed.Raise();
     return status;

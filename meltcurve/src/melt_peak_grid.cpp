@@ -183,6 +183,7 @@ void frmDDMeltCurve::UpdatePeakIdDisplayGrid() {
         }
         fitDescriptorColumn();
         fraPeakID.visible = true;
+        ManageControlAccess();
     });
     Changed.Raise();
 }

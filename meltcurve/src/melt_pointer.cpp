@@ -53,6 +53,12 @@ MeltChartStateRec& frmDDMeltCurve::currentChartState() {
     return m_MeltCurveDisplay.CurrentPlotType == kPlotFluorescence ? m_ChartStateMC : m_ChartStateMP;
 }
 
+bool frmDDMeltCurve::MarkerDragStarted() const {
+    const MeltChartStateRec& state =
+        m_MeltCurveDisplay.CurrentPlotType == kPlotFluorescence ? m_ChartStateMC : m_ChartStateMP;
+    return state.bMarkerDragStarted != 0;
+}
+
 void frmDDMeltCurve::NearestPoint(std::int32_t px, std::int32_t py, std::int32_t focus, std::int32_t& series,
                                   std::int32_t& point, std::int32_t& distance, std::int32_t& region) {
     double x = 0.0, y = 0.0;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace meltcurve {
 namespace {
 
@@ -53,6 +55,13 @@ struct Window {
     frmDDMeltCurve form;
 };
 
+// A user's click on a picture button.
+void Press(common::PictureButtonBase& button) {
+    button.PictureBox_MouseDown(common::kLeftButton);
+    button.PictureBox_MouseUp(common::kLeftButton);
+    button.PictureBox_Click();
+}
+
 class MeltApply : public ::testing::Test {
 protected:
     // The user's edits: A1's lower peak deleted, A2's upper peak's begin moved down
@@ -87,7 +96,7 @@ TEST_F(MeltApply, AppliedEditsAreStoredAndComeBackWhenTheFileIsOpenedAgain) {
     frmDDMeltCurve& form = first.form;
     Edit(form);
     ASSERT_NE(form.m_ControlFlags.bApplyPending, 0);
-    form.m_picApplyMeltPeakChanges_Click();
+    Press(*form.m_picApplyMeltPeakChanges);
     EXPECT_EQ(form.m_ControlFlags.bApplyPending, 0);
     EXPECT_NE(form.m_ControlFlags.bUndoAvailable, 0);
     EXPECT_EQ(form.m_lPeakEditMode, kNoEditMode);
@@ -119,7 +128,7 @@ TEST_F(MeltApply, UndoRestoresTheGeneratedPeaksAndLeavesTheFilter) {
     Window window(data, settings);
     frmDDMeltCurve& form = window.form;
     Edit(form);
-    form.m_picUndoMeltPeakChanges_Click();
+    Press(*form.m_picUndoMeltPeakChanges);
 
     testing::FakeMeltData fresh;
     RecordingSettings freshSettings;
@@ -136,6 +145,110 @@ TEST_F(MeltApply, UndoRestoresTheGeneratedPeaksAndLeavesTheFilter) {
     EXPECT_EQ(form.m_ControlFlags.bUndoAvailable, 0);
     EXPECT_FALSE(form.chkbxEditPeak.checked);
     EXPECT_EQ(form.m_lPeakEditMode, kNoEditMode);
+}
+
+TEST_F(MeltApply, EveryEditOffersApplyAndTheApplyPictureStoresIt) {
+    struct Case {
+        const char* what;
+        std::function<void(frmDDMeltCurve&)> edit;
+        bool undo;  // the edit alone offers Undo
+    };
+    const Case cases[] = {
+        {"delete a row in delete mode",
+         [](frmDDMeltCurve& form) {
+             form.chkbxDeletePeak.checked = true;
+             form.chkbxDeletePeak_Click();
+             form.vaSpreadDDMCPeakID.UserClick(kColMeltTemp, 2);
+         },
+         true},
+        {"type a descriptor",
+         [](frmDDMeltCurve& form) {
+             form.vaSpreadDDMCPeakID.SetActiveCell(kColDescriptor, 1);
+             form.vaSpreadDDMCPeakID.SetText(kColDescriptor, 1, "Product");
+             form.vaSpreadDDMCPeakID.UserKeyUp('t', 0);
+         },
+         true},
+        {"untick include",
+         [](frmDDMeltCurve& form) {
+             form.cbMeltPeakMode.SetListIndex(1);
+             form.cbMeltPeakMode_Click();
+             ASSERT_TRUE(form.vaSpreadDDMCPeakID.UserSetCheck(kColInclude, 1, false));
+         },
+         false},
+        {"drop the temperature bar on a begin cell",
+         [](frmDDMeltCurve& form) {
+             form.chkbxEditPeak.checked = true;
+             form.chkbxEditPeak_Click();
+             form.vaSpreadDDMCPeakID.SetActiveCell(kColBeginTemp, 1);
+             ASSERT_EQ(form.ApplyTemperatureBarEdit(70.0), 0);
+         },
+         true},
+        {"tick Correct PCR Data",
+         [](frmDDMeltCurve& form) {
+             form.chkbxCorrectPCRThreshold.checked = true;
+             form.chkbxCorrectPCRThreshold_Click();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::FakeMeltData fresh;
+        RecordingSettings freshSettings;
+        Window window(fresh, freshSettings);
+        frmDDMeltCurve& form = window.form;
+        // Nothing is pending after the file opens: Apply refuses the click.
+        EXPECT_FALSE(form.m_picApplyMeltPeakChanges->PictureEnabled());
+        EXPECT_FALSE(form.m_picUndoMeltPeakChanges->PictureEnabled());
+        Press(*form.m_picApplyMeltPeakChanges);
+        EXPECT_EQ(fresh.stores, 0);
+
+        c.edit(form);
+        EXPECT_TRUE(form.m_picApplyMeltPeakChanges->PictureEnabled());
+        EXPECT_EQ(form.m_picUndoMeltPeakChanges->PictureEnabled(), c.undo);
+        Press(*form.m_picApplyMeltPeakChanges);
+        EXPECT_EQ(fresh.stores, 1);
+        EXPECT_FALSE(form.m_picApplyMeltPeakChanges->PictureEnabled());
+        EXPECT_TRUE(form.m_picUndoMeltPeakChanges->PictureEnabled());
+        EXPECT_EQ(form.m_lPeakEditMode, kNoEditMode);
+        EXPECT_TRUE(capture.boxes().empty());
+    }
+}
+
+TEST_F(MeltApply, AWindowCleanedForANewFileBuildsItsChartWithoutAFault) {
+    for (bool cleanAll : {true, false}) {
+        SCOPED_TRACE(cleanAll);
+        testing::FakeMeltData fresh;
+        RecordingSettings freshSettings;
+        Window window(fresh, freshSettings);
+        frmDDMeltCurve& form = window.form;
+        form.CleanUp(cleanAll);
+        fresh.next = 0;
+        fresh.NextReadings(80, testing::TwoPeakCurve);
+        EXPECT_EQ(form.CreateChartMC(0, 3, fresh.wells), 0);
+        EXPECT_EQ(form.UpdateChartMC(0, 3), 0);
+        EXPECT_TRUE(capture.boxes().empty()) << capture.boxes().front().text;
+        // The chart drawn from the new data shows their range.
+        const charts::ChartAxisState& x = form.oc2dMeltCurve.Axis(charts::ChartAxis::X);
+        EXPECT_LE(x.Min, 50.0);
+        EXPECT_GE(x.Max, 89.5);
+    }
+}
+
+TEST_F(MeltApply, ATabChangeTakesTheTraceStylesChosenElsewhere) {
+    Window window(data, settings);
+    frmDDMeltCurve& form = window.form;
+    charts::TraceStyleState& styles = form.TraceStyles();
+    ASSERT_EQ(styles.WellsInfoArr.size(), 3U);
+    styles.g_bNewTraceStyles = false;
+    // Another chart window's trace style dialog gave the first well colour 10.
+    styles.SelectedOption = charts::kGroupSelectedWells;
+    styles.WellsInfoArr[0].ColorIndex = 10;
+    form.tabstripDDMCGraphs.Select(kPlotFluorescence);
+    EXPECT_EQ(form.oc2dMeltCurve.Series(1).Style.LineColor, charts::TraceColor(10));
+    EXPECT_FALSE(form.chkbxMCSettings.enabled);
+    form.tabstripDDMCGraphs.Select(kPlotDerivative);
+    EXPECT_EQ(form.oc2dMeltCurve.Series(1).Style.LineColor, charts::TraceColor(10));
+    EXPECT_TRUE(form.chkbxMCSettings.enabled);
 }
 
 TEST_F(MeltApply, ApplyWithTooFewPointsStillEndsTheEditSession) {

@@ -2,6 +2,7 @@
 
 #include "chart_group_view.h"
 #include "chart_output.h"
+#include "chart_zoom_band.h"
 #include "frmAdjustChartView.h"
 #include "frmAxesRangeDefinitionView.h"
 #include "frmColorDefinitonView.h"
@@ -100,6 +101,13 @@ frmDDMeltCurveView::frmDDMeltCurveView(frmDDMeltCurve& form, QWidget* parent) : 
     chartView_->installEventFilter(this);
     chartView_->setFocusPolicy(Qt::StrongFocus);
     form_.SetChartCoordinates(*this);
+    zoom_ = std::make_unique<charts::ChartZoomBand>(*chartView_->viewport(), form_.oc2dMeltCurve,
+                                                    [this](const QPoint& pixel) -> charts::ChartPoint {
+                                                        double x = 0.0, y = 0.0;
+                                                        std::int32_t region = 0;
+                                                        PixelToData(pixel.x(), pixel.y(), x, y, region);
+                                                        return {x, y};
+                                                    });
 
     // The trace list: a plain click isolates a trace; a selection made with Ctrl
     // or Shift held takes effect when the key is let go; "s" shows all traces.
@@ -253,16 +261,29 @@ bool frmDDMeltCurveView::chartEvent(QEvent* event) {
             chartView_->setFocus();
             form_.oc2dMeltCurve_MouseDown(button(m->button()), ShiftBits(m->modifiers()), m->pos().x(),
                                           m->pos().y());
+            // A press that took no marker zooms when dragged; Ctrl never zooms.
+            if (m->button() == Qt::LeftButton && !(m->modifiers() & Qt::ControlModifier) &&
+                !form_.MarkerDragStarted())
+                zoom_->Begin(m->pos());
             return true;
         }
         case QEvent::MouseMove: {
             const auto* m = static_cast<QMouseEvent*>(event);
+            if (zoom_->Dragging()) {
+                zoom_->Move(m->pos());
+                return true;
+            }
             form_.oc2dMeltCurve_MouseMove(m->buttons() & Qt::LeftButton ? kLeftButton : 0,
                                           ShiftBits(m->modifiers()), m->pos().x(), m->pos().y());
             return true;
         }
         case QEvent::MouseButtonRelease: {
             const auto* m = static_cast<QMouseEvent*>(event);
+            charts::ZoomRangeRec range;
+            if (m->button() == Qt::LeftButton && zoom_->End(m->pos(), range)) {
+                form_.oc2dMeltCurve_ZoomAxisModify(range.XMin, range.XMax, range.YMin, range.YMax);
+                return true;
+            }
             form_.oc2dMeltCurve_MouseUp(button(m->button()), ShiftBits(m->modifiers()), m->pos().x(),
                                         m->pos().y());
             if (m->button() == Qt::LeftButton) form_.oc2dMeltCurve_Click();

@@ -22,7 +22,8 @@ class QListWidget;
 
 namespace charts {
 class ChartGroupPainter;
-}
+class ChartZoomBand;
+}  // namespace charts
 
 namespace platform::qt {
 class SpreadView;
@@ -72,6 +73,7 @@ private:
     QChart* chart_ = nullptr;
     QChartView* chartView_ = nullptr;
     std::unique_ptr<charts::ChartGroupPainter> painter_;
+    std::unique_ptr<charts::ChartZoomBand> zoom_;
     int chartChangedId_ = 0;
     int popupId_ = 0;
     QListWidget* traces_ = nullptr;

@@ -339,6 +339,8 @@ public:
     void oc2dMeltCurve_KeyUp(std::int16_t keyCode, std::int16_t shift);
     void oc2dMeltCurve_PlotAreaModify(bool isReset);
     void oc2dMeltCurve_ZoomAxisModify(double xMin, double xMax, double yMin, double yMax);
+    // The last left press took the temperature bar or the threshold line of the chart shown.
+    bool MarkerDragStarted() const;
     void ManageMarkerPosition(double x, double y);
     bool IsMouseOverMarkerPixel(std::int32_t px, std::int32_t py, const std::string& marker);
     std::int32_t PixelCoordToDataListCoord(double& x, double& y, std::int32_t px, std::int32_t py,

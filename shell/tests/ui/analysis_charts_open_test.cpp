@@ -1,0 +1,499 @@
+// The assembled program with a data file of PCR and melt readings opened through
+// the Library: the melt window opens without a fault and lists its peaks, Apply
+// and Undo follow the user's peak edits, and both analysis charts zoom with the mouse.
+#include "ShellProgram.h"
+#include "quantification_run.h"
+
+#include "amplification/frmDDPCRAmpCycle.h"
+#include "chart_group_view.h"
+#include "common/table_hop.h"
+#include "dataanalysis/frmData.h"
+#include "frmDDMeltCurveView.h"
+#include "frmDDPCRAmpCycleView.h"
+#include "frmLibraryView.h"
+#include "library/frmLibrary.h"
+#include "meltcurve/frmDDMeltCurve.h"
+#include "picture_button_view.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/ui_service.h"
+#include "spread_view.h"
+#include "test_folder.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListView>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QtCharts/QChartView>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using shell::ui::ShellProgram;
+
+constexpr std::int16_t kMeltReadings = 81;  // 50 to 90 degrees
+
+// Runs `act` on the pop-up menu the next event loop shows.
+void OnNextMenu(std::function<void(QMenu&)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        act(*menu);
+        menu->close();
+    });
+}
+
+void TriggerMenuItem(QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text) {
+            ASSERT_TRUE(action->isEnabled()) << text.toStdString();
+            action->trigger();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no menu item " << text.toStdString();
+}
+
+// A left drag from `from` to `to` on a chart's viewport, with the pointer moved
+// onto the start first as a user's hand does.
+void Drag(QWidget* area, QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}) {
+    QTest::mouseMove(area, from);
+    QTest::mousePress(area, Qt::LeftButton, mods, from);
+    QTest::mouseMove(area, (from + to) / 2);
+    QTest::mouseMove(area, to);
+    QTest::mouseRelease(area, Qt::LeftButton, mods, to);
+}
+
+class AnalysisChartsOpenTest : public testing::Test {
+protected:
+    void SetUp() override {
+        // The test program's folder is made fresh at its start, as the program's first start makes it.
+        program = std::make_unique<ShellProgram>(clock, &search);
+        // The program installs its own message boxes; the test records them instead.
+        platform::SetUi(&ui.ui);
+        program->SetOnEndProgram([] {});
+        ASSERT_TRUE(program->RunStartUp());
+        program->MainView().resize(1400, 1000);
+        program->MainView().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&program->MainView()));
+        // The instrument's calibration of the file's one fluor.
+        ResponseMatrixElementRecB element{"FAM-490", "490/20X", "530/30M", 0, 1.0};
+        ASSERT_EQ(modTableHop::WriteResponseMatrixElementRecB(element, true), 0);
+        shell::testing::WriteQuantificationRun(
+            platform::paths::Join(platform::paths::UserFolder(), "pcr and melt.odm"), kMeltReadings);
+        ui.ui.boxes.clear();  // the start-up's own advisories
+        OpenThroughTheLibrary("pcr and melt.odm");
+    }
+    void TearDown() override {
+        program.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The View Post-Run Data tab: a click on the file previews it, Analyze Data opens it.
+    void OpenThroughTheLibrary(const QString& name) {
+        auto* library = program->MainView().findChild<library::ui::frmLibraryView*>();
+        ASSERT_NE(library, nullptr);
+        library->TabBar()->setCurrentIndex(library::frmLibrary::kTabPostRun - 1);
+        QListView* files = library->FileList(library::frmLibrary::kTabPostRun);
+        ASSERT_NE(files, nullptr);
+        QModelIndex file;
+        for (int row = 0; row < files->model()->rowCount(); ++row) {
+            const QModelIndex i = files->model()->index(row, 0);
+            if (i.data().toString() == name) file = i;
+        }
+        ASSERT_TRUE(file.isValid()) << "the Library does not list " << name.toStdString();
+        files->scrollTo(file);
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(file).center());
+        ASSERT_TRUE(library->AnalyzeButton()->isEnabled());
+        QTest::mouseClick(library->AnalyzeButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+
+    QTabBar* DataTabs() {
+        QWidget* data = program->MainView().findChild<QWidget*>("tabstripData");
+        return qobject_cast<QTabBar*>(data);
+    }
+    // A view of the main window by its class (the window views declare no Qt meta-object).
+    template <class View>
+    View* Find() {
+        for (QWidget* widget : program->MainView().findChildren<QWidget*>())
+            if (auto* view = dynamic_cast<View*>(widget)) return view;
+        return nullptr;
+    }
+    meltcurve::ui::frmDDMeltCurveView* MeltView() { return Find<meltcurve::ui::frmDDMeltCurveView>(); }
+    amplification::ui::frmDDPCRAmpCycleView* AmpView() {
+        return Find<amplification::ui::frmDDPCRAmpCycleView>();
+    }
+    meltcurve::frmDDMeltCurve& Melt() { return program->App().MeltCurveWindow(); }
+    amplification::frmDDPCRAmpCycle& Amp() { return program->App().Amplification(); }
+    const opticaldata::MPDARecUserParams& StoredMeltParams() {
+        return program->App().Analyst().Record().UserDataAnalysis.DyeLayerParams.at(0).MPDA;
+    }
+    std::string Shown() const {
+        std::string text;
+        for (const auto& box : ui.ui.boxes) text += "box: " + box.text + "\n";
+        for (const auto& line : ui.ui.barLines) text += "bar: " + line.text + "\n";
+        return text;
+    }
+
+    // The Melt Curve page with its -dF/dT chart.
+    void ShowMeltPeaks() {
+        ASSERT_NE(DataTabs(), nullptr);
+        DataTabs()->setCurrentIndex(dataanalysis::kTabMeltCurve - 1);
+        ASSERT_NE(MeltView(), nullptr);
+        auto* tabs = MeltView()->findChild<QTabBar*>();
+        ASSERT_NE(tabs, nullptr);
+        tabs->setCurrentIndex(meltcurve::kPlotDerivative - 1);
+        ASSERT_EQ(Melt().QueryCurrentMeltCurvePlotType(), meltcurve::kPlotDerivative);
+    }
+    // A pixel of the melt chart's viewport at data (x, y).
+    QPoint MeltPixel(double x, double y) {
+        std::int32_t px = 0, py = 0;
+        MeltView()->DataToPixel(x, y, px, py);
+        return {px, py};
+    }
+    QPoint AmpPixel(double x, double y) {
+        const charts::ChartPoint p = AmpView()->Chart()->PixelFromData({x, y});
+        return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))};
+    }
+    QWidget* MeltArea() { return MeltView()->ChartView()->viewport(); }
+    QWidget* AmpArea() { return AmpView()->Chart()->viewport(); }
+    // The picture on screen of a window's picture button.
+    common::ui::PictureButtonView* Picture(QWidget& in, const common::PictureButtonBase& button) {
+        for (QWidget* widget : in.findChildren<QWidget*>()) {
+            auto* b = dynamic_cast<common::ui::PictureButtonView*>(widget);
+            if (b != nullptr && &b->Button() == &button) return b;
+        }
+        return nullptr;
+    }
+    common::ui::PictureButtonView* ApplyPicture() {
+        return Picture(*MeltView(), *Melt().m_picApplyMeltPeakChanges);
+    }
+    platform::qt::SpreadView* PeakGrid() {
+        for (auto* grid : MeltView()->findChildren<platform::qt::SpreadView*>())
+            if (&grid->spreadModel()->sheet() == &Melt().vaSpreadDDMCPeakID) return grid;
+        return nullptr;
+    }
+    QCheckBox* MeltCheckBox(const QString& text) {
+        for (auto* box : MeltView()->findChildren<QCheckBox*>())
+            if (box->text() == text) return box;
+        return nullptr;
+    }
+    void ClickCell(platform::qt::SpreadView* grid, int col, int row) {
+        const QModelIndex cell = grid->spreadModel()->indexOf(col, row);
+        grid->scrollTo(cell);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    }
+
+    platform::ScopedRecordingUi ui;
+    platform::FakeClock clock{0, 1'700'000'000};
+    shell::NoInstrumentSearch search;
+    std::unique_ptr<ShellProgram> program;
+};
+
+TEST_F(AnalysisChartsOpenTest, TheOpenShowsNoFaultListsTheMeltPeaksAndLeavesApplyOff) {
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+    ASSERT_NE(DataTabs(), nullptr);
+    EXPECT_EQ(DataTabs()->tabText(dataanalysis::kTabMeltCurve - 1), "Melt Curve");
+    ShowMeltPeaks();
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+    const platform::SpreadModel& grid = Melt().vaSpreadDDMCPeakID;
+    // Wells A1 and A2 have two peaks, A3 and A4 one: six rows, the upper peak first.
+    EXPECT_EQ(grid.Text(0, 1), "A1");
+    EXPECT_EQ(grid.Text(meltcurve::kColPeakId, 1), "A1.1");
+    EXPECT_EQ(grid.Text(meltcurve::kColPeakId, 2), "A1.2");
+    EXPECT_NEAR(std::stod(grid.Text(meltcurve::kColMeltTemp, 1)), 75.0, 2.5);
+    EXPECT_NEAR(std::stod(grid.Text(meltcurve::kColMeltTemp, 2)), 60.0, 2.5);
+    EXPECT_EQ(Melt().m_iPeakRowCount, 6);
+    // Nothing is pending: the Apply picture refuses a click.
+    EXPECT_FALSE(Melt().m_picApplyMeltPeakChanges->PictureEnabled());
+    common::ui::PictureButtonView* apply = ApplyPicture();
+    ASSERT_NE(apply, nullptr);
+    QTest::mouseClick(apply, Qt::LeftButton);
+    EXPECT_EQ(StoredMeltParams().OverrideCount, 0);
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+}
+
+// The grid row that shows peak `id` ("A3.1"); 0 when none does.
+int RowOf(const platform::SpreadModel& grid, const std::string& id) {
+    for (int row = 1; row <= grid.MaxRows(); ++row)
+        if (grid.Text(meltcurve::kColPeakId, row) == id) return row;
+    return 0;
+}
+
+const opticaldata::MeltPeakOverrideRecEx* StoredEntry(const opticaldata::MPDARecUserParams& stored,
+                                                      const std::string& well, std::int32_t peakIndex) {
+    for (std::int32_t i = 0;
+         i < stored.OverrideCount && i < static_cast<std::int32_t>(stored.Overrides.size()); ++i) {
+        const auto& e = stored.Overrides[static_cast<std::size_t>(i)];
+        if (e.WellId == well && e.PeakIndex == peakIndex) return &e;
+    }
+    return nullptr;
+}
+
+TEST_F(AnalysisChartsOpenTest, EachMeltEditLeavesApplyOnAndTheApplyPictureStoresIt) {
+    ShowMeltPeaks();
+    meltcurve::frmDDMeltCurve& melt = Melt();
+    const platform::SpreadModel& sheet = melt.vaSpreadDDMCPeakID;
+    platform::qt::SpreadView* grid = PeakGrid();
+    ASSERT_NE(grid, nullptr);
+    QCheckBox* deleteBox = MeltCheckBox("Delete melt peaks");
+    QCheckBox* editBox = MeltCheckBox("Edit melt peak begin/end temps");
+    ASSERT_NE(deleteBox, nullptr);
+    ASSERT_NE(editBox, nullptr);
+    // Peaks are indexed from the lowest temperature: A1.1 (75 degrees) is index 1 of A1.
+    struct Edit {
+        const char* what;
+        std::function<void()> make;
+        std::function<void(const opticaldata::MPDARecUserParams&)> stored;
+    };
+    double droppedBegin = 0.0;
+    const Edit edits[] = {
+        {"untick include",
+         [&] {
+             // The layout's combo lies in a frame the window never shows: set it as its click would.
+             melt.cbMeltPeakMode.SetListIndex(1);  // "PCR Product"
+             melt.cbMeltPeakMode_Click();
+             const int row = RowOf(sheet, "A2.1");
+             ASSERT_EQ(sheet.Text(meltcurve::kColInclude, row), "1");
+             const QModelIndex cell = grid->spreadModel()->indexOf(meltcurve::kColInclude, row);
+             grid->scrollTo(cell);
+             const QRect box = grid->visualRect(cell);
+             // The box sits at the cell's left.
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                               QPoint(box.left() + 10, box.center().y()));
+             ASSERT_EQ(sheet.Value(meltcurve::kColInclude, row), 0.0);
+         },
+         [&](const opticaldata::MPDARecUserParams& stored) {
+             const auto* e = StoredEntry(stored, "A2", 1);
+             ASSERT_NE(e, nullptr);
+             EXPECT_NE(e->OverrideFlag, 0);
+             EXPECT_EQ(e->Deleted, 0);
+             melt.cbMeltPeakMode.SetListIndex(3);  // back to "Other Analysis"
+             melt.cbMeltPeakMode_Click();
+         }},
+        {"drop the temperature bar",
+         [&] {
+             QTest::mouseClick(editBox, Qt::LeftButton, {}, QPoint(6, editBox->height() / 2));
+             ASSERT_EQ(melt.m_lPeakEditMode, meltcurve::kEditPeakTempsMode);
+             const int row = RowOf(sheet, "A3.1");
+             ClickCell(grid, meltcurve::kColBeginTemp, row);
+             const double begin = std::stod(sheet.Text(meltcurve::kColBeginTemp, row));
+             const charts::ChartAxisState& y = melt.oc2dMeltCurve.Axis(charts::ChartAxis::Y);
+             const double middle = (y.Min + y.Max) / 2.0;
+             Drag(MeltArea(), MeltPixel(melt.oc2dMeltCurve.MarkerX.Value, middle),
+                  MeltPixel(begin - 2.0, middle));
+             droppedBegin = std::stod(sheet.Text(meltcurve::kColBeginTemp, row));
+             ASSERT_NEAR(droppedBegin, begin - 2.0, 0.6);
+         },
+         [&](const opticaldata::MPDARecUserParams& stored) {
+             const auto* e = StoredEntry(stored, "A3", 0);
+             ASSERT_NE(e, nullptr);
+             EXPECT_DOUBLE_EQ(e->BeginTemp, droppedBegin);
+             EXPECT_FALSE(editBox->isChecked());  // Apply ends the mode
+         }},
+        {"delete a row in delete mode",
+         [&] {
+             QTest::mouseClick(deleteBox, Qt::LeftButton, {}, QPoint(6, deleteBox->height() / 2));
+             ASSERT_EQ(melt.m_lPeakEditMode, meltcurve::kDeletePeaksMode);
+             ClickCell(grid, meltcurve::kColMeltTemp, RowOf(sheet, "A1.2"));
+             ASSERT_EQ(RowOf(sheet, "A1.2"), 0);
+         },
+         [&](const opticaldata::MPDARecUserParams& stored) {
+             const auto* e = StoredEntry(stored, "A1", 0);
+             ASSERT_NE(e, nullptr);
+             EXPECT_NE(e->Deleted, 0);
+             EXPECT_FALSE(deleteBox->isChecked());
+         }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        ASSERT_FALSE(melt.m_picApplyMeltPeakChanges->PictureEnabled());
+        edit.make();
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(melt.m_picApplyMeltPeakChanges->PictureEnabled());
+        QTest::mouseClick(ApplyPicture(), Qt::LeftButton);
+        EXPECT_FALSE(melt.m_picApplyMeltPeakChanges->PictureEnabled());
+        EXPECT_TRUE(melt.m_picUndoMeltPeakChanges->PictureEnabled());
+        edit.stored(StoredMeltParams());
+        EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+    }
+    // Undo drops every edit and is offered no more.
+    QTest::mouseClick(Picture(*MeltView(), *melt.m_picUndoMeltPeakChanges), Qt::LeftButton);
+    EXPECT_EQ(StoredMeltParams().OverrideCount, 0);
+    EXPECT_FALSE(melt.m_picUndoMeltPeakChanges->PictureEnabled());
+    EXPECT_NE(RowOf(sheet, "A1.2"), 0);
+}
+
+// A chart on screen as the zoom steps reach it.
+struct ChartOnScreen {
+    QWidget* area;  // where the mouse events go
+    QWidget* keys;  // where the keys go
+    charts::ChartGroupModel& model;
+    std::function<QPoint(double, double)> pixel;
+    std::function<std::int32_t()> pointer;
+};
+
+struct Range {
+    double xMin, xMax, yMin, yMax;
+};
+
+Range ShownRange(const charts::ChartGroupModel& chart) {
+    const charts::ChartAxisState& x = chart.Axis(charts::ChartAxis::X);
+    const charts::ChartAxisState& y = chart.Axis(charts::ChartAxis::Y);
+    return {x.Min, x.Max, y.Min, y.Max};
+}
+
+void ExpectRange(const Range& shown, const Range& expected, double tolerance) {
+    EXPECT_NEAR(shown.xMin, expected.xMin, tolerance * (expected.xMax - expected.xMin));
+    EXPECT_NEAR(shown.xMax, expected.xMax, tolerance * (expected.xMax - expected.xMin));
+    EXPECT_NEAR(shown.yMin, expected.yMin, tolerance * (expected.yMax - expected.yMin));
+    EXPECT_NEAR(shown.yMax, expected.yMax, tolerance * (expected.yMax - expected.yMin));
+}
+
+void ExpectSame(const Range& a, const Range& b) {
+    EXPECT_DOUBLE_EQ(a.xMin, b.xMin);
+    EXPECT_DOUBLE_EQ(a.xMax, b.xMax);
+    EXPECT_DOUBLE_EQ(a.yMin, b.yMin);
+    EXPECT_DOUBLE_EQ(a.yMax, b.yMax);
+}
+
+// Ctrl+drag, drag, Ctrl+Z, Restore Graph and "r" on a linear chart.
+void ZoomStepsOnALinearChart(const ChartOnScreen& chart) {
+    const Range full = ShownRange(chart.model);
+    const double w = full.xMax - full.xMin, h = full.yMax - full.yMin;
+    const Range box{full.xMin + 0.35 * w, full.xMin + 0.7 * w, full.yMin + 0.4 * h, full.yMin + 0.8 * h};
+    const QPoint from = chart.pixel(box.xMin, box.yMax);
+    const QPoint to = chart.pixel(box.xMax, box.yMin);
+    QTest::mouseMove(chart.area, from);
+    ASSERT_EQ(chart.pointer(), 0) << "the drag would start on a marker";
+
+    Drag(chart.area, from, to, Qt::ControlModifier);
+    ExpectSame(ShownRange(chart.model), full);
+
+    Drag(chart.area, from, to);
+    ExpectRange(ShownRange(chart.model), box, 0.01);
+
+    QTest::keyClick(chart.keys, Qt::Key_Z, Qt::ControlModifier);
+    const Range out = ShownRange(chart.model);
+    EXPECT_LT(out.xMin, box.xMin - 0.1 * w);
+    EXPECT_GT(out.xMax, box.xMax + 0.1 * w);
+    EXPECT_GE(out.xMin, full.xMin);
+    EXPECT_LE(out.xMax, full.xMax);
+    EXPECT_GE(out.yMin, full.yMin);
+    EXPECT_LE(out.yMax, full.yMax);
+
+    OnNextMenu([](QMenu& menu) { TriggerMenuItem(menu, "&Restore Graph"); });
+    QTest::mouseClick(chart.area, Qt::RightButton, {}, from);
+    ExpectSame(ShownRange(chart.model), full);
+
+    Drag(chart.area, from, to);
+    ExpectRange(ShownRange(chart.model), box, 0.01);
+    QTest::keyClick(chart.keys, Qt::Key_R, {}, 'r');
+    ExpectSame(ShownRange(chart.model), full);
+}
+
+// A drag on a logarithmic value axis, Ctrl+Z and Restore Graph.
+void ZoomStepsOnALogChart(const ChartOnScreen& chart) {
+    ASSERT_TRUE(chart.model.Axis(charts::ChartAxis::Y).Logarithmic);
+    const Range full = ShownRange(chart.model);
+    const double w = full.xMax - full.xMin;
+    const double lowY = full.yMin * std::pow(full.yMax / full.yMin, 0.3);
+    const double highY = full.yMin * std::pow(full.yMax / full.yMin, 0.7);
+    const QPoint from = chart.pixel(full.xMin + 0.3 * w, highY);
+    const QPoint to = chart.pixel(full.xMin + 0.6 * w, lowY);
+    QTest::mouseMove(chart.area, from);
+    ASSERT_EQ(chart.pointer(), 0) << "the drag would start on a marker";
+    Drag(chart.area, from, to);
+    const Range zoomed = ShownRange(chart.model);
+    EXPECT_NEAR(zoomed.xMin, full.xMin + 0.3 * w, 0.01 * w);
+    EXPECT_NEAR(zoomed.xMax, full.xMin + 0.6 * w, 0.01 * w);
+    EXPECT_NEAR(std::log10(zoomed.yMin), std::log10(lowY), 0.02);
+    EXPECT_NEAR(std::log10(zoomed.yMax), std::log10(highY), 0.02);
+
+    QTest::keyClick(chart.keys, Qt::Key_Z, Qt::ControlModifier);
+    const Range out = ShownRange(chart.model);
+    EXPECT_LT(out.xMin, zoomed.xMin);
+    EXPECT_GT(out.xMax, zoomed.xMax);
+    EXPECT_GT(out.yMax, zoomed.yMax);
+    EXPECT_TRUE(chart.model.Axis(charts::ChartAxis::Y).Logarithmic);
+
+    OnNextMenu([](QMenu& menu) { TriggerMenuItem(menu, "&Restore Graph"); });
+    QTest::mouseClick(chart.area, Qt::RightButton, {}, from);
+    ExpectSame(ShownRange(chart.model), full);
+}
+
+TEST_F(AnalysisChartsOpenTest, TheMeltChartZoomsWithTheMouseAndAClickStillSelects) {
+    ASSERT_NE(DataTabs(), nullptr);
+    DataTabs()->setCurrentIndex(dataanalysis::kTabMeltCurve - 1);
+    ASSERT_NE(MeltView(), nullptr);
+    meltcurve::frmDDMeltCurve& melt = Melt();
+    MeltView()->findChild<QTabBar*>()->setCurrentIndex(meltcurve::kPlotFluorescence - 1);
+    ASSERT_EQ(melt.QueryCurrentMeltCurvePlotType(), meltcurve::kPlotFluorescence);
+    const ChartOnScreen chart{MeltArea(), MeltView()->ChartView(), melt.oc2dMeltCurve,
+                              [this](double x, double y) { return MeltPixel(x, y); },
+                              [&melt] { return melt.MousePointer(); }};
+
+    // A click on a point of the third well's trace selects that well.
+    const charts::ChartSeries& third = melt.oc2dMeltCurve.Series(3);
+    const QPoint point = MeltPixel(third.X.at(60), third.Y.at(60));
+    QTest::mouseMove(MeltArea(), point);
+    QTest::mouseClick(MeltArea(), Qt::LeftButton, {}, point);
+    EXPECT_EQ(melt.lbltWellIdSelectedWell.text, "A3");
+
+    ZoomStepsOnALinearChart(chart);
+    if (HasFatalFailure()) return;
+
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+}
+
+TEST_F(AnalysisChartsOpenTest, TheAmplificationChartZoomsWithTheMouseAndItsThresholdLineStillDrags) {
+    ASSERT_NE(DataTabs(), nullptr);
+    DataTabs()->setCurrentIndex(dataanalysis::kTabQuantification - 1);
+    ASSERT_NE(AmpView(), nullptr);
+    amplification::frmDDPCRAmpCycle& amp = Amp();
+    charts::ChartGroupModel& model = amp.oc2dPCRAmpCycle;
+    const ChartOnScreen chart{AmpArea(), AmpView()->Chart(), model,
+                              [this](double x, double y) { return AmpPixel(x, y); },
+                              [&amp] { return amp.MousePointer(); }};
+
+    // A drag that starts on the threshold line moves the line.
+    const Range full = ShownRange(model);
+    const double across = full.xMin + 0.6 * (full.xMax - full.xMin);
+    const double line = model.MarkerY.Value;
+    const double higher = line + 0.1 * (full.yMax - full.yMin);
+    Drag(AmpArea(), AmpPixel(across, line), AmpPixel(across, higher));
+    ExpectSame(ShownRange(model), full);
+    EXPECT_NEAR(model.MarkerY.Value, higher, 0.01 * (full.yMax - full.yMin));
+    EXPECT_NE(amp.txtTCCThresholdOverride.Text(), "");
+    EXPECT_TRUE(amp.optThreshold[1]);
+
+    ZoomStepsOnALinearChart(chart);
+    if (HasFatalFailure()) return;
+
+    // The log view: its picture toggles the value axis.
+    QTest::mouseClick(Picture(*AmpView(), amp.m_picToggleChartView), Qt::LeftButton);
+    ZoomStepsOnALogChart(chart);
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// A data file as a run leaves it, for the tests that open one through the Library:
+// a regular PCR run of 25 cycles on four wells (two standards, an unknown and a
+// blank) in FAM-490 of the program's own catalog on the file's filter wheels,
+// optionally followed by a melt stage.
+#pragma once
+
+#include "analysis/analysis_records.h"
+#include "opticaldata/odf_file.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace shell::testing {
+
+inline constexpr std::int16_t kRunWells = 4;
+inline constexpr std::int16_t kRunCycles = 25;
+// The first melt reading's temperature and the step between readings.
+inline constexpr double kMeltStart = 50.0;
+inline constexpr double kMeltStep = 0.5;
+
+// The melt reading of `well` at temperature t: the wells melt near 75 degrees, the
+// first two also near 60 (so -dF/dT peaks there).
+inline float MeltReading(int well, double t) {
+    const auto drop = [t](double centre, double height) {
+        return height / (1.0 + std::exp((t - centre) / 1.2));
+    };
+    return static_cast<float>(300.0 + 40.0 * well + (well < 2 ? drop(60.0, 800.0) : 0.0) +
+                              drop(75.0, 1500.0));
+}
+
+// `meltReadings` readings of a melt stage after the cycles, from 50 degrees up.
+inline std::string WriteQuantificationRun(const std::string& path, std::int16_t meltReadings = 0) {
+    opticaldata::ODDocRec rec;
+    rec.FilePath = path;
+    rec.Description = meltReadings > 0 ? "Four wells, 25 cycles and a melt" : "Four wells, 25 cycles";
+    rec.FilterWheelSetup.ex[1] = {"490/20X", 1};
+    rec.FilterWheelSetup.em[2] = {"530/30M", 2};
+    opticaldata::PSDocRec& plate = rec.PSDocOriginal;
+    plate.Header.Version = "02.00";
+    plate.Header.PlateSetupUse = 1;
+    plate.Header.SelFluorCount = 1;
+    plate.Header.FluorName = "FAM-490";
+    plate.SelFluors = {opticaldata::SelFluorRec{9, 2, 0, 0xFF0000}};
+    const std::int32_t types[] = {0x100000, 0x100000, 0x10000000, 0x100};
+    const double quantities[] = {1000.0, 100.0, 0.0, 0.0};
+    plate.WellInfos.clear();  // a new plate setup holds one empty well
+    for (std::int16_t w = 0; w < kRunWells; ++w) {
+        opticaldata::WellInfoRec well;
+        well.WellIndex = w;
+        opticaldata::WellSampleRecord sample;
+        sample.PSCDyeCode = 1;
+        sample.SampleTypeId = types[w];
+        sample.Quantity = quantities[w];
+        sample.ReplicateNumber = static_cast<std::int16_t>(types[w] == 0x100 ? 0 : w + 1);
+        sample.QuantityCode = 9;
+        sample.SampleId = "Sample " + std::to_string(w + 1);
+        well.Samples = {sample};
+        well.SampleCount = 1;
+        plate.WellInfos.push_back(well);
+    }
+    plate.Header.WellInfoCount = kRunWells;
+    rec.PSDoc = plate;
+    const auto reading = [](std::int16_t stage, std::int16_t repeat, std::int16_t flags, float setpoint,
+                            float temperature, std::int32_t counter) {
+        opticaldata::OpticalDataListEntry e;
+        e.Header.DataCollectionFlags = flags;
+        e.Header.HeadStatus.Stage = stage;
+        e.Header.HeadStatus.Step = 1;
+        e.Header.HeadStatus.Repeat = repeat;
+        e.Header.HeadStatus.Setpoint = setpoint;
+        e.Header.HeadStatus.Temperature = temperature;
+        e.Header.ExcitationPosition = 1;
+        e.Header.EmissionPosition = 2;
+        e.Header.WellCount = kRunWells;
+        e.Header.ReadingGroup = counter;
+        e.Header.ReadingCounter = counter;
+        e.Header.MultipletClosed = -1;
+        return e;
+    };
+    const double mids[] = {14.0, 18.0, 16.0, 99.0};
+    for (std::int16_t cycle = 1; cycle <= kRunCycles; ++cycle) {
+        opticaldata::OpticalDataListEntry e =
+            reading(1, cycle, opticaldata::collect::kCollect, 60.0f, 0.0f, cycle);
+        for (std::int16_t w = 0; w < kRunWells; ++w) {
+            const float rise = static_cast<float>(3000.0 / (1.0 + std::exp(-(cycle - mids[w]) / 1.5)));
+            e.Wells.push_back({w, 500.0f + rise, 0.0f, 0});
+        }
+        rec.OpticalDataList.push_back(e);
+    }
+    const auto melt =
+        static_cast<std::int16_t>(opticaldata::collect::kCollect | opticaldata::collect::kMeltCurve);
+    for (std::int16_t r = 0; r < meltReadings; ++r) {
+        const double t = kMeltStart + kMeltStep * r;
+        opticaldata::OpticalDataListEntry e =
+            reading(2, static_cast<std::int16_t>(r + 1), melt, static_cast<float>(t), static_cast<float>(t),
+                    kRunCycles + r + 1);
+        for (std::int16_t w = 0; w < kRunWells; ++w) e.Wells.push_back({w, MeltReading(w, t), 0.0f, 0});
+        rec.OpticalDataList.push_back(e);
+    }
+    rec.DataCount = kRunCycles + meltReadings;
+    rec.QCDataCount = kRunCycles;
+    rec.MCDataCount = meltReadings;
+    opticaldata::UserDyeLayerParams layer;
+    layer.DyeLayer = 1;
+    layer.PCRDA.WellCount = kRunWells;
+    layer.PCRDA.DisplayWellCount = kRunWells;
+    layer.PCRDA.ActiveWellListAnalysis = {0, 1, 2, 3};
+    layer.PCRDA.ActiveWellListDisplay = {0, 1, 2, 3};
+    layer.PCRDA.AnalysisMode = analysis::mode::kBaselineSubtracted;
+    layer.PCRDA.PCRDigitalFilter = 1;
+    layer.PCRDA.MCDigitalFilter = 1;
+    layer.PCRDA.DisplayMode = analysis::kDisplaySinglePoint;
+    layer.PCRDA.ReadingSelect = 3;
+    layer.PCRDA.DataSelectMethod = 1;
+    layer.PCRDA.DataWindowWidth = 0.95;
+    layer.TCC = {2, 9, -9999999.0, 10.0, 0, -1, -1};
+    rec.UserDataAnalysis.DyeLayerParams = {layer};
+    EXPECT_EQ(opticaldata::modODFBufferMngr::WriteODDocRecOPD(rec), 0);
+    return path;
+}
+
+}  // namespace shell::testing
