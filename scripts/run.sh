@@ -12,7 +12,7 @@ cmake --build "$build" -j "$(nproc)"
 sim_pid=""
 if [ -x "$build/simulator/tcsim" ] && [ -z "${PARVEX_COM1:-}" ]; then
   # tcsim prints the pseudo-terminal it serves, then runs until it is stopped.
-  coproc SIM { exec "$build/simulator/tcsim" --time-factor "${PARVEX_TIME_FACTOR:-10}"; }
+  coproc SIM { exec "$build/simulator/tcsim" --time-factor "${PARVEX_TIME_FACTOR:-5}"; }
   sim_pid=$SIM_PID
   if ! read -r device <&"${SIM[0]}" || [ -z "$device" ]; then
     echo "The simulated thermal cycler did not start." >&2

@@ -292,9 +292,18 @@ void modOPDUtils::ValidatePlateSetupInDA(opticaldata::PSDocRec& plateSetup) {
             repair(common::detail::At(original.WellInfos, i));
         }
         if (!repaired) return;
-        // A save that fails leaves the repaired data in memory; the log keeps the failure.
-        if (const std::int32_t status = analyst_.SaveODMasterRecWithPSDocRecs(plateSetup, original))
-            common::LogFailureOnly("ValidatePlateSetupInDA", status);
+        // Opening never writes the user's file: the repair stays in memory until
+        // the user saves, or the file saves itself when the user chose that.
+        if (links_.settings->GetAutoSaveStatus()) {
+            // A save that fails leaves the repaired data in memory; the log keeps the failure.
+            if (const std::int32_t status = analyst_.SaveODMasterRecWithPSDocRecs(plateSetup, original))
+                common::LogFailureOnly("ValidatePlateSetupInDA", status);
+            return;
+        }
+        opticaldata::ODDocRec& rec = analyst_.Record();
+        rec.PSDoc = plateSetup;
+        rec.PSDocOriginal = original;
+        analyst_.SetODMasterRecDirtyState(true);
     });
 }
 

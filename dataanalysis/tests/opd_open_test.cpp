@@ -420,21 +420,31 @@ TEST_F(OpeningData, ActivatingWithTabZeroKeepsTheSelectedTab) {
     EXPECT_EQ(windows.caption, "Data Analysis");
 }
 
-TEST_F(OpeningData, TheStoredPlateSetupIsRepairedAndSavedOnce) {
-    opticaldata::ODDocRec& rec = amp.analyst.Record();
-    rec.PSDoc.Header.FluorName.clear();
-    rec.PSDoc.WellInfos[2].Samples[0].Quantity = 3.0;  // a blank with a quantity
-    rec.PSDocOriginal = rec.PSDoc;
-    opticaldata::PSDocRec working = rec.PSDoc;
-    coordinator.ValidatePlateSetupInDA(working);
-    EXPECT_EQ(working.Header.FluorName, "FAM-490");
-    EXPECT_EQ(working.WellInfos[2].Samples[0].Quantity, 0.0);
-    EXPECT_EQ(rec.PSDocOriginal.WellInfos[2].Samples[0].Quantity, 0.0);
-    EXPECT_EQ(rec.PSDocOriginal.Header.FluorName, "FAM-490");
-    EXPECT_EQ(amp.files.saved.size(), 1u);
-    // Nothing left to repair: no second save.
-    coordinator.ValidatePlateSetupInDA(working);
-    EXPECT_EQ(amp.files.saved.size(), 1u);
+// The repair stays in memory, the data marked changed, until the user saves; with
+// the automatic save the user chose, the file is saved once.
+TEST_F(OpeningData, TheStoredPlateSetupIsRepairedInMemoryAndSavedOnlyWithAutoSave) {
+    for (const bool autoSave : {false, true}) {
+        SCOPED_TRACE(autoSave);
+        windows.autoSave = autoSave;
+        amp.files.saved.clear();
+        opticaldata::ODDocRec& rec = amp.analyst.Record();
+        rec.Dirty = false;
+        rec.PSDoc.Header.FluorName.clear();
+        rec.PSDoc.WellInfos[2].Samples[0].Quantity = 3.0;  // a blank with a quantity
+        rec.PSDocOriginal = rec.PSDoc;
+        opticaldata::PSDocRec working = rec.PSDoc;
+        coordinator.ValidatePlateSetupInDA(working);
+        EXPECT_EQ(working.Header.FluorName, "FAM-490");
+        EXPECT_EQ(working.WellInfos[2].Samples[0].Quantity, 0.0);
+        EXPECT_EQ(rec.PSDoc.WellInfos[2].Samples[0].Quantity, 0.0);
+        EXPECT_EQ(rec.PSDocOriginal.WellInfos[2].Samples[0].Quantity, 0.0);
+        EXPECT_EQ(rec.PSDocOriginal.Header.FluorName, "FAM-490");
+        EXPECT_EQ(amp.files.saved.size(), autoSave ? 1u : 0u);
+        EXPECT_NE(rec.Dirty, autoSave);
+        // Nothing left to repair: no second save.
+        coordinator.ValidatePlateSetupInDA(working);
+        EXPECT_EQ(amp.files.saved.size(), autoSave ? 1u : 0u);
+    }
 }
 
 TEST_F(OpeningData, TheSelectedFluorsNameReachesTheViewsOfItsData) {
