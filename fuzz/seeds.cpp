@@ -85,6 +85,20 @@ int main(int argc, char** argv) {
     Put(out / "well_import", "plate.txt", wells);
     Put(out / "well_import", "short.txt", std::string("A\nB\nA\n"));
 
+    for (const auto& entry : fs::recursive_directory_iterator(src / "resources/defaults/Report Templates")) {
+        if (entry.path().extension() != ".rtf") continue;
+        std::string name = fs::relative(entry.path(), src / "resources/defaults/Report Templates").string();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        Put(out / "rtf", name, ReadFile(entry.path()));
+        Put(out / "report_merge", name, ReadFile(entry.path()));
+    }
+    Put(out / "rtf", "fixture.rtf", ReadFile(src / "reports/tests/data/fixture.rtf"));
+    Put(out / "report_merge", "fields.txt",
+        std::string(
+            "Run :Name: of :Count: wells\n:Wells[]:\t:Data[0][]: :Data[2][]:\n::Ratio:: :Ratio,\"0.0\":"
+            "\n:Chart: :Thing: :Data[7][1]: :::"));
+
     RemoteUserRec user{};
     std::snprintf(user.text1, sizeof user.text1, "operator");
     user.words[0] = 7;

@@ -28,7 +28,7 @@ mkdir -p "$findings"
 
 failed=0
 passed=0
-for target in odm tmo psm ini calib_ini registry well_import remote_blocks remote_response; do
+for target in odm tmo psm ini calib_ini registry well_import remote_blocks remote_response rtf report_merge; do
   mkdir -p "$corpus/$target" "$findings/$target"
   log=$build/$target.log
   if "$build/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

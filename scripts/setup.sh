@@ -18,7 +18,7 @@ PARVEX_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config python3 clang-format
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
   libeigen3-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core poppler-utils
 )
 
 parvex_install_packages() {

@@ -219,6 +219,7 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
     // Buttons of the right column.
     auto* report = new common::ui::PictureButtonView(form_.m_picPCRAmpCycleReport, form_.picReportViewerPCRQC,
                                                      images, "pcrreport_normal", this);
+    report->setObjectName("picReportViewerPCRQC");
     Place(report, 10050, 180, 2925, 1050);
     auto* wells = new common::ui::PictureButtonView(form_.m_picPCRSelectWell, form_.picSelectWells, images,
                                                     "selectwell_normal", this);

@@ -104,6 +104,13 @@ public:
     }
     // The program shows no progress window while a file loads.
     void HideProgress() override {}
+    void ResetSelectionWork() override {
+        analysis::AnalysisState& state = e_.analyst.State();
+        state.SeriesBaselineCycles.assign(1, analysis::SeriesBaselineCycleRec{});
+        state.CurveFitData = {};
+        state.CurveFitData.TmBs.assign(1, 0.0);
+        state.CurveFitData.Series.assign(1, analysis::PCRAmpSeriesRec{});
+    }
 
 private:
     LibraryEngine e_;

@@ -69,7 +69,7 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
                                                          library_->Form().g_bNewDataLoading);
     reports_ = std::make_unique<ProgramReports>(
         ReportedWindows{*analyst_, *coordinator_, *dataWindow_, *stdCurve_, *amplification_, *meltCurve_,
-                        *endPoint_, *cameraPreferences_, protocols_.currentUserName, clock_});
+                        *endPoint_, *cameraPreferences_, protocols_.currentUserName, clock_, *settings_});
     Bind();
 }
 

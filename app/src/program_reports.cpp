@@ -78,8 +78,7 @@ bool ProgramReports::ReadGrid(reports::ReportGrid grid, reports::GridCells& cell
             cells = w_.stdCurve.vaspreadPCRStdCurve.ExportArray();
             return true;
         case reports::ReportGrid::ModifiedWells:
-            // The analysis settings window is not built: its grid is in its emptied state.
-            cells = {std::vector<std::string>(7), std::vector<std::string>(7)};
+            cells = w_.settings.ModifiedWellsGrid().ExportArray();
             return true;
     }
     return false;

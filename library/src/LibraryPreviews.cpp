@@ -124,6 +124,8 @@ void frmLibrary::fillstbxPcolFiles_Click() {
         if (files.ListIndex() < 0 || !links_.protocols) return;
         protocol::ProtocolSession& session = *links_.protocols;
         const std::string entry = files.FileName(files.ListIndex());
+        const std::string lastPath = session.vp.FilePath;
+        const std::string lastName = session.library.txtViewTOPcolName;
         const std::int32_t status =
             protocol::modTOPcolUtils::LoadLibraryVP(session, files.Path() + "/" + entry, entry, false, "");
         if (status == 0) {
@@ -131,16 +133,50 @@ void frmLibrary::fillstbxPcolFiles_Click() {
             protocol::modTOPcolUtils::ValidateProtocol(session, session.library.vaSpreadView.grid, message, 2,
                                                        false);
             protocol::modTOPcolUtils::OpenVPInWorkshop(session);
-            txtViewTOPcolName.SetText(session.library.txtViewTOPcolName);
+            protocolShown();
         } else if (status == protocol::kStatusLibraryOpenFailed) {
             platform::Ui().ErrorBarMessage(
                 "There was an error in opening the selected protocol. It has either been moved or deleted.",
                 1, true);
+            reopenProtocol(lastPath, lastName);
         } else if (protocol::modTOBufferMngr::IsDamagedDocumentStatus(status)) {
             platform::Ui().ErrorBarMessage(DamagedFileText("protocol", entry, status), 1, true);
+            reopenProtocol(lastPath, lastName);
         }
     });
     changed();
+}
+
+void frmLibrary::protocolShown() {
+    protocol::ProtocolSession& session = *links_.protocols;
+    txtViewTOPcolName.SetText(session.library.txtViewTOPcolName);
+    txtViewPSTOPFileName.SetText(session.library.txtViewPSTOPFileName);
+    m_picEditProtocol.enabled = m_picPrintProtocol.enabled = true;
+}
+
+void frmLibrary::reopenProtocol(const std::string& path, const std::string& name) {
+    // The loader closed the Library's protocol: the tab shows the last good one
+    // again, opened anew, so that its buttons act on what is shown.
+    protocol::ProtocolSession& session = *links_.protocols;
+    if (!path.empty() && protocol::modTOPcolUtils::LoadLibraryVP(session, path, name, false, "") == 0) {
+        std::string message;
+        protocol::modTOPcolUtils::ValidateProtocol(session, session.library.vaSpreadView.grid, message, 2,
+                                                   false);
+        protocolShown();
+        return;
+    }
+    // That one is gone as well: nothing is shown and nothing can be edited or printed.
+    protocol::ProtocolViewForm& view = session.library;
+    platform::SpreadModel& grid = view.vaSpreadView.grid;
+    protocol::modTOPcolUtils::ClearGridRows(grid, 1, grid.MaxRows());
+    view.gbViewProtocol.SetVisible(false);
+    view.txtViewTOPcolName.clear();
+    view.txtViewPSTOPFileName.clear();
+    view.txtViewTOOwnerID.clear();
+    view.txtViewPcolDescription.clear();
+    txtViewTOPcolName.SetText("");
+    txtViewPSTOPFileName.SetText("");
+    m_picEditProtocol.enabled = m_picPrintProtocol.enabled = false;
 }
 
 void frmLibrary::fillstbxPSFiles_Click() {

@@ -12,6 +12,8 @@
 #include "protocol/pcol_workshop.h"
 #include "protocol/to_buffer_mngr.h"
 
+#include <utility>
+
 namespace library {
 
 namespace {
@@ -44,7 +46,22 @@ std::string frmLibrary::startFolder(FileBrowser& browser, const std::string& def
 
 void frmLibrary::Form_Load() {
     step([&] { modTableHop::DeleteRMETestSections(); });
-    step([&] { gbViewProtocolVisible = false; });
+    step([&] {
+        gbViewProtocolVisible = false;
+        if (links_.protocols) links_.protocols->library.gbViewProtocol.SetVisible(false);
+    });
+    step([&] {
+        if (!links_.protocols) return;
+        platform::SpreadModel& grid = links_.protocols->library.vaSpreadView.grid;
+        // Columns 7 and 14 keep their design widths.
+        constexpr std::pair<int, double> kWidths[] = {{1, 5},  {2, 13}, {3, 7},  {4, 5},  {5, 12}, {6, 6},
+                                                      {8, 6},  {9, 5},  {10, 8}, {11, 8}, {12, 8}, {13, 5},
+                                                      {15, 5}, {16, 5}, {17, 5}, {18, 5}, {19, 6}, {20, 5}};
+        for (const auto& [col, width] : kWidths) grid.SetColWidth(col, width);
+        grid.SetRowHeight(0, 20);
+        grid.SetColHidden(7, true);
+        grid.SetColHidden(2, false);
+    });
     step([&] { loadDefaultProtocol(); });
     step([&] {
         if (!links_.plates) return;
@@ -88,8 +105,7 @@ void frmLibrary::loadDefaultProtocol() {
             m_bSkipFileListClick = true;
             pcol.files.SetListIndex(entry);
         }
-        txtViewTOPcolName.SetText(session.library.txtViewTOPcolName);
-        txtViewPSTOPFileName.SetText(session.library.txtViewPSTOPFileName);
+        protocolShown();
     } else if (status == protocol::kStatusLibraryOpenFailed) {
         platform::Ui().ErrorBarMessage(
             "There was an error in opening the selected protocol. It has either been moved or deleted.", 1,

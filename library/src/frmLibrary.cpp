@@ -4,6 +4,7 @@
 #include "common/failure.h"
 #include "platform/ui_service.h"
 #include "protocol/pcol_session.h"
+#include "protocol/to_buffer_mngr.h"
 
 #include <algorithm>
 #include <cctype>
@@ -188,6 +189,8 @@ void frmLibrary::fillstbxVPRD_Click() {
         if (files.ListIndex() < 0) return;
         const std::string fileName = files.FileName(files.ListIndex());
         const std::string fullPath = files.Path() + "/" + fileName;
+        // The buffer check has told the user that the file is open.
+        if (protocol::modTOBufferMngr::IsOpen(fullPath, true)) return;
         const std::int32_t status =
             links_.postRun ? links_.postRun->LoadLibraryVPRD(fullPath, postRun) : kStatusCannotOpen;
         if (status == 0) {
@@ -219,6 +222,13 @@ void frmLibrary::fillstbxVPRD_Click() {
                 text = "Unable to open selected data file, " + fileName;
                 break;
         }
+        if (inDataFallBack_) {
+            // The sample file the fall-back chose is refused too: the list stays in
+            // the user's folder with nothing chosen, and the refusal that led here
+            // is the one line the user sees.
+            files.SetListIndex(-1);
+            return;
+        }
         // Back to the last file that could be shown, without showing it again.
         if (files.Path() != m_strLastODFolder) {
             files.SetPath(m_strLastODFolder);
@@ -232,7 +242,11 @@ void frmLibrary::fillstbxVPRD_Click() {
             // The last file is gone: the user's folder and its sample data file.
             vprd.dirs.SetPath(links_.programFolder + "/User1");
             const int sample = findEntry(files, "Sample Linearity File.odm", true);
-            if (sample >= 0) files.SetListIndex(sample);
+            if (sample >= 0) {
+                inDataFallBack_ = true;
+                files.SetListIndex(sample);
+                inDataFallBack_ = false;
+            }
         }
         platform::Ui().ErrorBarMessage(text, 1, true);
     });
@@ -361,6 +375,7 @@ void frmLibrary::cmdVPRDCalibration_Click() {
 
 void frmLibrary::ResetVariables() {
     g_bNewDataLoading = true;
+    analysis().ResetSelectionWork();
 }
 
 bool frmLibrary::PathHasFolder(const std::string& path) {

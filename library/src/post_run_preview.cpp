@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::int16_t kRegularPCR = 1;
 constexpr std::int16_t kPureDyeCalibration = 5;
+// The data-file reader's status for a header that names more than one fluor.
+constexpr std::int32_t kReaderMultipleFluors = 1302;
 
 std::string withoutFolder(const std::string& path) {
     const std::size_t cut = path.find_last_of("\\/");
@@ -25,6 +27,9 @@ std::int32_t PostRunPreview::LoadLibraryVPRD(const std::string& path, PostRunPan
         if (!platform::files::Exists(path)) return kStatusCannotOpen;
         opticaldata::ODFHeader header;
         std::int32_t status = opticaldata::modODFBufferMngr::ReadODDocRecHeader(path, header);
+        // The reader refuses a header of several fluors on its own; the Library
+        // words that refusal as a data file with multiple fluors.
+        if (status == kReaderMultipleFluors) return kStatusMultipleFluors;
         // A header that could not be read keeps its own status: it says nothing about fluors.
         if (status != 0) return status;
         // A refused file never becomes the one Analyze Data opens.

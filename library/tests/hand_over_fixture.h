@@ -39,6 +39,7 @@ public:
         log("activate tab " + std::to_string(tab));
     }
     void HideProgress() override { log("progress hidden"); }
+    void ResetSelectionWork() override { log("selection work reset"); }
 
     std::vector<std::string> calls;
     std::vector<std::string> loaded;

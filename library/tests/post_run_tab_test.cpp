@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -193,6 +194,37 @@ TEST_F(PostRunTab, WhenTheLastGoodFileIsGoneTheSampleFileIsPreviewed) {
     EXPECT_EQ(library->m_strLastODFileName, "Sample Linearity File.odm");
 }
 
+// The sample file refused as well: the fall-back goes one level deep, leaves the
+// list in User1 with nothing chosen and says once why the user's file was refused.
+TEST_F(PostRunTab, WhenTheSampleFileIsRefusedTooTheFallBackStopsWithNothingSelected) {
+    for (const std::int32_t sampleStatus : {kStatusMultipleFluors, kStatusCannotOpen, 1061}) {
+        SCOPED_TRACE(sampleStatus);
+        postRun.statuses.clear();
+        ui.ui.barLines.clear();
+        platform::files::WriteFileAtomic(folder.file("User1/good.odm"), "x");
+        Loaded();
+        library->vprd.files.list.UserSelect(Entry("good.odm"));
+        ASSERT_EQ(::unlink(folder.file("User1/good.odm").c_str()), 0);
+        library->vprd.files.Refresh();
+        postRun.previews.clear();
+        postRun.statuses["other.odm"] = kStatusMultipleFluors;
+        postRun.statuses["Sample Linearity File.odm"] = sampleStatus;
+        library->vprd.files.list.UserSelect(Entry("other.odm"));
+        EXPECT_EQ(postRun.previews, (std::vector<std::string>{"other.odm", "Sample Linearity File.odm"}));
+        EXPECT_EQ(Selected(), "");
+        EXPECT_EQ(library->vprd.files.Path(), folder.file("User1"));
+        EXPECT_EQ(library->m_strLastODFileName, "good.odm");
+        ASSERT_EQ(ui.ui.barLines.size(), 1u);
+        EXPECT_EQ(ui.ui.barLines[0].text,
+                  "other.odm has multiple fluors loaded.  This is not a valid data file.");
+        // The next choice of the user previews as usual.
+        postRun.previews.clear();
+        library->vprd.files.list.UserSelect(Entry("two fluors.odm"));
+        EXPECT_EQ(postRun.previews, (std::vector<std::string>{"two fluors.odm"}));
+        EXPECT_EQ(library->m_strLastODFileName, "two fluors.odm");
+    }
+}
+
 TEST_F(PostRunTab, AnalyzeHandsThePreviewedFileOverAndSaysWhenThatFailed) {
     Loaded();
     library->m_picAnalyzeData_Click();
@@ -301,9 +333,12 @@ TEST_F(PostRunTab, CalibrationAsksFirstAndOpensThePureDyeDataOnTheQuantification
         std::int32_t status;
         std::vector<std::string> calls;
     };
-    for (const Case& c :
-         {Case{0, {"clean up", "hide baselines", "load", "controls", "progress hidden", "activate tab 2"}},
-          Case{1061, {"clean up", "hide baselines", "load", "controls", "progress hidden"}}}) {
+    for (const Case& c : {Case{0,
+                               {"clean up", "selection work reset", "hide baselines", "load", "controls",
+                                "progress hidden", "activate tab 2"}},
+                          Case{1061,
+                               {"clean up", "selection work reset", "hide baselines", "load", "controls",
+                                "progress hidden"}}}) {
         analysis.calls.clear();
         analysis.loadStatus = c.status;
         ui.ui.boxAnswers.push_back(platform::mb::IdYes);
@@ -403,26 +438,29 @@ TEST(PostRunPreviewTest, AFileThatCannotBeReadLeavesThePanelAndThePreviewAlone) 
     }
 }
 
-// A data file without a fluor is refused and never becomes the file Analyze Data opens.
+// A data file without a fluor or with several is refused as one with multiple fluors
+// (1300) and never becomes the file Analyze Data opens.
 TEST(PostRunPreviewTest, ARefusedFileLeavesTheLastGoodFileToAnalyse) {
     platform::testing::TempFolder folder;
     platform::ScopedRecordingUi ui;
     Instrument instrument;
     PostRunPreview preview(instrument);
     PostRunPanel panel;
-    for (const std::int32_t fluors : {1, 0}) {
+    const char* names[] = {"none.odm", "one.odm", "two.odm"};
+    for (const std::int32_t fluors : {1, 0, 2}) {
         opticaldata::ODDocRec rec;
         rec.PSDocOriginal.Header.PlateSetupUse = 1;
         rec.PSDocOriginal.Header.SelFluorCount = fluors;
         rec.PSDocOriginal.SelFluors.assign(static_cast<std::size_t>(fluors),
                                            opticaldata::SelFluorRec{7, 2, 0, 255});
         rec.PSDoc = rec.PSDocOriginal;
-        rec.UserDataAnalysis.DyeLayerParams.resize(1);
-        rec.FilePath = folder.file(fluors == 1 ? "one.odm" : "none.odm");
+        rec.UserDataAnalysis.DyeLayerParams.resize(static_cast<std::size_t>(std::max(fluors, 1)));
+        rec.FilePath = folder.file(names[fluors]);
         ASSERT_EQ(opticaldata::modODFBufferMngr::WriteODDocRecOPD(rec), 0);
     }
     ASSERT_EQ(preview.LoadLibraryVPRD(folder.file("one.odm"), panel), 0);
     EXPECT_EQ(preview.LoadLibraryVPRD(folder.file("none.odm"), panel), kStatusMultipleFluors);
+    EXPECT_EQ(preview.LoadLibraryVPRD(folder.file("two.odm"), panel), kStatusMultipleFluors);
     EXPECT_EQ(preview.PreviewedFile(), folder.file("one.odm"));
 }
 

@@ -1,5 +1,6 @@
 #include "frmLibraryView.h"
 
+#include "GradientBoxView.h"
 #include "flexgrid_view.h"
 #include "list_binding.h"
 #include "platesetup/plate_edit.h"
@@ -65,9 +66,22 @@ frmLibraryView::frmLibraryView(frmLibrary& form, protocol::ProtocolSession* prot
         names->addWidget(banner("lblViewTOPColPSFileName"));
         right->addLayout(names);
         if (protocols) {
+            auto* body = new QHBoxLayout;
             auto* grid = new platform::qt::SpreadView(protocols->library.vaSpreadView.grid, frames_[0]);
             grid->setObjectName("vaSpreadView");
-            right->addWidget(grid, 1);
+            body->addWidget(grid, 1);
+            // The gradient box beside the grid, shown for a protocol with a gradient step.
+            protocol::GradientBox& box = protocols->library.gbViewProtocol;
+            gradient_ = new protocol::ui::GradientBoxView(box, frames_[0]);
+            gradient_->setObjectName("gbViewProtocol");
+            gradient_->setFixedSize(855 / protocol::ui::GradientBoxView::kTwipsPerPixel,
+                                    3855 / protocol::ui::GradientBoxView::kTwipsPerPixel);
+            gradient_->setVisible(box.Visible());
+            gradientBox_ = &box;
+            gradientConnection_ =
+                box.Changed.Connect([this] { gradient_->setVisible(gradientBox_->Visible()); });
+            body->addWidget(gradient_, 0, Qt::AlignTop);
+            right->addLayout(body, 1);
         }
         // The profile graph's place (the chart layer draws it).
         auto* profile = new QWidget(frames_[0]);
@@ -181,6 +195,7 @@ frmLibraryView::frmLibraryView(frmLibrary& form, protocol::ProtocolSession* prot
 
 frmLibraryView::~frmLibraryView() {
     form_.onChanged = nullptr;
+    if (gradientBox_) gradientBox_->Changed.Disconnect(gradientConnection_);
 }
 
 QWidget* frmLibraryView::browserColumn(Browser& browser, FileBrowser& model, const QString& caption) {

@@ -23,7 +23,11 @@ class QTabBar;
 
 namespace protocol {
 struct ProtocolSession;
+class GradientBox;
+namespace ui {
+class GradientBoxView;
 }
+}  // namespace protocol
 namespace platesetup {
 class PlateEditor;
 }
@@ -45,6 +49,8 @@ public:
     QListView* FileList(int tab) const;
     QLabel* Banner(const char* name) const;
     QPushButton* AnalyzeButton() const { return analyze_; }
+    // The View Protocol tab's gradient box (none without a protocol session).
+    protocol::ui::GradientBoxView* GradientBox() const { return gradient_; }
 
 private:
     struct Browser {
@@ -69,6 +75,9 @@ private:
     // The picture buttons of the tabs with the state each follows.
     std::vector<std::pair<QPushButton*, LibraryButton frmLibrary::*>> buttons_;
     platesetup::PlateEditor* plates_ = nullptr;
+    protocol::ui::GradientBoxView* gradient_ = nullptr;
+    protocol::GradientBox* gradientBox_ = nullptr;
+    int gradientConnection_ = 0;
     bool refreshing_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "reports/frmReport.h"
 
+#include <functional>
+
 #include "common/diagnostics.h"
 #include "common/failure.h"
 #include "common/scope_guard.h"
@@ -167,20 +169,29 @@ void ShowReportViewer(std::int32_t reportType, ReportSources& sources, ReportVie
     }
     auto data = std::make_shared<common::ReportDataCollection>();
     for (ReportBuilder builder : kind->builders) sources.Collect(builder, *data);
-    report.SetCaption(kind->caption);
-    report.SetTemplatePath(platform::paths::Join(platform::paths::ReportTemplatesFolder(), kind->folder));
-    report.SetSortDataByVisible(kind->sorting);
-    report.SetEnableSortData(kind->sorting);
+    // A "Yes" to "Cancel Report Dialog?" while the report is being set up ends the
+    // set-up there: the viewer is closed before it is ever shown.
+    auto setUp = [&](const std::function<void()>& setting) {
+        if (!viewer.UnloadRequested()) setting();
+    };
+    setUp([&] { report.SetCaption(kind->caption); });
+    setUp([&] {
+        report.SetTemplatePath(platform::paths::Join(platform::paths::ReportTemplatesFolder(), kind->folder));
+    });
+    setUp([&] { report.SetSortDataByVisible(kind->sorting); });
+    setUp([&] { report.SetEnableSortData(kind->sorting); });
     if (reportType == kSummarizedResults) {
-        report.SetLeftMargin(inches(report, 0.25));
-        report.SetRightMargin(inches(report, 0.25));
-        if (sources.DataGridWidth() > report.LineWidth()) report.SetOrientation(2);
-        report.SetDataCollection(data);
+        setUp([&] { report.SetLeftMargin(inches(report, 0.25)); });
+        setUp([&] { report.SetRightMargin(inches(report, 0.25)); });
+        setUp([&] {
+            if (sources.DataGridWidth() > report.LineWidth()) report.SetOrientation(2);
+        });
+        setUp([&] { report.SetDataCollection(data); });
         showSheet();
     } else {
-        report.SetDataCollection(data);
+        setUp([&] { report.SetDataCollection(data); });
     }
-    host.ShowModal(viewer);
+    if (!viewer.UnloadRequested()) host.ShowModal(viewer);
     if (!viewer.Unloading()) viewer.Form_Unload();
     // The shared printer goes back to portrait (the viewer's control is gone).
     if (reportType == kSummarizedResults && printer && printer->PrinterCount() > 0)

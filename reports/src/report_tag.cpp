@@ -263,18 +263,20 @@ bool CReportTag::ExpandRepeatedBlock(const ReportValue& values, const ReportTagR
 
 void CReportTag::UnescapeColons() {
     if (!box_) return;
-    box_->SetSelStart(0);
-    std::int32_t pos = 0;
-    for (;;) {
-        std::int32_t hit = box_->Find("::", pos);
-        if (hit < 0) break;
-        if (anyWritten(box_->Document(), hit, 2)) {
-            pos = hit + 1;
-            continue;
+    // One pass over the text: each "::" outside written values loses its second
+    // colon, and the search goes on after the pair.
+    const RichDoc& doc = box_->Document();
+    const std::string& text = doc.Text();
+    std::vector<std::size_t> removed;
+    for (std::size_t i = 0; i + 1 < text.size();) {
+        if (text[i] == ':' && text[i + 1] == ':' && !doc.IsWritten(i) && !doc.IsWritten(i + 1)) {
+            removed.push_back(i + 1);
+            i += 2;
+        } else {
+            ++i;
         }
-        box_->SetSelText(":");
-        pos = box_->SelStart();
     }
+    if (!removed.empty()) box_->EraseEach(removed);
     box_->SetSelStart(0);
 }
 

@@ -12,37 +12,84 @@ RichDoc RichDoc::FromText(const std::string& text, const CharFormat& chars, cons
     return doc;
 }
 
-std::uint16_t RichDoc::internChar(const CharFormat& f) {
-    auto it = std::find(charFormats_.begin(), charFormats_.end(), f);
-    if (it != charFormats_.end()) return static_cast<std::uint16_t>(it - charFormats_.begin());
-    charFormats_.push_back(f);
-    return static_cast<std::uint16_t>(charFormats_.size() - 1);
+namespace {
+
+void mix(std::size_t& seed, std::size_t value) {
+    seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
 }
 
-std::uint16_t RichDoc::internPara(const ParaFormat& f) {
-    auto it = std::find(paraFormats_.begin(), paraFormats_.end(), f);
-    if (it != paraFormats_.end()) return static_cast<std::uint16_t>(it - paraFormats_.begin());
-    paraFormats_.push_back(f);
-    return static_cast<std::uint16_t>(paraFormats_.size() - 1);
+const std::shared_ptr<const common::ReportPicture>& noPicture() {
+    static const std::shared_ptr<const common::ReportPicture> none;
+    return none;
+}
+
+}  // namespace
+
+std::size_t RichDoc::CharFormatHash::operator()(const CharFormat& f) const {
+    std::size_t seed = std::hash<std::string>()(f.font);
+    mix(seed, static_cast<std::size_t>(f.halfPoints));
+    mix(seed, (f.bold ? 1u : 0u) | (f.italic ? 2u : 0u) | (f.underline ? 4u : 0u));
+    mix(seed, f.color);
+    return seed;
+}
+
+std::size_t RichDoc::ParaFormatHash::operator()(const ParaFormat& f) const {
+    std::size_t seed = static_cast<unsigned char>(f.align);
+    for (std::int32_t v : {f.leftIndent, f.rightIndent, f.firstIndent, f.spaceBefore, f.spaceAfter})
+        mix(seed, static_cast<std::size_t>(static_cast<std::uint32_t>(v)));
+    for (const TabStop& t : f.tabs) {
+        mix(seed, static_cast<std::size_t>(static_cast<std::uint32_t>(t.position)));
+        mix(seed, static_cast<unsigned char>(t.align));
+    }
+    return seed;
+}
+
+std::uint32_t RichDoc::internChar(const CharFormat& f) {
+    auto [it, added] = charIds_.try_emplace(f, static_cast<std::uint32_t>(charFormats_.size()));
+    if (added) charFormats_.push_back(f);
+    return it->second;
+}
+
+std::uint32_t RichDoc::internPara(const ParaFormat& f) {
+    auto [it, added] = paraIds_.try_emplace(f, static_cast<std::uint32_t>(paraFormats_.size()));
+    if (added) paraFormats_.push_back(f);
+    return it->second;
+}
+
+std::uint32_t RichDoc::keepPicture(std::shared_ptr<const common::ReportPicture> picture) {
+    if (!picture) return 0;
+    pictures_.push_back(std::move(picture));
+    return static_cast<std::uint32_t>(pictures_.size());
+}
+
+const std::shared_ptr<const common::ReportPicture>& RichDoc::PictureAt(std::size_t pos) const {
+    const std::uint32_t picture = cells_.at(pos).picture;
+    return picture == 0 ? noPicture() : pictures_[picture - 1];
+}
+
+const ParaFormat& RichDoc::paraOfParagraphEndingAt(std::size_t end) const {
+    return paraFormats_[cells_[end].paraFormat];
 }
 
 const ParaFormat& RichDoc::ParaFormatAt(std::size_t pos) const {
     if (cells_.empty()) return paraFormats_[0];
     std::size_t end = text_.find('\n', std::min(pos, text_.size()));
     if (end == std::string::npos) end = text_.size() - 1;
-    return paraFormats_[cells_[end].paraFormat];
+    return paraOfParagraphEndingAt(end);
 }
 
 void RichDoc::Append(const std::string& text, const CharFormat& chars, const ParaFormat& para, bool written) {
-    Cell cell{internChar(chars), internPara(para), written, nullptr};
+    Cell cell{internChar(chars), internPara(para), 0, written};
     text_ += text;
     cells_.insert(cells_.end(), text.size(), cell);
 }
 
 void RichDoc::AppendPicture(std::shared_ptr<const common::ReportPicture> picture, const CharFormat& chars,
                             const ParaFormat& para, bool written) {
+    const std::uint32_t charId = internChar(chars);
+    const std::uint32_t paraId = internPara(para);
     text_ += kObjectChar;
-    cells_.push_back(Cell{internChar(chars), internPara(para), written, std::move(picture)});
+    cells_.push_back(Cell{charId, paraId, keepPicture(std::move(picture)), written});
 }
 
 RichDoc RichDoc::Slice(std::size_t pos, std::size_t length) const {
@@ -51,27 +98,34 @@ RichDoc RichDoc::Slice(std::size_t pos, std::size_t length) const {
     length = std::min(length, text_.size() - pos);
     out.text_ = text_.substr(pos, length);
     out.cells_.reserve(length);
+    std::size_t paragraphEnd = 0;
+    std::uint32_t paraId = 0;
     for (std::size_t i = pos; i < pos + length; ++i) {
-        Cell c = cells_[i];
-        c.charFormat = out.internChar(charFormats_[c.charFormat]);
         // A slice that ends inside a paragraph keeps that paragraph's format.
-        c.paraFormat = out.internPara(ParaFormatAt(i));
-        out.cells_.push_back(std::move(c));
+        if (i == pos || i > paragraphEnd) {
+            paragraphEnd = text_.find('\n', i);
+            if (paragraphEnd == std::string::npos) paragraphEnd = text_.size() - 1;
+            paraId = out.internPara(paraOfParagraphEndingAt(paragraphEnd));
+        }
+        const Cell& c = cells_[i];
+        out.cells_.push_back(Cell{out.internChar(charFormats_[c.charFormat]), paraId,
+                                  c.picture ? out.keepPicture(pictures_[c.picture - 1]) : 0, c.written});
     }
     return out;
 }
 
 void RichDoc::Insert(std::size_t pos, const RichDoc& other) {
     pos = std::min(pos, text_.size());
-    std::vector<Cell> cells;
-    cells.reserve(other.cells_.size());
-    std::vector<std::uint16_t> charMap, paraMap;
+    std::vector<std::uint32_t> charMap, paraMap;
+    charMap.reserve(other.charFormats_.size());
+    paraMap.reserve(other.paraFormats_.size());
     for (const auto& f : other.charFormats_) charMap.push_back(internChar(f));
     for (const auto& f : other.paraFormats_) paraMap.push_back(internPara(f));
-    for (Cell c : other.cells_) {
-        c.charFormat = charMap[c.charFormat];
-        c.paraFormat = paraMap[c.paraFormat];
-        cells.push_back(std::move(c));
+    std::vector<Cell> cells;
+    cells.reserve(other.cells_.size());
+    for (const Cell& c : other.cells_) {
+        cells.push_back(Cell{charMap[c.charFormat], paraMap[c.paraFormat],
+                             c.picture ? keepPicture(other.pictures_[c.picture - 1]) : 0, c.written});
     }
     text_.insert(pos, other.text_);
     cells_.insert(cells_.begin() + static_cast<std::ptrdiff_t>(pos), cells.begin(), cells.end());
@@ -83,6 +137,25 @@ void RichDoc::Erase(std::size_t pos, std::size_t length) {
     text_.erase(pos, length);
     auto first = cells_.begin() + static_cast<std::ptrdiff_t>(pos);
     cells_.erase(first, first + static_cast<std::ptrdiff_t>(length));
+}
+
+void RichDoc::EraseEach(const std::vector<std::size_t>& positions) {
+    std::size_t out = 0;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < text_.size(); ++i) {
+        while (next < positions.size() && positions[next] < i) ++next;
+        if (next < positions.size() && positions[next] == i) {
+            // The character before takes over the paragraph format the removed one
+            // carried, in case it ends the text now.
+            if (out > 0) cells_[out - 1].paraFormat = cells_[i].paraFormat;
+            continue;
+        }
+        text_[out] = text_[i];
+        cells_[out] = cells_[i];
+        ++out;
+    }
+    text_.resize(out);
+    cells_.resize(out);
 }
 
 void RichDoc::Clear() {
@@ -99,7 +172,7 @@ void RichDoc::SetParaFormat(std::size_t pos, const ParaFormat& para) {
     }
     std::size_t end = text_.find('\n', pos);
     end = end == std::string::npos ? text_.size() : end + 1;
-    std::uint16_t id = internPara(para);
+    const std::uint32_t id = internPara(para);
     for (std::size_t i = begin; i < end; ++i) cells_[i].paraFormat = id;
 }
 
@@ -109,8 +182,8 @@ bool RichDoc::operator==(const RichDoc& other) const {
         if (!(CharFormatAt(i) == other.CharFormatAt(i))) return false;
         if ((text_[i] == '\n' || i + 1 == text_.size()) && !(ParaFormatAt(i) == other.ParaFormatAt(i)))
             return false;
-        const auto& a = cells_[i].picture;
-        const auto& b = other.cells_[i].picture;
+        const auto& a = PictureAt(i);
+        const auto& b = other.PictureAt(i);
         if ((a == nullptr) != (b == nullptr)) return false;
         if (a && (a->png != b->png || a->widthPx != b->widthPx || a->heightPx != b->heightPx)) return false;
     }
@@ -121,6 +194,21 @@ bool RichDoc::operator==(const RichDoc& other) const {
 
 void RichTextBox::SetDocument(RichDoc doc) {
     doc_ = std::move(doc);
+    folded_ = common::FoldCase(doc_.Text());
+    selStart_ = 0;
+    selLength_ = 0;
+}
+
+void RichTextBox::replace(std::size_t at, std::size_t length, const RichDoc& fragment) {
+    doc_.Erase(at, length);
+    doc_.Insert(at, fragment);
+    at = std::min(at, folded_.size());
+    folded_.replace(at, std::min(length, folded_.size() - at), common::FoldCase(fragment.Text()));
+}
+
+void RichTextBox::EraseEach(const std::vector<std::size_t>& positions) {
+    doc_.EraseEach(positions);
+    folded_ = common::FoldCase(doc_.Text());
     selStart_ = 0;
     selLength_ = 0;
 }
@@ -154,8 +242,7 @@ void RichTextBox::SetSelText(const std::string& text, bool written) {
     }
     RichDoc fragment;
     fragment.Append(text, chars, para, written);
-    doc_.Erase(at, static_cast<std::size_t>(selLength_));
-    doc_.Insert(at, fragment);
+    replace(at, static_cast<std::size_t>(selLength_), fragment);
     selStart_ = static_cast<std::int32_t>(at + text.size());
     selLength_ = 0;
 }
@@ -166,8 +253,7 @@ RichDoc RichTextBox::SelRich() const {
 
 void RichTextBox::SetSelRich(const RichDoc& fragment) {
     auto at = static_cast<std::size_t>(selStart_);
-    doc_.Erase(at, static_cast<std::size_t>(selLength_));
-    doc_.Insert(at, fragment);
+    replace(at, static_cast<std::size_t>(selLength_), fragment);
     selStart_ = static_cast<std::int32_t>(at + fragment.Size());
     selLength_ = 0;
 }
@@ -187,8 +273,7 @@ void RichTextBox::InsertPicture(std::shared_ptr<const common::ReportPicture> pic
 
 std::int32_t RichTextBox::Find(const std::string& text, std::int32_t start) {
     if (text.empty() || start < 0 || start > static_cast<std::int32_t>(doc_.Size())) return -1;
-    std::string hay = common::FoldCase(doc_.Text());
-    std::size_t hit = hay.find(common::FoldCase(text), static_cast<std::size_t>(start));
+    std::size_t hit = folded_.find(common::FoldCase(text), static_cast<std::size_t>(start));
     if (hit == std::string::npos) return -1;
     Select(static_cast<std::int32_t>(hit), static_cast<std::int32_t>(text.size()));
     return static_cast<std::int32_t>(hit);

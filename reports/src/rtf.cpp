@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 namespace reports {
 
@@ -49,6 +51,7 @@ public:
             char c = in_[pos_];
             if (c == '{') {
                 ++pos_;
+                if (stack.size() >= kMaxRtfGroupDepth) return false;
                 stack.push_back(st);
                 continue;
             }
@@ -70,6 +73,7 @@ public:
             }
             if (c == '\\') {
                 controlWord(st);
+                if (refused_) return false;
                 continue;
             }
             ++pos_;
@@ -297,6 +301,10 @@ private:
         else if (w == "tqdec")
             tabAlign_ = 'd';
         else if (w == "tx") {
+            if (pf.tabs.size() >= kMaxRtfTabStops) {
+                refused_ = true;
+                return;
+            }
             pf.tabs.push_back({static_cast<std::int32_t>(p), tabAlign_});
             tabAlign_ = 'l';
         } else if (w == "lquote")
@@ -343,6 +351,7 @@ private:
 
     const std::string& in_;
     std::size_t pos_ = 0;
+    bool refused_ = false;
     bool pendingStar_ = false;
     int skipChars_ = 0;
     RichDoc doc_;
@@ -382,6 +391,7 @@ void escapeInto(std::string& out, char c, bool fontName = false) {
 
 std::int32_t ReadRtf(const std::string& rtf, RichDoc& doc) {
     doc.Clear();
+    if (rtf.size() > kMaxRtfBytes) return kInvalidFileFormat;
     Reader reader(rtf);
     RichDoc read;
     if (!reader.Run(read)) return kInvalidFileFormat;
@@ -392,16 +402,18 @@ std::int32_t ReadRtf(const std::string& rtf, RichDoc& doc) {
 std::string WriteRtf(const RichDoc& doc) {
     std::vector<std::string> fonts;
     std::vector<std::uint32_t> colors;
-    auto indexOf = [](auto& list, const auto& value) {
-        for (std::size_t i = 0; i < list.size(); ++i)
-            if (list[i] == value) return i;
-        list.push_back(value);
-        return list.size() - 1;
+    // Each value once, in first-use order; looked up by hash.
+    std::unordered_map<std::string, std::size_t> fontIds;
+    std::unordered_map<std::uint32_t, std::size_t> colorIds;
+    auto indexOf = [](auto& list, auto& ids, const auto& value) {
+        auto [it, added] = ids.try_emplace(value, list.size());
+        if (added) list.push_back(value);
+        return it->second;
     };
-    indexOf(fonts, CharFormat{}.font);
+    indexOf(fonts, fontIds, CharFormat{}.font);
     for (std::size_t i = 0; i < doc.Size(); ++i) {
-        indexOf(fonts, doc.CharFormatAt(i).font);
-        indexOf(colors, doc.CharFormatAt(i).color);
+        indexOf(fonts, fontIds, doc.CharFormatAt(i).font);
+        indexOf(colors, colorIds, doc.CharFormatAt(i).color);
     }
     std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
     for (std::size_t i = 0; i < fonts.size(); ++i) {
@@ -438,12 +450,12 @@ std::string WriteRtf(const RichDoc& doc) {
         }
         const CharFormat& cf = doc.CharFormatAt(i);
         if (!last || !(*last == cf)) {
-            out += "\\plain\\f" + std::to_string(indexOf(fonts, cf.font)) + "\\fs" +
+            out += "\\plain\\f" + std::to_string(indexOf(fonts, fontIds, cf.font)) + "\\fs" +
                    std::to_string(cf.halfPoints);
             if (cf.bold) out += "\\b";
             if (cf.italic) out += "\\i";
             if (cf.underline) out += "\\ul";
-            out += "\\cf" + std::to_string(indexOf(colors, cf.color) + 1) + ' ';
+            out += "\\cf" + std::to_string(indexOf(colors, colorIds, cf.color) + 1) + ' ';
             last = &cf;
         }
         char c = doc.Text()[i];
@@ -473,6 +485,13 @@ std::string WriteRtf(const RichDoc& doc) {
 }
 
 std::int32_t LoadRtfFile(const std::string& path, RichDoc& doc) {
+    // A file too large for a template is not read into memory at all.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > kMaxRtfBytes) {
+        doc.Clear();
+        return kInvalidFileFormat;
+    }
     std::string bytes;
     int err = platform::files::ReadWholeFile(path, bytes);
     if (err == ENOENT) return 53;

@@ -2,6 +2,7 @@
 
 #include "common/failure.h"
 #include "diagnostics_capture.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
 #include "report_fixture.h"
@@ -218,6 +219,36 @@ TEST(ReportViewer, AFailingBuilderStillRestoresThePointerAndTheSheet) {
     EXPECT_EQ(host.shown, 0);
     EXPECT_EQ(sources.sheetShown, 1);
     EXPECT_EQ(sources.pointers, (std::vector<std::int16_t>{11, 0}));
+}
+
+// A template that cannot be read raises the control's error while the report is
+// set up: "Yes" to "Cancel Report Dialog?" ends the set-up and keeps the viewer
+// from opening; "No" each time goes on and opens it.
+TEST(ReportViewer, CancellingAfterAnErrorDuringTheSetUpShowsNoViewer) {
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel);
+        platform::ScopedRecordingUi ui;
+        platform::testing::TempFolder dir;
+        ScopedHome home(dir.path());
+        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
+        const std::string blank =
+            platform::paths::ReportTemplatesFolder() + "/PCR Quantification/Baseline Subtracted/Blank.rtf";
+        ASSERT_EQ(platform::files::WriteFileAtomic(blank, std::string("not rich text")), 0);
+        // The control's own message of the error comes first, then the question.
+        for (int i = 0; i < 8; ++i)
+            ui.ui.boxAnswers.push_back(i % 2 == 0 ? platform::mb::IdOK
+                                                  : (cancel ? platform::mb::IdYes : platform::mb::IdNo));
+        FakeSources sources;
+        RecordingHost host;
+        modReport::ShowReportViewer(kPCRQuantification, sources, host);
+        ASSERT_GE(ui.ui.boxes.size(), 2u);
+        EXPECT_EQ(ui.ui.boxes[1].text, "Cancel Report Dialog?");
+        if (cancel) {
+            EXPECT_EQ(ui.ui.boxes.size(), 2u);
+        }
+        EXPECT_EQ(host.shown, cancel ? 0 : 1);
+        EXPECT_EQ(sources.pointers, (std::vector<std::int16_t>{11, 0}));
+    }
 }
 
 TEST(ReportViewer, SummarizedResultsTurnLandscapeForAWideGrid) {

@@ -1,10 +1,14 @@
 #include "ReportDialogView.h"
 
 #include "list_binding.h"
+#include "platform/paths.h"
+#include "platform/ui_service.h"
 #include "qt_text.h"
 #include "rich_text_qt.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -39,24 +43,42 @@ private:
 }  // namespace
 
 ProgramPrinter::ProgramPrinter(QWidget* parent) : parent_(parent) {
-    if (!QPrinterInfo::availablePrinters().isEmpty()) {
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        const QRectF paint = printer_->pageLayout().paintRectPoints();
-        device_ = std::make_unique<PagedDevicePrinter>(printer_.get(), printer_->printerName().toStdString(),
-                                                       static_cast<std::int32_t>(paint.left() * 20),
-                                                       static_cast<std::int32_t>(paint.top() * 20));
-    }
+    if (!QPrinterInfo::availablePrinters().isEmpty()) ensurePrinter();
 }
 
 ProgramPrinter::~ProgramPrinter() = default;
 
-ReportPrinter& ProgramPrinter::Printer() {
-    if (device_) return *device_;
-    return none_;
+ReportPrinter& ProgramPrinter::InUse::at() const {
+    if (owner_.device_) return *owner_.device_;
+    return owner_.none_;
+}
+
+bool ProgramPrinter::ensurePrinter() {
+    if (device_) return true;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    const bool installed = !QPrinterInfo::availablePrinters().isEmpty();
+    if (!installed) {
+        // The platform's own way without a printer: a PDF file on the default page.
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setPageSize(QPageSize(QPageSize::Letter));
+        printer->setDocName(QStringLiteral("Report"));
+        // Proposed where saved reports go, under the name they are proposed with.
+        printer->setOutputFileName(QString::fromStdString(
+            platform::paths::Join(platform::paths::UserFolder(), "Report Files/Report.pdf")));
+    }
+    if (!printer->isValid()) {
+        platform::Ui().ErrorBarMessage("No printer is installed.", 1, true);
+        return false;
+    }
+    pdfOnly_ = !installed;
+    printer_ = std::move(printer);
+    device_ = std::make_unique<PagedDevicePrinter>(
+        printer_.get(), pdfOnly_ ? std::string("PDF") : printer_->printerName().toStdString());
+    return true;
 }
 
 std::optional<std::int32_t> ProgramPrinter::ShowPrintSetup(std::int32_t orientation) {
-    if (!printer_) return std::nullopt;
+    if (!ensurePrinter()) return std::nullopt;
     printer_->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPageSetupDialog dialog(printer_.get(), parent_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
@@ -64,12 +86,18 @@ std::optional<std::int32_t> ProgramPrinter::ShowPrintSetup(std::int32_t orientat
 }
 
 std::optional<std::int32_t> ProgramPrinter::ShowPrint() {
-    if (!printer_) return std::nullopt;
+    if (!ensurePrinter()) return std::nullopt;
     QPrintDialog dialog(printer_.get(), parent_);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    // Without a printer the dialog's file output is the only one it offers.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, pdfOnly_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (pdfOnly_) {
+        const QString file = printer_->outputFileName();
+        if (file.isEmpty()) return std::nullopt;
+        QDir().mkpath(QFileInfo(file).absolutePath());
+    }
     return printer_->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
 }
 

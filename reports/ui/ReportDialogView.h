@@ -21,20 +21,52 @@ namespace reports::ui {
 class PagedDevicePrinter;
 
 // The program's printer and its dialogs. Without an installed printer the count is
-// 0, so reports still lay out on the default page and printing does nothing.
+// 0, so reports lay out on the default page; Print and Printer Setup then offer the
+// print dialog's PDF output, which becomes the printer once the user names a file.
+// Where not even that exists, the error bar says that no printer is installed.
 class ProgramPrinter : public ReportPrintDialogs {
 public:
     explicit ProgramPrinter(QWidget* parent);
     ~ProgramPrinter() override;
-    ReportPrinter& Printer();
+    // The same object for the program's life: the printer in use, or none yet.
+    ReportPrinter& Printer() { return inUse_; }
     std::optional<std::int32_t> ShowPrintSetup(std::int32_t orientation) override;
     std::optional<std::int32_t> ShowPrint() override;
 
 private:
+    // Passes every request to the printer chosen so far (none: no printer installed).
+    class InUse final : public ReportPrinter {
+    public:
+        explicit InUse(ProgramPrinter& owner) : owner_(owner) {}
+        int PrinterCount() const override { return at().PrinterCount(); }
+        std::string DeviceName() const override { return at().DeviceName(); }
+        void SetOrientation(std::int32_t orientation) override { at().SetOrientation(orientation); }
+        void EndDoc() override { at().EndDoc(); }
+        std::int32_t OffsetX() const override { return at().OffsetX(); }
+        std::int32_t OffsetY() const override { return at().OffsetY(); }
+        std::int32_t PageWidth() const override { return at().PageWidth(); }
+        std::int32_t PageHeight() const override { return at().PageHeight(); }
+        void StartDoc() override { at().StartDoc(); }
+        void NewPage() override { at().NewPage(); }
+        std::int32_t FormatRange(const RichDoc& doc, std::int32_t from, const TwipsRect& draw) override {
+            return at().FormatRange(doc, from, draw);
+        }
+
+    private:
+        ReportPrinter& at() const;
+        ProgramPrinter& owner_;
+    };
+
+    // The installed printer, or the PDF output when there is none; false (and the
+    // error bar told) when neither exists.
+    bool ensurePrinter();
+
     QWidget* parent_;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<PagedDevicePrinter> device_;
+    bool pdfOnly_ = false;
     NoPrinterInstalled none_;
+    InUse inUse_{*this};
 };
 
 class ReportDialogView : public QWidget {

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QHeaderView>
+#include <QImage>
 #include <QPixmap>
 #include <cmath>
 
@@ -37,16 +38,24 @@ void fitToContents(platform::qt::SpreadView& view) {
 }  // namespace
 
 std::shared_ptr<const common::ReportPicture> GrabReportPicture(QWidget& widget) {
-    const QPixmap pixmap = widget.grab();
+    return ReportPictureOf(widget.grab());
+}
+
+std::shared_ptr<const common::ReportPicture> ReportPictureOf(const QPixmap& pixmap) {
     if (pixmap.isNull()) return nullptr;
+    QImage image = pixmap.toImage();
+    const QSize logical = pixmap.deviceIndependentSize().toSize();
+    if (image.size() != logical && !logical.isEmpty())
+        image = image.scaled(logical, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(1.0);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!pixmap.save(&buffer, "PNG")) return nullptr;
+    if (!image.save(&buffer, "PNG")) return nullptr;
     auto picture = std::make_shared<common::ReportPicture>();
     picture->png.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    picture->widthPx = pixmap.width();
-    picture->heightPx = pixmap.height();
+    picture->widthPx = image.width();
+    picture->heightPx = image.height();
     return picture;
 }
 

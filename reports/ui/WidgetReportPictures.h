@@ -5,6 +5,7 @@
 #include "platform/spread_model.h"
 #include "reports/report_inputs.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -32,5 +33,8 @@ private:
 
 // A widget's picture as the reports keep it (PNG); nullptr when nothing is drawn.
 std::shared_ptr<const common::ReportPicture> GrabReportPicture(QWidget& widget);
+// A drawn picture as the reports keep it: in logical pixels, so a screen with
+// more device pixels per point does not enlarge it on paper.
+std::shared_ptr<const common::ReportPicture> ReportPictureOf(const QPixmap& pixmap);
 
 }  // namespace reports::ui

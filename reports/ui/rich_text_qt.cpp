@@ -1,5 +1,6 @@
 #include "rich_text_qt.h"
 
+#include "common/failure.h"
 #include "qt_text.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -10,11 +11,18 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace reports::ui {
 
 namespace {
+
+// Layout pixels a picture scaled to the page leaves free for its line's descent, so
+// that its line fits the page whole.
+constexpr double kPictureHeadroom = 8.0;
+// Rounding of the layout's page positions.
+constexpr double kPageEpsilon = 1e-6;
 
 QTextBlockFormat blockFormat(const ParaFormat& pf) {
     QTextBlockFormat f;
@@ -63,7 +71,7 @@ QTextCharFormat charFormat(const CharFormat& cf) {
 
 }  // namespace
 
-std::unique_ptr<QTextDocument> ToTextDocument(const RichDoc& doc) {
+std::unique_ptr<QTextDocument> ToTextDocument(const RichDoc& doc, QSizeF pictureLimit) {
     auto out = std::make_unique<QTextDocument>();
     out->setDocumentMargin(0);
     QTextCursor cursor(out.get());
@@ -88,9 +96,14 @@ std::unique_ptr<QTextDocument> ToTextDocument(const RichDoc& doc) {
                 out->addResource(QTextDocument::ImageResource, QUrl(name), image);
                 QTextImageFormat f;
                 f.setName(name);
-                f.setWidth(pic->widthTwips ? pic->widthTwips / kTwipsPerPixel : std::max(1, pic->widthPx));
-                f.setHeight(pic->heightTwips ? pic->heightTwips / kTwipsPerPixel
-                                             : std::max(1, pic->heightPx));
+                QSizeF size(
+                    pic->widthTwips ? pic->widthTwips / kTwipsPerPixel : std::max(1, pic->widthPx),
+                    pic->heightTwips ? pic->heightTwips / kTwipsPerPixel : std::max(1, pic->heightPx));
+                if (!pictureLimit.isEmpty() &&
+                    (size.width() > pictureLimit.width() || size.height() > pictureLimit.height()))
+                    size = size.scaled(pictureLimit, Qt::KeepAspectRatio);
+                f.setWidth(size.width());
+                f.setHeight(size.height());
                 cursor.insertImage(f);
                 ++run;
                 continue;
@@ -111,6 +124,19 @@ std::unique_ptr<QTextDocument> ToTextDocument(const RichDoc& doc) {
 PagedDevicePrinter::PagedDevicePrinter(QPagedPaintDevice* device, std::string deviceName,
                                        std::int32_t offsetX, std::int32_t offsetY)
     : device_(device), name_(std::move(deviceName)), offsetX_(offsetX), offsetY_(offsetY) {}
+
+PagedDevicePrinter::PagedDevicePrinter(QPagedPaintDevice* device, std::string deviceName)
+    : device_(device), name_(std::move(deviceName)), offsetX_(0), offsetY_(0), liveOffsets_(true) {}
+
+std::int32_t PagedDevicePrinter::OffsetX() const {
+    if (!liveOffsets_ || !device_) return offsetX_;
+    return static_cast<std::int32_t>(std::lround(device_->pageLayout().paintRectPoints().left() * 20));
+}
+
+std::int32_t PagedDevicePrinter::OffsetY() const {
+    if (!liveOffsets_ || !device_) return offsetY_;
+    return static_cast<std::int32_t>(std::lround(device_->pageLayout().paintRectPoints().top() * 20));
+}
 
 PagedDevicePrinter::~PagedDevicePrinter() {
     EndDoc();
@@ -140,7 +166,9 @@ std::int32_t PagedDevicePrinter::PageHeight() const {
 }
 
 void PagedDevicePrinter::StartDoc() {
-    if (device_ && !painter_.isActive()) painter_.begin(device_);
+    if (!device_ || painter_.isActive()) return;
+    // A printer or file that cannot be written is said, not printed to in silence.
+    if (!painter_.begin(device_)) common::RaiseRunTime(75, "EnhancedRtb");
 }
 
 void PagedDevicePrinter::NewPage() {
@@ -154,34 +182,53 @@ std::int32_t PagedDevicePrinter::FormatRange(const RichDoc& doc, std::int32_t fr
     const double height = (draw.bottom - draw.top) / kTwipsPerPixel;
     if (width <= 0 || height <= 0) return from;
     if (laidOut_ != &doc || !layout_) {
-        layout_ = ToTextDocument(doc);
-        layout_->setPageSize(QSizeF(width, height));
+        // A picture never needs more than the drawing rectangle of one page.
+        layout_ = ToTextDocument(doc, QSizeF(width, std::max(1.0, height - kPictureHeadroom)));
+        layout_->setTextWidth(width);
+        // Lays the whole document out now: its lines are read below.
+        layout_->documentLayout()->documentSize();
         laidOut_ = &doc;
     }
-    QAbstractTextDocumentLayout* layout = layout_->documentLayout();
-    QTextBlock block = layout_->findBlock(from);
-    int page = 0;
-    if (block.isValid()) {
-        QTextLine line = block.layout()->lineForTextPosition(from - block.position());
-        double y = layout->blockBoundingRect(block).top() + (line.isValid() ? line.y() : 0.0);
-        page = static_cast<int>(std::floor(y / height));
+    // The page starts with the line that holds `from` and takes every whole line
+    // that fits under it; the first line that would cross its foot opens the next page.
+    double top = 0.0;
+    if (const QTextBlock block = layout_->findBlock(from); block.isValid()) {
+        const QTextLine line = block.layout()->lineForTextPosition(from - block.position());
+        top = block.layout()->position().y() + (line.isValid() ? line.y() : 0.0);
+    }
+    double bottom = top + height;
+    std::int32_t next = length;
+    for (QTextBlock block = layout_->findBlock(from); block.isValid() && next == length;
+         block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const auto position = static_cast<std::int32_t>(block.position() + line.textStart());
+            if (position <= from) continue;
+            const double lineTop = lines->position().y() + line.y();
+            if (lineTop + line.height() > top + height + kPageEpsilon) {
+                next = position;
+                bottom = lineTop;
+                break;
+            }
+        }
     }
     // Device pixels per layout pixel.
     const double scale = device_->logicalDpiX() / 96.0;
     painter_.save();
     painter_.scale(scale, scale);
-    painter_.translate(draw.left / kTwipsPerPixel, draw.top / kTwipsPerPixel - page * height);
-    QRectF clip(0, page * height, width, height);
-    painter_.setClipRect(clip);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = clip;
-    layout->draw(&painter_, context);
+    painter_.translate(draw.left / kTwipsPerPixel, draw.top / kTwipsPerPixel - top);
+    painter_.setClipRect(QRectF(0, top, width, std::max(0.0, bottom - top)));
+    // Only the lines of this page are drawn at all (a clip alone would still put the
+    // neighbours' text into a PDF); the inner rectangle keeps out lines that only
+    // touch the page's edges.
+    const QRectF lines(0, top + 0.5, width, std::max(0.0, bottom - top - 1.0));
+    for (QTextBlock block = layout_->findBlock(from); block.isValid() && block.position() < next;
+         block = block.next())
+        block.layout()->draw(&painter_, QPointF(0, 0), {}, lines);
     painter_.restore();
     ++pagesPainted_;
-    if ((page + 1) * height >= layout->documentSize().height()) return length;
-    int next = layout->hitTest(QPointF(0, (page + 1) * height + 1), Qt::FuzzyHit);
-    // A position that does not advance ends the document (the caller checks).
-    return next < 0 ? length : next;
+    return next;
 }
 
 }  // namespace reports::ui

@@ -18,22 +18,26 @@ namespace reports::ui {
 inline constexpr double kTwipsPerPixel = 15.0;
 
 // One character of the document is one position of the QTextDocument, so the
-// positions of the two agree.
-std::unique_ptr<QTextDocument> ToTextDocument(const RichDoc& doc);
+// positions of the two agree. A picture larger than `pictureLimit` (layout pixels;
+// empty: no limit) is scaled down to fit it, keeping its proportions.
+std::unique_ptr<QTextDocument> ToTextDocument(const RichDoc& doc, QSizeF pictureLimit = {});
 
 // A printer or PDF writer as the report printing sees it. `device` is not owned.
 class PagedDevicePrinter : public ReportPrinter {
 public:
-    PagedDevicePrinter(QPagedPaintDevice* device, std::string deviceName, std::int32_t offsetX = 0,
-                       std::int32_t offsetY = 0);
+    PagedDevicePrinter(QPagedPaintDevice* device, std::string deviceName, std::int32_t offsetX,
+                       std::int32_t offsetY);
+    // The unprintable border read from the device's page layout each time it is asked,
+    // so a change of paper or orientation gives the new border.
+    PagedDevicePrinter(QPagedPaintDevice* device, std::string deviceName);
     ~PagedDevicePrinter() override;
 
     int PrinterCount() const override { return device_ ? 1 : 0; }
     std::string DeviceName() const override { return name_; }
     void SetOrientation(std::int32_t orientation) override;
     void EndDoc() override;
-    std::int32_t OffsetX() const override { return offsetX_; }
-    std::int32_t OffsetY() const override { return offsetY_; }
+    std::int32_t OffsetX() const override;
+    std::int32_t OffsetY() const override;
     std::int32_t PageWidth() const override;
     std::int32_t PageHeight() const override;
     void StartDoc() override;
@@ -46,6 +50,7 @@ private:
     QPagedPaintDevice* device_;
     std::string name_;
     std::int32_t offsetX_, offsetY_;
+    bool liveOffsets_ = false;
     QPainter painter_;
     const RichDoc* laidOut_ = nullptr;
     std::unique_ptr<QTextDocument> layout_;

@@ -7,6 +7,7 @@
 #include "analysis/amp_passes.h"
 #include "analysis/data_analyst.h"
 #include "common/report_request.h"
+#include "dataanalysis/frmDDThresholdParams.h"
 #include "dataanalysis/frmData.h"
 #include "dataanalysis/frmStdCurve.h"
 #include "dataanalysis/opd_utils.h"
@@ -31,6 +32,8 @@ struct ReportedWindows {
     analysis::CameraPreferencesSource& camera;
     const std::string& currentUser;
     platform::Clock& clock;
+    // The analysis settings window: its modified-wells page lists the post-run edits.
+    dataanalysis::frmDDThresholdParams& settings;
 };
 
 class ProgramReports final : public common::ReportRequest,

@@ -222,6 +222,10 @@ private:
     void loadDefaultPlateSetup();
     void loadDefaultDataFile();
     void plateSetupFallBack();
+    // A protocol preview succeeded: the banners follow it, its actions work again.
+    void protocolShown();
+    // After a protocol that could not be opened: the last good one, else an empty tab.
+    void reopenProtocol(const std::string& path, const std::string& name);
     // No protocol runs and the instrument is under remote control.
     bool canRun() const;
     // A plate setup was shown: Edit Plate, and the runs when the instrument can run.
@@ -233,6 +237,8 @@ private:
     common::Role<platesetup::SheetOutput> printer_;
     // A template that fails too does not fall back again.
     bool inPlateFallBack_ = false;
+    // The sample data file refused too: the data list's fall-back goes one level deep.
+    bool inDataFallBack_ = false;
     int stepConnection_ = 0;
 };
 

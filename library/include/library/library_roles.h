@@ -82,6 +82,10 @@ public:
     virtual void ActivateDataAnalysisDisplay(std::int16_t tab) = 0;
     // The progress window, when shown, back to 0 and hidden.
     virtual void HideProgress() = 0;
+    // The well selection's working lists back to one empty element each: the
+    // baseline cycles (whatever the display mode) and the curve-fit values and
+    // records with their counts.
+    virtual void ResetSelectionWork() = 0;
 };
 
 // No analysis windows: every load fails and nothing is shown.
@@ -108,6 +112,7 @@ public:
     void RedrawAndActivate() override {}
     void ActivateDataAnalysisDisplay(std::int16_t) override {}
     void HideProgress() override {}
+    void ResetSelectionWork() override {}
 };
 NoAnalysisHandOver& NoAnalysis();
 

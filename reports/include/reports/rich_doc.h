@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace reports {
@@ -58,9 +59,7 @@ public:
     // The paragraph format of the paragraph holding pos (the format its "\n" carries);
     // past the end, that of the last paragraph.
     const ParaFormat& ParaFormatAt(std::size_t pos) const;
-    const std::shared_ptr<const common::ReportPicture>& PictureAt(std::size_t pos) const {
-        return cells_.at(pos).picture;
-    }
+    const std::shared_ptr<const common::ReportPicture>& PictureAt(std::size_t pos) const;
     // Characters a merge wrote as values: never read again as template text.
     bool IsWritten(std::size_t pos) const { return cells_.at(pos).written; }
 
@@ -80,20 +79,36 @@ public:
 
     bool operator==(const RichDoc& other) const;
 
+    // Removes the characters at the given positions (ascending) in one pass.
+    void EraseEach(const std::vector<std::size_t>& positions);
+
 private:
+    // Trivially copyable, so that edits in the middle of a long document move
+    // memory rather than objects.
     struct Cell {
-        std::uint16_t charFormat = 0;
-        std::uint16_t paraFormat = 0;
+        std::uint32_t charFormat = 0;
+        std::uint32_t paraFormat = 0;
+        std::uint32_t picture = 0;  // 1-based into pictures_, 0 for none
         bool written = false;
-        std::shared_ptr<const common::ReportPicture> picture;
     };
-    std::uint16_t internChar(const CharFormat& f);
-    std::uint16_t internPara(const ParaFormat& f);
+    struct CharFormatHash {
+        std::size_t operator()(const CharFormat& f) const;
+    };
+    struct ParaFormatHash {
+        std::size_t operator()(const ParaFormat& f) const;
+    };
+    std::uint32_t internChar(const CharFormat& f);
+    std::uint32_t internPara(const ParaFormat& f);
+    std::uint32_t keepPicture(std::shared_ptr<const common::ReportPicture> picture);
+    const ParaFormat& paraOfParagraphEndingAt(std::size_t end) const;
 
     std::string text_;
     std::vector<Cell> cells_;
     std::vector<CharFormat> charFormats_{CharFormat{}};
     std::vector<ParaFormat> paraFormats_{ParaFormat{}};
+    std::unordered_map<CharFormat, std::uint32_t, CharFormatHash> charIds_{{CharFormat{}, 0}};
+    std::unordered_map<ParaFormat, std::uint32_t, ParaFormatHash> paraIds_{{ParaFormat{}, 0}};
+    std::vector<std::shared_ptr<const common::ReportPicture>> pictures_;
 };
 
 // The box a template is merged in: a document with a caret and a selection, as the
@@ -125,7 +140,10 @@ public:
     void InsertPicture(std::shared_ptr<const common::ReportPicture> picture, bool written = false);
 
     // Case-insensitive search forward from start; selects and answers the hit, or -1.
+    // The box keeps a folded copy of its text, so a search costs the distance searched.
     std::int32_t Find(const std::string& text, std::int32_t start);
+    // Removes the characters at the given positions (ascending); the caret goes to 0.
+    void EraseEach(const std::vector<std::size_t>& positions);
     // Extends the selection forward from its start, or backward from its end, over
     // characters in the set (negate false) or not in it (negate true).
     void Span(const std::string& set, bool forward, bool negate);
@@ -138,7 +156,11 @@ public:
     int Repaints() const { return repaints_; }
 
 private:
+    // Every edit goes through here, so the folded copy follows the text.
+    void replace(std::size_t at, std::size_t length, const RichDoc& fragment);
+
     RichDoc doc_;
+    std::string folded_;
     std::int32_t selStart_ = 0;
     std::int32_t selLength_ = 0;
     bool locked_ = false;

@@ -7,6 +7,7 @@
 
 #include "reports/rich_doc.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,13 @@ namespace reports {
 
 // Status of a text that is not rich text (or is cut short).
 inline constexpr std::int32_t kInvalidFileFormat = 321;
+
+// Limits of what the reader accepts; beyond them a file is refused with
+// kInvalidFileFormat rather than read at any cost. Templates and saved reports
+// stay far below them.
+inline constexpr std::size_t kMaxRtfBytes = 8u << 20;
+inline constexpr std::size_t kMaxRtfGroupDepth = 128;
+inline constexpr std::size_t kMaxRtfTabStops = 64;  // per paragraph
 
 // 0 and the document, or kInvalidFileFormat (doc left empty).
 std::int32_t ReadRtf(const std::string& rtf, RichDoc& doc);

@@ -32,9 +32,12 @@ inline float MeltReading(int well, double t) {
 }
 
 // `meltReadings` readings of a melt stage after the cycles, from 50 degrees up.
-inline std::string WriteQuantificationRun(const std::string& path, std::int16_t meltReadings = 0) {
+// `runTimeStamp`: the run's start, seconds since 1970 (0: none recorded).
+inline std::string WriteQuantificationRun(const std::string& path, std::int16_t meltReadings = 0,
+                                          std::int32_t runTimeStamp = 0) {
     opticaldata::ODDocRec rec;
     rec.FilePath = path;
+    rec.RunTimeStamp = runTimeStamp;
     rec.Description = meltReadings > 0 ? "Four wells, 25 cycles and a melt" : "Four wells, 25 cycles";
     rec.FilterWheelSetup.ex[1] = {"490/20X", 1};
     rec.FilterWheelSetup.em[2] = {"530/30M", 2};

@@ -1,0 +1,168 @@
+// Printing never drops content: every block reaches a page, pictures are scaled to
+// the page, and a picture grabbed on a dense screen keeps its logical size.
+#include "WidgetReportPictures.h"
+#include "rich_text_qt.h"
+
+#include "../../../platform/tests/qt/qt_app.h"
+#include "../../../platform/tests/test_folder.h"
+#include "common/failure.h"
+#include "reports/enhanced_rtb.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPdfWriter>
+#include <QProcess>
+
+#include <memory>
+#include <string>
+
+using namespace reports;
+
+namespace {
+
+::testing::Environment* const qtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new platform::testing::QtApplicationEnvironment);
+
+std::shared_ptr<const common::ReportPicture> Png(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    auto picture = std::make_shared<common::ReportPicture>();
+    picture->png.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    picture->widthPx = width;
+    picture->heightPx = height;
+    return picture;
+}
+
+// The text the PDF shows on one page (1-based) of Letter paper: only what lies on
+// the sheet, as a PDF reader shows it (text drawn beyond the sheet is not seen).
+std::string PageText(const QString& pdf, int page) {
+    QProcess process;
+    process.start("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), "-r", "72", "-x",
+                                "0", "-y", "0", "-W", "612", "-H", "792", pdf, "-"});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) return "<pdftotext failed>";
+    return process.readAllStandardOutput().toStdString();
+}
+
+struct Printed {
+    int pages = 0;
+    std::vector<std::string> texts;  // per page
+};
+
+// Letter paper, one-inch side margins and half-inch top and bottom, as the viewer prints.
+Printed PrintToPdf(const RichDoc& doc, const QString& path) {
+    Printed out;
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        ui::PagedDevicePrinter printer(&writer, "PDF");
+        RichTextBox box;
+        box.SetDocument(doc);
+        CEnhancedRtb rtb(&printer);
+        rtb.Init(&box, true, 1, 1440, 1440, 720, 720);
+        out.pages = rtb.PrintDocument();
+    }
+    for (int page = 1; page <= out.pages; ++page) out.texts.push_back(PageText(path, page));
+    return out;
+}
+
+}  // namespace
+
+TEST(ReportPaging, EveryBlockReachesAPageAndTheLastTextIsOnTheLastPage) {
+    platform::testing::TempFolder dir;
+    const CharFormat chars;
+    const ParaFormat para;
+    struct Case {
+        const char* name;
+        int pictureWidth, pictureHeight;
+        int minimumPages;
+    } cases[] = {
+        // Taller than a page: scaled to one page of its own, the text follows on a third.
+        {"tall", 400, 2000, 3},
+        // Wider than the line: scaled to the line, text and picture share pages.
+        {"wide", 3000, 300, 1},
+        // Larger than the page both ways: scaled to fit both.
+        {"huge", 4000, 8000, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RichDoc doc;
+        doc.Append("Report header\n", chars, para);
+        doc.AppendPicture(Png(c.pictureWidth, c.pictureHeight), chars, para);
+        doc.Append("\nFirst closing line\nLast closing line", chars, para);
+        const QString path = QString::fromStdString(dir.file(std::string(c.name) + ".pdf"));
+        const Printed printed = PrintToPdf(doc, path);
+        const QString artifacts = QString(PARVEX_BINARY_DIR) + "/artifacts";
+        QDir().mkpath(artifacts);
+        QFile::remove(artifacts + "/ReportPaging_" + c.name + ".pdf");
+        QFile::copy(path, artifacts + "/ReportPaging_" + c.name + ".pdf");
+        ASSERT_GE(printed.pages, c.minimumPages);
+        EXPECT_NE(printed.texts.front().find("Report header"), std::string::npos) << printed.texts.front();
+        EXPECT_NE(printed.texts.back().find("First closing line"), std::string::npos) << printed.texts.back();
+        EXPECT_NE(printed.texts.back().find("Last closing line"), std::string::npos) << printed.texts.back();
+        // The closing lines come after the picture, on no page before the last.
+        for (std::size_t p = 1; p + 1 < printed.texts.size(); ++p)
+            EXPECT_EQ(printed.texts[p].find("closing"), std::string::npos) << "page " << p + 1;
+    }
+}
+
+TEST(ReportPaging, ManyPicturesAndLinesAllReachPaper) {
+    platform::testing::TempFolder dir;
+    const CharFormat chars;
+    const ParaFormat para;
+    RichDoc doc;
+    for (int i = 1; i <= 6; ++i) {
+        doc.Append("Chart " + std::to_string(i) + "\n", chars, para);
+        doc.AppendPicture(Png(600, 700), chars, para);
+        doc.Append("\n", chars, para);
+    }
+    doc.Append("The end", chars, para);
+    const Printed printed = PrintToPdf(doc, QString::fromStdString(dir.file("charts.pdf")));
+    std::string all;
+    for (const std::string& text : printed.texts) all += text;
+    for (int i = 1; i <= 6; ++i) EXPECT_NE(all.find("Chart " + std::to_string(i)), std::string::npos) << i;
+    EXPECT_NE(printed.texts.back().find("The end"), std::string::npos);
+    EXPECT_GE(printed.pages, 3);
+}
+
+TEST(ReportPaging, AGrabOnADenseScreenIsKeptAtItsLogicalSize) {
+    for (const double ratio : {1.0, 2.0, 1.5}) {
+        SCOPED_TRACE(ratio);
+        QPixmap pixmap(static_cast<int>(300 * ratio), static_cast<int>(120 * ratio));
+        pixmap.fill(Qt::blue);
+        pixmap.setDevicePixelRatio(ratio);
+        const auto picture = ui::ReportPictureOf(pixmap);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->widthPx, 300);
+        EXPECT_EQ(picture->heightPx, 120);
+        const QImage stored = QImage::fromData(reinterpret_cast<const uchar*>(picture->png.data()),
+                                               static_cast<int>(picture->png.size()));
+        EXPECT_EQ(stored.size(), QSize(300, 120));
+    }
+    EXPECT_FALSE(ui::ReportPictureOf(QPixmap()));
+}
+
+// A file that cannot be written is a failure of the print, not a silent success.
+TEST(ReportPaging, AnUnwritableOutputFailsThePrint) {
+    platform::testing::TempFolder dir;
+    QPdfWriter writer(QString::fromStdString(dir.file("no such folder/report.pdf")));
+    ui::PagedDevicePrinter printer(&writer, "PDF");
+    RichTextBox box;
+    box.SetDocument(RichDoc::FromText("One line"));
+    CEnhancedRtb rtb(&printer);
+    rtb.Init(&box, true, 1, 1440, 1440, 720, 720);
+    try {
+        rtb.PrintDocument();
+        ADD_FAILURE() << "printed to a file that cannot be written";
+    } catch (const common::Failure& failure) {
+        EXPECT_EQ(failure.number(), 75);
+    }
+}

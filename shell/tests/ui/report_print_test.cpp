@@ -1,0 +1,122 @@
+// Printing a report in the assembled program on a machine without a printer: the
+// print dialog offers its PDF output, and the file the user names is written.
+#include "ShellProgram.h"
+#include "quantification_run.h"
+
+#include "common/table_hop.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/ui_service.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using shell::ui::ShellProgram;
+
+// Runs `act` on the first modal window that `accepts`, once it is on screen; polls
+// because the window opens inside a modal loop started after this call.
+void WhenModal(const std::function<bool(QWidget*)>& accepts, const std::function<void(QWidget*)>& act,
+               int triesLeft = 200) {
+    QTimer::singleShot(25, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && accepts(modal)) return act(modal);
+        if (triesLeft > 0) WhenModal(accepts, act, triesLeft - 1);
+    });
+}
+
+class ReportPrintTest : public testing::Test {
+protected:
+    ReportPrintTest() : program(clock, &search) {
+        platform::SetUi(&ui.ui);
+        program.SetOnEndProgram([] {});
+    }
+    ~ReportPrintTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    platform::ScopedRecordingUi ui;
+    platform::FakeClock clock{0, 1'700'000'000};
+    shell::NoInstrumentSearch search;
+    ShellProgram program;
+};
+
+TEST_F(ReportPrintTest, WithoutAPrinterPrintWritesThePdfFileTheUserNames) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+    ASSERT_TRUE(program.RunStartUp());
+    const std::string data = shell::testing::WriteQuantificationRun(
+        platform::paths::Join(platform::paths::UserFolder(), "quant.odm"), 0, 1'700'000'000);
+    ResponseMatrixElementRecB element{"FAM-490", "490/20X", "530/30M", 0, 1.0};
+    ASSERT_EQ(modTableHop::WriteResponseMatrixElementRecB(element, true), 0);
+    ASSERT_EQ(program.Library().SetFileNameAndLoadOPD(data), 0);
+    ui.ui.boxes.clear();
+    ui.ui.barLines.clear();
+
+    auto* window = program.MainView().ClientArea()->findChild<QMdiSubWindow*>("frmData");
+    ASSERT_NE(window, nullptr);
+    window->findChild<QTabBar*>("tabstripData")->setCurrentIndex(dataanalysis::kTabQuantification - 1);
+    auto* reportButton = window->findChild<QWidget*>("picReportViewerPCRQC");
+    ASSERT_NE(reportButton, nullptr);
+
+    const QString pdf =
+        QString::fromStdString(platform::paths::Join(platform::paths::UserFolder(), "My report.pdf"));
+    bool viewerShown = false, dialogShown = false;
+    QString offered;
+    // The viewer: its Print button, then closed once printing is over.
+    WhenModal(
+        [](QWidget* w) { return w->findChild<QPushButton*>() != nullptr && !qobject_cast<QPrintDialog*>(w); },
+        [&](QWidget* viewer) {
+            viewerShown = true;
+            QPushButton* print = nullptr;
+            for (QPushButton* b : viewer->findChildren<QPushButton*>())
+                if (b->text() == "Print") print = b;
+            ASSERT_NE(print, nullptr);
+            // The print dialog: its file output named as the user would, then Print.
+            WhenModal([](QWidget* w) { return qobject_cast<QPrintDialog*>(w) != nullptr; },
+                      [&](QWidget* dialog) {
+                          dialogShown = true;
+                          auto* file = dialog->findChild<QLineEdit*>("filename");
+                          ASSERT_NE(file, nullptr);
+                          offered = file->text();
+                          file->setText(pdf);
+                          auto* buttons = dialog->findChild<QDialogButtonBox*>();
+                          ASSERT_NE(buttons, nullptr);
+                          QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                      });
+            QTest::mouseClick(print, Qt::LeftButton);
+            qobject_cast<QDialog*>(viewer)->reject();
+        });
+    QTest::mouseClick(reportButton, Qt::LeftButton);
+
+    std::string shown;
+    for (const auto& box : ui.ui.boxes) shown += box.text + "\n";
+    for (const auto& line : ui.ui.barLines) shown += line.text + "\n";
+    ASSERT_TRUE(viewerShown) << shown;
+    ASSERT_TRUE(dialogShown) << shown;
+    EXPECT_TRUE(offered.endsWith("/Report Files/Report.pdf")) << offered.toStdString();
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << pdf.toStdString();
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_GT(bytes.size(), 1000);
+    for (const auto& line : ui.ui.barLines) ADD_FAILURE() << line.text;
+    for (const auto& box : ui.ui.boxes) ADD_FAILURE() << box.text;
+}
+
+}  // namespace
