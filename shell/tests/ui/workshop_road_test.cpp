@@ -6,6 +6,7 @@
 
 #include "frmButtonsView.h"
 #include "frmEditView.h"
+#include "kessrin/api.h"
 #include "library/frmLibrary.h"
 #include "platesetup/ps_codes.h"
 #include "platform/clock.h"
@@ -60,6 +61,9 @@ public:
         if (!::mkdtemp(root_.data())) root_.clear();
         ::setenv("PARVEX_HOME", (root_ + "/Parvex").c_str(), 1);
         status = platform::paths::EnsureProgramFolder();
+        // Documents an earlier program of this test process left open in the instrument
+        // library would be taken for this folder's files of the same name.
+        for (std::int16_t handle = 1; handle <= 64; ++handle) kessrin::Kessrin().TcbCloseBuffer(handle);
     }
     ~FreshProgramFolder() {
         if (previous_.empty())
