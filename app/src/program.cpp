@@ -254,6 +254,7 @@ std::vector<RoleEntry> Program::Roles() {
     add("Protocols.dataRunKind", p.dataRunKind.IsNull());
     add("Protocols.runPlate", p.runPlate.IsNull());
     add("Plates.fileList", plates_->fileList.IsNull());
+    add("Workshop.window", workshop_->window.IsNull());
     for (auto& [name, null] : run_->Roles()) add(name, null);
     for (auto& [name, null] : imaging_->Roles()) add(name, null);
     add("Reports.pictures", common::IsNullRole(reports_->Pictures()));

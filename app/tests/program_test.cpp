@@ -48,6 +48,8 @@ const std::set<std::string> kStillNull = {
     "Protocols.mainWindow",
     // The main window is bound by the program's Qt shell too.
     "Run.mainView",
+    // The navigation bar brings the Workshop forward: the Qt shell's.
+    "Workshop.window",
     // The report pictures and the viewer's window are the Qt shell's.
     "Reports.pictures",
     "Reports.host",

@@ -94,6 +94,19 @@ void frmButtons::ShowDataAnalysisSelected() {
     SetFrameColor(NavModule::DataAnalysis, kColorHighlight);
 }
 
+void frmButtons::ShowWorkshopSelected() {
+    show(windows_.workshop);
+    hide(windows_.library);
+    button(NavModule::Library).italic = false;
+    button(NavModule::Instrument).italic = false;
+    button(NavModule::Workshop).italic = true;
+    SetFrameColor(NavModule::Library, kColorButtonFace);
+    SetFrameColor(NavModule::Workshop, kColorHighlight);
+    SetImage(NavModule::Workshop, "selected");
+    SetImage(NavModule::Library, "normal");
+    if (windows_.workshop) switches_.shell->SetFocus(*windows_.workshop);
+}
+
 void frmButtons::MouseDown(NavModule module, int mouseButton) {
     if (module == NavModule::DataAnalysis && DataAnalysisDisabled()) return;
     common::TrappedVoid(handlerName(module, "MouseDown"), [&] {

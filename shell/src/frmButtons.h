@@ -88,11 +88,6 @@ public:
     void SelectShownProtocolInListbox() override {}
 };
 
-class NoWorkshopSwitch final : public WorkshopSwitch, public common::NullRole {
-public:
-    void ResetWorkshopPlateEditing() override {}
-};
-
 class frmButtons final : public LoadedForm {
 public:
     struct Button {
@@ -159,6 +154,8 @@ public:
     // The bar as Data Analysis is shown: the other frames plain and pictures normal,
     // Data Analysis highlighted and in italics.
     void ShowDataAnalysisSelected();
+    // Another window shows a Workshop tab: the Workshop shown and marked, the Library hidden.
+    void ShowWorkshopSelected();
     // The interface font every module window copies ("Tahoma").
     const std::string& TorvaneFontName() const { return fontName_; }
 

@@ -225,6 +225,10 @@ QWidget* moduleContent(const ModuleWindow& window) {
 
 }  // namespace
 
+void WorkshopModuleSwitch::BringWorkshopForward() {
+    shell_.NavigationBar().ShowWorkshopSelected();
+}
+
 namespace {
 
 // The Workshop as the Library's protocol actions reach it: the program's Workshop
@@ -286,6 +290,8 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     runSide.SetMainView(*runView_);
     runView_->onRunButton = [this](const std::string& button, bool enabled) {
         Library().SetRunButtonEnabled(button, enabled);
+        // The Workshop's Import is switched with the run buttons.
+        if (button == "Import") program_->Workshop().EditPlate().EnableImport(enabled);
     };
     diagnosticsForm_->DisplayFilterWheelDiags = [this] { Camera().DisplayFilterWheelDiags(); };
     diagnosticsForm_->DisplayFluorophorFilterRecDiags = [this] {
@@ -350,7 +356,9 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
         program_->Coordinator().ActivateDataAnalysisDisplay(tab);
     };
     instrumentSwitch_ = std::make_unique<CentralSwitch>(RunTimeCentral());
-    const ModuleSwitches switches{*dataSwitch_, *instrumentSwitch_, noLibrarySwitch_, noWorkshopSwitch_,
+    workshopSwitch_ = std::make_unique<WorkshopModuleSwitch>(program_->Workshop(), *this);
+    program_->Workshop().window = *workshopSwitch_;
+    const ModuleSwitches switches{*dataSwitch_, *instrumentSwitch_, noLibrarySwitch_, *workshopSwitch_,
                                   *shellWindows_};
     frmButtons::Windows windows{Module("frmLibrary"), Module("frmEdit"), Module("frmInstrument"),
                                 Module("frmData")};

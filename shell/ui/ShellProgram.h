@@ -76,6 +76,20 @@ public:
 private:
     runtime::frmInstrument& central_;
 };
+class ShellProgram;
+
+// The Workshop as the navigation bar switches to it, and as other windows bring it forward.
+class WorkshopModuleSwitch final : public WorkshopSwitch, public workshop::WorkshopWindow {
+public:
+    WorkshopModuleSwitch(workshop::frmEdit& workshop, ShellProgram& shell)
+        : workshop_(workshop), shell_(shell) {}
+    void ResetWorkshopPlateEditing() override { workshop_.ResetPlateEditing(); }
+    void BringWorkshopForward() override;
+
+private:
+    workshop::frmEdit& workshop_;
+    ShellProgram& shell_;
+};
 class ProgramDataSwitch;
 class ProgramDataModule;
 
@@ -169,7 +183,7 @@ private:
     std::unique_ptr<ProgramDataModule> dataModule_;
     std::unique_ptr<CentralSwitch> instrumentSwitch_;
     NoLibrarySwitch noLibrarySwitch_;
-    NoWorkshopSwitch noWorkshopSwitch_;
+    std::unique_ptr<WorkshopModuleSwitch> workshopSwitch_;
     std::unique_ptr<ProgramShellWindows> shellWindows_;
     std::unique_ptr<frmButtons> buttons_;
     prefs::frmPreferences preferences_;

@@ -544,6 +544,11 @@ void EditPlateTab::DoImport() {
     form_.Refresh();
 }
 
+void EditPlateTab::EnableImport(bool enable) {
+    importEnabled = enable;
+    form_.Refresh();
+}
+
 void EditPlateTab::CopyToClipBoard() {
     common::TrappedVoid("CopyToClipBoard", [&] {
         platesetup::CopyWholeSheet(controls().vaSpreadPTSQuantitiesIDs, sheetOutput.get());

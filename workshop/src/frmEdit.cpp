@@ -18,6 +18,11 @@ constexpr const char* kInvalidName = "Empty or invalid filename.";
 constexpr std::int32_t kFirstUnitsCode = 1;
 constexpr std::int32_t kLastUnitsCode = 12;
 
+NoWorkshopWindow& NoWorkshop() {
+    static NoWorkshopWindow none;
+    return none;
+}
+
 // A name the Save button may save under: not empty and not the bare pattern.
 bool IsSaveableName(const std::string& name, const char* pattern) {
     return !name.empty() && name != pattern;
@@ -41,11 +46,13 @@ bool WorkshopWindowServices::SavePSToFile(bool loadInLibrary) {
     return form_.SavePSToFile(loadInLibrary);
 }
 void WorkshopWindowServices::ShowWorkshopTab(std::int16_t tab) {
+    form_.window->BringWorkshopForward();
     form_.tabstripWorkshop.Select(tab);
 }
 
 frmEdit::frmEdit(protocol::ProtocolSession& session, platesetup::PlateEditor& plates)
-    : session_(session),
+    : window(NoWorkshop()),
+      session_(session),
       plates_(plates),
       services_(*this, plates),
       editProtocol_(session, plates,
@@ -149,9 +156,7 @@ void frmEdit::tabstripWorkshop_Click() {
                 break;
             case kTabPlate:
                 showOnly(kTabPlate);
-                w.m_intOpticalOpMode = 0;
-                w.lstvwSampleSetupTag = "Cursor";
-                txtNewNumberEnabled = false;
+                ResetPlateEditing();
                 break;
             case kTabQuantities:
                 if (plates_.GetEPSFluorCount() < 1) {
@@ -177,6 +182,14 @@ void frmEdit::tabstripWorkshop_Click() {
                 break;
         }
     });
+    changed();
+}
+
+void frmEdit::ResetPlateEditing() {
+    platesetup::WorkshopPlateControls& w = plates_.workshop;
+    w.m_intOpticalOpMode = 0;
+    w.lstvwSampleSetupTag = "Cursor";
+    txtNewNumberEnabled = false;
     changed();
 }
 

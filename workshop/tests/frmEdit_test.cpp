@@ -110,6 +110,33 @@ TEST_F(Workshop, LoadsOnItsProtocolTabWithBothDocumentsClean) {
     EXPECT_FALSE(form.fraEditProtocolVisible);
 }
 
+// The main window as a protocol flow brings the Workshop forward.
+class RecordingWindow final : public WorkshopWindow {
+public:
+    void BringWorkshopForward() override { ++broughtForward; }
+    int broughtForward = 0;
+};
+
+TEST_F(Workshop, AFlowShowingATabBringsTheWorkshopForward) {
+    RecordingWindow window;
+    form.window = window;
+    session.windows.workshopTabs->ShowWorkshopTab(frmEdit::kTabPlate);
+    EXPECT_EQ(window.broughtForward, 1);
+    EXPECT_EQ(form.tabstripWorkshop.SelectedIndex(), frmEdit::kTabPlate);
+    EXPECT_TRUE(form.fraEditOpticalVisible);
+}
+
+// The navigation bar's switch to the Workshop: the pointer tool, normal editing.
+TEST_F(Workshop, ResetPlateEditingReturnsToThePointerTool) {
+    form.tabstripWorkshop.Select(frmEdit::kTabPlate);
+    form.EditPlate().lstvwSampleSetup_ItemClick("Unknown");
+    ASSERT_TRUE(form.txtNewNumberEnabled);
+    form.ResetPlateEditing();
+    EXPECT_EQ(w.lstvwSampleSetupTag, "Cursor");
+    EXPECT_EQ(w.m_intOpticalOpMode, 0);
+    EXPECT_FALSE(form.txtNewNumberEnabled);
+}
+
 TEST_F(Workshop, QuantitiesTabIsRefusedWithoutFluorsAndLandsOnThePlateTab) {
     w.lstvwSampleSetupTag = "Standard";
     w.m_intOpticalOpMode = 2;

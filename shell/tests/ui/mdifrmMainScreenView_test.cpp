@@ -44,7 +44,8 @@ protected:
 
 TEST_F(ShellViewTest, TheShellBindsTheRolesOfTheWindowsItOwns) {
     const std::set<std::string> bound = {"Protocols.mainWindow", "Protocols.fileList", "Protocols.saveAs",
-                                         "Run.mainView",         "Reports.pictures",   "Reports.host"};
+                                         "Run.mainView",         "Reports.pictures",   "Reports.host",
+                                         "Workshop.window"};
     std::size_t seen = 0;
     for (const app::RoleEntry& role : program.App().Roles()) {
         if (bound.count(role.name) == 0) continue;

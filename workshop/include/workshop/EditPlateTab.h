@@ -66,7 +66,8 @@ public:
 
     // ---- import and the quantities sheet ----
     void DoImport();
-    void EnableImport(bool enable) { importEnabled = enable; }
+    // The run layer switches Import off while a run starts and on when it ends.
+    void EnableImport(bool enable);
     bool importEnabled = true;
     void CopyToClipBoard();
     void PrintSpread();

@@ -4,6 +4,7 @@
 // and plate editor; this window hosts them.
 #pragma once
 
+#include "common/roles.h"
 #include "platesetup/plate_edit.h"
 #include "platesetup/ps_run_load.h"
 #include "platform/tabstrip_model.h"
@@ -18,6 +19,20 @@
 namespace workshop {
 
 class frmEdit;
+
+// The main window's side of showing the Workshop from another window's action: the
+// Workshop shown, the Library hidden and the navigation bar marking the Workshop.
+class WorkshopWindow {
+public:
+    virtual ~WorkshopWindow() = default;
+    virtual void BringWorkshopForward() = 0;
+};
+
+// No main window: the Workshop only changes its tab.
+class NoWorkshopWindow final : public WorkshopWindow, public common::NullRole {
+public:
+    void BringWorkshopForward() override {}
+};
 
 // What the protocol flows ask of the Workshop window: its plate setup and its tabs.
 class WorkshopWindowServices final : public protocol::WorkshopPlateSetup, public protocol::WorkshopTabs {
@@ -47,6 +62,10 @@ public:
 
     void Form_Load();
     void tabstripWorkshop_Click();
+    // Normal plate editing with the pointer tool, the new-number box off.
+    void ResetPlateEditing();
+    // Where the Workshop is brought forward when another window shows one of its tabs.
+    common::Role<WorkshopWindow> window;
 
     // ---- document flags ----
     void SetTMODirtyFlag(bool dirty);

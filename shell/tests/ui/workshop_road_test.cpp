@@ -1,0 +1,487 @@
+// The Workshop in the assembled program, started from a new program folder and
+// used through its widgets: a plate setup written with the tools and a dilution
+// series, saved and listed in the Library, opened again; Save Protocol refusing an
+// invalid protocol and saving a valid one; Save As declined and accepted.
+#include "ShellProgram.h"
+
+#include "frmButtonsView.h"
+#include "frmEditView.h"
+#include "kessrin/api.h"
+#include "library/frmLibrary.h"
+#include "platesetup/ps_codes.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/ui_service.h"
+#include "protocol/data_collection.h"
+#include "protocol/pcol_grid.h"
+#include "protocol/pcol_lookups.h"
+#include "workshop/frmEdit.h"
+
+#include "flexgrid_view.h"
+#include "spread_view.h"
+#include "tree_view.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using shell::NavModule;
+using shell::ui::ShellProgram;
+namespace mb = platform::mb;
+namespace ps = platesetup::modPSUtils;
+
+// A new, empty program folder for one test, prepared as the program's main prepares it.
+class FreshProgramFolder {
+public:
+    FreshProgramFolder() {
+        if (const char* home = std::getenv("PARVEX_HOME")) previous_ = home;
+        root_ = (std::filesystem::temp_directory_path() / "parvex-workshop-XXXXXX").string();
+        if (!::mkdtemp(root_.data())) root_.clear();
+        ::setenv("PARVEX_HOME", (root_ + "/Parvex").c_str(), 1);
+        status = platform::paths::EnsureProgramFolder();
+        // Documents an earlier program of this test process left open in the instrument
+        // library would be taken for this folder's files of the same name.
+        for (std::int16_t handle = 1; handle <= 64; ++handle) kessrin::Kessrin().TcbCloseBuffer(handle);
+    }
+    ~FreshProgramFolder() {
+        if (previous_.empty())
+            ::unsetenv("PARVEX_HOME");
+        else
+            ::setenv("PARVEX_HOME", previous_.c_str(), 1);
+        std::error_code ec;
+        if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+    }
+    FreshProgramFolder(const FreshProgramFolder&) = delete;
+    FreshProgramFolder& operator=(const FreshProgramFolder&) = delete;
+    int status = 0;
+
+private:
+    std::string previous_;
+    std::string root_;
+};
+
+std::string Bytes(const std::string& path) {
+    std::string text;
+    platform::files::ReadWholeFile(path, text);
+    return text;
+}
+
+class WorkshopRoadTest : public testing::Test {
+protected:
+    WorkshopRoadTest() : program(clock, &search) {
+        // Boxes are recorded and answered by script, not shown.
+        platform::SetUi(&ui.ui);
+        program.SetOnEndProgram([] {});
+    }
+    ~WorkshopRoadTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    void SetUp() override {
+        ASSERT_EQ(home.status, 0);
+        // The user logs on with a key; the start-up runs.
+        ASSERT_TRUE(program.Start());
+        QTest::keyClick(program.LogOnView(), Qt::Key_A);
+        ASSERT_TRUE(program.MainView().isVisible());
+        ui.ui.boxes.clear();  // the start-up's own advisories
+        ui.ui.barLines.clear();
+    }
+
+    QMdiSubWindow* Window(const char* name) {
+        return program.MainView().ClientArea()->findChild<QMdiSubWindow*>(name);
+    }
+    template <class T>
+    T* In(const char* window, const char* name) {
+        QMdiSubWindow* w = Window(window);
+        return w ? w->findChild<T*>(name) : nullptr;
+    }
+    void Navigate(NavModule module) {
+        QTest::mouseClick(program.NavigationBarView().Picture(module), Qt::LeftButton);
+    }
+    static void ClickTab(QTabBar* tabs, int index) {
+        ASSERT_NE(tabs, nullptr);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    }
+    // A press on one cell and the release on another, as a drag over the block.
+    static void Drag(platform::qt::FlexGridView* grid, int row, int col, int rowSel, int colSel) {
+        const QPoint from = grid->visualRect(grid->model()->index(row, col)).center();
+        const QPoint to = grid->visualRect(grid->model()->index(rowSel, colSel)).center();
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
+    }
+    static void Type(QLineEdit* edit, const QString& text) {
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    static void ClickEntry(QListView* list, const QString& text) {
+        ASSERT_NE(list, nullptr);
+        const QModelIndexList found =
+            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchFixedString);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(found[0]).center());
+    }
+    static QString Selected(QListView* list) { return list->currentIndex().data().toString(); }
+    // The file list of a Library frame (neither its folder list nor a drop-down's own list).
+    static QListView* FileList(QWidget* frame) {
+        for (QListView* list : frame->findChildren<QListView*>())
+            if (!qobject_cast<QListWidget*>(list))
+                if (list->parentWidget() == nullptr ||
+                    !list->parentWidget()->inherits("QComboBoxPrivateContainer"))
+                    if (!qobject_cast<QComboBox*>(list->parent())) return list;
+        return nullptr;
+    }
+    // Runs `act` on the modal Save As dialog once it shows, while `open` waits in it.
+    static void InSaveAsDialog(const std::function<void()>& open, const std::function<void(QWidget*)>& act) {
+        bool acted = false;
+        std::function<void()> poll;
+        poll = [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                acted = true;
+                act(dialog);
+                return;
+            }
+            QTimer::singleShot(10, poll);
+        };
+        QTimer::singleShot(0, poll);
+        open();
+        EXPECT_TRUE(acted) << "no Save As dialog";
+    }
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> texts;
+        for (const auto& box : ui.ui.boxes) texts.push_back(box.text);
+        return texts;
+    }
+
+    FreshProgramFolder home;
+    platform::ScopedRecordingUi ui;
+    platform::FakeClock clock{0, 1'700'000'000};
+    shell::NoInstrumentSearch search;
+    ShellProgram program;
+};
+
+TEST_F(WorkshopRoadTest, APlateSetupWrittenWithTheToolsIsSavedListedAndOpenedAgain) {
+    Navigate(NavModule::Workshop);
+    ASSERT_TRUE(program.Module("frmEdit")->IsVisible());
+    ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 1);
+    auto* grid = In<platform::qt::FlexGridView>("frmEdit", "flxgrdSamplePlate");
+    auto* units = In<QComboBox>("frmEdit", "lstbxStandardUnits");
+    auto* tools = In<QListWidget>("frmEdit", "lstvwSampleSetup");
+    ASSERT_TRUE(grid && units && tools);
+    ASSERT_TRUE(grid->isVisible());
+
+    // The plate grid's headers and the units list, as the window's load made them.
+    const char* rows[] = {" A", " B", " C", " D", " E", " F", " G", " H"};
+    for (int row = 1; row <= 8; ++row)
+        EXPECT_EQ(grid->model()->index(row, 0).data().toString(), rows[row - 1]);
+    for (int col = 1; col <= 12; ++col)
+        EXPECT_EQ(grid->model()->index(0, col).data().toString().trimmed(), QString::number(col));
+    EXPECT_EQ(units->count(), 12);
+    EXPECT_EQ(units->currentText(), "copy number");
+    EXPECT_EQ(units->itemText(11), "attograms");
+
+    auto choose = [&](const char* caption) {
+        const auto items = tools->findItems(caption, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        QTest::mouseClick(tools->viewport(), Qt::LeftButton, {}, tools->visualItemRect(items[0]).center());
+    };
+    // A decreasing dilution series of three Standards from 1000, factor 10.
+    auto* series = In<QCheckBox>("frmEdit", "chkDilutionSeries");
+    ASSERT_NE(series, nullptr);
+    ASSERT_TRUE(series->isEnabled());
+    QTest::mouseClick(series, Qt::LeftButton, {}, QPoint(8, series->height() / 2));
+    ASSERT_TRUE(series->isChecked());
+    ASSERT_TRUE(In<QLineEdit>("frmEdit", "txtSeriesStartQuantity")->isVisible());
+    Type(In<QLineEdit>("frmEdit", "txtDilSeriesRepLast"), "3");
+    Type(In<QLineEdit>("frmEdit", "txtSeriesStartQuantity"), "1000");
+    Type(In<QLineEdit>("frmEdit", "txtSeriesID"), "Std");
+    QTest::mouseClick(In<QRadioButton>("frmEdit", "optDecreaseConc"), Qt::LeftButton);
+    // The Standard tool over A1:A3, one replicate each, then the Unknown tool on B1.
+    choose("Standard");
+    for (int col = 1; col <= 3; ++col) Drag(grid, 1, col, 1, col);
+    choose("Unknown");
+    Drag(grid, 2, 1, 2, 1);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+
+    workshop::frmEdit& form = program.App().Workshop();
+    platesetup::PlateEditor& plates = form.Plates();
+    const double expected[] = {1000.0, 100.0, 10.0};
+    for (std::int16_t well = 0; well < 3; ++well) {
+        EXPECT_EQ(plates.GetEPSSampleTypeInWell(well), ps::kSampleTypeStandard) << well;
+        EXPECT_EQ(plates.GetEPSSampleNumber(well), well + 1);
+        EXPECT_DOUBLE_EQ(plates.GetEPSSampleQuantity(well), expected[well]) << well;
+        EXPECT_EQ(plates.GetEPSSampleIDInWell(well), "Std");
+    }
+    EXPECT_EQ(plates.GetEPSSampleTypeInWell(12), ps::kSampleTypeUnknown);
+    EXPECT_EQ(grid->model()->index(1, 1).data(platform::qt::PictureKeyRole).toString().toStdString(),
+              plates.GetSampleBitmapString(ps::kSampleTypeStandard, 0));
+
+    // A name of its own, then Save Plate: the Save As dialog opens in the user's folder.
+    Type(In<QLineEdit>("frmEdit", "txtEditPSFileName"), "Dilutions");
+    auto* save = In<QPushButton>("frmEdit", "picEPSSave");
+    ASSERT_TRUE(save->isEnabled());
+    InSaveAsDialog([&] { QTest::mouseClick(save, Qt::LeftButton); },
+                   [](QWidget* dialog) {
+                       auto* name = dialog->findChild<QLineEdit*>("txtSaveAsFileName");
+                       EXPECT_EQ(name->text(), "Dilutions.psm");
+                       QTest::mouseClick(dialog->findChild<QPushButton*>("picSave"), Qt::LeftButton);
+                   });
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    const std::string path = platform::paths::Join(platform::paths::UserFolder(), "Dilutions.psm");
+    ASSERT_TRUE(platform::files::Exists(path));
+    EXPECT_FALSE(form.IsPSFormChanged());
+    EXPECT_FALSE(save->isEnabled());
+
+    // The Library lists the saved plate setup and shows it selected.
+    library::frmLibrary& lib = program.Library();
+    EXPECT_EQ(lib.ps.files.Path(), platform::paths::UserFolder());
+    ASSERT_GE(lib.ps.files.ListIndex(), 0);
+    EXPECT_EQ(lib.ps.files.FileName(lib.ps.files.ListIndex()), "Dilutions.psm");
+    Navigate(NavModule::Library);
+    ClickTab(In<QTabBar>("frmLibrary", "tabstripLibrary"), 1);
+    QWidget* plateFrame = Window("frmLibrary")->findChild<QWidget*>("fraViewOptical");
+    ASSERT_NE(plateFrame, nullptr);
+    auto* plateFiles = FileList(plateFrame);
+    ASSERT_NE(plateFiles, nullptr);
+    EXPECT_EQ(Selected(plateFiles), "Dilutions.psm");
+
+    // Another plate setup, then this one again from the list: the same wells come back.
+    ClickEntry(plateFiles, "Template.psm");
+    EXPECT_EQ(plates.GetEPSSampleTypeInWell(0), ps::kSampleTypeEmpty);
+    ClickEntry(plateFiles, "Dilutions.psm");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    EXPECT_EQ(lib.txtViewPSFileName.caption, "Dilutions.psm");
+    EXPECT_EQ(form.Plates().workshop.txtEditPSFileName, "Dilutions.psm");
+    for (std::int16_t well = 0; well < 3; ++well) {
+        EXPECT_EQ(plates.GetEPSSampleTypeInWell(well), ps::kSampleTypeStandard) << well;
+        EXPECT_DOUBLE_EQ(plates.GetEPSSampleQuantity(well), expected[well]) << well;
+        EXPECT_EQ(plates.GetEPSSampleIDInWell(well), "Std") << well;
+    }
+    EXPECT_EQ(plates.GetEPSSampleTypeInWell(12), ps::kSampleTypeUnknown);
+    EXPECT_EQ(plates.docs.VPSWellInfo[1], plates.docs.EPSWellInfo[1]);
+    auto* libraryGrid = In<platform::qt::FlexGridView>("frmLibrary", "flxgrdDyePlateView");
+    ASSERT_NE(libraryGrid, nullptr);
+    EXPECT_EQ(libraryGrid->model()->index(1, 3).data(platform::qt::PictureKeyRole).toString(), "standard");
+
+    // Back in the Workshop: the pointer tool again, and the series fields put away.
+    Navigate(NavModule::Workshop);
+    EXPECT_EQ(form.Plates().workshop.lstvwSampleSetupTag, "Cursor");
+    EXPECT_EQ(form.Plates().workshop.m_intOpticalOpMode, 0);
+    EXPECT_FALSE(In<QCheckBox>("frmEdit", "chkDilutionSeries")->isChecked());
+    EXPECT_FALSE(In<QLineEdit>("frmEdit", "txtSeriesStartQuantity")->isVisible());
+    EXPECT_TRUE(In<QLineEdit>("frmEdit", "txtSampleID")->isVisible());
+}
+
+TEST_F(WorkshopRoadTest, SaveProtocolRefusesAnInvalidProtocolAndSavesAValidOne) {
+    Navigate(NavModule::Workshop);
+    workshop::frmEdit& form = program.App().Workshop();
+    protocol::ProtocolSession& session = form.Session();
+    ASSERT_EQ(session.workshop.txtEditTOPcolName, "2Step.tmo");
+    const std::string path = platform::paths::Join(platform::paths::UserFolder(), "2Step.tmo");
+    const std::string before = Bytes(path);
+    ASSERT_FALSE(before.empty());
+
+    // The delete-stage tool on the reading stage (rows 2 and 3).
+    auto* grid = In<platform::qt::SpreadView>("frmEdit", "vaSpreadEdit");
+    auto* deleteStage = In<QToolButton>("frmEdit", "picDeleteStage");
+    ASSERT_TRUE(grid && deleteStage);
+    QTest::mouseClick(deleteStage, Qt::LeftButton);
+    const QRect row2 = grid->visualRect(grid->model()->index(1, protocol::pcol::Setpoint - 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row2.center());
+    ASSERT_EQ(protocol::modTOPcolUtils::GetPcolRowCount(session.workshop.vaSpreadEdit.grid), 1);
+    ASSERT_TRUE(form.IsEPFormChanged());
+
+    auto* save = In<QPushButton>("frmEdit", "picEPSave");
+    ASSERT_TRUE(save->isEnabled());
+    ui.ui.barLines.clear();
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_FALSE(ui.ui.barLines.empty());
+    EXPECT_EQ(ui.ui.barLines.back().text, "Unable to save! No Data Analysis or Melt Curve Defined.");
+    EXPECT_EQ(ui.ui.barLines.back().type, 1);
+    EXPECT_EQ(Bytes(path), before);
+    EXPECT_TRUE(form.IsEPFormChanged());
+    EXPECT_TRUE(save->isEnabled());
+
+    // Its one step made to read in the data-collection tree: valid again, and saved
+    // under a name of its own through the Save As dialog.
+    auto* tree = In<platform::qt::TreeView>("frmEdit", "tvwDataCollection");
+    ASSERT_NE(tree, nullptr);
+    tree->expandAll();
+    platform::TreeModel& nodes = session.workshop.tvwDataCollection;
+    const int step = nodes.IndexOf(protocol::modTOPcolUtils::NodeKey(1, 1));
+    ASSERT_GT(step, 0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualRect(tree->treeModel()->indexOfNode(step)).center());
+    ASSERT_EQ(nodes.Node(step)->tag, protocol::dcnode::Analyze);
+    Type(In<QLineEdit>("frmEdit", "txtEditTOPcolName"), "Single");
+    EXPECT_EQ(session.workshop.txtEditTOPcolName, "Single.tmo");
+    ui.ui.barLines.clear();
+    InSaveAsDialog([&] { QTest::mouseClick(save, Qt::LeftButton); },
+                   [](QWidget* dialog) {
+                       EXPECT_EQ(dialog->findChild<QLineEdit*>("txtSaveAsFileName")->text(), "Single.tmo");
+                       QTest::mouseClick(dialog->findChild<QPushButton*>("picSave"), Qt::LeftButton);
+                   });
+    for (const auto& line : ui.ui.barLines) ADD_FAILURE() << line.text;
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    const std::string saved = platform::paths::Join(platform::paths::UserFolder(), "Single.tmo");
+    EXPECT_TRUE(platform::files::Exists(saved));
+    EXPECT_EQ(Bytes(path), before);
+    EXPECT_FALSE(form.IsEPFormChanged());
+    EXPECT_FALSE(save->isEnabled());
+
+    // The Library's preview shows the saved protocol, and its list holds it.
+    EXPECT_EQ(session.vp.FilePath, saved);
+    EXPECT_EQ(session.library.txtViewTOPcolName, "Single.tmo");
+    EXPECT_EQ(protocol::modTOPcolUtils::GetPcolRowCount(session.library.vaSpreadView.grid), 1);
+    Navigate(NavModule::Library);
+    auto* libraryGrid = In<platform::qt::SpreadView>("frmLibrary", "vaSpreadView");
+    ASSERT_NE(libraryGrid, nullptr);
+    EXPECT_EQ(libraryGrid->model()->index(0, protocol::pcol::Setpoint - 1).data().toString(), "95.0");
+    QWidget* protocolFrame = Window("frmLibrary")->findChild<QWidget*>("fraViewThermal");
+    auto* protocolFiles = FileList(protocolFrame);
+    ASSERT_NE(protocolFiles, nullptr);
+    EXPECT_EQ(protocolFiles->model()
+                  ->match(protocolFiles->model()->index(0, 0), Qt::DisplayRole, "Single.tmo", 1,
+                          Qt::MatchFixedString)
+                  .size(),
+              1);
+}
+
+// Save As moves the Library's protocol lists to the dialog's folder; declining to
+// overwrite puts them back where the user left them.
+TEST_F(WorkshopRoadTest, SaveAsDeclinedKeepsTheLibraryListsAndAcceptedListsTheNewFile) {
+    library::frmLibrary& lib = program.Library();
+    const std::string user = platform::paths::UserFolder();
+    const std::string root = platform::paths::ProgramFolder();
+    ASSERT_EQ(lib.pcol.files.Path(), user);
+    // The user goes up to the program folder in the Library's protocol folder list.
+    QWidget* protocolFrame = Window("frmLibrary")->findChild<QWidget*>("fraViewThermal");
+    auto* folders = protocolFrame->findChild<QListWidget*>();
+    ASSERT_NE(folders, nullptr);
+    const auto up = folders->findItems("..", Qt::MatchExactly);
+    ASSERT_EQ(up.size(), 1);
+    const QPoint upAt = folders->visualItemRect(up[0]).center();
+    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, upAt);
+    QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, upAt);
+    ASSERT_EQ(lib.pcol.files.Path(), root);
+    ASSERT_EQ(lib.pcol.dirs.Path(), root);
+
+    Navigate(NavModule::Workshop);
+    workshop::frmEdit& form = program.App().Workshop();
+    const std::string existing = platform::paths::Join(user, "2Step.tmo");
+    const std::string before = Bytes(existing);
+    Type(In<QLineEdit>("frmEdit", "txtEditTOPcolName"), "Copy");
+    auto* save = In<QPushButton>("frmEdit", "picEPSave");
+    ASSERT_TRUE(save->isEnabled());
+
+    // The dialog opens in the user's folder; the user picks 2Step.tmo there and declines to overwrite it.
+    ui.ui.boxAnswers = {mb::IdNo};
+    InSaveAsDialog([&] { QTest::mouseClick(save, Qt::LeftButton); },
+                   [](QWidget* dialog) {
+                       ClickEntry(dialog->findChild<QListView*>("fillstbxSavePcolFiles"), "2Step.tmo");
+                       QTest::mouseClick(dialog->findChild<QPushButton*>("picSave"), Qt::LeftButton);
+                   });
+    ASSERT_EQ(Boxes(), std::vector<std::string>{"File " + existing + " already exists.  OK to overwrite?"});
+    EXPECT_EQ(Bytes(existing), before);
+    EXPECT_TRUE(form.IsEPFormChanged());
+    EXPECT_EQ(lib.pcol.files.Path(), root);
+    EXPECT_EQ(lib.pcol.dirs.Path(), root);
+
+    // Accepted under its own name: the lists stand in the dialog's folder and hold the new file.
+    ui.ui.boxes.clear();
+    InSaveAsDialog([&] { QTest::mouseClick(save, Qt::LeftButton); },
+                   [](QWidget* dialog) {
+                       EXPECT_EQ(dialog->findChild<QLineEdit*>("txtSaveAsFileName")->text(), "Copy.tmo");
+                       QTest::mouseClick(dialog->findChild<QPushButton*>("picSave"), Qt::LeftButton);
+                   });
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    EXPECT_TRUE(platform::files::Exists(platform::paths::Join(user, "Copy.tmo")));
+    EXPECT_FALSE(form.IsEPFormChanged());
+    EXPECT_EQ(lib.pcol.files.Path(), user);
+    bool listed = false;
+    for (int i = 0; i < lib.pcol.files.ListCount(); ++i)
+        listed = listed || lib.pcol.files.FileName(i) == "Copy.tmo";
+    EXPECT_TRUE(listed);
+}
+
+// The navigation bar's Workshop switch resets the plate tool; another window that
+// shows a Workshop tab brings the Workshop forward; a run start switches Import off.
+TEST_F(WorkshopRoadTest, TheWorkshopIsBroughtForwardAndImportFollowsTheRunButtons) {
+    workshop::frmEdit& form = program.App().Workshop();
+    Navigate(NavModule::Workshop);
+    ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 1);
+    auto* tools = In<QListWidget>("frmEdit", "lstvwSampleSetup");
+    const auto standard = tools->findItems("Standard", Qt::MatchExactly);
+    ASSERT_EQ(standard.size(), 1);
+    QTest::mouseClick(tools->viewport(), Qt::LeftButton, {}, tools->visualItemRect(standard[0]).center());
+    ASSERT_EQ(form.Plates().workshop.lstvwSampleSetupTag, "Standard");
+    Navigate(NavModule::Library);
+    Navigate(NavModule::Workshop);
+    EXPECT_EQ(form.Plates().workshop.lstvwSampleSetupTag, "Cursor");
+    EXPECT_EQ(form.Plates().workshop.m_intOpticalOpMode, 0);
+    EXPECT_FALSE(In<QLineEdit>("frmEdit", "txtNewNumber")->isEnabled());
+    EXPECT_EQ(tools->currentItem()->text(), "Cursor");
+
+    // An invalid, changed protocol in the Workshop; the Library's Edit Protocol asks to
+    // save it, cannot, and the user goes back to the Workshop's Edit Protocol tab.
+    ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 0);
+    auto* grid = In<platform::qt::SpreadView>("frmEdit", "vaSpreadEdit");
+    QTest::mouseClick(In<QToolButton>("frmEdit", "picDeleteStage"), Qt::LeftButton);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(1, protocol::pcol::Setpoint - 1)).center());
+    ASSERT_TRUE(form.IsEPFormChanged());
+    ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 3);
+    Navigate(NavModule::Library);
+    ASSERT_FALSE(program.Module("frmEdit")->IsVisible());
+    ui.ui.boxAnswers = {mb::IdYes, mb::IdNo};
+    QTest::mouseClick(In<QPushButton>("frmLibrary", "picEditProtocol"), Qt::LeftButton);
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(
+        Boxes()[1],
+        "Unable to save protocol in Workshop - it is incorrect or incomplete. Continue loading protocol "
+        "from the Library into the Workshop?");
+    EXPECT_TRUE(program.Module("frmEdit")->IsVisible());
+    EXPECT_FALSE(program.Module("frmLibrary")->IsVisible());
+    EXPECT_EQ(In<QTabBar>("frmEdit", "tabstripWorkshop")->currentIndex(),
+              workshop::frmEdit::kTabProtocol - 1);
+    EXPECT_TRUE(form.IsEPFormChanged());
+    const shell::frmButtons& bar = program.NavigationBar();
+    EXPECT_EQ(bar.button(NavModule::Workshop).image, "workshop_selected");
+    EXPECT_EQ(bar.button(NavModule::Library).image, "library_normal");
+    EXPECT_TRUE(bar.button(NavModule::Workshop).italic);
+    EXPECT_FALSE(bar.button(NavModule::Library).italic);
+    EXPECT_EQ(bar.button(NavModule::Workshop).frameColor, shell::kColorHighlight);
+    EXPECT_EQ(bar.button(NavModule::Library).frameColor, shell::kColorButtonFace);
+
+    // The run code switches the run buttons, Import among them.
+    auto* import = In<QPushButton>("frmEdit", "picImport");
+    ASSERT_NE(import, nullptr);
+    program.Run().rtuEnableRunButtons(false);
+    EXPECT_FALSE(import->isEnabled());
+    program.Run().rtuEnableRunButtons(true);
+    EXPECT_TRUE(import->isEnabled());
+}
+
+}  // namespace
