@@ -50,6 +50,8 @@ const std::set<std::string> kStillNull = {
     // The report pictures and the viewer's window are the Qt shell's.
     "Reports.pictures",
     "Reports.host",
+    // The persistent well-factor dialog's view is the Qt shell's.
+    "WellFactors.window",
 };
 
 TEST(ProgramTest, OnlyTheRolesWithoutARealImplementationAreBoundToNullObjects) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "library/frmLibrary.h"
+#include "platform/echo_guard.h"
 
 #include <QWidget>
 
@@ -69,7 +70,7 @@ private:
     // The picture buttons of the tabs with the state each follows.
     std::vector<std::pair<QPushButton*, LibraryButton frmLibrary::*>> buttons_;
     platesetup::PlateEditor* plates_ = nullptr;
-    bool refreshing_ = false;
+    platform::EchoGuard refreshing_;
 };
 
 }  // namespace library::ui

@@ -4,6 +4,7 @@
 // hands its text to the tab's handlers when it loses the focus.
 #pragma once
 
+#include "platform/echo_guard.h"
 #include "workshop/frmEdit.h"
 
 #include <QWidget>
@@ -53,7 +54,7 @@ private:
     QPushButton* apply_ = nullptr;
     QPushButton* import_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
-    bool refreshing_ = false;
+    platform::EchoGuard refreshing_;
 };
 
 }  // namespace workshop::ui
