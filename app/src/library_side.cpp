@@ -119,15 +119,14 @@ private:
 // The Library as the analysis coordinator's opening of a data file reaches it.
 class LibrarySide::Hooks final : public dataanalysis::LibraryDataHooks {
 public:
-    Hooks(library::frmLibrary& form, library::PostRunPreview& preview) : form_(form), preview_(preview) {}
+    explicit Hooks(library::frmLibrary& form) : form_(form) {}
     void SetCleanAllVariables(bool on) override { form_.g_bCleanAllVariables = on; }
     void ResetVariables() override { form_.ResetVariables(); }
     std::string PostRunFileName() override { return form_.txtVPRDODFileName.text; }
-    void ManageVPRDControlsAccess() override { preview_.ManageVPRDControlsAccess(form_.postRun); }
+    void ManageVPRDControlsAccess() override { form_.ManageVPRDControlsAccess(); }
 
 private:
     library::frmLibrary& form_;
-    library::PostRunPreview& preview_;
 };
 
 // The Library's flags as the analysis engine reads them while a file loads.
@@ -159,7 +158,7 @@ LibrarySide::LibrarySide(const LibraryEngine& engine, protocol::ProtocolSession&
     links.programFolder = programFolder;
     form_ = std::make_unique<library::frmLibrary>(links);
     handOver_->form = form_.get();
-    hooks_ = std::make_unique<Hooks>(*form_, *preview_);
+    hooks_ = std::make_unique<Hooks>(*form_);
     flags_ = std::make_unique<EngineFlags>(*form_);
     protocols.windows.fileList = *form_;
 }

@@ -39,13 +39,17 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
     selectWells_.Form_Load(&pictureKeys_);
     meltData_ = std::make_unique<meltcurve::AnalysisMeltData>(*amp_);
     meltHost_ = std::make_unique<meltcurve::SelectWellsHost>(*dataWindow_);
-    meltCurve_ = std::make_unique<meltcurve::frmDDMeltCurve>(*settingsLinks_, *meltHost_, meltWellFactors_);
+    pwfDialog_ = std::make_unique<imaging::frmPersistentWellFactors>(*analyst_, *settingsLinks_);
+    wellFactors_ = std::make_unique<ProgramWellFactors>(
+        WellFactorEngine{*pwfDialog_, *analyst_, *amp_, *coordinator_, *amplification_, progress_});
+    meltCurve_ = std::make_unique<meltcurve::frmDDMeltCurve>(*settingsLinks_, *meltHost_, *wellFactors_);
     settingsLinks_->SetWindows(*amplification_, *meltCurve_);
     meltPage_ = std::make_unique<meltcurve::MeltCurvePage>(*meltCurve_);
     // Loaded at once: the analysis draws into it before the Data Analysis window is shown.
     meltCurve_->Form_Load();
-    dataTabs_ = std::make_unique<ProgramDataTabs>(DataTabWindows{
-        *analyst_, *coordinator_, *dataWindow_, *viewSave_, *amplification_, *meltCurve_, *endPoint_});
+    dataTabs_ = std::make_unique<ProgramDataTabs>(DataTabWindows{*analyst_, *coordinator_, *dataWindow_,
+                                                                 *viewSave_, *amplification_, *meltCurve_,
+                                                                 *endPoint_, *settings_, progress_});
     plates_ = std::make_unique<platesetup::PlateEditor>(platesetup::PSDocuments());
     workshop_ = std::make_unique<workshop::frmEdit>(protocols_, *plates_);
     runPlate_ = std::make_unique<platesetup::PlateRunSource>(*plates_, protocols_.runPrep);
@@ -59,7 +63,8 @@ Program::Program(platform::Clock& clock) : clock_(clock) {
         LibraryEngine{*analyst_, *amp_, *thresholdMethod_, *coordinator_, *amplification_, *meltCurve_,
                       *endPoint_, traceStyles_, run_->State()},
         protocols_, *plates_, platform::paths::ProgramFolder());
-    pwfDialog_ = std::make_unique<imaging::frmPersistentWellFactors>(*analyst_, *settingsLinks_);
+    endPointSettings_ = std::make_unique<EndPointSettingsTexts>(*settings_);
+    endPointRunKind_ = std::make_unique<EndPointRunKind>(*coordinator_);
     wellFactorLog_ = std::make_unique<imaging::PWFWellFactorLog>(*analyst_, *pwfDialog_);
     pendingWells_ = std::make_unique<CoordinatorPendingWells>(*coordinator_);
     meltAmpLink_ = std::make_unique<MeltAmplificationLink>(*amplification_);
@@ -132,6 +137,11 @@ void Program::Bind() {
     endpoint::EndPointLinks endPointLinks;
     endPointLinks.selectWells = dataWindow_.get();
     endPointLinks.reports = reports_.get();
+    endPointLinks.settings = endPointSettings_.get();
+    endPointLinks.runKind = endPointRunKind_.get();
+    endPointLinks.wellFactors = wellFactors_.get();
+    amplification_->SetWellFactorDialog(*wellFactors_);
+    dataWindow_->SetSettingsFileNameBox(*settings_);
     amplification_->SetReports(*reports_);
     meltCurve_->SetReports(*reports_);
     dataWindow_->SetReports(*reports_);
@@ -264,6 +274,27 @@ std::vector<RoleEntry> Program::Roles() {
     add("Amplification.busyPointer", common::IsNullRole(amplification_->BusyPointerRole()));
     add("Melt.pendingWells", common::IsNullRole(meltCurve_->PendingWells()));
     add("Melt.amplification", common::IsNullRole(meltCurve_->AmplificationWindow()));
+
+    // The persistent well-factor dialog of the three analysis windows, and its view.
+    add("Amplification.wellFactors", common::IsNullRole(amplification_->WellFactors()));
+    add("Melt.wellFactors", common::IsNullRole(meltCurve_->WellFactors()));
+    add("WellFactors.window", common::IsNullRole(wellFactors_->Window()));
+
+    const endpoint::EndPointLinks& e = endPoint_->Links();
+    add("EndPoint.selectWells", common::IsNullRole(*e.selectWells));
+    add("EndPoint.reports", common::IsNullRole(*e.reports));
+    add("EndPoint.settings", common::IsNullRole(*e.settings));
+    add("EndPoint.wellFactors", common::IsNullRole(*e.wellFactors));
+    add("EndPoint.runKind", common::IsNullRole(*e.runKind));
+
+    add("Data.amplificationPage", common::IsNullRole(dataWindow_->AmplificationPage()));
+    add("Data.meltPage", common::IsNullRole(dataWindow_->MeltPage()));
+    add("Data.endPointPage", common::IsNullRole(dataWindow_->EndPointPage()));
+    add("Data.selectWells", common::IsNullRole(dataWindow_->SelectWells()));
+    add("Data.settingsFileName", common::IsNullRole(dataWindow_->SettingsFileNameBox()));
+    add("Data.tabs", common::IsNullRole(dataWindow_->TabServices()));
+    add("Data.stdCurve", common::IsNullRole(dataWindow_->StdCurve()));
+    add("Data.reports", common::IsNullRole(dataWindow_->Reports()));
     return roles;
 }
 

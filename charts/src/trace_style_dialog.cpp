@@ -48,26 +48,6 @@ constexpr GroupRow kGroups[] = {
     {frmColorDefiniton::ApplyOption::AllPosControls, kGroupPosControl, ps::kSampleTypePositive},
 };
 
-// The sample-type picture of a well in the plate grid (plain; "Sel" highlighted).
-const char* SampleWord(std::int32_t sampleType) {
-    switch (sampleType) {
-        case ps::kSampleTypeBlank:
-            return "Blank";
-        case ps::kSampleTypeNegative:
-            return "Negative";
-        case ps::kSampleTypePositive:
-            return "Positive";
-        case ps::kSampleTypeCustom:
-            return "Custom1";
-        case ps::kSampleTypeStandard:
-            return "Standard";
-        case ps::kSampleTypeUnknown:
-            return "Unknown";
-        default:
-            return "";
-    }
-}
-
 void GetRowCol(std::int16_t wellIndex, std::int16_t& row, std::int16_t& col) {
     row = static_cast<std::int16_t>(wellIndex / 12 + 1);
     col = static_cast<std::int16_t>(wellIndex % 12 + 1);
@@ -165,7 +145,8 @@ void frmColorDefiniton::procFillSelectWellGrid() {
         g.SetCellPictureAlignment(platform::flexalign::CenterCenter);
         g.SetCellForeColor(kBlue);
         g.SetCellFontBold(true);
-        g.SetCellPicture(SampleWord(w.SampleType));
+        // The pictures Select Wells shows; "Sel" appended when highlighted.
+        g.SetCellPicture(ps::GetSampleTypePicture(w.SampleType));
         const bool numbered =
             w.SampleType == ps::kSampleTypeStandard || w.SampleType == ps::kSampleTypeUnknown;
         g.SetText(numbered && w.RepNo != -32768 ? std::to_string(w.RepNo) : "");
@@ -237,7 +218,7 @@ void frmColorDefiniton::optSelectedWell_Click() {
             Goto(g, row, col);
             const std::int16_t p = PositionOfWell(w);
             const std::string picture = g.CellPicture();
-            if (p < 0 || picture.empty() || picture.ends_with("Sel")) continue;
+            if (p < 0 || picture.empty() || picture == "Empty" || picture.ends_with("Sel")) continue;
             g.SetCellPicture(picture + "Sel");
             g.SetCellBackColor(TraceColor(m_WorkWellsInfoArr[static_cast<std::size_t>(p)].ColorIndex));
             g.SetCellForeColor(kBlue);

@@ -125,6 +125,22 @@ TEST(TraceStyleDialog, PreviewStoresAndPaintsApplyClosesCancelPutsBack) {
     EXPECT_FALSE(c.form->Visible);
 }
 
+TEST(TraceStyleDialog, PureDyeAndCustomWellsShowTheSelectWellsPicturesAndAreHighlighted) {
+    std::vector<WellsInfoArrRec> wells = Wells();
+    wells.push_back({48, ps::kSampleTypePureDye, -32768, 4, 0, 8, -1});
+    wells.push_back({60, ps::kSampleTypeCustom, -32768, 4, 0, 9, -1});
+    Dialog d({48, 60}, wells);
+    frmColorDefiniton& f = *d.form;
+    const auto& g = f.flxgrdSelectWell;
+    // E1 and F1: the same pictures as on the Select Wells plate.
+    EXPECT_EQ(g.Cell(5, 1).picture, "Custom1");
+    EXPECT_EQ(g.Cell(6, 1).picture, "Custom2");
+    f.optApply_Click(Apply::SelectedWell);
+    EXPECT_EQ(g.Cell(5, 1).picture, "Custom1Sel");
+    EXPECT_EQ(g.Cell(6, 1).picture, "Custom2Sel");
+    EXPECT_EQ(g.Cell(5, 1).back.value_or(0), TraceColor(8));
+}
+
 TEST(TraceStyleDialog, SelectedWellsHighlightsThePendingListAndStylesClickedWells) {
     Dialog d({0, 12, 50});  // well 50 has no entry
     frmColorDefiniton& f = *d.form;

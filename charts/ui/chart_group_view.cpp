@@ -6,6 +6,8 @@
 #include <QPen>
 #include <QPointF>
 #include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
@@ -63,6 +65,21 @@ void ChartGroupPainter::rebuildSeries() {
     }
 }
 
+void ChartGroupPainter::paintLegend() {
+    QLegend* legend = chart_.legend();
+    legend->setVisible(!model_.Legend.empty());
+    if (model_.Legend.empty()) return;
+    for (std::size_t i = 0; i < series_.size(); ++i) {
+        const QString text =
+            i < model_.Legend.size() ? platform::qt::FromCp1252(model_.Legend[i]) : QString();
+        series_[i]->setName(text);
+        for (QLegendMarker* marker : legend->markers(series_[i])) marker->setVisible(!text.isEmpty());
+    }
+    for (QLineSeries* marker : {barX_, lineY_}) {
+        for (QLegendMarker* entry : legend->markers(marker)) entry->setVisible(false);
+    }
+}
+
 void ChartGroupPainter::Paint() {
     if (static_cast<std::int32_t>(series_.size()) != model_.SeriesCount() || barX_ == nullptr)
         rebuildSeries();
@@ -99,6 +116,7 @@ void ChartGroupPainter::Paint() {
         pen.setStyle(data.Style.LinePattern == charts::line::None ? Qt::NoPen : Qt::SolidLine);
         line->setPen(pen);
     }
+    paintLegend();
     barX_->replace({QPointF(model_.MarkerX.Value, y.Min), QPointF(model_.MarkerX.Value, y.Max)});
     barX_->setVisible(model_.MarkerX.Shown && ValidRange(y));
     lineY_->replace({QPointF(x.Min, model_.MarkerY.Value), QPointF(x.Max, model_.MarkerY.Value)});
@@ -126,7 +144,18 @@ ChartGroupView::~ChartGroupView() {
 
 void ChartGroupView::Refresh() {
     painter_->Paint();
-    chart_->setTitle(platform::qt::FromCp1252(model_.HeaderTitle));
+    chart_->setTitle(HeaderText(model_.HeaderTitle));
+}
+
+QString ChartGroupView::HeaderText(const std::string& header) {
+    QString text = platform::qt::FromCp1252(header);
+    // A title with line breaks or runs of blanks keeps them only as rich text.
+    if (!text.contains('\n') && !text.contains("  ")) return text;
+    text.replace("\r\n", "\n");
+    text = text.toHtmlEscaped();
+    text.replace(' ', "&nbsp;");
+    text.replace('\n', "<br>");
+    return text;
 }
 
 QPointF ChartGroupView::ToValue(const QPointF& position) const {

@@ -30,6 +30,7 @@ public:
 
 private:
     void rebuildSeries();
+    void paintLegend();
 
     const ChartGroupModel& model_;
     QChart& chart_;
@@ -50,6 +51,8 @@ public:
     ~ChartGroupView() override;
 
     void Refresh();
+    // The header as the chart shows it: line breaks and runs of blanks kept.
+    static QString HeaderText(const std::string& header);
 
     // Chart positions to data values and back (the interaction's mapper).
     QPointF ToValue(const QPointF& position) const;

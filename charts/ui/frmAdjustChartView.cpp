@@ -94,12 +94,12 @@ frmAdjustChartView::frmAdjustChartView(frmAdjustChart& form, QWidget* parent) : 
     end_ = Spin(form_.updnEnd, spinFrame(form_.EndFrame, 2400));
     Place(end_, 240, 300, 1000, 405);
     connect(begin_, &QSpinBox::valueChanged, this, [this](int v) {
-        if (syncing_) return;
+        if (syncing_.Active()) return;
         form_.updnBegin_Change(v);
         Sync();
     });
     connect(end_, &QSpinBox::valueChanged, this, [this](int v) {
-        if (syncing_) return;
+        if (syncing_.Active()) return;
         form_.updnEnd_Change(v);
         Sync();
     });
@@ -132,7 +132,7 @@ frmAdjustChartView::frmAdjustChartView(frmAdjustChart& form, QWidget* parent) : 
 }
 
 void frmAdjustChartView::Sync() {
-    syncing_ = true;
+    const auto hold = syncing_.Hold();
     FillList(*max_, form_.lstvwMax);
     FillList(*min_, form_.lstvwMin);
     begin_->setValue(form_.updnBegin.Value);
@@ -140,7 +140,6 @@ void frmAdjustChartView::Sync() {
     log_->setChecked(form_.ckLogChecked);
     log_->setEnabled(form_.ckLogEnabled);
     ok_->setEnabled(form_.pbOKEnabled);
-    syncing_ = false;
 }
 
 int frmAdjustChartView::ShowModal() {

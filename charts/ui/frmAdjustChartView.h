@@ -3,6 +3,7 @@
 #pragma once
 
 #include "charts/adjust_chart_dialog.h"
+#include "platform/echo_guard.h"
 
 #include <QDialog>
 
@@ -42,7 +43,7 @@ private:
     QSpinBox* end_ = nullptr;
     QCheckBox* log_ = nullptr;
     QPushButton* ok_ = nullptr;
-    bool syncing_ = false;
+    platform::EchoGuard syncing_;
 };
 
 }  // namespace charts

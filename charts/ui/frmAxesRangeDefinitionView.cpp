@@ -92,7 +92,7 @@ void frmAxesRangeDefinitionView::addBox(Box b, int x, int y) {
         Sync();
     });
     connect(edit, &QLineEdit::editingFinished, this, [this, b, edit] {
-        if (syncing_) return;
+        if (syncing_.Active()) return;
         if (form_.Box_Validate(b)) edit->setFocus();
         Sync();
     });
@@ -117,7 +117,7 @@ QLineEdit& frmAxesRangeDefinitionView::box(Box b) const {
 }
 
 void frmAxesRangeDefinitionView::Sync() {
-    syncing_ = true;
+    const auto hold = syncing_.Hold();
     setWindowTitle(QString::fromStdString(form_.Caption));
     for (Box b : {Box::XMin, Box::XMax, Box::YMin, Box::YMax}) {
         const QString text = QString::fromStdString(form_.text(b).Text());
@@ -128,13 +128,18 @@ void frmAxesRangeDefinitionView::Sync() {
     xTicks_->setChecked(form_.chkMarkAllXTS.Value);
     yTicks_->setChecked(form_.chkMarkAllYTS.Value);
     yTicks_->setEnabled(form_.chkMarkAllYTS.Enabled);
-    syncing_ = false;
 }
 
 int frmAxesRangeDefinitionView::ShowModal() {
     form_.Visible = true;
     Sync();
     return exec();
+}
+
+void frmAxesRangeDefinitionView::reject() {
+    // Escape takes the Cancel path: nothing changed is reported.
+    if (form_.Visible) form_.m_picCancel_Click();
+    QDialog::reject();
 }
 
 void frmAxesRangeDefinitionView::closeEvent(QCloseEvent* event) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "charts/axes_range_dialog.h"
+#include "platform/echo_guard.h"
 
 #include <QDialog>
 
@@ -35,6 +36,9 @@ public:
     // Reads the form state into the widgets.
     void Sync();
 
+    // Escape: as Cancel.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -48,7 +52,7 @@ private:
     QCheckBox* xTicks_ = nullptr;
     QCheckBox* yTicks_ = nullptr;
     std::vector<std::unique_ptr<common::ui::PictureButtonView>> buttons_;
-    bool syncing_ = false;
+    platform::EchoGuard syncing_;
 };
 
 }  // namespace charts

@@ -145,14 +145,16 @@ frmColorDefinitonView::frmColorDefinitonView(frmColorDefiniton& form, QWidget* p
     };
 
     const auto& images = common::ui::PictureImages::Standard();
-    const std::tuple<common::CPictureBox*, common::PictureBoxModel*, const char*, int> buttons[] = {
-        {&form_.m_picApply, &form_.picApply, "apply_normal", 495},
-        {&form_.m_picPreview, &form_.picPreview, "preview_normal", 2475},
-        {&form_.m_picCancel, &form_.picCancel, "cancel_normal", 4455},
-    };
-    for (const auto& [button, box, key, x] : buttons) {
+    const std::tuple<common::CPictureBox*, common::PictureBoxModel*, const char*, int, const char*>
+        buttons[] = {
+            {&form_.m_picApply, &form_.picApply, "apply_normal", 495, "picApply"},
+            {&form_.m_picPreview, &form_.picPreview, "preview_normal", 2475, "picPreview"},
+            {&form_.m_picCancel, &form_.picCancel, "cancel_normal", 4455, "picCancel"},
+        };
+    for (const auto& [button, box, key, x, name] : buttons) {
         button->SetImageList(&images);
         auto view = std::make_unique<common::ui::PictureButtonView>(*button, *box, images, key, this);
+        view->setObjectName(name);
         view->setGeometry(Px(x), 0, Px(1695), Px(570));
         buttons_.push_back(std::move(view));
         button->Click.Connect([this] {
@@ -181,6 +183,16 @@ void frmColorDefinitonView::Sync() {
     replicates_->setChecked(form_.chkReplicates.Value);
     for (const auto& b : buttons_) b->move(b->x(), Px(form_.ButtonTop));
     setFixedSize(Px(6800), Px(form_.WindowHeight));
+}
+
+void frmColorDefinitonView::reject() {
+    // Escape takes the Cancel path: the opening styles come back.
+    if (form_.Visible && !closing_) {
+        closing_ = true;
+        form_.m_picCancel_Click();
+        closing_ = false;
+    }
+    QDialog::reject();
 }
 
 void frmColorDefinitonView::closeEvent(QCloseEvent* event) {

@@ -33,6 +33,9 @@ public:
     QRadioButton& applyOption(frmColorDefiniton::ApplyOption option) const;
     platform::qt::FlexGridView& grid() const { return *grid_; }
 
+    // Escape: as Cancel.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -64,7 +64,7 @@ frmSetDigitalFiltersView::frmSetDigitalFiltersView(frmSetDigitalFilters& form, Q
     connect(weightedMean_, &QRadioButton::clicked, this, [this] { form_.rbICWeightedMean_Click(); });
     connect(disable_, &QRadioButton::clicked, this, [this] { form_.rbICDisable_Click(); });
     connect(global_, &QCheckBox::toggled, this, [this](bool on) {
-        if (syncing_) return;
+        if (syncing_.Active()) return;
         form_.ckGFEnableGlobalFilter = on;
         form_.ckGFEnableGlobalFilter_Click();
     });
@@ -92,7 +92,7 @@ frmSetDigitalFiltersView::~frmSetDigitalFiltersView() {
 }
 
 void frmSetDigitalFiltersView::Sync() {
-    syncing_ = true;
+    const auto hold = syncing_.Hold();
     const std::pair<QRadioButton*, const FilterOption*> options[] = {{boxcar_, &form_.rbICRollingBoxcar},
                                                                      {weightedMean_, &form_.rbICWeightedMean},
                                                                      {disable_, &form_.rbICDisable}};
@@ -104,7 +104,6 @@ void frmSetDigitalFiltersView::Sync() {
     global_->setEnabled(form_.ckGFEnableGlobalFilterEnabled);
     width_->setText(QString::fromStdString(form_.lblICRollingBoxcarWidth));
     width_->setVisible(form_.lblICRollingBoxcarWidthVisible);
-    syncing_ = false;
 }
 
 void frmSetDigitalFiltersView::closeEvent(QCloseEvent* event) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "charts/digital_filter_dialog.h"
+#include "platform/echo_guard.h"
 
 #include <QDialog>
 
@@ -45,7 +46,7 @@ private:
     QLabel* width_ = nullptr;
     std::vector<std::unique_ptr<common::ui::PictureButtonView>> buttons_;
     int changedId_ = 0, unloadedId_ = 0;
-    bool syncing_ = false;
+    platform::EchoGuard syncing_;
 };
 
 }  // namespace charts

@@ -22,7 +22,7 @@ ProtocolGraphPanel::ProtocolGraphPanel(ProtocolGraphModel& model, GraphScrollBar
         scroll_->setObjectName("hsbThermal");
         column->addWidget(scroll_);
         connect(scroll_, &QScrollBar::valueChanged, this, [this](int value) {
-            if (syncing_) return;
+            if (syncing_.Active()) return;
             bar_->Value = value;
             model_.ScrollGraph();
             graph_->ModelChanged();
@@ -38,13 +38,12 @@ void ProtocolGraphPanel::ModelChanged() {
 
 void ProtocolGraphPanel::syncBar() {
     if (scroll_ == nullptr) return;
-    syncing_ = true;
+    const auto hold = syncing_.Hold();
     scroll_->setRange(bar_->Min, bar_->Max);
     scroll_->setPageStep(bar_->LargeChange);
     scroll_->setSingleStep(bar_->SmallChange);
     scroll_->setValue(bar_->Value);
     scroll_->setVisible(bar_->Visible);
-    syncing_ = false;
 }
 
 }  // namespace charts

@@ -2,6 +2,7 @@
 // horizontal scroll bar the graph shows when it is zoomed or scrolled.
 #pragma once
 
+#include "platform/echo_guard.h"
 #include "protocol_graph_view.h"
 
 #include <QWidget>
@@ -32,7 +33,7 @@ private:
     GraphScrollBar* bar_;
     ProtocolGraphView* graph_;
     QScrollBar* scroll_ = nullptr;
-    bool syncing_ = false;
+    platform::EchoGuard syncing_;
 };
 
 }  // namespace charts

@@ -14,7 +14,7 @@ LibraryServices*& current() {
 }  // namespace
 
 LibraryServices& Library() {
-    static LibraryServices standIn;
+    static NoLibraryServices standIn;
     return current() ? *current() : standIn;
 }
 

@@ -36,6 +36,26 @@ TEST(ProgressBar, HiddenChangesNothingAndKeepsItsValue) {
     EXPECT_EQ(bar.Value(), 60);
 }
 
+TEST(ProgressBar, CloseResetsAndHidesOnlyAShownBar) {
+    frmProgressBar bar;
+    int fronts = 0;
+    bar.BroughtToFront.Connect([&] { ++fronts; });
+    // Hidden: closing keeps its value, and nothing is brought to the front.
+    bar.Show();
+    bar.UpdateProgressIndicator(30);
+    bar.Hide();
+    bar.Close();
+    bar.BringToFront();
+    EXPECT_EQ(bar.Value(), 30);
+    EXPECT_EQ(fronts, 0);
+    bar.Show();
+    bar.BringToFront();
+    EXPECT_EQ(fronts, 1);
+    bar.Close();
+    EXPECT_FALSE(bar.Visible());
+    EXPECT_EQ(bar.Value(), 0);
+}
+
 TEST(TimedMessage, ShowsForItsTimeThenCloses) {
     frmDataAnalyst form;
     form.MsgBoxTimed("Hold Shift to zoom.", 5);

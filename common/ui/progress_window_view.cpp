@@ -16,11 +16,13 @@ frmProgressBarView::frmProgressBarView(frmProgressBar& form, QWidget* parent)
     bar_->setRange(0, 100);
     bar_->setTextVisible(false);
     connection_ = form_.StateChanged.Connect([this] { follow(); });
+    front_ = form_.BroughtToFront.Connect([this] { raise(); });
     follow();
 }
 
 frmProgressBarView::~frmProgressBarView() {
     form_.StateChanged.Disconnect(connection_);
+    form_.BroughtToFront.Disconnect(front_);
 }
 
 void frmProgressBarView::follow() {

@@ -21,6 +21,7 @@ private:
     frmProgressBar& form_;
     QProgressBar* bar_;
     int connection_ = 0;
+    int front_ = 0;
 };
 
 }  // namespace common::ui

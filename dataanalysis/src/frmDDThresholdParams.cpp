@@ -265,6 +265,17 @@ void frmDDThresholdParams::HideSettingsWindow() {
     Changed.Raise();
 }
 
+void frmDDThresholdParams::ShowDataFileName(const std::string& name) {
+    txtVSDOPDFileName = lblVSDOPDFileName = name;
+    Changed.Raise();
+}
+
+void frmDDThresholdParams::MinimiseSettingsWindow() {
+    if (!Visible || WindowState == kMinimized) return;
+    WindowState = kMinimized;
+    Changed.Raise();
+}
+
 void frmDDThresholdParams::ShowSettingsWindow() {
     ensureLoaded();
     WindowState = kNormal;

@@ -72,6 +72,7 @@ modDDPCRStdCurveFrm::modDDPCRStdCurveFrm(analysis::DataAnalyst& analyst, modOPDU
     : analyst_(analyst), coordinator_(coordinator), data_(data) {
     oc2dPCRStdCurve.SetAxisTitle(ChartAxis::Y, "Threshold Cycle");
     oc2dPCRStdCurve.HeaderTitle = "Correlation Coefficient:";
+    oc2dPCRStdCurve.Legend = {"Unknowns           ", "Standards   "};
     static const char* const kHeaders[kGridColumns + 1] = {"",
                                                            "Type",
                                                            "Identifier",

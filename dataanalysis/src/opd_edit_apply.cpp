@@ -293,13 +293,15 @@ std::int32_t modOPDUtils::reanalyseAfterEdit(bool suspendRepaint, bool afterUndo
     std::int32_t status = 0;
     amp_.RedrawPCRChart(0);
     recomputeThreshold(suspendRepaint);
-    if (afterUndo && !analysis::modDAUtils::IsPCRThresholdAvailable(analyst_.State())) return status;
+    // Without a threshold (raw data, melt-only or end-point files) an undo has no
+    // Ct or concentration columns to refresh, but the views still show the edits.
+    const bool columns = !afterUndo || analysis::modDAUtils::IsPCRThresholdAvailable(analyst_.State());
     platform::SpreadModel& grid = data_.vaSpreadDAQuantitiesIDs;
     const std::int32_t dyeCode = analysedDyeCode();
-    if (data_.optVDTCycle.value) {
+    if (columns && data_.optVDTCycle.value) {
         status = LoadPCRWellDataRec();
         DisplayDAQuantitiesIDsTCycles(dyeCode, grid);
-    } else if (data_.optVDConcentration.value &&
+    } else if (columns && data_.optVDConcentration.value &&
                (afterUndo || analysis::modDDPCRStdCurveUtils::IsPCRStdCurveAvailable(analyst_, 0))) {
         status = links_.stdCurve->CreateStdCurve(true);
         if (status != 0 && !afterUndo) {

@@ -24,31 +24,6 @@ namespace {
 
 constexpr std::int32_t kStoredGreen = static_cast<std::int32_t>(0xFFFFFF00u);
 
-// The picture key of a sample type on the Select Wells plate; "" for a code
-// outside the table (no picture is set).
-std::string SelectWellsKey(std::int32_t type) {
-    switch (type) {
-        case ps::kSampleTypeEmpty:
-            return "Empty";
-        case ps::kSampleTypeBlank:
-            return "Blank";
-        case ps::kSampleTypeNegative:
-            return "Negative";
-        case ps::kSampleTypePositive:
-            return "Positive";
-        case ps::kSampleTypePureDye:
-            return "Custom1";
-        case ps::kSampleTypeCustom:
-            return "Custom2";
-        case ps::kSampleTypeStandard:
-            return "Standard";
-        case ps::kSampleTypeUnknown:
-            return "Unknown";
-        default:
-            return "";
-    }
-}
-
 }  // namespace
 
 namespace {
@@ -140,7 +115,7 @@ void modOPDUtils::DisplayWellSampleBitmap(std::int16_t wellIndex, std::int32_t s
         const platform::VbColor textColor = selected ? platform::vbcolor::Blue : platform::vbcolor::Black;
         grid.SetForeColorSel(textColor);
         grid.SetCellForeColor(textColor);
-        const std::string key = SelectWellsKey(sampleType);
+        const std::string key = ps::GetSampleTypePicture(sampleType);
         if (key.empty()) return;
         grid.SetCellPicture(selected && sampleType != ps::kSampleTypeEmpty ? key + "Sel" : key);
         if (sampleType == ps::kSampleTypeStandard || sampleType == ps::kSampleTypeUnknown)

@@ -1,3 +1,4 @@
+#include "analysis/amp_analysis.h"
 #include "analysis/data_analyst.h"
 #include "common/picture_keys.h"
 #include "dataanalysis/frmData.h"
@@ -384,6 +385,17 @@ TEST_F(ApplyingEdits, UndoPutsTheCollectedDefinitionsBackAndKeepsTheRecordsWells
     ASSERT_EQ(Stored().EditedWellCount, 1);
     EXPECT_EQ(Stored().Wells[0].Samples[0].SampleId, "Std-A");
     EXPECT_EQ(settings.modifiedWells.MaxRows(), 0);
+}
+
+TEST_F(ApplyingEdits, UndoWithoutAThresholdStillShowsTheCollectedIdentifierInTheGrid) {
+    // Raw, melt-only or end-point data: no baseline threshold to refresh columns by.
+    ASSERT_FALSE(analysis::modDAUtils::IsPCRThresholdAvailable(amp.analyst.State()));
+    platform::SpreadModel& grid = data.vaSpreadDAQuantitiesIDs;
+    coordinator.DisplayDAQuantitiesIDsWells(1, grid);
+    ASSERT_EQ(Apply(4, "Std-Z"), 0);
+    ASSERT_EQ(grid.Text(1, 3).rfind("Std-Z", 0), 0u) << grid.Text(1, 3);
+    coordinator.RestoreWellModsToOriginal();
+    EXPECT_EQ(grid.Text(1, 3).rfind("Std-A", 0), 0u) << grid.Text(1, 3);
 }
 
 TEST_F(ApplyingEdits, AUnitsChangeConvertsWithinAFamilyOnly) {

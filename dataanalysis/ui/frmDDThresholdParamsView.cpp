@@ -108,6 +108,7 @@ frmDDThresholdParamsView::frmDDThresholdParamsView(frmDDThresholdParams& form,
     auto* header = new QHBoxLayout();
     auto* left = new QVBoxLayout();
     fileName_ = new QLabel(frame);
+    fileName_->setObjectName("lblVSDOPDFileName");
     fileName_->setStyleSheet("background-color: rgb(0, 51, 102); color: white; font: bold 11pt 'Tahoma';");
     left->addWidget(fileName_);
     description_ = new QPlainTextEdit(frame);
@@ -218,9 +219,17 @@ void frmDDThresholdParamsView::Sync() {
         else
             showNormal();
         raise();
+    } else if (form_.Visible && form_.WindowState == frmDDThresholdParams::kMinimized && !isMinimized()) {
+        showMinimized();
     } else if (!form_.Visible && isVisible()) {
         hide();
     }
+}
+
+void frmDDThresholdParamsView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || syncing_.Active() || !isVisible()) return;
+    form_.WindowState = isMinimized() ? frmDDThresholdParams::kMinimized : frmDDThresholdParams::kNormal;
 }
 
 void frmDDThresholdParamsView::closeEvent(QCloseEvent* event) {

@@ -37,6 +37,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The user's minimising and restoring is the window's state too.
+    void changeEvent(QEvent* event) override;
 
 private:
     frmDDThresholdParams& form_;

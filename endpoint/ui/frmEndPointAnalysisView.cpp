@@ -89,7 +89,7 @@ frmEndPointAnalysisView::frmEndPointAnalysisView(frmEndPointAnalysis& form,
         methods_[static_cast<std::size_t>(i)] = option;
         methodRows->addWidget(option);
         connect(option, &QRadioButton::clicked, this, [this, i] {
-            if (refreshing_) return;
+            if (refreshing_.Active()) return;
             form_.optEPAMethod_Click(i);
             refresh();
         });
@@ -112,11 +112,12 @@ frmEndPointAnalysisView::frmEndPointAnalysisView(frmEndPointAnalysis& form,
     reports->addWidget(new common::ui::PictureButtonView(form_.m_picEPAReports, form_.picEPAReports, images,
                                                          "reports_normal", this));
     modifyWellFactors_ = new QCheckBox("Modify Well Factors", this);
+    modifyWellFactors_->setObjectName("chkbxModifyPWFFile");
     modifyWellFactors_->setToolTip(
         "Click to open a dialog for replacing well factors with well factors from a persistent well factor "
         "file.");
     connect(modifyWellFactors_, &QCheckBox::clicked, this, [this](bool checked) {
-        if (refreshing_) return;
+        if (refreshing_.Active()) return;
         form_.chkbxModifyPWFFile.value = checked;
         form_.chkbxModifyPWFFile_Click();
         refresh();
@@ -132,6 +133,7 @@ frmEndPointAnalysisView::frmEndPointAnalysisView(frmEndPointAnalysis& form,
     auto* info = new QHBoxLayout;
     for (std::size_t i = 0; i < infoPanels_.size(); ++i) {
         infoPanels_[i] = new QLabel(this);
+        infoPanels_[i]->setObjectName(QString("staEPAInfo%1").arg(i + 1));
         infoPanels_[i]->setFrameShape(QFrame::Panel);
         infoPanels_[i]->setFrameShadow(QFrame::Sunken);
         info->addWidget(infoPanels_[i], i == 1 || i == 2 ? 2 : 1);
@@ -164,7 +166,7 @@ QWidget* frmEndPointAnalysisView::buildSettings(const common::ui::PictureImages&
     sortByCall_ = new QCheckBox("Sort Data by Call", panel);
     sortByCall_->setStyleSheet(common::ui::kCheckOnDarkStripStyle);
     connect(sortByCall_, &QCheckBox::clicked, this, [this](bool checked) {
-        if (refreshing_) return;
+        if (refreshing_.Active()) return;
         form_.chkbxSortDataByCall = checked;
         form_.chkbxSortDataByCall_Click();
         refresh();
@@ -250,7 +252,7 @@ QWidget* frmEndPointAnalysisView::buildResults() {
 }
 
 void frmEndPointAnalysisView::refresh() {
-    refreshing_ = true;
+    const auto hold = refreshing_.Hold();
     fileName_->setText(FromCp1252(form_.lblVDOPDFileName));
     fluor_->setText(FromCp1252(form_.lblSelectedFluor));
     for (std::size_t i = 0; i < methods_.size(); ++i) {
@@ -290,7 +292,6 @@ void frmEndPointAnalysisView::refresh() {
     negativeAverage_->setText(FromCp1252(form_.lblEPANegControlsAvgRFUValue));
     negativeLimit_->setText(FromCp1252(form_.lblEPANegControlsToleranceValue));
     setCursor(form_.mousePointer == 11 ? Qt::WaitCursor : Qt::ArrowCursor);
-    refreshing_ = false;
 }
 
 }  // namespace endpoint::ui

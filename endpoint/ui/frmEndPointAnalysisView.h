@@ -4,6 +4,7 @@
 #pragma once
 
 #include "endpoint/frmEndPointAnalysis.h"
+#include "platform/echo_guard.h"
 
 #include <QWidget>
 
@@ -36,7 +37,7 @@ private:
     frmEndPointAnalysis& form_;
     const common::ui::PictureImages& images_;
     int changedConnection_ = 0;
-    bool refreshing_ = false;
+    platform::EchoGuard refreshing_;
     QLabel* fileName_ = nullptr;
     QLabel* fluor_ = nullptr;
     std::array<QRadioButton*, 3> methods_{};

@@ -45,10 +45,10 @@ ImagingServicesView::ImagingServicesView(ImagingServices& tab, EmulatedAlivo& co
     filler_ = new QPushButton(container_);
     filler_->setObjectName("cmdFiller");
     connect(hsb_, &QScrollBar::valueChanged, this, [this](int v) {
-        if (!refreshing_) forward([&] { tab_.hsbImage_Change(v); });
+        if (!refreshing_.Active()) forward([&] { tab_.hsbImage_Change(v); });
     });
     connect(vsb_, &QScrollBar::valueChanged, this, [this](int v) {
-        if (!refreshing_) forward([&] { tab_.vsbImage_Change(v); });
+        if (!refreshing_.Active()) forward([&] { tab_.vsbImage_Change(v); });
     });
 
     // Status.
@@ -251,7 +251,7 @@ void ImagingServicesView::options(OptionGroup& group, std::vector<QRadioButton*>
         radio->setGeometry(left + column * 96, top + row * 22, 92, 20);
         const auto index = static_cast<std::int16_t>(i);
         connect(radio, &QRadioButton::clicked, this, [this, &group, index] {
-            if (!refreshing_) forward([&] { group.Select(index); });
+            if (!refreshing_.Active()) forward([&] { group.Select(index); });
         });
         buttons.push_back(radio);
     }
@@ -267,7 +267,7 @@ bool ImagingServicesView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ImagingServicesView::Refresh() {
-    refreshing_ = true;
+    const auto hold = refreshing_.Hold();
     const Rect& c = tab_.picContainer;
     container_->setGeometry(Twips(c.left), Twips(c.top), Twips(c.width), Twips(c.height));
     const Rect& i = tab_.picCamImage;
@@ -308,7 +308,6 @@ void ImagingServicesView::Refresh() {
         if (action->objectName() == "mnuContractMasks") action->setEnabled(tab_.mnuContractMasks.enabled);
     }
     setCursor(tab_.MousePointer() == kPointerHourglass ? Qt::WaitCursor : Qt::ArrowCursor);
-    refreshing_ = false;
 }
 
 }  // namespace imaging::ui

@@ -7,6 +7,7 @@
 #include "AlivoView.h"
 #include "imaging/imaging_services.h"
 #include "picture_images.h"
+#include "platform/echo_guard.h"
 #include "timer_binding.h"
 
 #include <QWidget>
@@ -66,7 +67,7 @@ private:
     std::vector<std::pair<QWidget*, std::int16_t>> arrows_;
     std::unique_ptr<common::ui::TimerBinding> statusTimer_, maskTimer_;
     int statusTick_ = 0, maskTick_ = 0, wellSelected_ = 0, showMasks_ = 0;
-    bool refreshing_ = false;
+    platform::EchoGuard refreshing_;
 };
 
 }  // namespace imaging::ui

@@ -72,6 +72,11 @@ void frmPersistentWellFactorsView::after() {
     if (!form_.Open()) accept();
 }
 
+void frmPersistentWellFactorsView::reject() {
+    form_.Close();
+    QDialog::reject();
+}
+
 void frmPersistentWellFactorsView::closeEvent(QCloseEvent* event) {
     // The close box changes nothing.
     form_.Close();

@@ -19,6 +19,9 @@ public:
     int Open();
     void Refresh();
 
+    // Escape: as the close box.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -121,23 +121,36 @@ void frmLibrary::selectFrames(int tab) {
     fraViewDataFiles = tab == kTabPostRun;
 }
 
+void frmLibrary::RefreshDataFileList() {
+    platform::FileListModel& files = vprd.files;
+    const int current = files.ListIndex();
+    const std::string chosen = current >= 0 ? upper(files.FileName(current)) : std::string();
+    files.Refresh();
+    const int again = chosen.empty() ? -1 : findEntry(files, chosen, true);
+    if (again >= 0) {
+        g_bSkipVPRDClick = true;
+        files.SetListIndex(again);
+    }
+    changed();
+}
+
+void frmLibrary::ClearExternalRME() {
+    postRun.chkbxExternalRME = false;
+    changed();
+}
+
+void frmLibrary::ManageVPRDControlsAccess() {
+    if (links_.postRun) links_.postRun->ManageVPRDControlsAccess(postRun);
+    changed();
+}
+
 void frmLibrary::tabstripLibrary_Click() {
     const int tab = tabstripLibrary.SelectedIndex();
     if (tab == kTabPostRun) {
-        // The folder may have changed on disk: read it again and keep the data file
-        // chosen without previewing it a second time.
-        platform::FileListModel& files = vprd.files;
-        const int current = files.ListIndex();
-        const std::string chosen = current >= 0 ? upper(files.FileName(current)) : std::string();
-        files.Refresh();
-        const int again = chosen.empty() ? -1 : findEntry(files, chosen, true);
-        if (again >= 0) {
-            g_bSkipVPRDClick = true;
-            files.SetListIndex(again);
-        }
+        // The folder may have changed on disk.
+        RefreshDataFileList();
         selectFrames(tab);
-        if (links_.postRun) links_.postRun->ManageVPRDControlsAccess(postRun);
-        changed();
+        ManageVPRDControlsAccess();
         return;
     }
     if (tab == kTabPlateSetup) {

@@ -281,8 +281,8 @@ void frmLibraryView::refreshBrowser(Browser& browser) {
 }
 
 void frmLibraryView::Refresh() {
-    if (refreshing_) return;
-    refreshing_ = true;
+    if (refreshing_.Active()) return;
+    const auto hold = refreshing_.Hold();
     const bool shown[] = {form_.fraViewThermal, form_.fraViewOptical, form_.fraViewQuantitiesIds,
                           form_.fraViewDataFiles};
     for (std::size_t i = 0; i < frames_.size(); ++i) frames_[i]->setVisible(shown[i]);
@@ -305,7 +305,6 @@ void frmLibraryView::Refresh() {
     if (plates_) plateNotes_->setPlainText(FromCp1252(plates_->library.txtViewPTSDesc));
     description_->setPlainText(FromCp1252(form_.postRun.txtVPRDODDescription));
     analyze_->setEnabled(form_.postRun.analyzeDataEnabled);
-    refreshing_ = false;
 }
 
 }  // namespace library::ui

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "library/frmLibrary.h"
+#include "platform/echo_guard.h"
 
 #include <QWidget>
 
@@ -78,7 +79,7 @@ private:
     protocol::ui::GradientBoxView* gradient_ = nullptr;
     protocol::GradientBox* gradientBox_ = nullptr;
     int gradientConnection_ = 0;
-    bool refreshing_ = false;
+    platform::EchoGuard refreshing_;
 };
 
 }  // namespace library::ui

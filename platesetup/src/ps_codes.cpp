@@ -15,17 +15,18 @@ struct SampleType {
     const char* alsoAccepted;  // nullptr when none
     const char* name;
     const char* key;
+    const char* picture;  // the analysis windows' well picture
 };
 
 constexpr std::array<SampleType, 8> kSampleTypes{{
-    {kSampleTypeEmpty, "Empty", nullptr, "", "Empty"},
-    {kSampleTypeBlank, "Blank", nullptr, "Blank", "Blank"},
-    {kSampleTypeNegative, "Negative", nullptr, "Neg Control", "Negative"},
-    {kSampleTypePositive, "Positive", nullptr, "Pos Control", "Positive"},
-    {kSampleTypePureDye, "Custom1", "Pure Dye", "Pure Dye", "Custom1"},
-    {kSampleTypeCustom, "Custom2", "Custom", "Custom", "Custom2"},
-    {kSampleTypeStandard, "Standard", nullptr, "Standard", "standard"},
-    {kSampleTypeUnknown, "Unknown", nullptr, "Unknown", "Unknown"},
+    {kSampleTypeEmpty, "Empty", nullptr, "", "Empty", "Empty"},
+    {kSampleTypeBlank, "Blank", nullptr, "Blank", "Blank", "Blank"},
+    {kSampleTypeNegative, "Negative", nullptr, "Neg Control", "Negative", "Negative"},
+    {kSampleTypePositive, "Positive", nullptr, "Pos Control", "Positive", "Positive"},
+    {kSampleTypePureDye, "Custom1", "Pure Dye", "Pure Dye", "Custom1", "Custom1"},
+    {kSampleTypeCustom, "Custom2", "Custom", "Custom", "Custom2", "Custom2"},
+    {kSampleTypeStandard, "Standard", nullptr, "Standard", "standard", "Standard"},
+    {kSampleTypeUnknown, "Unknown", nullptr, "Unknown", "Unknown", "Unknown"},
 }};
 
 const SampleType* FindSampleType(std::int32_t code) {
@@ -91,6 +92,11 @@ std::string GetSampleTypeName(std::int32_t code) {
 std::string GetSampleTypeString(std::int32_t code) {
     const SampleType* t = FindSampleType(code);
     return t ? t->key : std::to_string(code);
+}
+
+std::string GetSampleTypePicture(std::int32_t code) {
+    const SampleType* t = FindSampleType(code);
+    return t ? t->picture : "";
 }
 
 std::string GetUnitsString(std::int32_t code) {

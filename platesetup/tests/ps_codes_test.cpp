@@ -13,14 +13,17 @@ TEST(SampleTypes, TextsOfEveryCode) {
         std::int32_t code;
         const char* name;
         const char* key;
+        const char* picture;  // of the analysis windows' plates
     };
     for (const Row& r :
-         {Row{0, "", "Empty"}, Row{0x100, "Blank", "Blank"}, Row{0x1000, "Neg Control", "Negative"},
-          Row{0x2000, "Pos Control", "Positive"}, Row{0x10000, "Pure Dye", "Custom1"},
-          Row{0x20000, "Custom", "Custom2"}, Row{0x100000, "Standard", "standard"},
-          Row{0x10000000, "Unknown", "Unknown"}, Row{0x40, "", "64"}, Row{-1, "", "-1"}}) {
+         {Row{0, "", "Empty", "Empty"}, Row{0x100, "Blank", "Blank", "Blank"},
+          Row{0x1000, "Neg Control", "Negative", "Negative"},
+          Row{0x2000, "Pos Control", "Positive", "Positive"}, Row{0x10000, "Pure Dye", "Custom1", "Custom1"},
+          Row{0x20000, "Custom", "Custom2", "Custom2"}, Row{0x100000, "Standard", "standard", "Standard"},
+          Row{0x10000000, "Unknown", "Unknown", "Unknown"}, Row{0x40, "", "64", ""}, Row{-1, "", "-1", ""}}) {
         EXPECT_EQ(GetSampleTypeName(r.code), r.name) << r.code;
         EXPECT_EQ(GetSampleTypeString(r.code), r.key) << r.code;
+        EXPECT_EQ(GetSampleTypePicture(r.code), r.picture) << r.code;
     }
 }
 

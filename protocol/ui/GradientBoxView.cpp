@@ -69,7 +69,7 @@ GradientBoxView::GradientBoxView(GradientBox& box, QWidget* parent) : QWidget(pa
     rangeLabel_->setAlignment(Qt::AlignCenter);
 
     connect(selector_, &QScrollBar::valueChanged, this, [this](int value) {
-        if (!syncing_) box_.SetStepSelectorValue(value);
+        if (!syncing_.Active()) box_.SetStepSelectorValue(value);
     });
     changedConnection_ = box_.Changed.Connect([this] { sync(); });
     releasingConnection_ = box_.Releasing.Connect([this] { release(); });
@@ -144,8 +144,8 @@ void GradientBoxView::bindFields() {
 }
 
 void GradientBoxView::sync() {
-    if (syncing_) return;
-    syncing_ = true;
+    if (syncing_.Active()) return;
+    const auto hold = syncing_.Hold();
     bindFields();
     Paint(caption_, box_.lblCaption);
     caption_->setText(FromCp1252(box_.lblCaption.caption));
@@ -179,7 +179,6 @@ void GradientBoxView::sync() {
         rows_[i]->setToolTip(FromCp1252(part.toolTip));
         rows_[i]->setFocusPolicy(part.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
     }
-    syncing_ = false;
 }
 
 void GradientBoxView::resizeEvent(QResizeEvent* event) {

@@ -3,6 +3,7 @@
 // fields, and hands resizes, the step selector and the mouse to the control.
 #pragma once
 
+#include "platform/echo_guard.h"
 #include "protocol/gradient_box.h"
 
 #include <QWidget>
@@ -61,7 +62,7 @@ private:
     std::vector<common::ui::TextBoxView*> rows_;
     int builtRows_ = -1;
     const common::CTextBox* rangeField_ = nullptr;
-    bool syncing_ = false;
+    platform::EchoGuard syncing_;
     int changedConnection_ = 0;
     int releasingConnection_ = 0;
 };

@@ -1,6 +1,5 @@
-// What the main window calls in the modules around it. Each module that is not
-// built yet answers through a placeholder (ShellPlaceholders.h) until its own
-// code takes the interface over.
+// What the main window calls in the modules around it. Where a module has nothing
+// to answer (no instrument, a test) the null objects of ShellPlaceholders.h stand in.
 #pragma once
 
 #include "ShellForms.h"

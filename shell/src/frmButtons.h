@@ -79,15 +79,6 @@ struct ModuleSwitches {
     common::Role<ShellWindows> shell;
 };
 
-class NoLibrarySwitch final : public LibrarySwitch, public common::NullRole {
-public:
-    int LibrarySelectedTab() override { return 1; }
-    void ClearExternalRME() override {}
-    void ManageVPRDControlsAccess() override {}
-    void RefreshDataFileList() override {}
-    void SelectShownProtocolInListbox() override {}
-};
-
 class frmButtons final : public LoadedForm {
 public:
     struct Button {

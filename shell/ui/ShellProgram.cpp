@@ -5,7 +5,9 @@
 #include "amp_page_host.h"
 #include "chart_group_view.h"
 #include "common/diagnostics.h"
+#include "common/fault_services.h"
 #include "common/library_clock.h"
+#include "common/library_services.h"
 #include "common/platform_info.h"
 #include "common/table_hop.h"
 #include "common/version_checks.h"
@@ -19,6 +21,7 @@
 #include "frmEndPointAnalysisView.h"
 #include "frmInstrumentView.h"
 #include "frmLibraryView.h"
+#include "frmPersistentWellFactorsView.h"
 #include "frmSaveAsView.h"
 #include "frmStdCurveView.h"
 #include "melt_page_host.h"
@@ -40,6 +43,8 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <typeinfo>
 
 #ifndef PARVEX_VERSION_PATCH
 #define PARVEX_VERSION_PATCH 0
@@ -152,6 +157,21 @@ private:
     mdifrmMainScreenView& view_;
 };
 
+// The persistent well-factor dialog shown modally over the main window.
+class WellFactorDialogQt final : public app::WellFactorDialogWindow {
+public:
+    WellFactorDialogQt(imaging::frmPersistentWellFactors& form, QWidget* owner)
+        : form_(form), owner_(owner) {}
+    void ShowModal() override {
+        imaging::ui::frmPersistentWellFactorsView dialog(form_, owner_);
+        dialog.Open();
+    }
+
+private:
+    imaging::frmPersistentWellFactors& form_;
+    QPointer<QWidget> owner_;
+};
+
 // What Begin Run does to the windows around the Workshop and to the data analyst.
 class BeginRunWindowsQt final : public workshop::BeginRunWindows {
 public:
@@ -171,8 +191,9 @@ public:
                                               b.Multiplier, b.UserDefinedThreshold);
         program_.Amp().CleanAllVariables();
     }
-    // The Data Analysis window is not part of the program yet: no name to show.
-    void UpdateDataFileName(const std::string&) override {}
+    void UpdateDataFileName(const std::string& name) override {
+        program_.DataWindow().UpdateDataFileName(name);
+    }
     void ReloadDiagnosticsWindow() override {
         if (!diagnostics_.IsVisible()) return;
         diagnostics_.Unload();
@@ -358,7 +379,8 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     instrumentSwitch_ = std::make_unique<CentralSwitch>(RunTimeCentral());
     workshopSwitch_ = std::make_unique<WorkshopModuleSwitch>(program_->Workshop(), *this);
     program_->Workshop().window = *workshopSwitch_;
-    const ModuleSwitches switches{*dataSwitch_, *instrumentSwitch_, noLibrarySwitch_, *workshopSwitch_,
+    librarySwitch_ = std::make_unique<LibraryModuleSwitch>(Library());
+    const ModuleSwitches switches{*dataSwitch_, *instrumentSwitch_, *librarySwitch_, *workshopSwitch_,
                                   *shellWindows_};
     frmButtons::Windows windows{Module("frmLibrary"), Module("frmEdit"), Module("frmInstrument"),
                                 Module("frmData")};
@@ -402,6 +424,8 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     new common::ui::frmProgressBarView(program_->Progress(), view_.get());
     // The timed advisories' window, shown only while a message shows.
     new common::ui::frmDataAnalystView(program_->AnalystWindow(), view_.get());
+    wellFactorDialog_ = std::make_unique<WellFactorDialogQt>(program_->PersistentWellFactors(), view_.get());
+    program_->WellFactors().SetWindow(*wellFactorDialog_);
     mainWindowRole_ = std::make_unique<ProgramMainWindow>(*main_, *view_);
     program_->Protocols().windows.mainWindow = *mainWindowRole_;
     ui_.SetParent(view_.get());
@@ -617,6 +641,21 @@ QWidget* ShellProgram::dataAnalysisContent() {
     reports_->Pictures().SetChart(reports::ReportChart::StandardCurve, stdCurveView->Chart());
     reports_->Pictures().SetViewDataSheet(&data.vaSpreadDAQuantitiesIDs);
     return view;
+}
+
+std::vector<app::RoleEntry> ShellProgram::Roles() {
+    std::vector<app::RoleEntry> roles = program_->Roles();
+    const ModuleSwitches& s = buttons_->Switches();
+    roles.push_back({"Navigation.data", s.data.IsNull()});
+    roles.push_back({"Navigation.instrument", s.instrument.IsNull()});
+    roles.push_back({"Navigation.library", s.library.IsNull()});
+    roles.push_back({"Navigation.workshop", s.workshop.IsNull()});
+    roles.push_back({"Navigation.shell", s.shell.IsNull()});
+    // The core services the lower layers reach without a binding of their own.
+    roles.push_back({"Core.library", common::IsNullRole(common::Library())});
+    common::RunFaultServices& run = common::RunServices();
+    roles.push_back({"Core.runServices", typeid(run) == typeid(common::NoRunServices)});
+    return roles;
 }
 
 DiagnosticsWindowControl& ShellProgram::Diagnostics() {

@@ -90,8 +90,28 @@ private:
     workshop::frmEdit& workshop_;
     ShellProgram& shell_;
 };
+
+// The Library as the navigation bar returns to it: the post-run tab's buttons set
+// again, the data folder read again and the shown protocol selected in its list.
+class LibraryModuleSwitch final : public LibrarySwitch {
+public:
+    explicit LibraryModuleSwitch(library::frmLibrary& library) : library_(library) {}
+    int LibrarySelectedTab() override { return library_.tabstripLibrary.SelectedIndex(); }
+    void ClearExternalRME() override { library_.ClearExternalRME(); }
+    void ManageVPRDControlsAccess() override { library_.ManageVPRDControlsAccess(); }
+    void RefreshDataFileList() override { library_.RefreshDataFileList(); }
+    void SelectShownProtocolInListbox() override {
+        std::string name = library_.txtViewTOPcolName.text;
+        library_.SelectProtocolInListbox(name, true);
+    }
+
+private:
+    library::frmLibrary& library_;
+};
+
 class ProgramDataSwitch;
 class ProgramDataModule;
+class WellFactorDialogQt;
 
 class ShellProgram {
 public:
@@ -138,6 +158,9 @@ public:
     // The module windows by name ("frmLibrary", "frmEdit", "frmInstrument", "frmData").
     ModuleWindowPlaceholder* Module(const std::string& name);
     library::frmLibrary& Library() { return program_->Library(); }
+    // Every role slot of the program with the shell's own: the engine's slots, then
+    // the navigation bar's switches.
+    std::vector<app::RoleEntry> Roles();
     // The protocol profile graphs of the Workshop, the Library and Run Prep.
     charts::ProtocolGraphSet& ProtocolGraphs() { return *graphs_; }
     // The program-wide hourglass.
@@ -182,8 +205,9 @@ private:
     std::unique_ptr<ProgramDataSwitch> dataSwitch_;
     std::unique_ptr<ProgramDataModule> dataModule_;
     std::unique_ptr<CentralSwitch> instrumentSwitch_;
-    NoLibrarySwitch noLibrarySwitch_;
     std::unique_ptr<WorkshopModuleSwitch> workshopSwitch_;
+    std::unique_ptr<LibraryModuleSwitch> librarySwitch_;
+    std::unique_ptr<WellFactorDialogQt> wellFactorDialog_;
     std::unique_ptr<ProgramShellWindows> shellWindows_;
     std::unique_ptr<frmButtons> buttons_;
     prefs::frmPreferences preferences_;

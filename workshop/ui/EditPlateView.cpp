@@ -44,7 +44,7 @@ EditPlateView::EditPlateView(frmEdit& form, QWidget* parent) : QWidget(parent), 
         item->setData(Qt::UserRole, QString(tag));
     }
     connect(tools_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (!refreshing_)
+        if (!refreshing_.Active())
             form_.EditPlate().lstvwSampleSetup_ItemClick(ToCp1252(item->data(Qt::UserRole).toString()));
     });
     column->addWidget(tools_);
@@ -61,14 +61,14 @@ EditPlateView::EditPlateView(frmEdit& form, QWidget* parent) : QWidget(parent), 
     quantity_->setObjectName("txtStandardQuantity");
     quantity_->setMaxLength(10);
     connect(quantity_, &QLineEdit::editingFinished, this, [this] {
-        if (!refreshing_) form_.EditPlate().txtStandardQuantity_Commit(ToCp1252(quantity_->text()));
+        if (!refreshing_.Active()) form_.EditPlate().txtStandardQuantity_Commit(ToCp1252(quantity_->text()));
         Refresh();
     });
     fields->addRow("Quantity", quantity_);
     units_ = new QComboBox(this);
     units_->setObjectName("lstbxStandardUnits");
     connect(units_, &QComboBox::activated, this, [this](int index) {
-        if (!refreshing_) form_.EditPlate().lstbxStandardUnits_Click(index);
+        if (!refreshing_.Active()) form_.EditPlate().lstbxStandardUnits_Click(index);
     });
     fields->addRow("Units", units_);
     notation_ = new QCheckBox("Scientific Notation", this);
@@ -132,7 +132,7 @@ EditPlateView::EditPlateView(frmEdit& form, QWidget* parent) : QWidget(parent), 
     notes_->setObjectName("txtEditPTSDesc");
     notes_->setPlaceholderText("Notes");
     connect(notes_, &QPlainTextEdit::textChanged, this, [this] {
-        if (!refreshing_) form_.EditPlate().txtEditPTSDesc_Change(ToCp1252(notes_->toPlainText()));
+        if (!refreshing_.Active()) form_.EditPlate().txtEditPTSDesc_Change(ToCp1252(notes_->toPlainText()));
     });
     column->addWidget(notes_, 1);
     Refresh();
@@ -144,7 +144,7 @@ QLineEdit* EditPlateView::box(const char* name, int maxLength,
     edit->setObjectName(name);
     edit->setMaxLength(maxLength);
     connect(edit, &QLineEdit::editingFinished, this, [this, edit, commit] {
-        if (!refreshing_) (form_.EditPlate().*commit)(ToCp1252(edit->text()));
+        if (!refreshing_.Active()) (form_.EditPlate().*commit)(ToCp1252(edit->text()));
         Refresh();
     });
     return edit;
@@ -156,7 +156,13 @@ void EditPlateView::setText(QLineEdit* edit, const std::string& text) {
 }
 
 void EditPlateView::Refresh() {
-    refreshing_ = true;
+    refreshWidgets();
+    // Outside the echo guard: the box losing the focus may commit its edit.
+    moveFocus();
+}
+
+void EditPlateView::refreshWidgets() {
+    const auto hold = refreshing_.Hold();
     const platesetup::WorkshopPlateControls& w = form_.Plates().workshop;
     const EditPlateTab& tab = form_.EditPlate();
     for (int i = 0; i < tools_->count(); ++i)
@@ -196,8 +202,6 @@ void EditPlateView::Refresh() {
     import_->setEnabled(tab.importEnabled);
     if (notes_->toPlainText() != FromCp1252(w.txtEditPTSDesc))
         notes_->setPlainText(FromCp1252(w.txtEditPTSDesc));
-    refreshing_ = false;
-    moveFocus();
 }
 
 void EditPlateView::moveFocus() {

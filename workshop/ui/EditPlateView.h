@@ -4,6 +4,7 @@
 // hands its text to the tab's handlers when it loses the focus.
 #pragma once
 
+#include "platform/echo_guard.h"
 #include "workshop/frmEdit.h"
 
 #include <QWidget>
@@ -29,6 +30,7 @@ private:
     QLineEdit* box(const char* name, int maxLength, void (EditPlateTab::*commit)(const std::string&));
     static void setText(QLineEdit* edit, const std::string& text);
     // The box the tab's handlers asked the focus for takes it.
+    void refreshWidgets();
     void moveFocus();
 
     frmEdit& form_;
@@ -55,7 +57,7 @@ private:
     QPushButton* apply_ = nullptr;
     QPushButton* import_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
-    bool refreshing_ = false;
+    platform::EchoGuard refreshing_;
 };
 
 }  // namespace workshop::ui

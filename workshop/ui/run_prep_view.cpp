@@ -41,7 +41,7 @@ RunPrepView::RunPrepView(RunPrepTab& tab, QWidget* parent) : QWidget(parent), ta
     notes_ = new QPlainTextEdit(this);
     notes_->setObjectName("txtDataRunNotes");
     connect(notes_, &QPlainTextEdit::textChanged, this, [this] {
-        if (refreshing_) return;
+        if (refreshing_.Active()) return;
         std::string text = ToCp1252(notes_->toPlainText());
         if (text.size() > 800) text.resize(800);
         tab_.Form().txtDataRunNotes = text;
@@ -97,7 +97,7 @@ RunPrepView::~RunPrepView() {
 }
 
 void RunPrepView::Refresh() {
-    refreshing_ = true;
+    const auto hold = refreshing_.Hold();
     const protocol::RunPrepForm& f = tab_.Form();
     if (ToCp1252(notes_->toPlainText()) != f.txtDataRunNotes)
         notes_->setPlainText(FromCp1252(f.txtDataRunNotes));
@@ -111,7 +111,6 @@ void RunPrepView::Refresh() {
     beginRun_->setEnabled(f.beginRunEnabled);
     progress_->setText(FromCp1252(f.lblBeginRun));
     progress_->repaint();
-    refreshing_ = false;
 }
 
 }  // namespace workshop::ui

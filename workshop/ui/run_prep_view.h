@@ -2,6 +2,7 @@
 // grid, the notes, the well-factor source, the sample volume and Begin Run.
 #pragma once
 
+#include "platform/echo_guard.h"
 #include "workshop/run_prep.h"
 
 #include <QWidget>
@@ -32,7 +33,7 @@ private:
     QLineEdit* volume_ = nullptr;
     QPushButton* beginRun_ = nullptr;
     QLabel* progress_ = nullptr;
-    bool refreshing_ = false;
+    platform::EchoGuard refreshing_;
 };
 
 }  // namespace workshop::ui

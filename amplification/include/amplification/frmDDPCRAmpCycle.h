@@ -290,6 +290,7 @@ public:
     // ---- the analysis settings window and the well-factor dialog ----
     void SetSettingsWindow(dataanalysis::SettingsWindowControl& window) { settingsWindow_ = &window; }
     void SetWellFactorDialog(WellFactorDialog& dialog) { wellFactorDialog_ = &dialog; }
+    WellFactorDialog& WellFactors() { return *wellFactorDialog_; }
     void chkbxTCSettings_Click();
     void chkbxModifyPWFFile_Click();
     // Row 1 of the settings grid applied to the controls and the analysis: 0, or 1060

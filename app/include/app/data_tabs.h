@@ -5,7 +5,9 @@
 
 #include "amplification/frmDDPCRAmpCycle.h"
 #include "analysis/data_analyst.h"
+#include "common/progress_window.h"
 #include "dataanalysis/data_tabs.h"
+#include "dataanalysis/frmDDThresholdParams.h"
 #include "dataanalysis/frmData.h"
 #include "dataanalysis/opd_utils.h"
 #include "dataanalysis/view_save_page.h"
@@ -22,6 +24,8 @@ struct DataTabWindows {
     amplification::frmDDPCRAmpCycle& amplification;
     meltcurve::frmDDMeltCurve& melt;
     endpoint::frmEndPointAnalysis& endPoint;
+    dataanalysis::frmDDThresholdParams& settings;
+    common::frmProgressBar& progress;
 };
 
 class ProgramDataTabs final : public dataanalysis::DataTabServices {
@@ -35,15 +39,13 @@ public:
     bool IsStdCurveAvailable() override;
     // Nothing in the program opens a data file while the switch runs.
     bool DataFileLoading() override { return false; }
-    // The settings window keeps its own state: nothing to minimise here.
-    void MinimiseSettingsWindow() override {}
+    void MinimiseSettingsWindow() override { w_.settings.MinimiseSettingsWindow(); }
     void SetAmpRepaintSuspended(bool suspended) override {
         w_.amplification.SetRepaintSuspendedAC(suspended);
     }
     void SetMeltRepaintSuspended(bool suspended) override { w_.melt.SetRepaintSuspendedMC(suspended); }
-    // No progress window is open while the switch runs.
-    void CloseProgressWindow() override {}
-    void BringProgressWindowToFront() override {}
+    void CloseProgressWindow() override { w_.progress.Close(); }
+    void BringProgressWindowToFront() override { w_.progress.BringToFront(); }
     void RestoreMousePointer() override { w_.amplification.SetMousePointerAC(0); }
     void FillViewSaveData() override;
     bool SelectGBCurrentReading(protocol::GradientBox& box) override {

@@ -11,7 +11,9 @@
 //      A role slot always holds something: until bound it holds the null object
 //      from nulls_ (analysis/null_roles.h).
 //   3. Remove the roles it fills from kStillNull in app/tests/program_test.cpp; the
-//      test fails while the list and the bindings disagree.
+//      test fails while the list and the bindings disagree. The shell's own slots
+//      join these in shell::ui::ShellProgram::Roles, which tests/program_roles_test.cpp
+//      holds to the same rule.
 // Every role the engine knows is listed in Program::Roles; a new role interface is
 // added there too.
 #pragma once
@@ -30,6 +32,7 @@
 #include "app/program_reports.h"
 #include "app/run_side.h"
 #include "app/settings_links.h"
+#include "app/well_factor_links.h"
 #include "charts/amp_chart_zoom.h"
 #include "charts/trace_styles.h"
 #include "common/picture_button.h"
@@ -123,8 +126,10 @@ public:
     RunSide& Run() { return *run_; }
     // Imaging Services: Run-Time Central's second tab and Begin Run's bias.
     ImagingSide& Imaging() { return *imaging_; }
-    // The persistent well-factor dialog the analysis windows open.
+    // The persistent well-factor dialog the analysis windows open; the shell binds
+    // its view to WellFactors().SetWindow.
     imaging::frmPersistentWellFactors& PersistentWellFactors() { return *pwfDialog_; }
+    ProgramWellFactors& WellFactors() { return *wellFactors_; }
     // The analysis windows' reports; the views bind its pictures and viewer window.
     ProgramReports& Reports() { return *reports_; }
     // The progress window of the amplification page's recomputations; the shell
@@ -184,8 +189,10 @@ private:
     std::unique_ptr<SettingsWindowLinks> settingsLinks_;
     std::unique_ptr<amplification::frmDDPCRAmpCycle> amplification_;
     std::unique_ptr<meltcurve::AnalysisMeltData> meltData_;
-    // Not built yet: the well-factor dialog.
-    meltcurve::NoWellFactorApplication meltWellFactors_;
+    std::unique_ptr<imaging::frmPersistentWellFactors> pwfDialog_;
+    std::unique_ptr<ProgramWellFactors> wellFactors_;
+    std::unique_ptr<EndPointSettingsTexts> endPointSettings_;
+    std::unique_ptr<EndPointRunKind> endPointRunKind_;
     std::unique_ptr<meltcurve::SelectWellsHost> meltHost_;
     std::unique_ptr<meltcurve::frmDDMeltCurve> meltCurve_;
     std::unique_ptr<meltcurve::MeltCurvePage> meltPage_;
@@ -198,7 +205,6 @@ private:
     std::unique_ptr<RunSide> run_;
     std::unique_ptr<ImagingSide> imaging_;
     std::unique_ptr<LibrarySide> library_;
-    std::unique_ptr<imaging::frmPersistentWellFactors> pwfDialog_;
     std::unique_ptr<imaging::PWFWellFactorLog> wellFactorLog_;
     std::unique_ptr<ProgramReports> reports_;
     std::unique_ptr<CoordinatorPendingWells> pendingWells_;

@@ -91,6 +91,8 @@ public:
     bool Visible = true;
     // Shown only when the chart is copied or printed.
     std::string HeaderTitle;
+    // The legend texts of series 1, 2 ... from the chart's design; no legend when empty.
+    std::vector<std::string> Legend;
 
     // While suspended, changes collect and Changed is raised once on resume.
     void SetRepaintSuspended(bool suspended);

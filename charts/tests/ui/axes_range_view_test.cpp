@@ -46,5 +46,22 @@ TEST(AxesRangeView, ShowsTheFormAndForwardsTheUsersActions) {
     EXPECT_TRUE(form.DidUserChangePlotScaleRecord());
 }
 
+TEST(AxesRangeView, EscapeIsCancelAndReportsNoChange) {
+    platform::ScopedRecordingUi ui;
+    frmAxesRangeDefinition form;
+    form.InifrmAxesRange("PCR Amp Cycle Axes Range Definition", 0, 50, 2, -200, 5000, 500, 0, 45, 5, -150,
+                         4800, 250, 0, 1, 0, 1);
+    frmAxesRangeDefinitionView view(form);
+    form.Visible = true;
+    view.show();
+    view.box(Box::XMax).selectAll();
+    QTest::keyClicks(&view.box(Box::XMax), "40");
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_FALSE(form.Visible);
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_EQ(view.result(), QDialog::Rejected);
+    EXPECT_FALSE(form.DidUserChangePlotScaleRecord());
+}
+
 }  // namespace
 }  // namespace charts

@@ -41,6 +41,31 @@ TEST(TraceStyleView, ShowsTheBlocksAndTheGridAndForwardsClicks) {
     EXPECT_EQ(view.result(), QDialog::Accepted);
 }
 
+TEST(TraceStyleView, EscapeAfterAPreviewTakesTheCancelPath) {
+    platform::ScopedRecordingUi ui;
+    TraceStyleState styles;
+    const std::vector<WellsInfoArrRec> opening = {{0, 0x100000, 1, 2, 0, 1, -1},
+                                                  {13, 0x10000000, 1, 4, 0, 5, -1}};
+    styles.WellsInfoArr = opening;
+    NoTraceStyleChart chart;
+    const std::vector<std::int16_t> shapes(96, 4);
+    frmColorDefiniton form(styles, chart, shapes, {0, 13});
+    form.Form_Load();
+    frmColorDefinitonView view(form);
+    view.show();
+    QTest::mouseClick(&view.colorBlock(9), Qt::LeftButton);
+    ASSERT_NE(view.findChild<QWidget*>("picPreview"), nullptr);
+    form.m_picPreview.Click.Raise();
+    ASSERT_NE(styles.WellsInfoArr, opening);
+
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_EQ(styles.WellsInfoArr, opening);
+    EXPECT_EQ(styles.SelectedOption, "SELECTEDWELLS");
+    EXPECT_FALSE(form.Visible);
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_EQ(view.result(), QDialog::Rejected);
+}
+
 // The dialog shown over an empty trace table, in its group mode.
 class EmptyTraceStyleDialog : public ::testing::Test {
 protected:

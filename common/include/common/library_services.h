@@ -3,6 +3,8 @@
 // start-up; the stand-in answers 1000 (no library object).
 #pragma once
 
+#include "common/roles.h"
+
 #include <cstdint>
 #include <string>
 
@@ -14,12 +16,19 @@ public:
     // Text `id` of the library (4 camera library, 5 the time text of `option`,
     // 6 remote, 7 program, 8 firmware, 9 library version), at most `length` characters.
     virtual std::int32_t LoadString(std::string& text, std::int32_t length, std::int32_t id,
-                                    std::int32_t option) {
+                                    std::int32_t option) = 0;
+    // The emulation mode; the bit of value 2 means an emulated instrument.
+    virtual std::int32_t QueryEmulationMode(std::int32_t& mode) = 0;
+};
+
+// No library object bound: no text, no mode, and 1000 for every call.
+class NoLibraryServices final : public LibraryServices, public NullRole {
+public:
+    std::int32_t LoadString(std::string& text, std::int32_t, std::int32_t, std::int32_t) override {
         text.clear();
         return 1000;
     }
-    // The emulation mode; the bit of value 2 means an emulated instrument.
-    virtual std::int32_t QueryEmulationMode(std::int32_t& mode) {
+    std::int32_t QueryEmulationMode(std::int32_t& mode) override {
         mode = 0;
         return 1000;
     }

@@ -11,6 +11,7 @@
 #include "common/picture_button.h"
 #include "common/roles.h"
 #include "dataanalysis/coordinator_roles.h"
+#include "dataanalysis/data_pages.h"
 #include "dataanalysis/view_save_page.h"
 #include "opticaldata/user_analysis.h"
 #include "platform/event.h"
@@ -107,6 +108,7 @@ struct SettingsOption {
 class frmDDThresholdParams final : public AnalysisSettingsWindow,
                                    public SettingsWindowControl,
                                    public ViewSaveSettingsWindow,
+                                   public DataFileNameDisplay,
                                    public analysis::SettingsGrid {
 public:
     static constexpr const char* kCaption = "View and Save Analysis Settings.";
@@ -136,6 +138,8 @@ public:
     void InitializeParamsForm(bool postRun) override;
     void SetSaveButtonEnabled(bool enabled) override;
     void ShowDescription(const std::string& text) override;
+    // ---- DataFileNameDisplay: the file-name box and its label ----
+    void ShowDataFileName(const std::string& name) override;
     void ShowRunDate(const std::string& text) override;
     void ShowFilterWheelSetup(const std::string& name) override;
     bool SettingsVisible() override { return Visible; }
@@ -150,6 +154,8 @@ public:
     bool SyncingSettingsBoxes() override { return g_bSyncingSettingsBoxes; }
     void HideSettingsWindow() override;
     void ShowSettingsWindow() override;
+    // Minimised when it is on screen (the Data Analysis tabs are switched).
+    void MinimiseSettingsWindow();
     void SetParamsAccessCtrls(std::int16_t checked, std::int16_t source) override;
     bool GetReloadStatus() override { return m_bReloadRequired; }
     void RestoreFileInfoToForm() override;

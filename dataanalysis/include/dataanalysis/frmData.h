@@ -67,6 +67,11 @@ public:
     DataPageWindow& AmplificationPage() { return *amplification_; }
     DataPageWindow& MeltPage() { return *melt_; }
     DataPageWindow& EndPointPage() { return *endPoint_; }
+    SelectWellsWindow& SelectWells() { return *selectWells_; }
+    DataFileNameDisplay& SettingsFileNameBox() { return *settingsFileName_; }
+    DataTabServices& TabServices() { return *tabs_; }
+    StdCurvePage& StdCurve() { return *stdCurve_; }
+    common::ReportRequest& Reports() { return *reports_; }
     // The page window of a tab; nullptr for the frames of this window (tabs 1 and 3).
     DataPageWindow* PageOfTab(int tab);
 

@@ -2,12 +2,13 @@
 #pragma once
 
 #include "common/picture_button.h"
+#include "common/roles.h"
 #include "dataanalysis/data_pages.h"
 
 namespace dataanalysis {
 
 // A page whose window is not built: it is never on screen; its check box is its own.
-class PageNotBuilt final : public DataPageWindow {
+class PageNotBuilt final : public DataPageWindow, public common::NullRole {
 public:
     // Nothing to draw the check box on.
     PageNotBuilt() { toggle_.SetFormLoadInProcess(true); }
@@ -22,18 +23,18 @@ private:
     common::CPictureCheckBox toggle_;
 };
 
-class NoDataFileNameDisplay final : public DataFileNameDisplay {
+class NoDataFileNameDisplay final : public DataFileNameDisplay, public common::NullRole {
 public:
     void ShowDataFileName(const std::string&) override {}
 };
 
-class NoSelectWellsWindow final : public SelectWellsWindow {
+class NoSelectWellsWindow final : public SelectWellsWindow, public common::NullRole {
 public:
     void ShowSelectWells() override {}
     void HideSelectWells() override {}
 };
 
-class NoSelectWellsSwitch final : public SelectWellsSwitch {
+class NoSelectWellsSwitch final : public SelectWellsSwitch, public common::NullRole {
 public:
     void SetSelectWellsState(std::int32_t) override {}
 };

@@ -12,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QChart>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QMouseEvent>
 #include <QPdfWriter>
 #include <QStackedWidget>
@@ -106,6 +109,21 @@ TEST_F(StdCurveViewTest, ClickZoomRestorePrintAndScreenshots) {
         page.ShowStdCurveFooter(false);
     }
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
+}
+
+TEST_F(StdCurveViewTest, TheChartShowsTheDesignLegendAndBothHeaderLinesWithTheirBlanks) {
+    view->show();
+    ASSERT_EQ(page.CreateStdCurve(true), 0);
+    QChart* chart = view->Chart()->chart();
+    ASSERT_TRUE(chart->legend()->isVisible());
+    QStringList shown;
+    for (QLegendMarker* marker : chart->legend()->markers()) {
+        if (!marker->label().isEmpty()) shown << marker->label();
+    }
+    EXPECT_EQ(shown, (QStringList{"Unknowns           ", "Standards   "}));
+    const std::string title = chart->title().toStdString();
+    EXPECT_NE(title.find("&nbsp;&nbsp;&nbsp;Slope:"), std::string::npos) << title;
+    EXPECT_NE(title.find("<br>PCR&nbsp;Efficiency:&nbsp;"), std::string::npos) << title;
 }
 
 TEST_F(StdCurveViewTest, TheWindowShowsThePageUnderItsTab) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/report_request.h"
+#include "common/roles.h"
 
 #include <cstdint>
 #include <string>
@@ -45,13 +46,13 @@ public:
 
 using NoReportViewer = common::NoReportRequest;
 
-class NoAnalysisSettingsTexts final : public AnalysisSettingsTexts {
+class NoAnalysisSettingsTexts final : public AnalysisSettingsTexts, public common::NullRole {
 public:
     std::string SettingsCellText(std::int32_t, std::int32_t) override { return {}; }
     std::int32_t SettingsCurrentRow() override { return 1; }
 };
 
-class NoWellFactorReprocessing final : public WellFactorReprocessing {
+class NoWellFactorReprocessing final : public WellFactorReprocessing, public common::NullRole {
 public:
     void ShowPersistentWellFactors() override {}
     bool ApplyPWFToData() override { return false; }
@@ -61,7 +62,7 @@ public:
     void CloseProgress() override {}
 };
 
-class NotAnEndPointRun final : public EndPointRunQuery {
+class NotAnEndPointRun final : public EndPointRunQuery, public common::NullRole {
 public:
     bool IsEndPointRun() override { return false; }
 };

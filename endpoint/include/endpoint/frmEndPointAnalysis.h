@@ -96,6 +96,8 @@ public:
     frmEndPointAnalysis& operator=(const frmEndPointAnalysis&) = delete;
 
     void Bind(const EndPointLinks& links);
+    // The links in use: each bound one, or the null object standing in for it.
+    const EndPointLinks& Links() const { return links_; }
 
     // Window.
     void Form_Load(const common::PictureImageList* images);

@@ -117,6 +117,13 @@ public:
     void cmdVPRDCalibration_Click();
     // New data are loading: the working lists of the well selection start empty.
     void ResetVariables();
+    // The data folder read again; the chosen data file stays chosen without being
+    // previewed a second time.
+    void RefreshDataFileList();
+    // "Use External  Calibration file" unticked.
+    void ClearExternalRME();
+    // The post-run buttons by the previewed data and the run state.
+    void ManageVPRDControlsAccess();
 
     // ---- protocol actions ----
     void m_picEditProtocol_Click();

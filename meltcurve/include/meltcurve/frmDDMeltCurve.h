@@ -389,6 +389,7 @@ public:
     void mnuDataHDigitalFilter_Click();
     void SetAmplificationWindow(MeltAmplificationWindow& amp) { amp_ = &amp; }
     MeltAmplificationWindow& AmplificationWindow() { return *amp_; }
+    WellFactorApplication& WellFactors() { return wellFactors_; }
     // The view that shows the dialogs and prints; a window without one has none.
     void SetChartWindowOutput(charts::ChartWindowOutput& output) { output_ = &output; }
     // The chart's title while it is printed or copied ("Melt Curve: <file>", "Melt Peak: <file>").

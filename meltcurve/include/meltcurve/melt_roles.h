@@ -193,7 +193,7 @@ public:
     virtual void SetODMasterRecDirtyState(bool dirty) = 0;
 };
 
-class NoWellFactorApplication final : public WellFactorApplication {
+class NoWellFactorApplication final : public WellFactorApplication, public common::NullRole {
 public:
     void ShowPersistentWellFactorsDialog() override {}
     void ForceRefreshAllForms() override {}

@@ -35,6 +35,10 @@ std::int32_t GetSampleTypeId(const std::string& text);
 std::string GetSampleTypeName(std::int32_t code);
 // The picture key ("standard" in lower case); the decimal code for codes not in the table.
 std::string GetSampleTypeString(std::int32_t code);
+// The well picture of the analysis windows' plates (Select Wells, trace styles):
+// "Standard" capitalised, "Custom1" for Pure Dye, "Custom2" for Custom; "" for
+// codes not in the table.
+std::string GetSampleTypePicture(std::int32_t code);
 
 std::string GetUnitsString(std::int32_t code);
 std::int32_t GetUnitsIdentifier(const std::string& text);
