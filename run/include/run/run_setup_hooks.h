@@ -23,7 +23,9 @@ public:
     void SetDiagnosticsLog(common::DiagnosticsLog* log) { log_ = log; }
     void SetUserName(std::function<std::string()> user) { user_ = std::move(user); }
 
-    void ClearPSWSentinel(std::int16_t head) override { poller_.ClearPSWSentinel(head); }
+    // The run's set-up starts the head's events afresh: a run stopped earlier in
+    // this session leaves its last head status, flags and word behind.
+    void ClearPSWSentinel(std::int16_t head) override { poller_.NewRun(head); }
     common::DiagnosticsLog* RunDiagnosticsLog() override { return log_; }
     void QueryWellFactorRec(::WellFactorRec& rec) override {
         rec = ToLibraryWellFactorRec(run_.WellFactorModes().QueryWellFactorRec());
