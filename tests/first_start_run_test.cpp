@@ -105,6 +105,18 @@ protected:
         QTest::mouseClick(begin, Qt::LeftButton);
         ASSERT_TRUE(program.Run().IsProtocolRunning(0)) << Shown();
     }
+    // The run handed to Run Prep as the Library does it, Begin Run enabled.
+    void Initiate(shell::ui::ShellProgram& program, const std::string& protocolPath,
+                  const std::string& platePath) {
+        ASSERT_FALSE(protocolPath.empty());
+        ASSERT_FALSE(platePath.empty());
+        ASSERT_EQ(protocol::modTOPcolUtils::RunSpecial(program.App().Protocols(), protocolPath,
+                                                       protocol::runtype::Regular, platePath),
+                  0)
+            << Shown();
+        program.Run().rtuWellFactorLoadForRun();
+        program.App().Run().RunPrep().RPEnableRun(true);
+    }
     // The Library's file `name` of tab `tab`, clicked.
     void ClickLibraryFile(library::ui::frmLibraryView& view, int tab, const std::string& name) {
         view.TabBar()->setCurrentIndex(tab - 1);
@@ -178,17 +190,9 @@ TEST_F(FirstStartRun, CollectsWellFactorsCalibratesAndRunsTheShippedProtocol) {
     ui.ui.boxes.clear();
 
     // 2. A pure-dye calibration of the user's dye plate.
-    const std::string plate = runroad::WritePlate("Dye", 4);
-    const std::string calibration = runroad::WriteProtocol("Calibration", runroad::CollectingProtocol(12));
-    ASSERT_FALSE(plate.empty());
-    ASSERT_FALSE(calibration.empty());
-    ASSERT_EQ(protocol::modTOPcolUtils::RunSpecial(program.App().Protocols(), calibration,
-                                                   protocol::runtype::Regular, plate),
-              0)
-        << Shown();
-    program.Run().rtuWellFactorLoadForRun();
+    Initiate(program, runroad::WriteProtocol("Calibration", runroad::CollectingProtocol(12)),
+             runroad::WritePlate("Dye", 4));
     workshop::RunPrepTab& prep = program.App().Run().RunPrep();
-    prep.RPEnableRun(true);
     protocol::RunPrepForm& form = prep.Form();
     form.optPCRQuantification.value = false;
     form.optRPCalibration.value = true;
@@ -242,14 +246,8 @@ TEST_F(FirstStartRun, BeginRunClearsWhatAnAnalysedFileLeftInTheWindows) {
     amp.HidePlotSymbolVisibility(true);
     amp.fraPCRSaveTrace.visible = true;
 
-    const std::string plate = runroad::WritePlate("Road", 4);
-    const std::string protocolPath = runroad::WriteProtocol("Road", runroad::CollectingProtocol(3, 3));
-    ASSERT_EQ(protocol::modTOPcolUtils::RunSpecial(program.App().Protocols(), protocolPath,
-                                                   protocol::runtype::Regular, plate),
-              0)
-        << Shown();
-    program.Run().rtuWellFactorLoadForRun();
-    program.App().Run().RunPrep().RPEnableRun(true);
+    Initiate(program, runroad::WriteProtocol("Road", runroad::CollectingProtocol(3, 3)),
+             runroad::WritePlate("Road", 4));
     program.App().Workshop().tabstripWorkshop.Select(workshop::frmEdit::kTabRunPrep);
     program.NavigationBar().cmdWorkshop_Click();
     ClickBeginRun(program, platform::paths::Join(platform::paths::UserFolder(), "Road run.odm"));
