@@ -34,6 +34,8 @@ struct FakeHead {
     // Wells 0..n: the reading at repeat r of the collecting stage rises from cycle 2 + w.
     static inline float plateAmplitude = 2000.0f;
     static inline std::int16_t saturatedWells = 0;
+    // Wells that read nothing but the dark level, as a well without its tube.
+    static inline std::int16_t darkWell = -1;
     static inline int readings = 0;
     static inline std::int32_t exposureCode = 0;
 
@@ -48,6 +50,7 @@ struct FakeHead {
         aux = 0;
         plateAmplitude = 2000.0f;
         saturatedWells = 0;
+        darkWell = -1;
         readings = 0;
         exposureCode = 0;
     }
@@ -213,7 +216,7 @@ struct FakeHead {
             const double rise = 1.0 / (1.0 + std::exp(-(s.Repeat - 2.0 - w) * 1.5));
             const double counts = (0.3 + plateAmplitude / 1000.0 * rise) * (32 << exposureCode);
             const bool full = counts > 60000.0 || w < saturatedWells;
-            values[w] = static_cast<float>(full ? 60000.0 : counts);
+            values[w] = w == darkWell ? 0.0f : static_cast<float>(full ? 60000.0 : counts);
             offsets[w] = 0.0f;
             saturated[w] = static_cast<std::int16_t>(full ? 50 : 0);
         }

@@ -50,16 +50,6 @@ using shell::ui::ShellProgram;
 // The slots whose null object is what the program really does, with the reason.
 const std::map<std::string, std::string> kRealAbsences = {};
 
-// Slots another branch binds (the run services' data queries, the Workshop's
-// switch). The lead deletes this list when those branches are merged.
-const std::set<std::string> kBoundByAnotherBranch = {
-    "RunServices.IsFailingDCSTruncatable",
-    "RunServices.CollectEnabledPCRStepCount",
-    "RunServices.SetODMasterRecDirtyState",
-    "RunServices.QueryODWellIndexList",
-    "RunServices.GetFluorNameFromDyeLayer",
-};
-
 struct RunFile {
     bool endPoint = false;
     std::string description = "Four wells, 25 cycles";
@@ -254,14 +244,11 @@ TEST_F(AssembledProgram, EveryRoleSlotIsBoundExceptTheRealAbsences) {
         EXPECT_TRUE(names.insert(role.name).second) << role.name << " is listed twice";
         if (kRealAbsences.count(role.name) != 0) {
             EXPECT_TRUE(role.null) << role.name << " is bound now: remove it from kRealAbsences";
-        } else if (kBoundByAnotherBranch.count(role.name) != 0) {
-            EXPECT_TRUE(role.null) << role.name << " is bound now: remove it from kBoundByAnotherBranch";
         } else {
             EXPECT_FALSE(role.null) << role.name << " is bound to a null object";
         }
     }
     for (const auto& [name, reason] : kRealAbsences) EXPECT_EQ(names.count(name), 1u) << name;
-    for (const std::string& name : kBoundByAnotherBranch) EXPECT_EQ(names.count(name), 1u) << name;
     // The slots of each kind are all listed.
     for (const char* name : {"EndPoint.settings", "EndPoint.runKind", "EndPoint.wellFactors",
                              "Amplification.wellFactors", "Melt.wellFactors", "WellFactors.window",

@@ -40,8 +40,6 @@ protected:
         ASSERT_TRUE(sim.ok());
         ::setenv("PARVEX_COM1", sim.DevicePath().c_str(), 1);
         ASSERT_EQ(RemoteTestRescan(), 1);
-        ASSERT_TRUE(runroad::WriteResponseMatrix());
-        ASSERT_TRUE(runroad::WritePersistentWellFactors());
         // Programs of earlier tests leave the library's buffers open.
         for (std::int32_t h = 1; h <= 10; ++h) kessrin::Kessrin().TcbCloseBuffer(h);
         protocolPath = runroad::WriteProtocol("Offscreen", runroad::CollectingProtocol(3, 3));

@@ -1,20 +1,17 @@
 // The documents of a short run written into a program folder the way the
-// Workshop saves them: a protocol whose last stage collects, a plate of FAM/SYBR
-// wells, and the dye response matrix a pure-dye calibration would
-// have left in Ini/RME.ini.
+// Workshop saves them: a protocol whose last stage collects and a plate of
+// FAM/SYBR wells.
 #pragma once
 
 #include "platesetup/ps_buffer_mngr.h"
 #include "platesetup/ps_codes.h"
 #include "platesetup/ps_utils.h"
 #include "platesetup/ps_utils2.h"
-#include "platform/ini.h"
 #include "platform/paths.h"
 #include "protocol/to_buffer_mngr.h"
 
 #include <cmath>
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -91,35 +88,6 @@ inline std::string WritePlate(const std::string& name, std::int16_t wells) {
     const std::int32_t status = platesetup::modPSBufferMngr::SavePSDocRecAs(plate);
     protocol::modTOBufferMngr::CloseBuffer(plate.BufferHandle);
     return status == 0 ? plate.FilePath : std::string();
-}
-
-// The dye answers 1 through its own filter pair.
-inline bool WriteResponseMatrix() {
-    const std::string rme =
-        platform::paths::Join(platform::paths::Join(platform::paths::ProgramFolder(), "Ini"), "RME.ini");
-    return platform::ini::WriteString(rme, "FAM/SYBR", "485DF22_!_535RDF45", "1");
-}
-
-// Persistent well factors of 1 for every well of the dye, collected today, in the
-// file of a real camera and in the emulated camera's.
-inline bool WritePersistentWellFactors() {
-    const std::time_t now = std::time(nullptr);
-    char date[16] = {};
-    std::strftime(date, sizeof date, "%m/%d/%y", std::localtime(&now));
-    const std::string ini = platform::paths::Join(platform::paths::ProgramFolder(), "Ini");
-    for (const char* file : {"PersistentWF.ini", "EMVPersistentWF.ini"}) {
-        const std::string path = platform::paths::Join(ini, file);
-        const char* section = "485DF22_!_535RDF45";
-        if (!platform::ini::WriteString(path, "Identification", "IniFileType", "PWF") ||
-            !platform::ini::WriteString(path, section, "Date", date))
-            return false;
-        for (int w = 0; w < 96; ++w) {
-            const std::string key =
-                std::string(1, static_cast<char>('A' + w / 12)) + std::to_string(w % 12 + 1);
-            if (!platform::ini::WriteString(path, section, key, "1.0000")) return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace runroad

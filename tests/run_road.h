@@ -15,6 +15,7 @@
 #include "kessrin/api.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "protocol/run_load.h"
@@ -61,7 +62,7 @@ private:
 class RunRoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A program folder the program creates itself, so it is given its bitmaps.
+        // A program folder the program creates itself, with its defaults and calibration.
         ::setenv("PARVEX_HOME", home.folder().file("Parvex").c_str(), 1);
         ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
         ASSERT_EQ(protocol::modTOPcolUtils::SetApplicationPath(false), 0);
@@ -69,8 +70,10 @@ protected:
         modTableHop::GenerateBetaFilters();
         modTableHop::GenerateBetaFluors();
         modTableHop::GenerateBetaFilterWheelSetups();
-        if (calibrated_) {
-            ASSERT_TRUE(WriteResponseMatrix());
+        // A folder whose response matrix lacks the plate's dye (its user removed it).
+        if (!calibrated_) {
+            ASSERT_TRUE(platform::ini::DeleteSection(
+                platform::paths::Join(platform::paths::IniFolder(), "RME.ini"), "FAM/SYBR"));
         }
         common::DAFault() = {};
     }
@@ -150,7 +153,7 @@ protected:
         return text;
     }
 
-    // The folder has the dye's response from an earlier pure-dye calibration.
+    // The folder keeps the dye's response its first start wrote.
     bool calibrated_ = true;
     platform::testing::ScopedHomeFolder home;
     platform::registry::ScopedRegistry registry{home.folder().file("registry.ini")};

@@ -194,7 +194,6 @@ TEST_F(FakeHeadRun, AnExternalWellFactorRunCollectsBeforeThePlateExchange) {
 // Persistent well factors: nothing is inserted in front of the protocol, the
 // factors go with the data.
 TEST_F(FakeHeadRun, APersistentWellFactorRunReadsFromItsFirstStage) {
-    ASSERT_TRUE(WritePersistentWellFactors());
     Initiate(protocolPath, platePath, run::wfmode::Persistent);
     BeginRun(dataPath);
     ASSERT_TRUE(Running()) << Shown();
@@ -213,15 +212,14 @@ TEST_F(FakeHeadRun, APersistentWellFactorRunReadsFromItsFirstStage) {
     EXPECT_TRUE(capture.boxes().empty()) << Shown();
 }
 
-// A new program folder knows no dye response: a pure-dye calibration run reads
-// until it has enough, stops itself and writes the response of the plate's dye.
-class FreshFolderRun : public FakeHeadRun {
+// A folder whose response matrix lacks the plate's dye: a pure-dye calibration run
+// reads until it has enough, stops itself and writes the response of the plate's dye.
+class UncalibratedDyeRun : public FakeHeadRun {
 protected:
-    FreshFolderRun() { calibrated_ = false; }
+    UncalibratedDyeRun() { calibrated_ = false; }
 };
 
-TEST_F(FreshFolderRun, APureDyeCalibrationStopsItselfAndWritesTheDyesResponse) {
-    ASSERT_TRUE(WritePersistentWellFactors());
+TEST_F(UncalibratedDyeRun, APureDyeCalibrationStopsItselfAndWritesTheDyesResponse) {
     // Without the dye's response a regular run cannot start.
     Initiate(protocolPath, platePath, run::wfmode::Persistent);
     BeginRun(dataPath);
@@ -257,6 +255,46 @@ TEST_F(FreshFolderRun, APureDyeCalibrationStopsItselfAndWritesTheDyesResponse) {
     Initiate(protocolPath, platePath, run::wfmode::Persistent);
     BeginRun(dataPath);
     EXPECT_TRUE(Running()) << Shown();
+}
+
+// A dynamic run stopped in its well-factor stage and begun again: the second run
+// starts its head's events afresh, collects its well factors once and completes.
+TEST_F(FakeHeadRun, ADynamicRunStoppedInItsWellFactorStageCompletesWhenBegunAgain) {
+    BeginRegularRun();
+    for (int i = 0; i < 300 && Events(psw::DataCollectWellFactorBegin) == 0; ++i) Second();
+    ASSERT_EQ(FakeHead::Status().Stage, 1) << Shown();
+    runtime::frmInstrument& central = Program().Run().Central();
+    central.RunPcolStopB1_Click();
+    capture.ui.ui.boxAnswers.push_back(platform::mb::IdYes);
+    central.StopAbortB1_Click();
+    ASSERT_LT(RunToEnd(30), 30) << Shown();
+    ASSERT_FALSE(Running());
+    capture.ui.ui.boxes.clear();
+    pswTrace.clear();
+
+    BeginRegularRun();
+    ASSERT_LT(RunToEnd(), 900) << Shown();
+    EXPECT_EQ(FakeHead::head.state(), simulator::HeadRun::Complete);
+    EXPECT_EQ(Events(psw::DataCollectWellFactorBegin), 1);
+    EXPECT_EQ(Events(psw::DataCollectWellFactorEnd), 1);
+    EXPECT_TRUE(State().WellFactorModes().QueryWellFactorRec().Done);
+    EXPECT_EQ(ReadingsByRepeat().size(), 3u);
+    EXPECT_TRUE(capture.boxes().empty()) << Shown();
+}
+
+// A well that reads nothing while the well factors are collected: the error
+// names the plate's fluor and the well; no index fault takes its place.
+TEST_F(FakeHeadRun, AZeroWellFactorNamesTheFluorAndTheWell) {
+    FakeHead::darkWell = 2;
+    BeginRegularRun();
+    ASSERT_LT(RunToEnd(), 900) << Shown();
+    std::string told;
+    for (const auto& box : capture.boxes()) told += box.text + "\n";
+    for (const auto& line : capture.sink.lines) told += line + "\n";
+    EXPECT_NE(told.find("Fluorophore: FAM/SYBR."), std::string::npos) << told;
+    EXPECT_NE(told.find("Wells with a negative or zero well factor: A3."), std::string::npos) << told;
+    EXPECT_EQ(told.find("System Error = 9"), std::string::npos) << told;
+    EXPECT_EQ(told.find("Subscript out of range"), std::string::npos) << told;
 }
 
 // Run-time editing: ten more repeats, then the rest of them skipped in a later

@@ -49,7 +49,6 @@ protected:
         platePath = WritePlate("Quick", 4);
         ASSERT_FALSE(protocolPath.empty());
         ASSERT_FALSE(platePath.empty());
-        ASSERT_TRUE(WritePersistentWellFactors());
         StartProgram(&platform::SystemClock::Instance());
         dataPath = platform::paths::Join(platform::paths::UserFolder(), "Quick run.odm");
         Initiate(protocolPath, platePath, run::wfmode::Persistent);

@@ -6,6 +6,7 @@
 #include "common/diagnostics.h"
 #include "common/failure.h"
 #include "common/fault_services.h"
+#include "common/frmDiagnosticsMngr.h"
 #include "common/messages.h"
 #include "common/platform_info.h"
 #include "common/record_dumps.h"
@@ -83,6 +84,11 @@ std::int32_t RunSetup::UpdatePlateSetupDA(std::int16_t head, const opticaldata::
             modDAUtils::GenStartRunDiagnostic(*log, head, plate);
         }
         std::int32_t status = UpdateFilterWheelSetup(plate.Header.FWSId, true, filterWheelSetup_);
+        if (common::DADiagnostics().FilterWheelDiags) {
+            std::vector<std::string> lines;
+            modDAUtils::FormatFilterWheelSetupRecDiagnostic(lines, filterWheelSetup_);
+            for (const auto& line : lines) common::AddDiagnosticLine(line);
+        }
 
         opticaldata::PSDocRec buffered = plate;
         platesetup::modPSBufferMngr::SetPSDocRec(buffered);
@@ -158,6 +164,13 @@ std::int32_t RunSetup::UpdatePlateSetupDA(std::int16_t head, const opticaldata::
         fluorFilters_.resize(static_cast<std::size_t>(std::max<std::int16_t>(0, count)));
         services_.counters->ResetFilterPairSequence();
         if (status != 0) return status;
+        if (common::DADiagnostics().FluorophorFilterRecDiags) {
+            for (const auto& fluor : fluorFilters_) {
+                std::vector<std::string> lines;
+                modDAUtils::FormatFluorophorRecDiagnostic(lines, fluor);
+                for (const auto& line : lines) common::AddDiagnosticLine(line);
+            }
+        }
 
         services_.exposure->InitExposureDatabase(fluorFilters_, cameraPreferences_);
         status = rawFilter_->InitRawDataFilter(rec, true, false, true);

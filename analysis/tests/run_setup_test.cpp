@@ -6,6 +6,7 @@
 #include "analyst_fixture.h"
 #include "catalog_fixture.h"
 #include "common/fault_services.h"
+#include "common/frmDiagnosticsMngr.h"
 #include "common/table_hop.h"
 #include "kessrin/api.h"
 #include "od_fixture.h"
@@ -310,6 +311,28 @@ TEST_F(RunSetupTest, ARegularRunFillsTheRecordAndPreparesAcquisition) {
                   "ResetFilterPairSequence", "InitExposureDatabase 2", "InitDeconvolutionDatabase"}));
     EXPECT_FALSE(common::DAFault().fault);  // cleared at the start
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+// The run start dumps the filter wheel setup and the run's filter pairs, each only
+// while its switch is on (Begin Run switches them on).
+TEST_F(RunSetupTest, RunStartWritesTheDiagnosticsDumpsThatAreSwitchedOn) {
+    const common::DADiagnosticsRec saved = common::DADiagnostics();
+    struct Case {
+        bool wheels, pairs;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        common::DADiagnostics() = {};
+        common::DADiagnostics().FilterWheelDiags = c.wheels;
+        common::DADiagnostics().FluorophorFilterRecDiags = c.pairs;
+        log.lines.clear();
+        ASSERT_EQ(Start(RunPlate()), 0);
+        const std::string trace = std::to_string(c.wheels) + std::to_string(c.pairs);
+        EXPECT_EQ(Logged("Filt wheel setup id=1 Name=FilterSet1"), c.wheels) << trace;
+        EXPECT_EQ(Logged("Ex index: 1= 485DF22"), c.wheels || c.pairs) << trace;
+        EXPECT_EQ(Logged("Fluorophor id=1 Name=FAM/SYBR"), c.pairs) << trace;
+        EXPECT_EQ(Logged("Fluorophor id=6 Name=VIC"), c.pairs) << trace;
+    }
+    common::DADiagnostics() = saved;
 }
 
 TEST_F(RunSetupTest, PureDyeCalibrationBuildsTheCalibrationList) {

@@ -24,7 +24,7 @@ RunSide::RunSide(const RunEngine& engine, protocol::ProtocolSession& protocols, 
     poller_ = std::make_unique<run::RunPoller>(
         *state_, run::RunRoles{*data_, windows_, *central_, *acquisition_, *calibration_}, clock);
     central_->BindRun(*poller_, *acquisition_, *data_);
-    services_ = std::make_unique<run::RunServices>(*state_, *poller_, *data_, *central_);
+    services_ = std::make_unique<run::RunServices>(*state_, *poller_, *data_, *central_, analyst);
     setupHooks_ = std::make_unique<run::RunSetupHooksRun>(*state_, *poller_, *calibration_, engine.runSetup);
     analysisHooks_ = std::make_unique<run::RunAnalysisHooks>(analyst, engine.amp, *state_, *poller_);
 

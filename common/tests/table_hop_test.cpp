@@ -2,7 +2,10 @@
 #include "common/registry_utils.h"
 
 #include "catalog_fixture.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
 
+#include <cstdlib>
 #include <set>
 
 using catalog_testing::RegistryTest;
@@ -400,4 +403,22 @@ TEST(ResponseMatrix, DeleteTestSectionsRemovesSixSectionsAndStopsAtAFailure) {
     lib.failAt = 3;
     EXPECT_EQ(th::DeleteRMETestSections(), 1047);
     EXPECT_EQ(lib.writes.size(), 3u);
+}
+
+// A new program folder can run a plate of any catalog fluor: the shipped response
+// matrix holds each one's response through its own filter pair.
+TEST_F(Catalog, TheShippedResponseMatrixKnowsEveryCatalogFluorThroughItsOwnPair) {
+    Seed();
+    std::string shipped;
+    for (const auto& f : platform::paths::DefaultFiles())
+        if (f.relativePath == "Ini/RME.ini") shipped = f.content;
+    const platform::ini::IniText rme(shipped);
+    for (std::int32_t id = 1; id <= 28; ++id) {
+        MasterFluorophoreRec fluor;
+        fluor.id = id;
+        ASSERT_EQ(th::ReadMasterFluorophoreRecById(fluor), 0) << id;
+        std::string value;
+        ASSERT_TRUE(rme.find(fluor.name, fluor.exFilter + "_!_" + fluor.emFilter, value)) << fluor.name;
+        EXPECT_GT(std::atof(value.c_str()), 0.0) << fluor.name;
+    }
 }

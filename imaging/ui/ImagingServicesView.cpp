@@ -111,7 +111,8 @@ ImagingServicesView::ImagingServicesView(ImagingServices& tab, EmulatedAlivo& co
         ->setToolTip(
             "Ensure shutter is open. Click to take a camera exposure using current exposure time and bias.");
     picture(tab_.m_picCollectPersistentWellFactors, tab_.picCollectPWF, "collectwellfactors", 11700, 7800,
-            this);
+            this)
+        ->setObjectName("picCollectPWF");
 
     // Masks.
     picture(tab_.m_picMasks, tab_.picShowHideMasks, "showmask", 7200, 330, this)

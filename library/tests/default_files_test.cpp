@@ -4,17 +4,22 @@
 #include "kessrin/api.h"
 #include "opticaldata/odf_file.h"
 #include "platesetup/plate_edit.h"
+#include "platesetup/ps_buffer_mngr.h"
+#include "platesetup/ps_codes.h"
 #include "platesetup/ps_utils.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
 #include "protocol/pcol_session.h"
 #include "protocol/pcol_workshop.h"
+#include "protocol/to_buffer_mngr.h"
 #include "test_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
+#include <string>
 
 namespace library {
 namespace {
@@ -92,6 +97,54 @@ TEST_F(DefaultFiles, TheTemplateIsAnEmptyFAMPlate) {
     ASSERT_EQ(plates.LoadLibraryVPS(user("Template.psm")), 0);
     EXPECT_EQ(docs.VPSDocRec.Header.FluorName, "FAM-490");
     EXPECT_TRUE(plates.IsPSPlateEmpty(platesetup::kLibrarySide));
+    EXPECT_TRUE(ui.ui.boxes.empty());
+}
+
+// Each shipped plate setup, read with the program's reader, names every well of
+// its table once; the template names all 96, in order.
+TEST_F(DefaultFiles, TheShippedPlateSetupsNameEachWellOnce) {
+    for (const char* name : {"Template.psm", "persistentwf.psm"}) {
+        platesetup::PSDocRec doc;
+        doc.FilePath = user(name);
+        ASSERT_EQ(platesetup::modPSBufferMngr::OpenPlateSetupFile(doc), 0) << name;
+        protocol::modTOBufferMngr::CloseBuffer(doc.BufferHandle);
+        const std::int32_t n = doc.Header.WellInfoCount;
+        ASSERT_GT(n, 0) << name;
+        ASSERT_GE(doc.WellInfos.size(), static_cast<std::size_t>(n)) << name;
+        std::set<std::int16_t> seen;
+        for (std::int32_t i = 0; i < n; ++i) {
+            const std::int16_t well = doc.WellInfos[static_cast<std::size_t>(i)].WellIndex;
+            EXPECT_TRUE(well >= 0 && well < 96) << name << " row " << i;
+            EXPECT_TRUE(seen.insert(well).second) << name << ": well " << well << " named twice";
+            if (std::string(name) == "Template.psm") {
+                EXPECT_EQ(well, i) << name;
+            }
+        }
+        if (std::string(name) == "Template.psm") {
+            EXPECT_EQ(n, 96);
+        }
+    }
+}
+
+// A plate the user builds on the template, a sample in its last well H12, opens
+// in the Library without a word.
+TEST_F(DefaultFiles, APlateBuiltOnTheTemplateOpensInTheLibrary) {
+    platesetup::PSDocRec doc;
+    doc.FilePath = user("Template.psm");
+    ASSERT_EQ(platesetup::modPSBufferMngr::OpenPlateSetupFile(doc), 0);
+    ASSERT_EQ(doc.Header.WellInfoCount, 96);
+    platesetup::WellInfoRec& h12 = doc.WellInfos[95];
+    h12.SampleCount = 1;
+    h12.Samples[0].SampleId = "Sample 1";
+    h12.Samples[0].SampleTypeId = platesetup::modPSUtils::kSampleTypeUnknown;
+    h12.Samples[0].PSCDyeCode = 1;
+    doc.FilePath = user("Built on template.psm");
+    ASSERT_EQ(platesetup::modPSBufferMngr::SavePSDocRecAs(doc), 0);
+    protocol::modTOBufferMngr::CloseBuffer(doc.BufferHandle);
+
+    platesetup::PlateEditor plates(docs);
+    ASSERT_EQ(plates.LoadLibraryVPS(user("Built on template.psm")), 0);
+    EXPECT_FALSE(plates.IsPSPlateEmpty(platesetup::kLibrarySide));
     EXPECT_TRUE(ui.ui.boxes.empty());
 }
 

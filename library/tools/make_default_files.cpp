@@ -242,6 +242,8 @@ int main(int argc, char** argv) {
                       "exchange.");
     // Every well present and empty: a plate setup without wells does not open.
     platesetup::PSDocRec empty = NewPlate("Empty plate for FAM-490.");
+    // One row per well, 0 to 95: the new document's own empty row goes first.
+    empty.WellInfos.clear();
     for (std::int16_t well = 0; well < 96; ++well) {
         platesetup::WellInfoRec w;
         w.WellIndex = well;

@@ -1,10 +1,14 @@
 #include "platform/paths.h"
 
 #include "platform/files.h"
+#include "platform/first_start.h"
+#include "platform/ini.h"
 
 #include <pwd.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -63,32 +67,65 @@ std::string TempFolder() {
     return Join(ProgramFolder(), "Temp");
 }
 
+namespace {
+
+// A file of the folder under any spelling of its name counts as present.
+bool Present(const std::string& path) {
+    return files::Exists(files::ResolveCaseInsensitive(path));
+}
+
+std::string WellName(int well) {
+    return std::string(1, static_cast<char>('A' + well / 12)) + std::to_string(well % 12 + 1);
+}
+
+}  // namespace
+
+std::string FirstStartPersistentWellFactors(const std::string& responseMatrix, std::time_t now) {
+    // Every filter pair the response matrix knows, once, in file order.
+    const ini::IniText rme(responseMatrix);
+    std::vector<std::string> pairs;
+    for (const auto& dye : rme.sections()) {
+        for (const auto& entry : rme.entries(dye)) {
+            const std::string& key = entry.first;
+            if (key.find("_!_") == std::string::npos) continue;
+            if (std::find(pairs.begin(), pairs.end(), key) == pairs.end()) pairs.push_back(key);
+        }
+    }
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char date[16] = {};
+    std::strftime(date, sizeof date, "%m/%d/%y", &local);
+    ini::IniText pwf;
+    pwf.set("Identification", "IniFileType", "PWF");
+    for (const auto& pair : pairs) {
+        pwf.set(pair, "Date", date);
+        for (int well = 0; well < 96; ++well) pwf.set(pair, WellName(well), "1.0000");
+    }
+    return pwf.text();
+}
+
 int EnsureProgramFolder() {
     const std::string root = ProgramFolder();
-    const std::vector<std::string> folders = {"", "Ini", "User1", "Diags", "Report Templates"};
-    for (const auto& sub : folders) {
-        std::string dir = sub.empty() ? root : Join(root, sub);
-        // A folder made empty beforehand (PARVEX_HOME pointed at a new folder) is new too.
-        std::error_code ec;
-        const bool emptyRoot = sub.empty() && files::IsDirectory(dir) && std::filesystem::is_empty(dir, ec);
-        if (files::IsDirectory(dir) && !emptyRoot) continue;
-        if (int e = files::CreateDirectories(dir)) return e;
-        if (sub.empty()) {
-            // The program folder's own files (the marker bitmaps) come with it.
-            for (const auto& f : DefaultFiles()) {
-                if (f.relativePath.find('/') != std::string::npos) continue;
-                if (int e = files::WriteFileAtomic(Join(root, f.relativePath), f.content)) return e;
-            }
-            continue;
-        }
-        for (const auto& f : DefaultFiles()) {
-            if (f.relativePath.rfind(sub + "/", 0) != 0) continue;
-            std::string target = Join(root, f.relativePath);
-            if (files::Exists(target)) continue;
-            auto slash = target.find_last_of('/');
-            if (int e = files::CreateDirectories(target.substr(0, slash))) return e;
-            if (int e = files::WriteFileAtomic(target, f.content)) return e;
-        }
+    for (const char* sub : {"", "Ini", "User1", "Diags", "Report Templates"}) {
+        if (int e = files::CreateDirectories(*sub ? Join(root, sub) : root)) return e;
+    }
+    // Each default on its own: whatever else the folder holds (the serial link's
+    // log is written before the program starts), a missing default is written
+    // and a file of the user's is never replaced.
+    for (const auto& f : DefaultFiles()) {
+        const std::string target = Join(root, f.relativePath);
+        if (Present(target)) continue;
+        if (int e = files::CreateDirectories(target.substr(0, target.find_last_of('/')))) return e;
+        if (int e = files::WriteFileAtomic(target, f.content)) return e;
+    }
+    // The emulated camera's persistent well factors, dated the day they are
+    // written: they expire like collected ones.
+    const std::string pwf = Join(IniFolder(), kFirstStartPWFFile);
+    if (!Present(pwf)) {
+        std::string rme;
+        files::ReadWholeFile(files::ResolveCaseInsensitive(Join(IniFolder(), "RME.ini")), rme);
+        if (int e = files::WriteFileAtomic(pwf, FirstStartPersistentWellFactors(rme, std::time(nullptr))))
+            return e;
     }
     return 0;
 }

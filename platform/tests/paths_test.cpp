@@ -1,10 +1,13 @@
 #include "platform/paths.h"
 #include "platform/files.h"
+#include "platform/first_start.h"
+#include "platform/ini.h"
 
 #include "test_folder.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 namespace paths = platform::paths;
@@ -57,46 +60,102 @@ TEST(ProgramFolder, FromEnvironment) {
     }
 }
 
-TEST(ProgramFolder, AnEmptyFolderMadeBeforehandIsSeededLikeANewOne) {
-    TempFolder dir;
-    std::string root = dir.file("Parvex");
-    ASSERT_EQ(files::CreateDirectories(root), 0);
-    ScopedEnv home("PARVEX_HOME", root.c_str());
-    ASSERT_EQ(paths::EnsureProgramFolder(), 0);
-    // Every default, the program folder's own files (the marker bitmaps) among them.
-    for (const auto& f : paths::DefaultFiles()) {
-        EXPECT_TRUE(files::Exists(paths::Join(root, f.relativePath))) << f.relativePath;
+// Folders that already hold something (the serial link writes its log into the
+// program folder before the program starts; a user kept only the Ini folder) get
+// every default all the same.
+TEST(ProgramFolder, EveryMissingDefaultIsSeededWhateverTheFolderHolds) {
+    const std::vector<std::pair<const char*, const char*>> before = {
+        {"", ""},   // no folder at all
+        {".", ""},  // an empty folder made beforehand
+        {"REMOTERR.LOG", "----------------\n"},
+        {"Ini/notes.txt", "mine"},
+        {"User1/Run 1.odm", "data"},
+    };
+    for (const auto& [file, text] : before) {
+        TempFolder dir;
+        const std::string root = dir.file("Parvex");
+        if (*file) {
+            ASSERT_EQ(files::CreateDirectories(root), 0);
+            if (std::string(file) != ".") {
+                const std::string path = paths::Join(root, file);
+                ASSERT_EQ(files::CreateDirectories(path.substr(0, path.find_last_of('/'))), 0);
+                ASSERT_EQ(files::WriteFileAtomic(path, std::string(text)), 0);
+            }
+        }
+        ScopedEnv home("PARVEX_HOME", root.c_str());
+        ASSERT_EQ(paths::EnsureProgramFolder(), 0) << file;
+        for (const char* sub : {"Ini", "User1", "Diags", "Report Templates"})
+            EXPECT_TRUE(files::IsDirectory(paths::Join(root, sub))) << file << ": " << sub;
+        for (const auto& f : paths::DefaultFiles()) {
+            std::string content;
+            ASSERT_EQ(files::ReadWholeFile(paths::Join(root, f.relativePath), content), 0)
+                << file << ": " << f.relativePath;
+            EXPECT_EQ(content, f.content) << file << ": " << f.relativePath;
+        }
+        EXPECT_TRUE(files::Exists(paths::Join(paths::IniFolder(), paths::kFirstStartPWFFile))) << file;
+        if (*file && std::string(file) != ".") {
+            std::string content;
+            ASSERT_EQ(files::ReadWholeFile(paths::Join(root, file), content), 0);
+            EXPECT_EQ(content, text) << file;
+        }
     }
 }
 
-TEST(ProgramFolder, FirstStartSeedsDefaultsAndSecondStartChangesNothing) {
+TEST(ProgramFolder, AUsersFileIsNeverReplacedAndARemovedDefaultComesBack) {
     TempFolder dir;
     std::string root = dir.file("Parvex");
     ScopedEnv home("PARVEX_HOME", root.c_str());
     ASSERT_EQ(paths::EnsureProgramFolder(), 0);
-    for (const char* sub : {"Ini", "User1", "Diags", "Report Templates"}) {
-        EXPECT_TRUE(files::IsDirectory(paths::Join(root, sub))) << sub;
-    }
-    for (const auto& f : paths::DefaultFiles()) {
-        std::string content;
-        ASSERT_EQ(files::ReadWholeFile(paths::Join(root, f.relativePath), content), 0) << f.relativePath;
-        EXPECT_EQ(content, f.content);
-    }
+    ASSERT_GT(paths::DefaultFiles().size(), 1u);
+    const std::string edited = paths::Join(root, paths::DefaultFiles().front().relativePath);
+    const std::string removed = paths::Join(root, paths::DefaultFiles()[1].relativePath);
+    ASSERT_EQ(files::WriteFileAtomic(edited, std::string("edited")), 0);
+    ASSERT_TRUE(std::filesystem::remove(removed));
+    const std::string pwf = paths::Join(paths::IniFolder(), paths::kFirstStartPWFFile);
+    ASSERT_EQ(files::WriteFileAtomic(pwf, std::string("[Identification]\r\nIniFileType=PWF\r\n")), 0);
+    // The user's calibration under another spelling of its name is theirs too.
+    const std::string rme = paths::Join(paths::IniFolder(), "RME.ini");
+    ASSERT_TRUE(std::filesystem::remove(rme));
+    ASSERT_EQ(files::WriteFileAtomic(paths::Join(paths::IniFolder(), "rme.INI"), std::string("[FAM]\r\n")),
+              0);
 
-    // A changed file and a removed file stay as the user left them.
-    ASSERT_FALSE(paths::DefaultFiles().empty());
-    std::string first = paths::Join(root, paths::DefaultFiles().front().relativePath);
-    ASSERT_EQ(files::WriteFileAtomic(first, std::string("edited")), 0);
-    std::string removed;
-    if (paths::DefaultFiles().size() > 1) {
-        removed = paths::Join(root, paths::DefaultFiles()[1].relativePath);
-        std::filesystem::remove(removed);
-    }
     ASSERT_EQ(paths::EnsureProgramFolder(), 0);
     std::string content;
-    files::ReadWholeFile(first, content);
+    ASSERT_EQ(files::ReadWholeFile(edited, content), 0);
     EXPECT_EQ(content, "edited");
-    if (!removed.empty()) {
-        EXPECT_FALSE(files::Exists(removed));
+    EXPECT_TRUE(files::Exists(removed));
+    ASSERT_EQ(files::ReadWholeFile(pwf, content), 0);
+    EXPECT_EQ(content, "[Identification]\r\nIniFileType=PWF\r\n");
+    EXPECT_FALSE(files::Exists(rme));
+}
+
+// The persistent well factors of a new folder: every filter pair of the response
+// matrix once, dated the day they were written, 1.0000 for each of the 96 wells.
+TEST(ProgramFolder, FirstStartWellFactorsCoverEveryPairOfTheResponseMatrixForToday) {
+    const std::string rme =
+        "; comment\r\n[FAM/SYBR]\r\n485DF22_!_535RDF45=3.000000e+02\r\n"
+        "[FAM-490]\r\n490/20X_!_530/30M=3.000000e+02\r\n"
+        "[SYBR-490]\r\n490/20X_!_530/30M=3.000000e+02\r\nNotAPair=1\r\n";
+    std::tm day{};
+    day.tm_year = 126;
+    day.tm_mon = 2;
+    day.tm_mday = 7;
+    day.tm_hour = 12;
+    day.tm_isdst = -1;
+    const std::time_t noon = std::mktime(&day);
+    const platform::ini::IniText pwf(paths::FirstStartPersistentWellFactors(rme, noon));
+    EXPECT_EQ(pwf.sections(),
+              (std::vector<std::string>{"Identification", "485DF22_!_535RDF45", "490/20X_!_530/30M"}));
+    std::string value;
+    ASSERT_TRUE(pwf.find("Identification", "IniFileType", value));
+    EXPECT_EQ(value, "PWF");
+    for (const char* pair : {"485DF22_!_535RDF45", "490/20X_!_530/30M"}) {
+        const auto entries = pwf.entries(pair);
+        ASSERT_EQ(entries.size(), 97u) << pair;
+        EXPECT_EQ(entries.front(), (std::pair<std::string, std::string>{"Date", "03/07/26"})) << pair;
+        EXPECT_EQ(entries[1].first, "A1");
+        EXPECT_EQ(entries[12].first, "A12");
+        EXPECT_EQ(entries[96].first, "H12");
+        for (std::size_t k = 1; k < entries.size(); ++k) EXPECT_EQ(entries[k].second, "1.0000") << pair;
     }
 }

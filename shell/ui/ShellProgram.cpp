@@ -182,14 +182,23 @@ public:
         return program_.Save().OPDFileSaveDialog(chosen, folder, defaultName, false,
                                                  "Select Optical Data File Name");
     }
+    // Nothing of a file analysed before stays: zoom, hidden symbols, reading lists,
+    // the threshold override and the curve-fit baselines.
     void ClearAnalysisForNewData() override {
+        amplification::frmDDPCRAmpCycle& amp = program_.Amplification();
+        amp.fraPCRSaveTrace.visible = false;
+        amp.txtTCCThresholdOverride.SetText("-9999999");
         analysis::DataAnalyst& analyst = program_.Analyst();
         analysis::PCRBaseLineRec b;
         analyst.QueryPCRBaseLineRec(b);
-        // No threshold override in the new run.
         analyst.SetPCRBaseLineThresholdParams(b.BaseLineBegin, b.BaseLineEnd, analysis::kNoThreshold,
                                               b.Multiplier, b.UserDefinedThreshold);
+        analyst.SetAutoBaselineState(amp.optBaseline[0] ? -1 : 0);
+        analyst.SetAutoThresholdState(amp.optThreshold[0] ? -1 : 0);
+        amp.CleanUp(true);
+        program_.MeltCurveWindow().CleanUp(true);
         program_.Amp().CleanAllVariables();
+        analysis::modDataAnalyst::ClearCurveFitBaselineData(analyst.State());
     }
     void UpdateDataFileName(const std::string& name) override {
         program_.DataWindow().UpdateDataFileName(name);
@@ -208,6 +217,9 @@ public:
         buttons_.SetImage(NavModule::Workshop, "normal");
         buttons_.SetDataAnalysisAvailable(false);
         buttons_.Switches().data->SelectWellsState(1);
+        // No Data Analysis tab has been shown in this run yet.
+        program_.Coordinator().SetDASelectedTab(0);
+        program_.SettingsWindow().CloseThresholdParamsWindow();
         runtime::frmInstrument& central = program_.Run().Central();
         central.SetCycleStatus("");
         central.lblPWFUpdated.visible = false;
@@ -219,6 +231,10 @@ public:
     void PrepareAnalysisForRun(bool calibration) override {
         std::vector<std::string> names;
         program_.Analyst().PopulateWellsInfoFluorName(calibration ? "Calibration" : "Analyse", names);
+        // The run's first chart build starts both charts afresh, with symbols.
+        program_.Coordinator().g_bNewChartSeries = true;
+        program_.Amplification().HidePlotSymbolVisibility(false);
+        program_.MeltCurveWindow().HidePlotSymbolVisibility(false);
         program_.Amp().ResetPCRChartXValues();
     }
     void ShowWorkshopRunPrep() override {

@@ -22,9 +22,9 @@ std::string TempFolder();             // <program>/Temp, for files kept aside
 // Joins with one '/' between the parts.
 std::string Join(const std::string& folder, const std::string& name);
 
-// Creates the program folder tree. A folder created now is seeded with the shipped
-// defaults that belong under it; folders that already exist are left alone, so a
-// file the user removed is not brought back. Answers 0 or an errno value.
+// Creates the program folder tree and writes each shipped default that is missing,
+// whatever else the folder holds; a file already there is never replaced. Then the
+// first-start files of platform/first_start.h. Answers 0 or an errno value.
 int EnsureProgramFolder();
 
 // The shipped default files, as (path relative to the program folder, content).

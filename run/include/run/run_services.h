@@ -3,6 +3,7 @@
 // plate setup to run slot 0.
 #pragma once
 
+#include "analysis/data_analyst.h"
 #include "common/fault_services.h"
 #include "run/run_poller.h"
 #include "run/run_roles.h"
@@ -12,8 +13,9 @@ namespace run {
 
 class RunServices final : public common::RunFaultServices {
 public:
-    RunServices(RunState& run, RunPoller& poller, RunData& data, RunCentral& central)
-        : run_(run), poller_(poller), data_(data), central_(central) {}
+    RunServices(RunState& run, RunPoller& poller, RunData& data, RunCentral& central,
+                analysis::DataAnalyst& analyst)
+        : run_(run), poller_(poller), data_(data), central_(central), analyst_(analyst) {}
 
     std::int16_t QueryODMasterRecHead() override { return data_.QueryODMasterRecHead(); }
     bool IsProtocolRunning(std::int16_t head) override { return run_.IsProtocolRunning(head); }
@@ -38,16 +40,14 @@ public:
     void rtuInitializeSlots() override { run_.rtuInitializeSlots(); }
     std::int32_t HeadRunState() override { return run_.HeadRunState(); }
 
-    // Not served by the run yet: the raisers' data queries answer as with no run side.
+    // The raisers' queries of the data in the analyst: the run's, or the file's.
     bool IsFailingDCSTruncatable(std::int32_t dcsIndex) override {
-        return unserved_.IsFailingDCSTruncatable(dcsIndex);
+        return analyst_.IsFailingDCSTruncatable(dcsIndex);
     }
-    std::int16_t CollectEnabledPCRStepCount() override { return unserved_.CollectEnabledPCRStepCount(); }
-    void SetODMasterRecDirtyState(bool dirty) override { unserved_.SetODMasterRecDirtyState(dirty); }
-    std::vector<std::int16_t> QueryODWellIndexList() override { return unserved_.QueryODWellIndexList(); }
-    std::string GetFluorNameFromDyeLayer(std::int32_t dyeLayer) override {
-        return unserved_.GetFluorNameFromDyeLayer(dyeLayer);
-    }
+    std::int16_t CollectEnabledPCRStepCount() override;
+    void SetODMasterRecDirtyState(bool dirty) override { analyst_.SetODMasterRecDirtyState(dirty); }
+    std::vector<std::int16_t> QueryODWellIndexList() override;
+    std::string GetFluorNameFromDyeLayer(std::int32_t dyeLayer) override;
     void rtuDisplayProtocolRPGraph() override {
         run_.Prep().DisplayProtocolRPGraph(run_.SlotRec(0).Protocol);
     }
@@ -61,7 +61,7 @@ private:
     RunPoller& poller_;
     RunData& data_;
     RunCentral& central_;
-    common::NoRunServices unserved_;
+    analysis::DataAnalyst& analyst_;
 };
 
 }  // namespace run

@@ -5,9 +5,12 @@
 
 #include "analysis/analysis_roles.h"
 #include "analysis/run_setup.h"
+#include "common/diagnostics.h"
+#include "common/frmDiagnosticsMngr.h"
 #include "run/calibration.h"
 #include "run/run_poller.h"
 #include "run/run_state.h"
+#include "run/well_factor_rec.h"
 
 #include <functional>
 #include <string>
@@ -23,10 +26,20 @@ public:
     void SetDiagnosticsLog(common::DiagnosticsLog* log) { log_ = log; }
     void SetUserName(std::function<std::string()> user) { user_ = std::move(user); }
 
-    void ClearPSWSentinel(std::int16_t head) override { poller_.ClearPSWSentinel(head); }
+    // The run's set-up starts the head's events afresh: a run stopped earlier in
+    // this session leaves its last head status, flags and word behind.
+    void ClearPSWSentinel(std::int16_t head) override { poller_.NewRun(head); }
     common::DiagnosticsLog* RunDiagnosticsLog() override { return log_; }
+    // The set-up takes the record once, after the filter wheels: its "WFR:" line
+    // goes to the diagnostics log then, while that switch is on.
     void QueryWellFactorRec(::WellFactorRec& rec) override {
-        rec = ToLibraryWellFactorRec(run_.WellFactorModes().QueryWellFactorRec());
+        const WellFactorRec& prepared = run_.WellFactorModes().QueryWellFactorRec();
+        if (common::DADiagnostics().WellFactor) {
+            std::string line;
+            FormatWellFactorRecDiagnostic(line, prepared);
+            common::AddDiagnosticLine(line);
+        }
+        rec = ToLibraryWellFactorRec(prepared);
     }
     std::string LoggedOnUserName() override { return user_ ? user_() : std::string(); }
     void ResetCalibrationReadingGroupCount() override { calibration_.ResetCalibrationReadingGroupCount(); }

@@ -1,0 +1,20 @@
+// What a program folder's first start writes besides the shipped defaults: the
+// emulated camera's persistent well factors, dated the day they are written.
+// `EnsureProgramFolder` writes every missing default one by one, whatever else the
+// folder holds, and then this file when it is missing; a file already there is
+// never replaced.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+namespace platform::paths {
+
+// The emulated camera's persistent well-factor file in the INI folder.
+inline constexpr char kFirstStartPWFFile[] = "EMVPersistentWF.ini";
+
+// Its content on the day of `now`: factors of 1.0000 for all 96 wells of every
+// filter pair named in the response matrix text `responseMatrix`.
+std::string FirstStartPersistentWellFactors(const std::string& responseMatrix, std::time_t now);
+
+}  // namespace platform::paths
