@@ -128,7 +128,10 @@ protected:
             QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(index).center());
             return;
         }
-        FAIL() << name << " is not in the Library";
+        std::string rows;
+        for (int row = 0; row < files->model()->rowCount(); ++row)
+            rows += " [" + files->model()->index(row, 0).data().toString().toStdString() + "]";
+        FAIL() << name << " is not in the Library:" << rows << "\n" << Shown();
     }
     std::vector<std::string> BoxesWith(const std::string& words) const {
         std::vector<std::string> found;
@@ -163,6 +166,9 @@ TEST_F(FirstStartRun, CollectsWellFactorsCalibratesAndRunsTheShippedProtocol) {
     std::string firstStartFactors;
     ASSERT_EQ(platform::files::ReadWholeFile(Ini("EMVPersistentWF.ini"), firstStartFactors), 0);
 
+    // The user's own dye plate, in the folder before the program lists it.
+    const std::string dyePlate = runroad::WritePlate("Dye", 4);
+
     shell::ui::ShellProgram program(clock);
     Start(program);
 
@@ -190,8 +196,7 @@ TEST_F(FirstStartRun, CollectsWellFactorsCalibratesAndRunsTheShippedProtocol) {
     ui.ui.boxes.clear();
 
     // 2. A pure-dye calibration of the user's dye plate.
-    Initiate(program, runroad::WriteProtocol("Calibration", runroad::CollectingProtocol(12)),
-             runroad::WritePlate("Dye", 4));
+    Initiate(program, runroad::WriteProtocol("Calibration", runroad::CollectingProtocol(12)), dyePlate);
     workshop::RunPrepTab& prep = program.App().Run().RunPrep();
     protocol::RunPrepForm& form = prep.Form();
     form.optPCRQuantification.value = false;
@@ -213,12 +218,17 @@ TEST_F(FirstStartRun, CollectsWellFactorsCalibratesAndRunsTheShippedProtocol) {
     ASSERT_NE(libraryWindow, nullptr);
     auto* library = libraryWindow->findChild<library::ui::frmLibraryView*>();
     ASSERT_NE(library, nullptr);
+    // The calibration run's data are still marked changed after its own save: the
+    // user declines to save them again.
+    ui.ui.boxAnswers.push_back(platform::mb::IdNo);
     ClickLibraryFile(*library, library::frmLibrary::kTabPlateSetup, "Dye.psm");
     ClickLibraryFile(*library, library::frmLibrary::kTabProtocol, "2Step.tmo");
     auto* run = library->findChild<QPushButton*>("picRunProtocol");
     ASSERT_NE(run, nullptr);
     QTest::mouseClick(run, Qt::LeftButton);
     ASSERT_TRUE(program.App().Run().RunPrep().IsRunEnabled()) << Shown();
+    EXPECT_EQ(BoxesWith("unsaved changes").size(), 1u) << Shown();
+    ui.ui.boxes.clear();
     const std::string dataPath = platform::paths::Join(platform::paths::UserFolder(), "Shipped run.odm");
     ClickBeginRun(program, dataPath);
     words.clear();
