@@ -52,6 +52,9 @@ function(parvex_test name)
   # The shared test helpers (temporary folders) are reachable from every test.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/tests)
   parvex_warnings(${name})
+  # Test sources are mostly GoogleTest macro expansions: optimising them costs most
+  # of the sanitizer build's compile time and finds nothing the libraries' -O1 misses.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Asan>:-O0>)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set(env "TZ=UTC")
   # A program that loads the serial-link library searches COM1..COM4 as it loads:
