@@ -8,18 +8,23 @@ source scripts/setup.sh
 phases=()
 phase_started=0
 phase_cpu=0
-cpu_seconds() {
-  # User and system time of this shell's finished children, in seconds.
-  times | tail -1 | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%.0f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }'
+cpu_file=$(mktemp)
+trap 'rm -f "$cpu_file"' EXIT
+# User and system seconds of this shell's finished children. `times` must run in
+# this shell itself: in a command substitution it would see the subshell's children.
+cpu_now=0
+read_cpu() {
+  times >"$cpu_file"
+  cpu_now=$(awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%.0f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$cpu_file")
 }
 phase_begin() {
   phase_started=$SECONDS
-  phase_cpu=$(cpu_seconds)
+  read_cpu
+  phase_cpu=$cpu_now
 }
 phase_end() {
-  local cpu
-  cpu=$(($(cpu_seconds) - phase_cpu))
-  phases+=("$(printf '%-10s %6d s wall %7d s CPU' "$1" $((SECONDS - phase_started)) "$cpu")")
+  read_cpu
+  phases+=("$(printf '%-10s %6d s wall %7d s CPU' "$1" $((SECONDS - phase_started)) $((cpu_now - phase_cpu)))")
 }
 
 phase_begin
