@@ -190,9 +190,12 @@ void CollectRunHeaderReportData(ReportWindows& windows, common::ReportDataCollec
     AddText(data, "RunUser", owner.empty() ? "User1" : owner);
     AddData(data, "ThisDate", ReportValue::Date(windows.Today()));
     AddFormat(data, "ThisDate", "Long Date");
-    const common::modTCStd::DateTime run =
-        common::modTCStd::TimeValueToDate(opticaldata::GetDataRunTimeStamp(analyst.Record()));
-    AddData(data, "RunDate", ReportValue::Date(dateSerial(run)));
+    // A file that never ran (a template saved as data, an old import) holds no run
+    // time: the report leaves its run date empty rather than failing as a whole.
+    const std::int32_t runStamp = opticaldata::GetDataRunTimeStamp(analyst.Record());
+    AddData(data, "RunDate",
+            runStamp == 0 ? ReportValue()
+                          : ReportValue::Date(dateSerial(common::modTCStd::TimeValueToDate(runStamp))));
     AddFormat(data, "RunDate", "Long Date");
     const std::string dataPath = analyst.QueryODMasterRecFileName(analyst.QueryODMasterRecHead());
     AddText(data, "OPDFileName", fileNameOf(dataPath));

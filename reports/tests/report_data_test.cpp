@@ -182,6 +182,18 @@ TEST(RunHeader, FieldsInOrderWithTheirFormats) {
     EXPECT_EQ(text(data, "HotStartTemp.data"), "");
 }
 
+TEST(RunHeader, AFileWithoutARunTimeGetsAnEmptyRunDate) {
+    common::testing::FakeLibrary library;
+    ScriptedWindows w;
+    w.analyst.Record().RunTimeStamp = 0;
+    w.analyst.Record().TODoc = document({row(1, 1, 95.0f, 600)});
+    ReportDataCollection data;
+    CollectRunHeaderReportData(w, data);
+    EXPECT_EQ(data.Item("RunDate.data").Type(), VarType::Empty);
+    EXPECT_EQ(text(data, "RunDate.format"), "Long Date");
+    EXPECT_EQ(text(data, "OPDFileName.data"), "");
+}
+
 TEST(RunHeader, RunSettingsTexts) {
     common::testing::FakeLibrary library;
     library.times = {{1, "Thu Jan  1 00:00:01 1970"}};
