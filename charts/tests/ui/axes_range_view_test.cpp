@@ -40,10 +40,30 @@ TEST(AxesRangeView, ShowsTheFormAndForwardsTheUsersActions) {
     EXPECT_FALSE(view.yTicks().isEnabled());
     EXPECT_FALSE(view.yTicks().isChecked());
 
-    form.m_picOK.Click.Raise();
+    // The user's click on the OK picture, not a raised event: the button is live.
+    QTest::mouseClick(view.findChild<QWidget*>("picOk"), Qt::LeftButton);
     EXPECT_FALSE(form.Visible);
     EXPECT_EQ(view.result(), QDialog::Accepted);
     EXPECT_TRUE(form.DidUserChangePlotScaleRecord());
+}
+
+TEST(AxesRangeView, ACancelClickClosesAndReportsNoChange) {
+    platform::ScopedRecordingUi ui;
+    frmAxesRangeDefinition form;
+    form.InifrmAxesRange("PCR Amp Cycle Axes Range Definition", 0, 50, 2, -200, 5000, 500, 0, 45, 5, -150,
+                         4800, 250, 0, 1, 0, 1);
+    frmAxesRangeDefinitionView view(form);
+    form.Visible = true;
+    view.show();
+    view.box(Box::XMax).selectAll();
+    QTest::keyClicks(&view.box(Box::XMax), "40");
+    auto* cancel = view.findChild<QWidget*>("picCancel");
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_FALSE(form.Visible);
+    EXPECT_EQ(view.result(), QDialog::Accepted);
+    EXPECT_FALSE(form.DidUserChangePlotScaleRecord());
+    EXPECT_TRUE(ui.ui.boxes.empty());
 }
 
 TEST(AxesRangeView, EscapeIsCancelAndReportsNoChange) {

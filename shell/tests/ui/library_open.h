@@ -1,0 +1,38 @@
+// Opening a data file as a user does: the Library's View Post-Run Data tab, a click
+// on the file previews it, Analyze Data opens it in Data Analysis.
+#pragma once
+
+#include "ShellProgram.h"
+#include "frmLibraryView.h"
+#include "library/frmLibrary.h"
+
+#include <QCoreApplication>
+#include <QListView>
+#include <QPushButton>
+#include <QString>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace shell::testing {
+
+inline void OpenThroughTheLibrary(shell::ui::ShellProgram& program, const QString& name) {
+    auto* library = program.MainView().findChild<library::ui::frmLibraryView*>();
+    ASSERT_NE(library, nullptr);
+    library->TabBar()->setCurrentIndex(library::frmLibrary::kTabPostRun - 1);
+    QListView* files = library->FileList(library::frmLibrary::kTabPostRun);
+    ASSERT_NE(files, nullptr);
+    QModelIndex file;
+    for (int row = 0; row < files->model()->rowCount(); ++row) {
+        const QModelIndex i = files->model()->index(row, 0);
+        if (i.data().toString() == name) file = i;
+    }
+    ASSERT_TRUE(file.isValid()) << "the Library does not list " << name.toStdString();
+    files->scrollTo(file);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(file).center());
+    ASSERT_TRUE(library->AnalyzeButton()->isEnabled());
+    QTest::mouseClick(library->AnalyzeButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace shell::testing
