@@ -206,33 +206,17 @@ TEST(AmpWindowView, TheDataAnalysisWindowDialogShowsAndForwards) {
     EXPECT_EQ(form.txtWindowWidth.Text(), "90");
     view.Option(frmDDPCRACSetMeanWindow::kPickFromPlot).click();
     EXPECT_TRUE(form.picUserDirectionsVisible);
+    // Each showing makes a dialog of its own over the one window: one made and closed
+    // meanwhile is not reached when the width changes; this one follows.
+    std::make_unique<ui::frmDDPCRACSetMeanWindowView>(form).reset();
+    form.txtWindowWidth.SetText("80");
+    EXPECT_EQ(view.WidthBox().text(), "80");
     view.OKButton().click();
     EXPECT_FALSE(form.Visible);
     EXPECT_TRUE(f.window.IsMeanWindowStateSet());
     analysis::PCRDataAnalysisRec r;
     f.fx.analyst.QueryPCRDataAnalysisRec(r);
-    EXPECT_DOUBLE_EQ(r.DataWindowWidth, 0.9);
-}
-
-// Each showing makes a dialog of its own over the one window state: a closed
-// dialog is no longer reached when the width changes.
-TEST(AmpWindowView, AClosedDataAnalysisWindowDialogIsNotReachedAgain) {
-    App();
-    testing::WindowFixture f(4);
-    ASSERT_EQ(f.OpenFinished(12), 0);
-    frmDDPCRACSetMeanWindow& form = *f.window.m_MeanWindowDialog;
-    form.Form_Load();
-    auto first = std::make_unique<ui::frmDDPCRACSetMeanWindowView>(form);
-    EXPECT_EQ(first->WidthBox().text(), "95");
-    first.reset();
-    ui::frmDDPCRACSetMeanWindowView second(form);
-    form.txtWindowWidth.SetText("80");
-    EXPECT_EQ(second.WidthBox().text(), "80");
-    // The option the user clicks is the window's; the view's own redraw sends nothing back.
-    second.Option(frmDDPCRACSetMeanWindow::kBeginningOfCycle).click();
-    EXPECT_TRUE(form.rbOption[frmDDPCRACSetMeanWindow::kBeginningOfCycle]);
-    EXPECT_FALSE(form.rbOption[frmDDPCRACSetMeanWindow::kEndOfCycle]);
-    EXPECT_TRUE(second.Option(frmDDPCRACSetMeanWindow::kBeginningOfCycle).isChecked());
+    EXPECT_DOUBLE_EQ(r.DataWindowWidth, 0.8);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // the Library: the melt window opens without a fault and lists its peaks, Apply
 // and Undo follow the user's peak edits, and both analysis charts zoom with the mouse.
 #include "ShellProgram.h"
-#include "library_open.h"
+#include "analysis_program.h"
 #include "quantification_run.h"
 
 #include "amplification/frmDDPCRAmpCycle.h"
@@ -89,16 +89,8 @@ protected:
     void SetUp() override {
         // The test program's folder is made fresh at its start, as the program's first start makes it.
         program = std::make_unique<ShellProgram>(clock, &search);
-        // The program installs its own message boxes; the test records them instead.
-        platform::SetUi(&ui.ui);
-        program->SetOnEndProgram([] {});
-        ASSERT_TRUE(program->RunStartUp());
-        program->MainView().resize(1400, 1000);
-        program->MainView().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&program->MainView()));
-        // The instrument's calibration of the file's one fluor.
-        ResponseMatrixElementRecB element{"FAM-490", "490/20X", "530/30M", 0, 1.0};
-        ASSERT_EQ(modTableHop::WriteResponseMatrixElementRecB(element, true), 0);
+        shell::testing::StartShownForAnalysis(*program, ui.ui);
+        if (HasFatalFailure()) return;
         shell::testing::WriteQuantificationRun(
             platform::paths::Join(platform::paths::UserFolder(), "pcr and melt.odm"), kMeltReadings);
         ui.ui.boxes.clear();  // the start-up's own advisories

@@ -3,13 +3,12 @@
 // puts back the styles the dialog opened with, and Undo after an identifier edit
 // of a melt-only file shows the original identifier in the View/Save grid.
 #include "ShellProgram.h"
-#include "library_open.h"
+#include "analysis_program.h"
 #include "quantification_run.h"
 
 #include "amplification/frmDDPCRAmpCycle.h"
 #include "charts/chart_group.h"
 #include "charts/trace_styles.h"
-#include "common/table_hop.h"
 #include "dataanalysis/frmData.h"
 #include "frmColorDefinitonView.h"
 #include "platform/clock.h"
@@ -45,16 +44,8 @@ class AnalysisDialogsTest : public testing::Test {
 protected:
     void SetUp() override {
         program = std::make_unique<ShellProgram>(clock, &search);
-        // The program installs its own message boxes; the test records them instead.
-        platform::SetUi(&ui.ui);
-        program->SetOnEndProgram([] {});
-        ASSERT_TRUE(program->RunStartUp());
-        program->MainView().resize(1400, 1000);
-        program->MainView().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&program->MainView()));
-        // The instrument's calibration of the files' one fluor.
-        ResponseMatrixElementRecB element{"FAM-490", "490/20X", "530/30M", 0, 1.0};
-        ASSERT_EQ(modTableHop::WriteResponseMatrixElementRecB(element, true), 0);
+        shell::testing::StartShownForAnalysis(*program, ui.ui);
+        if (HasFatalFailure()) return;
         ui.ui.boxes.clear();  // the start-up's own advisories
     }
     void TearDown() override {
