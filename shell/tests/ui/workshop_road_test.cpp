@@ -44,6 +44,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -493,6 +494,20 @@ TEST_F(WorkshopRoadTest, TheWorkshopIsBroughtForwardAndImportFollowsTheRunButton
     EXPECT_FALSE(bar.button(NavModule::Library).italic);
     EXPECT_EQ(bar.button(NavModule::Workshop).frameColor, shell::kColorHighlight);
     EXPECT_EQ(bar.button(NavModule::Library).frameColor, shell::kColorButtonFace);
+
+    // No instrument under remote control (and a changed protocol): the run buttons are
+    // off, and a click on one prepares no run.
+    const std::pair<const char*, std::string> runs[] = {{"picEPRun", "runwithselplate"},
+                                                        {"picEPSRun", "runwithselprotocol"},
+                                                        {"picEPSEPARun", "endpointrun"}};
+    for (const auto& [name, word] : runs) {
+        auto* run = In<QLabel>("frmEdit", name);
+        ASSERT_NE(run, nullptr) << name;
+        EXPECT_TRUE(Shows(run, word + "_disabled")) << name;
+        QTest::mouseClick(run, Qt::LeftButton);
+    }
+    EXPECT_EQ(program.App().Run().RunPrep().Form().txtRPPcolFilename, "");
+    EXPECT_FALSE(program.App().Run().RunPrep().IsRunEnabled());
 
     // The run code switches the run buttons, Import among them.
     auto* import = In<QLabel>("frmEdit", "picImport");
