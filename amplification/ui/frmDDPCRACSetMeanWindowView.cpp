@@ -61,7 +61,7 @@ frmDDPCRACSetMeanWindowView::frmDDPCRACSetMeanWindowView(frmDDPCRACSetMeanWindow
         options_[static_cast<std::size_t>(i)]->setStyleSheet(kOptionStyle);
         Place(options_[static_cast<std::size_t>(i)], 450, tops[i], 3000, 300);
         connect(options_[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] {
-            if (syncing_) return;
+            if (syncing_.Active()) return;
             form_.Option_Click(static_cast<frmDDPCRACSetMeanWindow::Option>(i));
             Sync();
         });
@@ -84,7 +84,7 @@ frmDDPCRACSetMeanWindowView::frmDDPCRACSetMeanWindowView(frmDDPCRACSetMeanWindow
     connect(down_, &QPushButton::pressed, this, [this] { form_.picDown_MouseDown(); });
     connect(up_, &QPushButton::released, this, [this] { form_.picStep_MouseUp(); });
     connect(down_, &QPushButton::released, this, [this] { form_.picStep_MouseUp(); });
-    form_.txtWindowWidth.Changed.Connect([this] { Sync(); });
+    widthConnection_ = form_.txtWindowWidth.Changed.Connect([this] { Sync(); });
 
     auto* scanPanel = new QWidget(this);
     Colour(scanPanel, blue);
@@ -112,11 +112,13 @@ frmDDPCRACSetMeanWindowView::frmDDPCRACSetMeanWindowView(frmDDPCRACSetMeanWindow
 }
 
 frmDDPCRACSetMeanWindowView::~frmDDPCRACSetMeanWindowView() {
+    // The window outlives each showing of its dialog.
+    form_.txtWindowWidth.Changed.Disconnect(widthConnection_);
     form_.picStep_MouseUp();
 }
 
 void frmDDPCRACSetMeanWindowView::Sync() {
-    syncing_ = true;
+    const auto hold = syncing_.Hold();
     for (std::size_t i = 0; i < 3; ++i) options_[i]->setChecked(form_.rbOption[i]);
     options_[frmDDPCRACSetMeanWindow::kPickFromPlot]->setEnabled(form_.rbPickFromPlotEnabled);
     panel_->setToolTip(platform::qt::FromCp1252(form_.picSetMICToolTip));
@@ -126,7 +128,6 @@ void frmDDPCRACSetMeanWindowView::Sync() {
     const QString width = platform::qt::FromCp1252(form_.txtWindowWidth.Text());
     if (width_->text() != width) width_->setText(width);
     scan_->setChecked(form_.ckSMICUseForPCRThresholdScan);
-    syncing_ = false;
 }
 
 int frmDDPCRACSetMeanWindowView::ShowModal() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "amplification/amp_mean_window.h"
+#include "platform/echo_guard.h"
 
 #include <QDialog>
 
@@ -50,7 +51,8 @@ private:
     QCheckBox* scan_ = nullptr;
     QPushButton* ok_ = nullptr;
     std::unique_ptr<common::ui::TimerBinding> timer_;
-    bool syncing_ = false;
+    int widthConnection_ = 0;
+    platform::EchoGuard syncing_;
 };
 
 }  // namespace amplification::ui

@@ -170,6 +170,7 @@ void Program::Bind() {
     run::RunState& state = run_->State();
     workshop_->isProtocolRunning = [&state] { return state.IsProtocolRunning(0); };
     workshop_->isInRemote = [&state] { return (state.InstStatus() & run::inststatus::Remote) != 0; };
+    workshop_->AttachRunPrep(run_->RunPrep());
     windows.dataRunKind = *coordinator_;
 
     run_->Central().SetImagingServices(imaging_->CentralTab());

@@ -73,12 +73,13 @@ void frmAxesRangeDefinition::Form_Load() {
     };
     for (const auto& [button, where] : buttons) {
         button->SetPictureBox(where.first);
-        button->SetImageList(&ilsAxesRangeDef);
-        button->SetMouseNormalBitmap(common::PictureKey(where.second, common::PictureState::Normal));
-        button->SetMouseOverBitmap(common::PictureKey(where.second, common::PictureState::MouseOver));
-        button->SetMouseDownBitmap(common::PictureKey(where.second, common::PictureState::MouseDown));
-        button->SetMouseDiabledBitmap(common::PictureKey(where.second, common::PictureState::Disabled));
-        button->SetHasTimer(false);
+        // Enabled as the buttons are made: a disabled picture button ignores the mouse.
+        common::modChartAutoScale::InitPictureBox(
+            *button, common::PictureKey(where.second, common::PictureState::Normal),
+            common::PictureKey(where.second, common::PictureState::MouseOver),
+            common::PictureKey(where.second, common::PictureState::MouseDown),
+            common::PictureKey(where.second, common::PictureState::Disabled), &ilsAxesRangeDef, false,
+            nullptr);
     }
     m_picOK.Click.Connect([this] { m_picOK_Click(); });
     m_picCancel.Click.Connect([this] { m_picCancel_Click(); });

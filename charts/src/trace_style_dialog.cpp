@@ -92,12 +92,13 @@ void frmColorDefiniton::Form_Load() {
             {&m_picCancel, &picCancel, "cancel"}};
         for (const auto& [button, box, word] : buttons) {
             button->SetPictureBox(box);
-            button->SetImageList(&ilsColorDefinition);
-            button->SetMouseNormalBitmap(common::PictureKey(word, common::PictureState::Normal));
-            button->SetMouseOverBitmap(common::PictureKey(word, common::PictureState::MouseOver));
-            button->SetMouseDownBitmap(common::PictureKey(word, common::PictureState::MouseDown));
-            button->SetMouseDiabledBitmap(common::PictureKey(word, common::PictureState::Disabled));
-            button->SetHasTimer(false);
+            // Enabled as the buttons are made: a disabled picture button ignores the mouse.
+            common::modChartAutoScale::InitPictureBox(
+                *button, common::PictureKey(word, common::PictureState::Normal),
+                common::PictureKey(word, common::PictureState::MouseOver),
+                common::PictureKey(word, common::PictureState::MouseDown),
+                common::PictureKey(word, common::PictureState::Disabled), &ilsColorDefinition, false,
+                nullptr);
         }
         m_picApply.Click.Connect([this] { m_picApply_Click(); });
         m_picPreview.Click.Connect([this] { m_picPreview_Click(); });

@@ -58,14 +58,17 @@ frmAxesRangeDefinitionView::frmAxesRangeDefinitionView(frmAxesRangeDefinition& f
     connect(yTicks_, &QCheckBox::clicked, this, [this](bool on) { form_.chkMarkAllYTS_Click(on); });
 
     const auto& images = common::ui::PictureImages::Standard();
-    const std::tuple<common::CPictureBox*, common::PictureBoxModel*, const char*, int> buttons[] = {
-        {&form_.m_picRestoreAutoScaledChart, &form_.picRestoreAxes, "restoreautochart_normal", 250},
-        {&form_.m_picOK, &form_.picOk, "ok_normal", 276},
-        {&form_.m_picCancel, &form_.picCancel, "cancel_normal", 302},
-    };
-    for (const auto& [button, box, key, y] : buttons) {
+    const std::tuple<common::CPictureBox*, common::PictureBoxModel*, const char*, int, const char*>
+        buttons[] = {
+            {&form_.m_picRestoreAutoScaledChart, &form_.picRestoreAxes, "restoreautochart_normal", 250,
+             "picRestoreAxes"},
+            {&form_.m_picOK, &form_.picOk, "ok_normal", 276, "picOk"},
+            {&form_.m_picCancel, &form_.picCancel, "cancel_normal", 302, "picCancel"},
+        };
+    for (const auto& [button, box, key, y, name] : buttons) {
         button->SetImageList(&images);
         auto view = std::make_unique<common::ui::PictureButtonView>(*button, *box, images, key, this);
+        view->setObjectName(name);
         view->setGeometry(250, y - 2, 90, 24);
         buttons_.push_back(std::move(view));
     }

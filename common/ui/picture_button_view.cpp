@@ -13,7 +13,8 @@ PictureButtonView::PictureButtonView(PictureButtonBase& button, PictureBoxModel&
     // Moves without a pressed button must arrive too: the first one shows the
     // mouse-over image.
     setMouseTracking(true);
-    showPicture(designKey);
+    // A button drawn before its view was made shows what it drew.
+    showPicture(box_.Picture().empty() ? designKey : box_.Picture());
     connection_ = box_.PictureChanged.Connect([this] { showPicture(box_.Picture()); });
 }
 

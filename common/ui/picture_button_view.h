@@ -12,7 +12,7 @@ namespace common::ui {
 
 class PictureButtonView : public QLabel {
 public:
-    // designKey: the picture shown until the button first redraws.
+    // designKey: the picture shown until the button first redraws (when it has not yet).
     PictureButtonView(PictureButtonBase& button, PictureBoxModel& box, const PictureImages& images,
                       const std::string& designKey, QWidget* parent = nullptr);
     ~PictureButtonView() override;

@@ -294,7 +294,7 @@ public:
     void SetPTSDirtyFlag(bool dirty) override { workshop().SetPTSDirtyFlag(dirty); }
     bool SavePSToFile(bool loadInLibrary) override { return workshop().SavePSToFile(loadInLibrary); }
     void DisableSavePlate() override {
-        workshop().m_picSavePlateEnabled = false;
+        workshop().m_picSavePlate.SetPictureEnabled(false);
         workshop().Refresh();
     }
 
@@ -455,7 +455,8 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
             content = new library::ui::frmLibraryView(Library(), &program_->Protocols(), &program_->Plates());
             graphHosts_->Place(*content, "picViewProtocol", charts::GraphInstance::Library);
         } else if (window->Name() == "frmEdit") {
-            auto* workshopView = new workshop::ui::frmEditView(program_->Workshop());
+            auto* workshopView =
+                new workshop::ui::frmEditView(program_->Workshop(), common::ui::PictureImages::Standard());
             workshopView->AttachRunPrep(runSide.RunPrep());
             graphHosts_->Place(*workshopView, "picEditProtocol", charts::GraphInstance::Editor);
             graphHosts_->Place(*workshopView, "picViewProtocol", charts::GraphInstance::RunPrep);
@@ -555,8 +556,8 @@ StartUpSteps ShellProgram::Steps() {
     };
     s.LoadButtons = [this] { buttons_->Load(); };
     s.LoadEdit = [this] {
-        program_->Workshop().Form_Load();
-        program_->Run().RunPrep().Form_Load();
+        program_->Workshop().Form_Load(&common::ui::PictureImages::Standard());
+        program_->Run().RunPrep().Form_Load(&common::ui::PictureImages::Standard());
         Module("frmEdit")->Load();
     };
     s.LoadLibrary = [this] {

@@ -545,7 +545,7 @@ void EditPlateTab::DoImport() {
 }
 
 void EditPlateTab::EnableImport(bool enable) {
-    importEnabled = enable;
+    form_.m_picImport.SetPictureEnabled(enable);
     form_.Refresh();
 }
 

@@ -1,11 +1,13 @@
 #include "workshop/frmEdit.h"
 
 #include "common/failure.h"
+#include "common/picture_keys.h"
 #include "platesetup/plate_grid.h"
 #include "platesetup/ps_codes.h"
 #include "platform/ui_service.h"
 #include "protocol/pcol_validation.h"
 #include "protocol/pcol_workshop.h"
+#include "workshop/run_prep.h"
 
 namespace workshop {
 
@@ -17,6 +19,24 @@ constexpr const char* kInvalidName = "Empty or invalid filename.";
 // The units list: "copy number" (1) to "attograms" (12).
 constexpr std::int32_t kFirstUnitsCode = 1;
 constexpr std::int32_t kLastUnitsCode = 12;
+
+// The picture buttons in the order the load creates them, with the word of their images.
+struct PictureButtonRow {
+    common::CPictureBox frmEdit::*button;
+    common::PictureBoxModel frmEdit::*box;
+    const char* word;
+};
+constexpr PictureButtonRow kPictureButtons[] = {
+    {&frmEdit::m_picImport, &frmEdit::picImport, "import"},
+    {&frmEdit::m_picApplyDilution, &frmEdit::picCalculateDilutionSeries, "applydilution"},
+    {&frmEdit::m_picSavePlate, &frmEdit::picEPSSave, "saveplate"},
+    {&frmEdit::m_picEPSRunEndPoint, &frmEdit::picEPSEPARun, "endpointrun"},
+    {&frmEdit::m_picRunWithSelectedProtocol, &frmEdit::picEPSRun, "runwithselprotocol"},
+    {&frmEdit::m_picSaveProtocol, &frmEdit::picEPSave, "saveprotocol"},
+    {&frmEdit::m_picRunWithSelectedPlate, &frmEdit::picEPRun, "runwithselplate"},
+    {&frmEdit::m_picCopyToClipboard, &frmEdit::picCopytoClipboard, "copytoclip"},
+    {&frmEdit::m_picPrintSpread, &frmEdit::picPrintSpread, "printspread"},
+};
 
 NoWorkshopWindow& NoWorkshop() {
     static NoWorkshopWindow none;
@@ -66,6 +86,18 @@ frmEdit::frmEdit(protocol::ProtocolSession& session, platesetup::PlateEditor& pl
     tabstripWorkshop.Add("View Quantities/Identifiers");
     tabstripWorkshop.Add("Run Prep");
     tabstripWorkshop.click = [this] { tabstripWorkshop_Click(); };
+    for (const PictureButtonRow& row : kPictureButtons) {
+        common::CPictureBox& button = this->*row.button;
+        button.SetPictureBox(&(this->*row.box));
+        // Until the window loads there is nothing to draw on: states are kept, not drawn.
+        button.SetFormLoadInProcess(true);
+    }
+    m_picImport.Click.Connect([this] { editPlate_.DoImport(); });
+    m_picApplyDilution.Click.Connect([this] { editPlate_.m_picApplyDilution_Click(); });
+    m_picSavePlate.Click.Connect([this] { EPSSave_Click(); });
+    m_picSaveProtocol.Click.Connect([this] { EPSave_Click(); });
+    m_picCopyToClipboard.Click.Connect([this] { editPlate_.CopyToClipBoard(); });
+    m_picPrintSpread.Click.Connect([this] { editPlate_.PrintSpread(); });
     // The gradient box's settings on this window.
     protocol::GradientBox& gradient = session_.workshop.gbGradientBox;
     gradient.Ambient().toolTip =
@@ -76,8 +108,9 @@ frmEdit::frmEdit(protocol::ProtocolSession& session, platesetup::PlateEditor& pl
                              {"Font", protocol::GradientBoxFont{"MS Sans Serif", 8.25f, true}}});
 }
 
-void frmEdit::Form_Load() {
+void frmEdit::Form_Load(const common::PictureImageList* images) {
     editProtocol_.SetEditOpMode(EditProtocolTab::kEditMode);
+    createPictureButtons(images);
     setUpPlateBoxes();
     editProtocol_.LoadDefaultGradientStep();
     setUpProtocolGrid();
@@ -89,6 +122,23 @@ void frmEdit::Form_Load() {
     tabstripWorkshop.Select(kTabProtocol);
     showOnly(kTabProtocol);
     InitializeEditBool(3);
+}
+
+void frmEdit::createPictureButtons(const common::PictureImageList* images) {
+    using common::PictureKey;
+    using common::PictureState;
+    for (const PictureButtonRow& row : kPictureButtons) {
+        common::modChartAutoScale::InitPictureBox(
+            this->*row.button, PictureKey(row.word, PictureState::Normal),
+            PictureKey(row.word, PictureState::MouseOver), PictureKey(row.word, PictureState::MouseDown),
+            PictureKey(row.word, PictureState::Disabled), images, false, nullptr);
+    }
+}
+
+void frmEdit::AttachRunPrep(RunPrepTab& runPrep) {
+    m_picRunWithSelectedProtocol.Click.Connect([&runPrep] { runPrep.InitiateRunFromWorkshop(); });
+    m_picRunWithSelectedPlate.Click.Connect([&runPrep] { runPrep.InitiateRunFromWorkshop(); });
+    m_picEPSRunEndPoint.Click.Connect([&runPrep] { runPrep.InitiateEPRunFromWorkshop(); });
 }
 
 void frmEdit::setUpPlateBoxes() {
@@ -197,13 +247,14 @@ void frmEdit::ResetPlateEditing() {
 
 void frmEdit::SetTMODirtyFlag(bool dirty) {
     tu::SetTMODirtyFlag(session_, dirty);
-    m_picSaveProtocolEnabled = dirty && IsSaveableName(session_.workshop.txtEditTOPcolName, "*.tmo");
+    m_picSaveProtocol.SetPictureEnabled(dirty &&
+                                        IsSaveableName(session_.workshop.txtEditTOPcolName, "*.tmo"));
     ManageWorkshopRunButtons(!dirty);
 }
 
 void frmEdit::SetPTSDirtyFlag(bool dirty) {
     plates_.workshop.psChanged = dirty;
-    m_picSavePlateEnabled = dirty && IsSaveableName(plates_.workshop.txtEditPSFileName, "*.psm");
+    m_picSavePlate.SetPictureEnabled(dirty && IsSaveableName(plates_.workshop.txtEditPSFileName, "*.psm"));
     ManageWorkshopRunButtons(!dirty);
 }
 
@@ -235,8 +286,11 @@ void frmEdit::InitializeEditBool(std::int16_t part) {
 }
 
 void frmEdit::ManageWorkshopRunButtons(bool enable) {
-    runButtonsEnabled = enable && !(isProtocolRunning && isProtocolRunning()) &&
-                        (!isInRemote || isInRemote()) && !IsEPFormChanged() && !IsPSFormChanged();
+    const bool on = enable && !(isProtocolRunning && isProtocolRunning()) && (!isInRemote || isInRemote()) &&
+                    !IsEPFormChanged() && !IsPSFormChanged();
+    for (common::CPictureBox* run :
+         {&m_picRunWithSelectedProtocol, &m_picRunWithSelectedPlate, &m_picEPSRunEndPoint})
+        run->SetPictureEnabled(on);
 }
 
 // ---- saving ----
@@ -339,13 +393,17 @@ bool frmEdit::QuerySaveOnExit() {
 }
 
 void frmEdit::refreshButtons() {
-    m_picSaveProtocolEnabled =
-        IsEPFormChanged() && IsSaveableName(session_.workshop.txtEditTOPcolName, "*.tmo");
-    m_picSavePlateEnabled = IsPSFormChanged() && IsSaveableName(plates_.workshop.txtEditPSFileName, "*.psm");
+    m_picSaveProtocol.SetPictureEnabled(IsEPFormChanged() &&
+                                        IsSaveableName(session_.workshop.txtEditTOPcolName, "*.tmo"));
+    m_picSavePlate.SetPictureEnabled(IsPSFormChanged() &&
+                                     IsSaveableName(plates_.workshop.txtEditPSFileName, "*.psm"));
     ManageWorkshopRunButtons(!IsEPFormChanged() && !IsPSFormChanged());
 }
 
 void frmEdit::changed() {
+    // The plate editor judges the series boxes; the apply button shows its verdict.
+    const bool apply = plates_.workshop.dilutionApplyEnabled;
+    if (m_picApplyDilution.PictureEnabled() != apply) m_picApplyDilution.SetPictureEnabled(apply);
     if (onChanged) onChanged();
 }
 

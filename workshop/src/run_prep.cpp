@@ -2,6 +2,8 @@
 
 #include "common/failure.h"
 #include "common/frmDiagnosticsMngr.h"
+#include "common/library_services.h"
+#include "common/picture_keys.h"
 #include "common/str_utils.h"
 #include "platesetup/plate_grid.h"
 #include "platform/clock.h"
@@ -54,13 +56,27 @@ std::string DefaultDataFileName(std::int64_t wallSeconds) {
 RunPrepTab::RunPrepTab(protocol::ProtocolSession& session, run::RunState& run, platform::Clock& clock)
     : session_(session), run_(run), clock_(clock) {
     platesetup::modPSUtils::InitializePlateGrid(flxgrdSamplePlateRP);
+    m_picBeginRun.SetPictureBox(&picRPBegin);
+    // Until the window loads there is nothing to draw on: the state is kept, not drawn.
+    m_picBeginRun.SetFormLoadInProcess(true);
+    m_picBeginRun.Click.Connect([this] { m_picBeginRun_Click(); });
 }
 
 void RunPrepTab::changed() {
     if (onChanged) onChanged();
 }
 
-void RunPrepTab::Form_Load() {
+void RunPrepTab::Form_Load(const common::PictureImageList* images) {
+    std::int32_t mode = 0;
+    common::Library().QueryEmulationMode(mode);
+    // Bit 0: the camera is emulated.
+    const std::string word = (mode & 1) != 0 ? "beginemurun" : "beginrun";
+    using common::PictureKey;
+    using common::PictureState;
+    common::modChartAutoScale::InitPictureBox(
+        m_picBeginRun, PictureKey(word, PictureState::Normal), PictureKey(word, PictureState::MouseOver),
+        PictureKey(word, PictureState::MouseDown), PictureKey(word, PictureState::Disabled), images, false,
+        nullptr);
     RPEnableRun(false);
     run_.WellFactorModes().SetPWFCollectionMode();
     Form().lblSelectedWellFactor.clear();
@@ -69,7 +85,7 @@ void RunPrepTab::Form_Load() {
 
 void RunPrepTab::RPEnableRun(bool enable) {
     m_bRPRunEnabled = enable;
-    Form().beginRunEnabled = enable;
+    m_picBeginRun.SetPictureEnabled(enable);
     changed();
 }
 

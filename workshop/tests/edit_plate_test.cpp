@@ -4,6 +4,7 @@
 #include "workshop/frmEdit.h"
 
 #include "catalog_fixture.h"
+#include "picture_keys_fixture.h"
 #include "plate_fixture.h"
 #include "platesetup/plate_grid.h"
 #include "platesetup/ps_utils.h"
@@ -47,7 +48,7 @@ protected:
         seedDefaults();
         ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
         session.currentUserName = "User1";
-        form.Form_Load();
+        form.Form_Load(workshop::testing::PictureKeys());
         p.ed.DisplayCustomPlateSetup();
         tab.optFAM_Click();
         form.InitializeEditBool(2);

@@ -4,6 +4,7 @@
 
 #include "catalog_fixture.h"
 #include "kessrin/api.h"
+#include "picture_keys_fixture.h"
 #include "plate_fixture.h"
 #include "platform/paths.h"
 #include "protocol/gradient_tables.h"
@@ -27,7 +28,7 @@ protected:
         session.gradients = &tables_;
         ASSERT_EQ(protocol::modTOPcolUtils::InitGradientTables(false, tables_), 0);
         session.currentUserName = "User1";
-        form.Form_Load();
+        form.Form_Load(workshop::testing::PictureKeys());
         // Stage 1: 95.0, 55.0, 72.0, once.
         protocol::modTOPcolUtils::NewEPProtocol(session);
         form.InitializeEditBool(1);

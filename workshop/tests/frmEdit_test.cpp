@@ -5,6 +5,7 @@
 #include "catalog_fixture.h"
 #include "kessrin/api.h"
 #include "pcol_fixture.h"
+#include "picture_keys_fixture.h"
 #include "plate_fixture.h"
 #include "platesetup/plate_grid.h"
 #include "platesetup/ps_codes.h"
@@ -27,6 +28,14 @@ using platesetup::WorkshopPlateControls;
 using protocol::testing::FillGrid;
 using protocol::testing::Step;
 
+// The three run buttons move together; true when they are enabled.
+bool RunButtonsEnabled(const frmEdit& form) {
+    const bool on = form.m_picRunWithSelectedProtocol.PictureEnabled();
+    EXPECT_EQ(form.m_picRunWithSelectedPlate.PictureEnabled(), on);
+    EXPECT_EQ(form.m_picEPSRunEndPoint.PictureEnabled(), on);
+    return on;
+}
+
 class Workshop : public catalog_testing::RegistryTest {
 protected:
     platesetup::testing::Plates p;
@@ -43,7 +52,7 @@ protected:
         // The Library's plate view, which has no window in these tests.
         platesetup::modPSUtils::InitializePlateGrid(p.ed.library.flxgrdDyePlateView);
         platesetup::modPSUtils::InitializeQuantIDsSpread(p.ed.library.vaSpreadVPSQuantitiesIDs);
-        form.Form_Load();
+        form.Form_Load(workshop::testing::PictureKeys());
     }
     void TearDown() override {
         for (std::int32_t h = 1; h <= 10; ++h) kessrin::Kessrin().TcbCloseBuffer(h);
@@ -91,6 +100,73 @@ protected:
     }
 };
 
+// The load makes the nine picture buttons of the window's own tabs: each draws its own
+// images, a disabled one raises no Click, and the run and save rules draw at once.
+TEST_F(Workshop, LoadMakesThePictureButtonsWithTheirOwnImages) {
+    struct Row {
+        common::CPictureBox& button;
+        common::PictureBoxModel& box;
+        const char* word;
+    };
+    const Row rows[] = {
+        {form.m_picImport, form.picImport, "import"},
+        {form.m_picApplyDilution, form.picCalculateDilutionSeries, "applydilution"},
+        {form.m_picSavePlate, form.picEPSSave, "saveplate"},
+        {form.m_picEPSRunEndPoint, form.picEPSEPARun, "endpointrun"},
+        {form.m_picRunWithSelectedProtocol, form.picEPSRun, "runwithselprotocol"},
+        {form.m_picSaveProtocol, form.picEPSave, "saveprotocol"},
+        {form.m_picRunWithSelectedPlate, form.picEPRun, "runwithselplate"},
+        {form.m_picCopyToClipboard, form.picCopytoClipboard, "copytoclip"},
+        {form.m_picPrintSpread, form.picPrintSpread, "printspread"},
+    };
+    for (const Row& row : rows) {
+        const std::string word = row.word;
+        ASSERT_EQ(row.button.PictureBox(), &row.box) << word;
+        // Pressed and released with the pointer inside: the pressed, then the mouse-over image.
+        row.button.SetPictureEnabled(true);
+        row.button.PictureBox_MouseMove(0);
+        EXPECT_EQ(row.box.Picture(), word + "_mouseover");
+        row.button.PictureBox_MouseDown(common::kLeftButton);
+        EXPECT_EQ(row.box.Picture(), word + "_mousedown");
+        row.button.PictureBox_MouseUp(common::kLeftButton);
+        row.button.PictureBox_MouseLeave();
+        EXPECT_EQ(row.box.Picture(), word + "_normal");
+        row.button.SetPictureEnabled(false);
+        EXPECT_EQ(row.box.Picture(), word + "_disabled");
+    }
+    // Nothing was drawn that the image list lacks, and no fault was reported.
+    for (const auto& box : ui.ui.boxes) ADD_FAILURE() << box.text;
+
+    // A disabled Save Protocol does nothing; enabled, its click saves (here: refuses the empty protocol).
+    form.InitializeEditBool(3);
+    EXPECT_EQ(form.picEPSave.Picture(), "saveprotocol_disabled");
+    EXPECT_EQ(form.picEPSSave.Picture(), "saveplate_disabled");
+    EXPECT_EQ(form.picEPSRun.Picture(), "runwithselprotocol_normal");
+    ui.ui.barLines.clear();
+    form.m_picSaveProtocol.PictureBox_MouseDown(common::kLeftButton);
+    form.m_picSaveProtocol.PictureBox_Click();
+    EXPECT_TRUE(ui.ui.barLines.empty());
+    session.workshop.txtEditTOPcolName = "Two.tmo";
+    form.SetTMODirtyFlag(true);
+    EXPECT_EQ(form.picEPSave.Picture(), "saveprotocol_normal");
+    EXPECT_EQ(form.picEPSRun.Picture(), "runwithselprotocol_disabled");
+    form.m_picSaveProtocol.PictureBox_MouseDown(common::kLeftButton);
+    form.m_picSaveProtocol.PictureBox_Click();
+    ASSERT_FALSE(ui.ui.barLines.empty());
+    EXPECT_EQ(ui.ui.barLines.back().text, "Unable to save! Protocol is empty.");
+    EXPECT_TRUE(form.IsEPFormChanged());
+
+    // The apply button shows the plate editor's verdict on the series boxes.
+    form.m_picApplyDilution.SetPictureEnabled(true);
+    ASSERT_FALSE(w.dilutionApplyEnabled);
+    form.Refresh();
+    EXPECT_FALSE(form.m_picApplyDilution.PictureEnabled());
+    EXPECT_EQ(form.picCalculateDilutionSeries.Picture(), "applydilution_disabled");
+    w.dilutionApplyEnabled = true;
+    form.Refresh();
+    EXPECT_EQ(form.picCalculateDilutionSeries.Picture(), "applydilution_normal");
+}
+
 TEST_F(Workshop, LoadsOnItsProtocolTabWithBothDocumentsClean) {
     ASSERT_EQ(form.tabstripWorkshop.Count(), 4);
     const char* captions[] = {"Edit Protocol", "Edit Plate Setup", "View Quantities/Identifiers", "Run Prep"};
@@ -99,9 +175,9 @@ TEST_F(Workshop, LoadsOnItsProtocolTabWithBothDocumentsClean) {
     EXPECT_TRUE(form.fraEditProtocolVisible);
     EXPECT_FALSE(form.fraEditOpticalVisible || form.fraEditCitationsVisible || form.fraEditRunPrepVisible);
     EXPECT_EQ(flags(), (Flags{false, false, false, false}));
-    EXPECT_FALSE(form.m_picSaveProtocolEnabled);
-    EXPECT_FALSE(form.m_picSavePlateEnabled);
-    EXPECT_TRUE(form.runButtonsEnabled);
+    EXPECT_FALSE(form.m_picSaveProtocol.PictureEnabled());
+    EXPECT_FALSE(form.m_picSavePlate.PictureEnabled());
+    EXPECT_TRUE(RunButtonsEnabled(form));
     EXPECT_EQ(session.workshop.txtEditTOOwnerID, "User1");
     EXPECT_EQ(w.txtNewNumber, "1");
     // The protocol flows reach this window's plate side and tabs.
@@ -301,8 +377,8 @@ TEST_F(Workshop, SaveButtonsFollowTheFlagAndTheName) {
         SCOPED_TRACE(std::string("protocol ") + c.name);
         session.workshop.txtEditTOPcolName = c.name;
         form.SetTMODirtyFlag(c.dirty);
-        EXPECT_EQ(form.m_picSaveProtocolEnabled, c.enabled);
-        EXPECT_EQ(form.runButtonsEnabled, !c.dirty);
+        EXPECT_EQ(form.m_picSaveProtocol.PictureEnabled(), c.enabled);
+        EXPECT_EQ(RunButtonsEnabled(form), !c.dirty);
     }
     // A run needs both documents saved: the protocol is clean while the plate changes.
     form.SetTMODirtyFlag(false);
@@ -310,33 +386,33 @@ TEST_F(Workshop, SaveButtonsFollowTheFlagAndTheName) {
         SCOPED_TRACE(std::string("plate ") + c.name);
         w.txtEditPSFileName = c.name;
         form.SetPTSDirtyFlag(c.dirty);
-        EXPECT_EQ(form.m_picSavePlateEnabled, c.enabled);
-        EXPECT_EQ(form.runButtonsEnabled, !c.dirty);
+        EXPECT_EQ(form.m_picSavePlate.PictureEnabled(), c.enabled);
+        EXPECT_EQ(RunButtonsEnabled(form), !c.dirty);
     }
     bool running = true;
     form.isProtocolRunning = [&] { return running; };
     form.SetTMODirtyFlag(false);
-    EXPECT_FALSE(form.runButtonsEnabled);
+    EXPECT_FALSE(RunButtonsEnabled(form));
     // Not under remote control: no run either.
     running = false;
     form.SetPTSDirtyFlag(false);
     form.isInRemote = [] { return false; };
     form.SetTMODirtyFlag(false);
-    EXPECT_FALSE(form.runButtonsEnabled);
+    EXPECT_FALSE(RunButtonsEnabled(form));
     form.isInRemote = [] { return true; };
     form.SetTMODirtyFlag(false);
-    EXPECT_TRUE(form.runButtonsEnabled);
+    EXPECT_TRUE(RunButtonsEnabled(form));
 }
 
 TEST_F(Workshop, ProtocolEditedSavedAndReopened) {
     protocolInWorkshop("Two.tmo", "User1");
     session.workshop.vaSpreadEdit.grid.SetText(protocol::pcol::Setpoint, 3, "58.0");
     form.SetTMODirtyFlag(true);
-    EXPECT_TRUE(form.m_picSaveProtocolEnabled);
+    EXPECT_TRUE(form.m_picSaveProtocol.PictureEnabled());
     ASSERT_TRUE(form.SaveTOPcolToFile());
     EXPECT_EQ(flags(), (Flags{false, false, false, false}));
-    EXPECT_FALSE(form.m_picSaveProtocolEnabled);
-    EXPECT_TRUE(form.runButtonsEnabled);
+    EXPECT_FALSE(form.m_picSaveProtocol.PictureEnabled());
+    EXPECT_TRUE(RunButtonsEnabled(form));
     protocol::TODocRec back;
     back.FilePath = dir.file("Two.tmo");
     ASSERT_EQ(protocol::modTOBufferMngr::OpenProtocolFile(back), 0);
@@ -380,7 +456,7 @@ TEST_F(Workshop, SaveProtocolRefusesAProtocolThatReadsNothing) {
     EXPECT_EQ(ui.ui.barLines.back().type, 1);
     EXPECT_EQ(Bytes(dir.file("Quiet.tmo")), before);
     EXPECT_TRUE(form.IsEPFormChanged());
-    EXPECT_TRUE(form.m_picSaveProtocolEnabled);
+    EXPECT_TRUE(form.m_picSaveProtocol.PictureEnabled());
     EXPECT_EQ(lists.protocolRefreshes, 0);
     session.windows.fileList = protocol::NullProtocolWindows().fileList;
 }
@@ -419,8 +495,8 @@ TEST_F(Workshop, AnotherUsersProtocolAsksForANameAndACancelKeepsItUnsaved) {
     form.SetTMODirtyFlag(true);
     EXPECT_FALSE(form.SaveTOPcolToFile());  // the name dialog answers "cancelled"
     EXPECT_TRUE(form.IsEPFormChanged());
-    EXPECT_TRUE(form.m_picSaveProtocolEnabled);
-    EXPECT_FALSE(form.runButtonsEnabled);
+    EXPECT_TRUE(form.m_picSaveProtocol.PictureEnabled());
+    EXPECT_FALSE(RunButtonsEnabled(form));
 }
 
 TEST_F(Workshop, PlateEditedSavedAsAndReopened) {
@@ -436,7 +512,7 @@ TEST_F(Workshop, PlateEditedSavedAsAndReopened) {
     EXPECT_EQ(lists.selectedPlate, "Mine.psm");
     p.ed.fileList = platesetup::NoPlateFiles();
     EXPECT_EQ(flags(), (Flags{false, false, false, false}));
-    EXPECT_FALSE(form.m_picSavePlateEnabled);
+    EXPECT_FALSE(form.m_picSavePlate.PictureEnabled());
     ASSERT_EQ(ui.ui.dialogs.size(), 1u);
     const platesetup::WellInfoArray saved = p.docs->EPSWellInfo;
     p.ed.DisplayCustomPlateSetup();
@@ -516,8 +592,8 @@ TEST_F(Workshop, LoadingOverAChangedProtocol) {
         ui.ui.boxAnswers = {c.answer};
         EXPECT_EQ(form.QueryAndSaveTOPCol(false), c.stop);
         EXPECT_EQ(form.IsEPFormChanged(), c.stillChanged);
-        EXPECT_EQ(form.m_picSaveProtocolEnabled, c.stillChanged);
-        EXPECT_EQ(form.runButtonsEnabled, !c.stillChanged);
+        EXPECT_EQ(form.m_picSaveProtocol.PictureEnabled(), c.stillChanged);
+        EXPECT_EQ(RunButtonsEnabled(form), !c.stillChanged);
     }
 }
 

@@ -7,6 +7,8 @@
 #include "diagnostics_capture.h"
 #include "fake_camera.h"
 #include "fake_instrument.h"
+#include "fake_services.h"
+#include "picture_keys_fixture.h"
 #include "platesetup/ps_utils2.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -85,7 +87,7 @@ protocol::TODocRec Protocol() {
     return doc;
 }
 
-class RunPrep : public testing::Test {
+class RunPrep : public ::testing::Test {
 protected:
     RunPrep() : scoped(FakeCamera::Api(FakeInstrument::Api())) {
         FakeInstrument::Reset();
@@ -98,7 +100,7 @@ protected:
         state.rtuInitializeSlots();
         tab.SetWindows(windows);
         tab.SetImagingBias(imaging);
-        tab.Form_Load();
+        tab.Form_Load(workshop::testing::PictureKeys());
         tab.Form().txtRPPcolFilename = "Run A.tmo";
         tab.Form().txtRPPSFilename = "Plate A.psm";
     }
@@ -160,6 +162,33 @@ protected:
     RecordingWindows windows;
     ScriptedImaging imaging;
 };
+
+// Begin Run draws the emulation pictures when the library emulates the camera (bit 0 of
+// its mode); it is off after the load, and a click on it then begins nothing.
+TEST_F(RunPrep, BeginRunDrawsItsPicturesByTheLibrarysEmulationMode) {
+    const struct {
+        std::int32_t mode;
+        const char* word;
+    } cases[] = {{0, "beginrun"}, {1, "beginemurun"}, {2, "beginrun"}, {3, "beginemurun"}};
+    for (const auto& c : cases) {
+        common::testing::FakeLibrary library;
+        library.mode = c.mode;
+        tab.Form_Load(workshop::testing::PictureKeys());
+        const std::string word = c.word;
+        EXPECT_FALSE(tab.IsRunEnabled()) << c.mode;
+        EXPECT_EQ(tab.picRPBegin.Picture(), word + "_disabled") << c.mode;
+        tab.m_picBeginRun.PictureBox_MouseDown(common::kLeftButton);
+        tab.m_picBeginRun.PictureBox_MouseUp(common::kLeftButton);
+        tab.m_picBeginRun.PictureBox_Click();
+        EXPECT_TRUE(windows.calls.empty()) << c.mode;
+        tab.RPEnableRun(true);
+        EXPECT_EQ(tab.picRPBegin.Picture(), word + "_normal") << c.mode;
+        tab.m_picBeginRun.PictureBox_MouseDown(common::kLeftButton);
+        EXPECT_EQ(tab.picRPBegin.Picture(), word + "_mousedown") << c.mode;
+        tab.m_picBeginRun.PictureBox_MouseUp(common::kLeftButton);
+    }
+    for (const auto& box : ui.ui.boxes) ADD_FAILURE() << box.text;
+}
 
 TEST_F(RunPrep, TheSampleVolumeMustRoundTo15To100Microlitres) {
     struct Case {
@@ -333,7 +362,7 @@ TEST_F(RunPrep, BeginRunDownloadsThenOptimisesTheBiasThenStarts) {
     EXPECT_EQ(bo, (std::vector<std::string>{"BO: Initial Bias = 70 Exposure = 2048ms",
                                             "BO: Optimized Bias = 70 Return code = 0"}));
     EXPECT_EQ(state.CurrentRun().RunState, 1);
-    EXPECT_FALSE(tab.Form().beginRunEnabled);
+    EXPECT_FALSE(tab.m_picBeginRun.PictureEnabled());
     EXPECT_FALSE(tab.Form().runNotesEnabled);
     EXPECT_TRUE(ui.ui.barLines.empty());
     EXPECT_EQ(view.menu.back(), false);
@@ -346,7 +375,7 @@ TEST_F(RunPrep, CancellingTheFileDialogChangesNothing) {
     ASSERT_EQ(windows.calls, (std::vector<std::string>{"ask Data 14-Nov-23 2213"}));
     EXPECT_TRUE(FakeInstrument::calls.empty());
     EXPECT_TRUE(ui.ui.barLines.empty());
-    EXPECT_TRUE(tab.Form().beginRunEnabled);
+    EXPECT_TRUE(tab.m_picBeginRun.PictureEnabled());
     EXPECT_EQ(state.SlotRec(0).State, common::SlotLoaded);
 }
 
@@ -361,7 +390,7 @@ TEST_F(RunPrep, AStartThatFailsAfterTheDownloadClearsTheStoredProtocol) {
     EXPECT_EQ(FakeInstrument::calls.back(), "ClearRunProtocol 0,0");
     EXPECT_EQ(state.SlotRec(0).State, common::SlotIdle);
     EXPECT_FALSE(state.IsProtocolRunning(0));
-    EXPECT_FALSE(tab.Form().beginRunEnabled);
+    EXPECT_FALSE(tab.m_picBeginRun.PictureEnabled());
     EXPECT_EQ(view.menu.back(), true);
     EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "Run-Time Central"), 0);
 }

@@ -1,5 +1,6 @@
 #include "EditPlateView.h"
 
+#include "picture_button_view.h"
 #include "qt_text.h"
 
 #include <QCheckBox>
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -29,7 +29,8 @@ const std::pair<const char*, const char*> kTools[] = {
 
 }  // namespace
 
-EditPlateView::EditPlateView(frmEdit& form, QWidget* parent) : QWidget(parent), form_(form) {
+EditPlateView::EditPlateView(frmEdit& form, const common::ui::PictureImages& images, QWidget* parent)
+    : QWidget(parent), form_(form) {
     EditPlateTab& tab = form_.EditPlate();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -118,16 +119,17 @@ EditPlateView::EditPlateView(frmEdit& form, QWidget* parent) : QWidget(parent), 
     direction->addWidget(increasing_);
     direction->addWidget(decreasing_);
     seriesForm->addRow(direction);
-    apply_ = new QPushButton("Apply Dilution Series", seriesFields_);
-    apply_->setObjectName("picCalculateDilutionSeries");
-    connect(apply_, &QPushButton::clicked, this, [&tab] { tab.m_picApplyDilution_Click(); });
-    seriesForm->addRow(apply_);
+    auto* apply =
+        new common::ui::PictureButtonView(form_.m_picApplyDilution, form_.picCalculateDilutionSeries, images,
+                                          "applydilution_normal", seriesFields_);
+    apply->setObjectName("picCalculateDilutionSeries");
+    seriesForm->addRow(apply);
     column->addWidget(seriesFields_);
 
-    import_ = new QPushButton("Import", this);
-    import_->setObjectName("picImport");
-    connect(import_, &QPushButton::clicked, this, [&tab] { tab.DoImport(); });
-    column->addWidget(import_);
+    auto* import =
+        new common::ui::PictureButtonView(form_.m_picImport, form_.picImport, images, "import_normal", this);
+    import->setObjectName("picImport");
+    column->addWidget(import);
     notes_ = new QPlainTextEdit(this);
     notes_->setObjectName("txtEditPTSDesc");
     notes_->setPlaceholderText("Notes");
@@ -198,8 +200,6 @@ void EditPlateView::refreshWidgets() {
     setText(seriesId_, w.txtSeriesID);
     increasing_->setChecked(w.optIncreaseConc);
     decreasing_->setChecked(!w.optIncreaseConc);
-    apply_->setEnabled(w.dilutionApplyEnabled);
-    import_->setEnabled(tab.importEnabled);
     if (notes_->toPlainText() != FromCp1252(w.txtEditPTSDesc))
         notes_->setPlainText(FromCp1252(w.txtEditPTSDesc));
 }

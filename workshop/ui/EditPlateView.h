@@ -14,16 +14,19 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
 class QComboBox;
+
+namespace common::ui {
+class PictureImages;
+}
 
 namespace workshop::ui {
 
 class EditPlateView final : public QWidget {
     Q_OBJECT
 public:
-    EditPlateView(frmEdit& form, QWidget* parent = nullptr);
+    EditPlateView(frmEdit& form, const common::ui::PictureImages& images, QWidget* parent = nullptr);
     void Refresh();
 
 private:
@@ -54,8 +57,6 @@ private:
     QLineEdit* seriesId_ = nullptr;
     QRadioButton* increasing_ = nullptr;
     QRadioButton* decreasing_ = nullptr;
-    QPushButton* apply_ = nullptr;
-    QPushButton* import_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
     platform::EchoGuard refreshing_;
 };

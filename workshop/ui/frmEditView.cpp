@@ -4,6 +4,8 @@
 #include "GradientBoxView.h"
 #include "flexgrid_view.h"
 #include "list_binding.h"
+#include "picture_button_view.h"
+#include "picture_images.h"
 #include "protocol_pictures.h"
 #include "qt_text.h"
 #include "run_prep_view.h"
@@ -11,6 +13,8 @@
 #include "tabstrip_binding.h"
 #include "tree_view.h"
 #include "well_images.h"
+
+#include "common/picture_keys.h"
 
 #include <QCursor>
 
@@ -20,7 +24,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -56,7 +59,8 @@ int VbButton(Qt::MouseButton button) {
 
 }  // namespace
 
-frmEditView::frmEditView(frmEdit& form, QWidget* parent) : QWidget(parent), form_(form) {
+frmEditView::frmEditView(frmEdit& form, const common::ui::PictureImages& images, QWidget* parent)
+    : QWidget(parent), form_(form), images_(images) {
     setObjectName("frmEdit");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -92,9 +96,8 @@ frmEditView::frmEditView(frmEdit& form, QWidget* parent) : QWidget(parent), form
         top->addWidget(protocolName_, 1);
         protocolPlateName_ = banner(frames_[0], "lblEditTOPColPSFileName");
         top->addWidget(protocolPlateName_, 1);
-        saveProtocol_ = new QPushButton("Save Protocol", frames_[0]);
-        saveProtocol_->setObjectName("picEPSave");
-        connect(saveProtocol_, &QPushButton::clicked, this, [this] { form_.EPSave_Click(); });
+        saveProtocol_ =
+            pictureButton(form_.m_picSaveProtocol, form_.picEPSave, "picEPSave", "saveprotocol", frames_[0]);
         top->addWidget(saveProtocol_);
         column->addLayout(top);
         column->addWidget(protocolTools(frames_[0]));
@@ -130,15 +133,14 @@ frmEditView::frmEditView(frmEdit& form, QWidget* parent) : QWidget(parent), form
         connect(plateName_, &QLineEdit::editingFinished, this,
                 [this] { form_.EditPlate().txtEditPSFileName_LostFocus(); });
         top->addWidget(plateName_, 1);
-        savePlate_ = new QPushButton("Save Plate", frames_[1]);
-        savePlate_->setObjectName("picEPSSave");
-        connect(savePlate_, &QPushButton::clicked, this, [this] { form_.EPSSave_Click(); });
+        savePlate_ =
+            pictureButton(form_.m_picSavePlate, form_.picEPSSave, "picEPSSave", "saveplate", frames_[1]);
         top->addWidget(savePlate_);
         column->addLayout(top);
         static platform::qt::ImageList wells;
         if (wells.count() == 0) platesetup::ui::LoadWellPictures(wells, devicePixelRatioF());
         auto* body = new QHBoxLayout;
-        plateTools_ = new EditPlateView(form_, frames_[1]);
+        plateTools_ = new EditPlateView(form_, images_, frames_[1]);
         plateTools_->setFixedWidth(320);
         body->addWidget(plateTools_);
         auto* grid =
@@ -159,14 +161,10 @@ frmEditView::frmEditView(frmEdit& form, QWidget* parent) : QWidget(parent), form
         sheet->setObjectName("vaSpreadPTSQuantitiesIDs");
         column->addWidget(sheet, 1);
         auto* output = new QHBoxLayout;
-        auto* copy = new QPushButton("Copy", frames_[2]);
-        copy->setObjectName("picCopytoClipboard");
-        connect(copy, &QPushButton::clicked, this, [this] { form_.EditPlate().CopyToClipBoard(); });
-        auto* print = new QPushButton("Print", frames_[2]);
-        print->setObjectName("picPrintSpread");
-        connect(print, &QPushButton::clicked, this, [this] { form_.EditPlate().PrintSpread(); });
-        output->addWidget(copy);
-        output->addWidget(print);
+        output->addWidget(pictureButton(form_.m_picCopyToClipboard, form_.picCopytoClipboard,
+                                        "picCopytoClipboard", "copytoclip", frames_[2]));
+        output->addWidget(pictureButton(form_.m_picPrintSpread, form_.picPrintSpread, "picPrintSpread",
+                                        "printspread", frames_[2]));
         output->addStretch(1);
         column->addLayout(output);
         form_.EditPlate().sheetOutput = sheetOutput_;
@@ -193,6 +191,15 @@ frmEditView::~frmEditView() {
     form_.Session().workshop.gbGradientBox.Changed.Disconnect(gradientConnection_);
 }
 
+common::ui::PictureButtonView* frmEditView::pictureButton(common::CPictureBox& button,
+                                                          common::PictureBoxModel& box, const char* name,
+                                                          const char* word, QWidget* parent) {
+    auto* picture = new common::ui::PictureButtonView(
+        button, box, images_, common::PictureKey(word, common::PictureState::Normal), parent);
+    picture->setObjectName(name);
+    return picture;
+}
+
 QLabel* frmEditView::banner(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
@@ -217,11 +224,7 @@ void frmEditView::Refresh() {
     fluorName_->setText("Fluorophore: " + FromCp1252(plate.txtEPSQIDsFluorName));
     runProtocol_->setText("Protocol: " + FromCp1252(session.runPrep.txtRPPcolFilename));
     runPlate_->setText("Plate Setup: " + FromCp1252(session.runPrep.txtRPPSFilename));
-    for (QPushButton* run : {runWithSelectedPlate_, runWithSelectedProtocol_, runEndPoint_})
-        if (run) run->setEnabled(form_.runButtonsEnabled);
     gradient_->setVisible(session.workshop.gbGradientBox.Visible());
-    saveProtocol_->setEnabled(form_.m_picSaveProtocolEnabled);
-    savePlate_->setEnabled(form_.m_picSavePlateEnabled);
     if (tabs_->currentIndex() != form_.tabstripWorkshop.SelectedIndex() - 1)
         tabs_->setCurrentIndex(form_.tabstripWorkshop.SelectedIndex() - 1);
 }
@@ -335,24 +338,16 @@ void frmEditView::AttachRunPrep(RunPrepTab& runPrep) {
         return qobject_cast<QBoxLayout*>(
             frames_[static_cast<std::size_t>(frame)]->layout()->itemAt(0)->layout());
     };
-    auto button = [this](QBoxLayout* row, const char* caption, const char* name) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        row->addWidget(b);
-        return b;
-    };
-    runWithSelectedPlate_ = button(topRow(0), "Run", "picEPRun");
-    connect(runWithSelectedPlate_, &QPushButton::clicked, this,
-            [&runPrep] { runPrep.InitiateRunFromWorkshop(); });
-    runWithSelectedProtocol_ = button(topRow(1), "Run", "picEPSRun");
-    connect(runWithSelectedProtocol_, &QPushButton::clicked, this,
-            [&runPrep] { runPrep.InitiateRunFromWorkshop(); });
-    runEndPoint_ = button(topRow(1), "End Point Run", "picEPSEPARun");
-    connect(runEndPoint_, &QPushButton::clicked, this, [&runPrep] { runPrep.InitiateEPRunFromWorkshop(); });
+    topRow(0)->addWidget(
+        pictureButton(form_.m_picRunWithSelectedPlate, form_.picEPRun, "picEPRun", "runwithselplate", this));
+    topRow(1)->addWidget(pictureButton(form_.m_picRunWithSelectedProtocol, form_.picEPSRun, "picEPSRun",
+                                       "runwithselprotocol", this));
+    topRow(1)->addWidget(
+        pictureButton(form_.m_picEPSRunEndPoint, form_.picEPSEPARun, "picEPSEPARun", "endpointrun", this));
     auto* column = qobject_cast<QBoxLayout*>(frames_[3]->layout());
     // The set-up takes the place of the stretch below the two names.
     delete column->takeAt(column->count() - 1);
-    column->addWidget(new RunPrepView(runPrep, frames_[3]), 1);
+    column->addWidget(new RunPrepView(runPrep, images_, frames_[3]), 1);
     Refresh();
 }
 

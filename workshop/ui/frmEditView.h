@@ -1,5 +1,5 @@
 // The Workshop window on screen: the tab bar over its four frames, the name
-// banners, the Save buttons, the protocol grid, the plate grid and the
+// banners, the picture buttons, the protocol grid, the plate grid and the
 // quantities sheet. Every user action goes to the window state; the view redraws
 // when the state says it changed.
 #pragma once
@@ -15,7 +15,6 @@
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPushButton;
 class QTabBar;
 class QToolButton;
 class QTableView;
@@ -23,13 +22,18 @@ class QTableView;
 namespace protocol::ui {
 class GradientBoxView;
 }
+namespace common::ui {
+class PictureButtonView;
+class PictureImages;
+}  // namespace common::ui
 
 namespace workshop::ui {
 
 class frmEditView final : public QWidget {
     Q_OBJECT
 public:
-    explicit frmEditView(frmEdit& form, QWidget* parent = nullptr);
+    // `images`: the pictures of the picture buttons; they outlive the view.
+    frmEditView(frmEdit& form, const common::ui::PictureImages& images, QWidget* parent = nullptr);
     ~frmEditView() override;
 
     void Refresh();
@@ -38,18 +42,22 @@ public:
 
     QTabBar* TabBar() const { return tabs_; }
     QWidget* Frame(int tab) const { return frames_[static_cast<std::size_t>(tab - 1)]; }
-    QPushButton* SaveProtocolButton() const { return saveProtocol_; }
-    QPushButton* SavePlateButton() const { return savePlate_; }
+    common::ui::PictureButtonView* SaveProtocolButton() const { return saveProtocol_; }
+    common::ui::PictureButtonView* SavePlateButton() const { return savePlate_; }
     protocol::ui::GradientBoxView* GradientBox() const { return gradient_; }
     QMenu* ToolMenu(int menu) const;
 
 private:
     QLabel* banner(QWidget* parent, const char* name);
+    // The picture of `button` named after its picture box; `word` names its images.
+    common::ui::PictureButtonView* pictureButton(common::CPictureBox& button, common::PictureBoxModel& box,
+                                                 const char* name, const char* word, QWidget* parent);
     QWidget* protocolTools(QWidget* parent);
     void refreshTools();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     frmEdit& form_;
+    const common::ui::PictureImages& images_;
     QTabBar* tabs_ = nullptr;
     std::array<QWidget*, 4> frames_{};
     QLineEdit* protocolName_ = nullptr;
@@ -67,11 +75,8 @@ private:
     QLabel* fluorName_ = nullptr;
     QLabel* runProtocol_ = nullptr;
     QLabel* runPlate_ = nullptr;
-    QPushButton* saveProtocol_ = nullptr;
-    QPushButton* savePlate_ = nullptr;
-    QPushButton* runWithSelectedPlate_ = nullptr;
-    QPushButton* runWithSelectedProtocol_ = nullptr;
-    QPushButton* runEndPoint_ = nullptr;
+    common::ui::PictureButtonView* saveProtocol_ = nullptr;
+    common::ui::PictureButtonView* savePlate_ = nullptr;
     protocol::ui::GradientBoxView* gradient_ = nullptr;
     int gradientConnection_ = 0;
     int toolsConnection_ = 0;

@@ -1,6 +1,7 @@
 #include "run_prep_view.h"
 
 #include "flexgrid_view.h"
+#include "picture_button_view.h"
 #include "qt_text.h"
 #include "well_images.h"
 
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -19,7 +19,8 @@ namespace workshop::ui {
 using platform::qt::FromCp1252;
 using platform::qt::ToCp1252;
 
-RunPrepView::RunPrepView(RunPrepTab& tab, QWidget* parent) : QWidget(parent), tab_(tab) {
+RunPrepView::RunPrepView(RunPrepTab& tab, const common::ui::PictureImages& images, QWidget* parent)
+    : QWidget(parent), tab_(tab) {
     setObjectName("RunPrep");
     auto* outer = new QVBoxLayout(this);
     // The run protocol's profile graph goes here.
@@ -79,9 +80,9 @@ RunPrepView::RunPrepView(RunPrepTab& tab, QWidget* parent) : QWidget(parent), ta
     volumeRow->addWidget(volume_);
     volumeRow->addWidget(new QLabel("ul"));
     volumeRow->addStretch(1);
-    beginRun_ = new QPushButton("Begin Run", this);
+    beginRun_ = new common::ui::PictureButtonView(tab_.m_picBeginRun, tab_.picRPBegin, images,
+                                                  "beginrun_normal", this);
     beginRun_->setObjectName("picRPBegin");
-    connect(beginRun_, &QPushButton::clicked, this, [this] { tab_.m_picBeginRun_Click(); });
     volumeRow->addWidget(beginRun_);
     column->addLayout(volumeRow);
     progress_ = new QLabel(this);
@@ -108,7 +109,6 @@ void RunPrepView::Refresh() {
     dynamic_->setEnabled(f.optRPWellFactors[1].enabled);
     wellFactor_->setText(FromCp1252(f.lblSelectedWellFactor));
     if (ToCp1252(volume_->text()) != f.txtRPSampleVol) volume_->setText(FromCp1252(f.txtRPSampleVol));
-    beginRun_->setEnabled(f.beginRunEnabled);
     progress_->setText(FromCp1252(f.lblBeginRun));
     progress_->repaint();
 }

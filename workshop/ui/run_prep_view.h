@@ -10,19 +10,24 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
+
+namespace common::ui {
+class PictureButtonView;
+class PictureImages;
+}  // namespace common::ui
 
 namespace workshop::ui {
 
 class RunPrepView final : public QWidget {
     Q_OBJECT
 public:
-    explicit RunPrepView(RunPrepTab& tab, QWidget* parent = nullptr);
+    // `images`: the pictures of Begin Run; they outlive the view.
+    RunPrepView(RunPrepTab& tab, const common::ui::PictureImages& images, QWidget* parent = nullptr);
     ~RunPrepView() override;
 
     void Refresh();
-    QPushButton* BeginRunButton() const { return beginRun_; }
+    common::ui::PictureButtonView* BeginRunButton() const { return beginRun_; }
 
 private:
     RunPrepTab& tab_;
@@ -31,7 +36,7 @@ private:
     QRadioButton* persistent_ = nullptr;
     QRadioButton* dynamic_ = nullptr;
     QLineEdit* volume_ = nullptr;
-    QPushButton* beginRun_ = nullptr;
+    common::ui::PictureButtonView* beginRun_ = nullptr;
     QLabel* progress_ = nullptr;
     platform::EchoGuard refreshing_;
 };

@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QtCharts/QAbstractAxis>
+#include <memory>
 
 namespace amplification {
 namespace {
@@ -205,12 +206,17 @@ TEST(AmpWindowView, TheDataAnalysisWindowDialogShowsAndForwards) {
     EXPECT_EQ(form.txtWindowWidth.Text(), "90");
     view.Option(frmDDPCRACSetMeanWindow::kPickFromPlot).click();
     EXPECT_TRUE(form.picUserDirectionsVisible);
+    // Each showing makes a dialog of its own over the one window: one made and closed
+    // meanwhile is not reached when the width changes; this one follows.
+    std::make_unique<ui::frmDDPCRACSetMeanWindowView>(form).reset();
+    form.txtWindowWidth.SetText("80");
+    EXPECT_EQ(view.WidthBox().text(), "80");
     view.OKButton().click();
     EXPECT_FALSE(form.Visible);
     EXPECT_TRUE(f.window.IsMeanWindowStateSet());
     analysis::PCRDataAnalysisRec r;
     f.fx.analyst.QueryPCRDataAnalysisRec(r);
-    EXPECT_DOUBLE_EQ(r.DataWindowWidth, 0.9);
+    EXPECT_DOUBLE_EQ(r.DataWindowWidth, 0.8);
 }
 
 }  // namespace

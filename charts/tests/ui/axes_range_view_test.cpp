@@ -14,13 +14,17 @@ namespace {
 
 using Box = frmAxesRangeDefinition::Box;
 
+// The window as the amplification chart opens it.
+void OpenAsTheAmplificationChart(frmAxesRangeDefinition& form) {
+    form.InifrmAxesRange("PCR Amp Cycle Axes Range Definition", 0, 50, 2, -200, 5000, 500, 0, 45, 5, -150,
+                         4800, 250, 0, 1, 0, 1);
+}
+
 TEST(AxesRangeView, ShowsTheFormAndForwardsTheUsersActions) {
     platform::ScopedRecordingUi ui;
     frmAxesRangeDefinition form;
-    form.InifrmAxesRange("PCR Amp Cycle Axes Range Definition", 0, 50, 2, -200, 5000, 500, 0, 45, 5, -150,
-                         4800, 250, 0, 1, 0, 1);
+    OpenAsTheAmplificationChart(form);
     frmAxesRangeDefinitionView view(form);
-    form.Visible = true;
     view.show();
     EXPECT_EQ(view.windowTitle(), "PCR Amp Cycle Axes Range Definition");
     EXPECT_EQ(view.box(Box::YMax).text(), "5000");
@@ -40,27 +44,42 @@ TEST(AxesRangeView, ShowsTheFormAndForwardsTheUsersActions) {
     EXPECT_FALSE(view.yTicks().isEnabled());
     EXPECT_FALSE(view.yTicks().isChecked());
 
-    form.m_picOK.Click.Raise();
+    // The user's click on the OK picture, not a raised event: the button is live.
+    QTest::mouseClick(view.findChild<QWidget*>("picOk"), Qt::LeftButton);
     EXPECT_FALSE(form.Visible);
     EXPECT_EQ(view.result(), QDialog::Accepted);
     EXPECT_TRUE(form.DidUserChangePlotScaleRecord());
 }
 
-TEST(AxesRangeView, EscapeIsCancelAndReportsNoChange) {
-    platform::ScopedRecordingUi ui;
-    frmAxesRangeDefinition form;
-    form.InifrmAxesRange("PCR Amp Cycle Axes Range Definition", 0, 50, 2, -200, 5000, 500, 0, 45, 5, -150,
-                         4800, 250, 0, 1, 0, 1);
-    frmAxesRangeDefinitionView view(form);
-    form.Visible = true;
-    view.show();
-    view.box(Box::XMax).selectAll();
-    QTest::keyClicks(&view.box(Box::XMax), "40");
-    QTest::keyClick(&view, Qt::Key_Escape);
-    EXPECT_FALSE(form.Visible);
-    EXPECT_FALSE(view.isVisible());
-    EXPECT_EQ(view.result(), QDialog::Rejected);
-    EXPECT_FALSE(form.DidUserChangePlotScaleRecord());
+// Escape and a click on the Cancel picture both close the window with no change reported.
+TEST(AxesRangeView, EscapeOrCancelClosesAndReportsNoChange) {
+    const struct {
+        const char* how;
+        bool escape;
+        QDialog::DialogCode result;
+    } cases[] = {{"Escape", true, QDialog::Rejected}, {"Cancel clicked", false, QDialog::Accepted}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        platform::ScopedRecordingUi ui;
+        frmAxesRangeDefinition form;
+        OpenAsTheAmplificationChart(form);
+        frmAxesRangeDefinitionView view(form);
+        view.show();
+        view.box(Box::XMax).selectAll();
+        QTest::keyClicks(&view.box(Box::XMax), "40");
+        if (c.escape) {
+            QTest::keyClick(&view, Qt::Key_Escape);
+        } else {
+            auto* cancel = view.findChild<QWidget*>("picCancel");
+            ASSERT_NE(cancel, nullptr);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+        EXPECT_FALSE(form.Visible);
+        EXPECT_FALSE(view.isVisible());
+        EXPECT_EQ(view.result(), c.result);
+        EXPECT_FALSE(form.DidUserChangePlotScaleRecord());
+        EXPECT_TRUE(ui.ui.boxes.empty());
+    }
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(TraceStyleView, ShowsTheBlocksAndTheGridAndForwardsClicks) {
     QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
     ASSERT_TRUE(view.grab().save(PARVEX_BINARY_DIR "/artifacts/trace_style_dialog.png"));
 
-    form.m_picCancel.Click.Raise();
+    QTest::mouseClick(view.findChild<QWidget*>("picCancel"), Qt::LeftButton);
     EXPECT_FALSE(form.Visible);
     EXPECT_EQ(view.result(), QDialog::Accepted);
 }
@@ -54,8 +54,10 @@ TEST(TraceStyleView, EscapeAfterAPreviewTakesTheCancelPath) {
     frmColorDefinitonView view(form);
     view.show();
     QTest::mouseClick(&view.colorBlock(9), Qt::LeftButton);
-    ASSERT_NE(view.findChild<QWidget*>("picPreview"), nullptr);
-    form.m_picPreview.Click.Raise();
+    auto* preview = view.findChild<QWidget*>("picPreview");
+    ASSERT_NE(preview, nullptr);
+    // The user's click on the picture, not a raised event: the button is live.
+    QTest::mouseClick(preview, Qt::LeftButton);
     ASSERT_NE(styles.WellsInfoArr, opening);
 
     QTest::keyClick(&view, Qt::Key_Escape);

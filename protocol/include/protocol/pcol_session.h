@@ -53,7 +53,6 @@ struct RunPrepForm {
     MenuItem mnuRPDynamic;                       // "Collect well factors from &experimental plate"
     std::string lblSelectedWellFactor;
     std::string lblBeginRun;  // progress of Begin Run
-    bool beginRunEnabled = false;
 };
 
 // The Workshop's Edit Protocol tab.

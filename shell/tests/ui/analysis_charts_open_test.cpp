@@ -2,6 +2,7 @@
 // the Library: the melt window opens without a fault and lists its peaks, Apply
 // and Undo follow the user's peak edits, and both analysis charts zoom with the mouse.
 #include "ShellProgram.h"
+#include "analysis_program.h"
 #include "quantification_run.h"
 
 #include "amplification/frmDDPCRAmpCycle.h"
@@ -88,16 +89,8 @@ protected:
     void SetUp() override {
         // The test program's folder is made fresh at its start, as the program's first start makes it.
         program = std::make_unique<ShellProgram>(clock, &search);
-        // The program installs its own message boxes; the test records them instead.
-        platform::SetUi(&ui.ui);
-        program->SetOnEndProgram([] {});
-        ASSERT_TRUE(program->RunStartUp());
-        program->MainView().resize(1400, 1000);
-        program->MainView().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&program->MainView()));
-        // The instrument's calibration of the file's one fluor.
-        ResponseMatrixElementRecB element{"FAM-490", "490/20X", "530/30M", 0, 1.0};
-        ASSERT_EQ(modTableHop::WriteResponseMatrixElementRecB(element, true), 0);
+        shell::testing::StartShownForAnalysis(*program, ui.ui);
+        if (HasFatalFailure()) return;
         shell::testing::WriteQuantificationRun(
             platform::paths::Join(platform::paths::UserFolder(), "pcr and melt.odm"), kMeltReadings);
         ui.ui.boxes.clear();  // the start-up's own advisories
@@ -108,25 +101,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // The View Post-Run Data tab: a click on the file previews it, Analyze Data opens it.
-    void OpenThroughTheLibrary(const QString& name) {
-        auto* library = program->MainView().findChild<library::ui::frmLibraryView*>();
-        ASSERT_NE(library, nullptr);
-        library->TabBar()->setCurrentIndex(library::frmLibrary::kTabPostRun - 1);
-        QListView* files = library->FileList(library::frmLibrary::kTabPostRun);
-        ASSERT_NE(files, nullptr);
-        QModelIndex file;
-        for (int row = 0; row < files->model()->rowCount(); ++row) {
-            const QModelIndex i = files->model()->index(row, 0);
-            if (i.data().toString() == name) file = i;
-        }
-        ASSERT_TRUE(file.isValid()) << "the Library does not list " << name.toStdString();
-        files->scrollTo(file);
-        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(file).center());
-        ASSERT_TRUE(library->AnalyzeButton()->isEnabled());
-        QTest::mouseClick(library->AnalyzeButton(), Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
+    void OpenThroughTheLibrary(const QString& name) { shell::testing::OpenThroughTheLibrary(*program, name); }
 
     QTabBar* DataTabs() {
         QWidget* data = program->MainView().findChild<QWidget*>("tabstripData");

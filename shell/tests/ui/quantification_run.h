@@ -1,7 +1,7 @@
 // A data file as a run leaves it, for the tests that open one through the Library:
 // a regular PCR run of 25 cycles on four wells (two standards, an unknown and a
 // blank) in FAM-490 of the program's own catalog on the file's filter wheels,
-// optionally followed by a melt stage.
+// optionally followed by a melt stage (or a melt stage alone).
 #pragma once
 
 #include "analysis/analysis_records.h"
@@ -33,8 +33,9 @@ inline float MeltReading(int well, double t) {
 
 // `meltReadings` readings of a melt stage after the cycles, from 50 degrees up.
 // `runTimeStamp`: the run's start, seconds since 1970 (0: none recorded).
+// `cycles`: the PCR readings before the melt (0: a melt-only file).
 inline std::string WriteQuantificationRun(const std::string& path, std::int16_t meltReadings = 0,
-                                          std::int32_t runTimeStamp = 0) {
+                                          std::int32_t runTimeStamp = 0, std::int16_t cycles = kRunCycles) {
     opticaldata::ODDocRec rec;
     rec.FilePath = path;
     rec.RunTimeStamp = runTimeStamp;
@@ -84,7 +85,7 @@ inline std::string WriteQuantificationRun(const std::string& path, std::int16_t 
         return e;
     };
     const double mids[] = {14.0, 18.0, 16.0, 99.0};
-    for (std::int16_t cycle = 1; cycle <= kRunCycles; ++cycle) {
+    for (std::int16_t cycle = 1; cycle <= cycles; ++cycle) {
         opticaldata::OpticalDataListEntry e =
             reading(1, cycle, opticaldata::collect::kCollect, 60.0f, 0.0f, cycle);
         for (std::int16_t w = 0; w < kRunWells; ++w) {
@@ -99,12 +100,12 @@ inline std::string WriteQuantificationRun(const std::string& path, std::int16_t 
         const double t = kMeltStart + kMeltStep * r;
         opticaldata::OpticalDataListEntry e =
             reading(2, static_cast<std::int16_t>(r + 1), melt, static_cast<float>(t), static_cast<float>(t),
-                    kRunCycles + r + 1);
+                    cycles + r + 1);
         for (std::int16_t w = 0; w < kRunWells; ++w) e.Wells.push_back({w, MeltReading(w, t), 0.0f, 0});
         rec.OpticalDataList.push_back(e);
     }
-    rec.DataCount = kRunCycles + meltReadings;
-    rec.QCDataCount = kRunCycles;
+    rec.DataCount = cycles + meltReadings;
+    rec.QCDataCount = cycles;
     rec.MCDataCount = meltReadings;
     opticaldata::UserDyeLayerParams layer;
     layer.DyeLayer = 1;

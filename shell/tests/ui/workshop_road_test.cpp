@@ -1,7 +1,8 @@
 // The Workshop in the assembled program, started from a new program folder and
-// used through its widgets: a plate setup written with the tools and a dilution
-// series, saved and listed in the Library, opened again; Save Protocol refusing an
-// invalid protocol and saving a valid one; Save As declined and accepted.
+// used through its widgets and picture buttons: a plate setup written with the
+// tools and a dilution series, saved and listed in the Library, opened again; Save
+// Protocol refusing an invalid protocol and saving a valid one; Save As declined and
+// accepted.
 #include "ShellProgram.h"
 
 #include "frmButtonsView.h"
@@ -19,6 +20,7 @@
 #include "workshop/frmEdit.h"
 
 #include "flexgrid_view.h"
+#include "picture_images.h"
 #include "spread_view.h"
 #include "tree_view.h"
 
@@ -42,6 +44,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +147,11 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(found[0]).center());
     }
     static QString Selected(QListView* list) { return list->currentIndex().data().toString(); }
+    // The picture a picture button of the window shows.
+    static bool Shows(const QLabel* picture, const std::string& key) {
+        return picture &&
+               picture->pixmap().toImage() == common::ui::PictureImages::Standard().Image(key).toImage();
+    }
     // The file list of a Library frame (neither its folder list nor a drop-down's own list).
     static QListView* FileList(QWidget* frame) {
         for (QListView* list : frame->findChildren<QListView*>())
@@ -207,15 +215,19 @@ TEST_F(WorkshopRoadTest, APlateSetupWrittenWithTheToolsIsSavedListedAndOpenedAga
         ASSERT_EQ(items.size(), 1);
         QTest::mouseClick(tools->viewport(), Qt::LeftButton, {}, tools->visualItemRect(items[0]).center());
     };
-    // A decreasing dilution series of three Standards from 1000, factor 10.
+    // A decreasing dilution series of three Standards from 500, factor 10.
     auto* series = In<QCheckBox>("frmEdit", "chkDilutionSeries");
     ASSERT_NE(series, nullptr);
     ASSERT_TRUE(series->isEnabled());
+    // No series yet: nothing to apply.
+    auto* apply = In<QLabel>("frmEdit", "picCalculateDilutionSeries");
+    ASSERT_NE(apply, nullptr);
+    EXPECT_TRUE(Shows(apply, "applydilution_disabled"));
     QTest::mouseClick(series, Qt::LeftButton, {}, QPoint(8, series->height() / 2));
     ASSERT_TRUE(series->isChecked());
     ASSERT_TRUE(In<QLineEdit>("frmEdit", "txtSeriesStartQuantity")->isVisible());
     Type(In<QLineEdit>("frmEdit", "txtDilSeriesRepLast"), "3");
-    Type(In<QLineEdit>("frmEdit", "txtSeriesStartQuantity"), "1000");
+    Type(In<QLineEdit>("frmEdit", "txtSeriesStartQuantity"), "500");
     Type(In<QLineEdit>("frmEdit", "txtSeriesID"), "Std");
     QTest::mouseClick(In<QRadioButton>("frmEdit", "optDecreaseConc"), Qt::LeftButton);
     // The Standard tool over A1:A3, one replicate each, then the Unknown tool on B1.
@@ -227,6 +239,14 @@ TEST_F(WorkshopRoadTest, APlateSetupWrittenWithTheToolsIsSavedListedAndOpenedAga
 
     workshop::frmEdit& form = program.App().Workshop();
     platesetup::PlateEditor& plates = form.Plates();
+    EXPECT_DOUBLE_EQ(plates.GetEPSSampleQuantity(0), 500.0);
+    // The series restarted from 1000 and applied with its picture button, which then goes off.
+    Type(In<QLineEdit>("frmEdit", "txtSeriesStartQuantity"), "1000");
+    ASSERT_TRUE(apply->isVisible());
+    ASSERT_TRUE(Shows(apply, "applydilution_normal"));
+    QTest::mouseClick(apply, Qt::LeftButton);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    EXPECT_TRUE(Shows(apply, "applydilution_disabled"));
     const double expected[] = {1000.0, 100.0, 10.0};
     for (std::int16_t well = 0; well < 3; ++well) {
         EXPECT_EQ(plates.GetEPSSampleTypeInWell(well), ps::kSampleTypeStandard) << well;
@@ -240,8 +260,8 @@ TEST_F(WorkshopRoadTest, APlateSetupWrittenWithTheToolsIsSavedListedAndOpenedAga
 
     // A name of its own, then Save Plate: the Save As dialog opens in the user's folder.
     Type(In<QLineEdit>("frmEdit", "txtEditPSFileName"), "Dilutions");
-    auto* save = In<QPushButton>("frmEdit", "picEPSSave");
-    ASSERT_TRUE(save->isEnabled());
+    auto* save = In<QLabel>("frmEdit", "picEPSSave");
+    ASSERT_TRUE(Shows(save, "saveplate_normal"));
     InSaveAsDialog([&] { QTest::mouseClick(save, Qt::LeftButton); },
                    [](QWidget* dialog) {
                        auto* name = dialog->findChild<QLineEdit*>("txtSaveAsFileName");
@@ -252,7 +272,7 @@ TEST_F(WorkshopRoadTest, APlateSetupWrittenWithTheToolsIsSavedListedAndOpenedAga
     const std::string path = platform::paths::Join(platform::paths::UserFolder(), "Dilutions.psm");
     ASSERT_TRUE(platform::files::Exists(path));
     EXPECT_FALSE(form.IsPSFormChanged());
-    EXPECT_FALSE(save->isEnabled());
+    EXPECT_TRUE(Shows(save, "saveplate_disabled"));
 
     // The Library lists the saved plate setup and shows it selected.
     library::frmLibrary& lib = program.Library();
@@ -313,8 +333,8 @@ TEST_F(WorkshopRoadTest, SaveProtocolRefusesAnInvalidProtocolAndSavesAValidOne) 
     ASSERT_EQ(protocol::modTOPcolUtils::GetPcolRowCount(session.workshop.vaSpreadEdit.grid), 1);
     ASSERT_TRUE(form.IsEPFormChanged());
 
-    auto* save = In<QPushButton>("frmEdit", "picEPSave");
-    ASSERT_TRUE(save->isEnabled());
+    auto* save = In<QLabel>("frmEdit", "picEPSave");
+    ASSERT_TRUE(Shows(save, "saveprotocol_normal"));
     ui.ui.barLines.clear();
     QTest::mouseClick(save, Qt::LeftButton);
     ASSERT_FALSE(ui.ui.barLines.empty());
@@ -322,7 +342,7 @@ TEST_F(WorkshopRoadTest, SaveProtocolRefusesAnInvalidProtocolAndSavesAValidOne) 
     EXPECT_EQ(ui.ui.barLines.back().type, 1);
     EXPECT_EQ(Bytes(path), before);
     EXPECT_TRUE(form.IsEPFormChanged());
-    EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(Shows(save, "saveprotocol_normal"));
 
     // Its one step made to read in the data-collection tree: valid again, and saved
     // under a name of its own through the Save As dialog.
@@ -349,7 +369,7 @@ TEST_F(WorkshopRoadTest, SaveProtocolRefusesAnInvalidProtocolAndSavesAValidOne) 
     EXPECT_TRUE(platform::files::Exists(saved));
     EXPECT_EQ(Bytes(path), before);
     EXPECT_FALSE(form.IsEPFormChanged());
-    EXPECT_FALSE(save->isEnabled());
+    EXPECT_TRUE(Shows(save, "saveprotocol_disabled"));
 
     // The Library's preview shows the saved protocol, and its list holds it.
     EXPECT_EQ(session.vp.FilePath, saved);
@@ -393,8 +413,8 @@ TEST_F(WorkshopRoadTest, SaveAsDeclinedKeepsTheLibraryListsAndAcceptedListsTheNe
     const std::string existing = platform::paths::Join(user, "2Step.tmo");
     const std::string before = Bytes(existing);
     Type(In<QLineEdit>("frmEdit", "txtEditTOPcolName"), "Copy");
-    auto* save = In<QPushButton>("frmEdit", "picEPSave");
-    ASSERT_TRUE(save->isEnabled());
+    auto* save = In<QLabel>("frmEdit", "picEPSave");
+    ASSERT_TRUE(Shows(save, "saveprotocol_normal"));
 
     // The dialog opens in the user's folder; the user picks 2Step.tmo there and declines to overwrite it.
     ui.ui.boxAnswers = {mb::IdNo};
@@ -475,13 +495,41 @@ TEST_F(WorkshopRoadTest, TheWorkshopIsBroughtForwardAndImportFollowsTheRunButton
     EXPECT_EQ(bar.button(NavModule::Workshop).frameColor, shell::kColorHighlight);
     EXPECT_EQ(bar.button(NavModule::Library).frameColor, shell::kColorButtonFace);
 
+    // No instrument under remote control (and a changed protocol): the run buttons are
+    // off, and a click on one prepares no run.
+    const std::pair<const char*, std::string> runs[] = {{"picEPRun", "runwithselplate"},
+                                                        {"picEPSRun", "runwithselprotocol"},
+                                                        {"picEPSEPARun", "endpointrun"}};
+    for (const auto& [name, word] : runs) {
+        auto* run = In<QLabel>("frmEdit", name);
+        ASSERT_NE(run, nullptr) << name;
+        EXPECT_TRUE(Shows(run, word + "_disabled")) << name;
+        QTest::mouseClick(run, Qt::LeftButton);
+    }
+    EXPECT_EQ(program.App().Run().RunPrep().Form().txtRPPcolFilename, "");
+    EXPECT_FALSE(program.App().Run().RunPrep().IsRunEnabled());
+
     // The run code switches the run buttons, Import among them.
-    auto* import = In<QPushButton>("frmEdit", "picImport");
+    auto* import = In<QLabel>("frmEdit", "picImport");
     ASSERT_NE(import, nullptr);
     program.Run().rtuEnableRunButtons(false);
-    EXPECT_FALSE(import->isEnabled());
+    EXPECT_TRUE(Shows(import, "import_disabled"));
+    ui.ui.dialogs.clear();
+    QTest::mouseClick(import, Qt::LeftButton);
+    EXPECT_TRUE(ui.ui.dialogs.empty());
     program.Run().rtuEnableRunButtons(true);
-    EXPECT_TRUE(import->isEnabled());
+    EXPECT_TRUE(Shows(import, "import_normal"));
+    // Enabled, a click asks for the file to import (here cancelled).
+    QTest::mouseClick(import, Qt::LeftButton);
+    ASSERT_EQ(ui.ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.ui.dialogs[0].title, "Select Import File");
+
+    // The library emulates the camera: Begin Run wears the emulation pictures, off until a run is set up.
+    ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 3);
+    auto* beginRun = In<QLabel>("frmEdit", "picRPBegin");
+    ASSERT_NE(beginRun, nullptr);
+    EXPECT_TRUE(beginRun->isVisible());
+    EXPECT_TRUE(Shows(beginRun, "beginemurun_disabled"));
 }
 
 }  // namespace

@@ -68,7 +68,6 @@ public:
     void DoImport();
     // The run layer switches Import off while a run starts and on when it ends.
     void EnableImport(bool enable);
-    bool importEnabled = true;
     void CopyToClipBoard();
     void PrintSpread();
     // Do the wells share the reference well's replicate number: 1 along a row, 2 down a

@@ -4,6 +4,7 @@
 // and plate editor; this window hosts them.
 #pragma once
 
+#include "common/picture_button.h"
 #include "common/roles.h"
 #include "platesetup/plate_edit.h"
 #include "platesetup/ps_run_load.h"
@@ -19,6 +20,7 @@
 namespace workshop {
 
 class frmEdit;
+class RunPrepTab;
 
 // The main window's side of showing the Workshop from another window's action: the
 // Workshop shown, the Library hidden and the navigation bar marking the Workshop.
@@ -60,7 +62,8 @@ public:
     frmEdit(const frmEdit&) = delete;
     frmEdit& operator=(const frmEdit&) = delete;
 
-    void Form_Load();
+    // `images`: the list the picture buttons draw from; it outlives the window.
+    void Form_Load(const common::PictureImageList* images);
     void tabstripWorkshop_Click();
     // Normal plate editing with the pointer tool, the new-number box off.
     void ResetPlateEditing();
@@ -98,6 +101,8 @@ public:
     void ManageWorkshopRunButtons(bool enable);
     std::function<bool()> isProtocolRunning;
     std::function<bool()> isInRemote;
+    // The run buttons start their runs through the Run Prep tab.
+    void AttachRunPrep(RunPrepTab& runPrep);
 
     // ---- controls ----
     platform::TabStripModel tabstripWorkshop;
@@ -106,10 +111,13 @@ public:
     bool fraEditCitationsVisible = false;
     bool fraEditRunPrepVisible = false;
     bool txtNewNumberEnabled = false;
-    bool m_picSaveProtocolEnabled = false;
-    bool m_picSavePlateEnabled = false;
-    // m_picRunWithSelectedProtocol, m_picRunWithSelectedPlate and m_picEPSRunEndPoint.
-    bool runButtonsEnabled = false;
+    // The picture boxes of the picture buttons and the buttons over them; Begin Run
+    // is the Run Prep tab's.
+    common::PictureBoxModel picImport, picCalculateDilutionSeries, picEPSSave, picEPSEPARun, picEPSRun,
+        picEPSave, picEPRun, picCopytoClipboard, picPrintSpread;
+    common::CPictureBox m_picImport, m_picApplyDilution, m_picSavePlate, m_picEPSRunEndPoint,
+        m_picRunWithSelectedProtocol, m_picSaveProtocol, m_picRunWithSelectedPlate, m_picCopyToClipboard,
+        m_picPrintSpread;
 
     protocol::ProtocolSession& Session() { return session_; }
     platesetup::PlateEditor& Plates() { return plates_; }
@@ -124,6 +132,8 @@ public:
     void Refresh() { changed(); }
 
 private:
+    // Each button over its picture box, in the order the load creates them.
+    void createPictureButtons(const common::PictureImageList* images);
     void showOnly(int tab);
     void setUpProtocolGrid();
     // The plate tab's boxes, replicate numbers and new-number box as the window loads.

@@ -4,6 +4,7 @@
 // user to Run-Time Central. Its controls live in the protocol session's RunPrepForm.
 #pragma once
 
+#include "common/picture_button.h"
 #include "platform/flexgrid_model.h"
 #include "protocol/pcol_session.h"
 #include "run/begin_run.h"
@@ -65,8 +66,10 @@ public:
     const run::ImagingBias& ImagingBias() const { return *imaging_; }
     protocol::RunPrepForm& Form() { return session_.runPrep; }
 
-    // The Workshop window's load: Begin Run off, well-factor collection mode.
-    void Form_Load();
+    // The Workshop window's load: the Begin Run button made (its emulation pictures
+    // when the instrument library emulates the camera) and off, well-factor
+    // collection mode. `images` outlives the tab.
+    void Form_Load(const common::PictureImageList* images);
 
     // ---- Initiating a run ----
     std::int32_t InitiateRunFromWorkshop();
@@ -86,6 +89,8 @@ public:
     bool ManageRPPlateSetupControls();
 
     // ---- Begin Run ----
+    common::PictureBoxModel picRPBegin;
+    common::CPictureBox m_picBeginRun;
     void m_picBeginRun_Click();
     void BeginRun();
 

@@ -5,6 +5,8 @@
 
 #include "GradientBoxView.h"
 #include "flexgrid_view.h"
+#include "picture_button_view.h"
+#include "picture_images.h"
 #include "spread_view.h"
 #include "tree_view.h"
 
@@ -25,7 +27,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
-#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -37,6 +38,12 @@ namespace {
 
 class WorkshopView : public catalog_testing::RegistryTest {};
 
+// The picture a picture button shows on screen.
+bool Shows(const QLabel* picture, const std::string& key) {
+    return picture &&
+           picture->pixmap().toImage() == common::ui::PictureImages::Standard().Image(key).toImage();
+}
+
 TEST_F(WorkshopView, TabsShowTheirFramesAndSaveButtonsFollowTheFlags) {
     seedDefaults();
     platesetup::testing::Plates p;
@@ -44,9 +51,9 @@ TEST_F(WorkshopView, TabsShowTheirFramesAndSaveButtonsFollowTheFlags) {
     protocol::ProtocolSession session;
     session.currentUserName = "User1";
     frmEdit form(session, p.ed);
-    form.Form_Load();
+    form.Form_Load(&common::ui::PictureImages::Standard());
 
-    ui::frmEditView view(form);
+    ui::frmEditView view(form, common::ui::PictureImages::Standard());
     view.resize(1000, 640);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -54,7 +61,7 @@ TEST_F(WorkshopView, TabsShowTheirFramesAndSaveButtonsFollowTheFlags) {
     EXPECT_EQ(view.TabBar()->tabText(2), "View Quantities/Identifiers");
     EXPECT_TRUE(view.Frame(frmEdit::kTabProtocol)->isVisible());
     EXPECT_FALSE(view.Frame(frmEdit::kTabPlate)->isVisible());
-    EXPECT_FALSE(view.SaveProtocolButton()->isEnabled());
+    EXPECT_TRUE(Shows(view.SaveProtocolButton(), "saveprotocol_disabled"));
     // The gradient box shows only while the protocol has gradient steps.
     ASSERT_TRUE(view.GradientBox());
     EXPECT_FALSE(view.GradientBox()->isVisible());
@@ -65,7 +72,7 @@ TEST_F(WorkshopView, TabsShowTheirFramesAndSaveButtonsFollowTheFlags) {
     session.workshop.txtEditTOPcolName = "Two.tmo";
     form.SetTMODirtyFlag(true);
     form.InitializeEditBool(0);  // changes nothing, redraws
-    EXPECT_TRUE(view.SaveProtocolButton()->isEnabled());
+    EXPECT_TRUE(Shows(view.SaveProtocolButton(), "saveprotocol_normal"));
 
     // No fluor yet: the quantities tab sends the user to the plate tab.
     view.TabBar()->setCurrentIndex(2);
@@ -81,7 +88,7 @@ TEST_F(WorkshopView, TabsShowTheirFramesAndSaveButtonsFollowTheFlags) {
     p.ed.EditPerDyeLayerAddFluor(1, 1, 1, 1, 3);
     form.SetPTSDirtyFlag(true);
     form.InitializeEditBool(0);
-    EXPECT_TRUE(view.SavePlateButton()->isEnabled());
+    EXPECT_TRUE(Shows(view.SavePlateButton(), "saveplate_normal"));
 
     const QString artifacts = QString(PARVEX_BINARY_DIR) + "/artifacts";
     ASSERT_TRUE(QDir().mkpath(artifacts));
@@ -111,13 +118,13 @@ TEST_F(WorkshopView, ProtocolTabTakesTypingTicksToolsAndTreeClicks) {
     ASSERT_EQ(protocol::modTOPcolUtils::InitGradientTables(false, tables), 0);
     session.currentUserName = "User1";
     frmEdit form(session, p.ed);
-    form.Form_Load();
+    form.Form_Load(&common::ui::PictureImages::Standard());
     protocol::modTOPcolUtils::NewEPProtocol(session);
     protocol::modTOPcolUtils::DisplayProtocolName(session, "Three.tmo");
     form.InitializeEditBool(1);
     platform::SpreadModel& sheet = session.workshop.vaSpreadEdit.grid;
 
-    ui::frmEditView view(form);
+    ui::frmEditView view(form, common::ui::PictureImages::Standard());
     view.resize(1100, 700);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -151,7 +158,7 @@ TEST_F(WorkshopView, ProtocolTabTakesTypingTicksToolsAndTreeClicks) {
     EXPECT_EQ(sheet.Text(protocol::pcol::BeginRepeat, 2), "2");
     EXPECT_EQ(sheet.Text(protocol::pcol::HowOften, 2), "1");
     EXPECT_TRUE(form.IsEPFormChanged());
-    EXPECT_TRUE(view.SaveProtocolButton()->isEnabled());
+    EXPECT_TRUE(Shows(view.SaveProtocolButton(), "saveprotocol_normal"));
     // The Hold box of step 3 ticked in the view; a hold step takes no increment.
     ASSERT_TRUE(grid->model()->setData(grid->model()->index(2, protocol::pcol::Hold - 1), Qt::Checked,
                                        Qt::CheckStateRole));
@@ -204,12 +211,12 @@ TEST_F(WorkshopView, PlateTabFillsThePlateWithTheChosenTools) {
     protocol::ProtocolSession session;
     session.currentUserName = "User1";
     frmEdit form(session, p.ed);
-    form.Form_Load();
+    form.Form_Load(&common::ui::PictureImages::Standard());
     p.ed.DisplayCustomPlateSetup();
     form.EditPlate().optFAM_Click();
     form.InitializeEditBool(2);
 
-    ui::frmEditView view(form);
+    ui::frmEditView view(form, common::ui::PictureImages::Standard());
     view.resize(1100, 700);
     view.show();
     view.TabBar()->setCurrentIndex(1);
@@ -240,7 +247,7 @@ TEST_F(WorkshopView, PlateTabFillsThePlateWithTheChosenTools) {
     EXPECT_EQ(p.ed.GetEPSSampleTypeInWell(41), platesetup::testing::kSampleTypeUnknown);
     EXPECT_EQ(p.ed.GetEPSSampleTypeInWell(95), platesetup::testing::kSampleTypeBlank);
     EXPECT_TRUE(form.IsPSFormChanged());
-    EXPECT_TRUE(view.SavePlateButton()->isEnabled());
+    EXPECT_TRUE(Shows(view.SavePlateButton(), "saveplate_normal"));
     EXPECT_TRUE(grid->isVisible());
 
     const QString artifacts = QString(PARVEX_BINARY_DIR) + "/artifacts";
@@ -257,11 +264,11 @@ TEST_F(WorkshopView, TheFocusGoesWhereThePlateHandlersAskForIt) {
     platesetup::WorkshopPlateControls& w = p.ed.workshop;
     protocol::ProtocolSession session;
     frmEdit form(session, p.ed);
-    form.Form_Load();
+    form.Form_Load(&common::ui::PictureImages::Standard());
     p.ed.DisplayCustomPlateSetup();
     form.EditPlate().optFAM_Click();
 
-    ui::frmEditView view(form);
+    ui::frmEditView view(form, common::ui::PictureImages::Standard());
     view.resize(1100, 700);
     view.show();
     view.TabBar()->setCurrentIndex(1);

@@ -5,6 +5,8 @@
 
 #include "fake_camera.h"
 #include "fake_instrument.h"
+#include "picture_button_view.h"
+#include "picture_images.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
@@ -15,7 +17,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -28,6 +29,12 @@ namespace {
 
 using run::testing::FakeCamera;
 using run::testing::FakeInstrument;
+
+// The picture a picture button shows on screen.
+bool Shows(const QLabel* picture, const std::string& key) {
+    return picture &&
+           picture->pixmap().toImage() == common::ui::PictureImages::Standard().Image(key).toImage();
+}
 
 TEST(RunPrepView, BeginRunFollowsTheInitiationAndARefusedVolumeSendsNothing) {
     platform::testing::TempFolder folder;
@@ -45,13 +52,13 @@ TEST(RunPrepView, BeginRunFollowsTheInitiationAndARefusedVolumeSendsNothing) {
     RunPrepTab tab{session, state, clock};
     state.SetPrepPanel(tab);
     state.rtuInitializeSlots();
-    tab.Form_Load();
+    tab.Form_Load(&common::ui::PictureImages::Standard());
 
-    ui::RunPrepView view(tab);
+    ui::RunPrepView view(tab, common::ui::PictureImages::Standard());
     view.resize(900, 420);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    EXPECT_FALSE(view.BeginRunButton()->isEnabled());
+    EXPECT_TRUE(Shows(view.BeginRunButton(), "beginrun_disabled"));
 
     // A run initiated: names, persistent well factors, Begin Run on.
     tab.Form().txtRPPcolFilename = "Run A.tmo";
@@ -60,7 +67,7 @@ TEST(RunPrepView, BeginRunFollowsTheInitiationAndARefusedVolumeSendsNothing) {
     tab.Form().runNotesEnabled = true;
     state.WellFactorModes().SetWellFactorMode(run::wfmode::Persistent);
     tab.RPEnableRun(true);
-    EXPECT_TRUE(view.BeginRunButton()->isEnabled());
+    EXPECT_TRUE(Shows(view.BeginRunButton(), "beginrun_normal"));
     EXPECT_TRUE(view.findChild<QRadioButton*>("optRPWellFactors0")->isChecked());
     EXPECT_FALSE(view.findChild<QRadioButton*>("optRPWellFactors1")->isChecked());
     EXPECT_EQ(view.findChild<QLabel*>("lblSelectedWellFactor")->text(), "Persistent well factors selected.");
@@ -81,7 +88,7 @@ TEST(RunPrepView, BeginRunFollowsTheInitiationAndARefusedVolumeSendsNothing) {
     ASSERT_EQ(ui.ui.barLines.size(), 1u);
     EXPECT_EQ(ui.ui.barLines[0].text,
               "Algorithm volume must be between 15 and 100 ul.Please correct this value.");
-    EXPECT_TRUE(view.BeginRunButton()->isEnabled());
+    EXPECT_TRUE(Shows(view.BeginRunButton(), "beginrun_normal"));
     EXPECT_TRUE(FakeInstrument::calls.empty());
     ::unsetenv("PARVEX_HOME");
 }
