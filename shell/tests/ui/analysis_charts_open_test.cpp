@@ -12,6 +12,8 @@
 #include "frmAxesRangeDefinitionView.h"
 #include "frmDDMeltCurveView.h"
 #include "frmDDPCRAmpCycleView.h"
+#include "frmLibraryView.h"
+#include "library/frmLibrary.h"
 #include "meltcurve/frmDDMeltCurve.h"
 #include "picture_button_view.h"
 #include "platform/clock.h"
@@ -613,6 +615,32 @@ TEST_F(AnalysisChartsOpenTest, ACtrlDoubleClickOnEitherChartShowsTheTimedAdvisor
     // Left alone, it closes itself when its time is up.
     EXPECT_TRUE(QTest::qWaitFor([advisory] { return !advisory->isVisible(); }, 8000));
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+}
+
+// Data files the user's folder holds before the program starts are listed on the
+// Library's post-run tab from the start, beside the sample file of the first start.
+TEST(LibraryPostRunList, TheFreshProgramListsTheDataFilesOfTheUsersFolder) {
+    shell::testing::FreshHome home;
+    ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
+    shell::testing::WriteQuantificationRun(platform::paths::Join(platform::paths::UserFolder(), "first.odm"));
+    platform::ScopedRecordingUi ui;
+    platform::FakeClock clock{0, 1'700'000'000};
+    shell::NoInstrumentSearch search;
+    ShellProgram program(clock, &search);
+    platform::SetUi(&ui.ui);
+    program.SetOnEndProgram([] {});
+    ASSERT_TRUE(program.RunStartUp());
+    program.MainView().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&program.MainView()));
+    auto* library = program.MainView().findChild<library::ui::frmLibraryView*>();
+    ASSERT_NE(library, nullptr);
+    std::vector<std::string> listed;
+    QAbstractItemModel* files = library->FileList(library::frmLibrary::kTabPostRun)->model();
+    for (int row = 0; row < files->rowCount(); ++row)
+        listed.push_back(files->index(row, 0).data().toString().toStdString());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "first.odm"), listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "Sample Linearity File.odm"), listed.end());
+    EXPECT_EQ(program.Library().vprd.files.Path(), platform::paths::UserFolder());
 }
 
 }  // namespace
