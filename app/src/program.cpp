@@ -156,6 +156,7 @@ void Program::Bind() {
     amplification_->SetAnalystWindow(analystWindow_);
     amplification_->SetAnalyzeSelectedWellsButton(selectWells_.m_picAnalyzeSelectedWells);
     meltCurve_->SetPendingWells(*pendingWells_);
+    meltCurve_->SetAnalystWindow(analystWindow_);
     meltCurve_->SetAmplificationWindow(*meltAmpLink_);
 
     protocol::ProtocolWindows& windows = protocols_.windows;

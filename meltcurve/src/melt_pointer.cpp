@@ -281,7 +281,7 @@ void frmDDMeltCurve::oc2dMeltCurve_DblClick() {
         LoadDatumRecFromLastMouseCoord();
         if (m_LastDatum.SeriesIndex < 1 || m_LastDatum.PointIndex < 1) return;
         if ((m_iMouseShift & (kCtrlMask | kShiftMask)) != 0) {
-            modDDMeltCurveUtils::AdviseUserMC(kAdviseDoubleClickWithShift, messages_);
+            modDDMeltCurveUtils::AdviseUserMC(kAdviseDoubleClickWithShift, *messages_);
             return;
         }
         LoadWellIdFields(m_LastDatum.SeriesIndex, m_LastDatum.X, m_LastDatum.Y);

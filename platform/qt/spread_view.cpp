@@ -59,6 +59,63 @@ const SpreadTableModel* spreadOf(const QModelIndex& index) {
     return qobject_cast<const SpreadTableModel*>(index.model());
 }
 
+// The key codes the sheets' key-up handlers compare, as the grid control raised
+// them: letters, digits and space as themselves, the editing and moving keys by
+// their own numbers, any other key 0.
+int KeyCodeOf(int key) {
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z) ||
+        key == Qt::Key_Space)
+        return key;
+    switch (key) {
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return 9;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Shift:
+            return 16;
+        case Qt::Key_Control:
+            return 17;
+        case Qt::Key_Alt:
+            return 18;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_PageUp:
+            return 33;
+        case Qt::Key_PageDown:
+            return 34;
+        case Qt::Key_End:
+            return 35;
+        case Qt::Key_Home:
+            return 36;
+        case Qt::Key_Left:
+            return 37;
+        case Qt::Key_Up:
+            return 38;
+        case Qt::Key_Right:
+            return 39;
+        case Qt::Key_Down:
+            return 40;
+        case Qt::Key_Insert:
+            return 45;
+        case Qt::Key_Delete:
+            return 46;
+        default:
+            return 0;
+    }
+}
+
+int ShiftOf(Qt::KeyboardModifiers modifiers) {
+    int shift = 0;
+    if (modifiers & Qt::ShiftModifier) shift |= 1;
+    if (modifiers & Qt::ControlModifier) shift |= 2;
+    if (modifiers & Qt::AltModifier) shift |= 4;
+    return shift;
+}
+
 }  // namespace
 
 // ---- table model ------------------------------------------------------------
@@ -242,10 +299,21 @@ void SpreadDelegate::setEditorData(QWidget* editor, const QModelIndex& index) co
         return;
     }
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-        edit->setText(text);
+        // The sheet taking the text being typed leaves the typing where it is.
+        if (edit->text() != text) edit->setText(text);
         return;
     }
     QStyledItemDelegate::setEditorData(editor, index);
+}
+
+bool SpreadDelegate::eventFilter(QObject* object, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease) {
+        if (auto* editor = qobject_cast<QWidget*>(object)) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            emit editorKeyUp(editor, KeyCodeOf(key->key()), ShiftOf(key->modifiers()));
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void SpreadDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
@@ -287,7 +355,9 @@ void SpreadDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 SpreadView::SpreadView(SpreadModel& sheet, QWidget* parent)
     : QTableView(parent), model_(new SpreadTableModel(sheet, this)) {
     setModel(model_);
-    setItemDelegate(new SpreadDelegate(this));
+    auto* delegate = new SpreadDelegate(this);
+    setItemDelegate(delegate);
+    connect(delegate, &SpreadDelegate::editorKeyUp, this, &SpreadView::editorKeyUp);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -418,12 +488,18 @@ void SpreadView::keyPressEvent(QKeyEvent* event) {
 }
 
 void SpreadView::keyReleaseEvent(QKeyEvent* event) {
-    int shift = 0;
-    if (event->modifiers() & Qt::ShiftModifier) shift |= 1;
-    if (event->modifiers() & Qt::ControlModifier) shift |= 2;
-    if (event->modifiers() & Qt::AltModifier) shift |= 4;
-    model_->sheet().UserKeyUp(event->key(), shift);
+    model_->sheet().UserKeyUp(KeyCodeOf(event->key()), ShiftOf(event->modifiers()));
     QTableView::keyReleaseEvent(event);
+}
+
+void SpreadView::editorKeyUp(QWidget* editor, int keyCode, int shift) {
+    SpreadModel& sheet = model_->sheet();
+    if (!sheet.events.keyUp) return;
+    // A sheet that hears its keys go up reads the cell as typed so far, as the
+    // grid control showed the text while it was edited.
+    const QModelIndex cell = currentIndex();
+    if (cell.isValid()) itemDelegate()->setModelData(editor, model_, cell);
+    sheet.UserKeyUp(keyCode, shift);
 }
 
 }  // namespace platform::qt

@@ -62,6 +62,13 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+
+signals:
+    // A key let go in a cell's editor, with the grid control's key code and shift bits.
+    void editorKeyUp(QWidget* editor, int keyCode, int shift);
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
 };
 
 class SpreadView : public QTableView {
@@ -81,6 +88,7 @@ protected:
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
+    void editorKeyUp(QWidget* editor, int keyCode, int shift);
     void applyGeometry();
     void showActiveCell();
     void showSelection();

@@ -324,6 +324,7 @@ public:
     // The report button: a pending recalculation first, then the melt curve report.
     void ReportViewerMC_Click();
     void SetReports(common::ReportRequest& reports) { reports_ = &reports; }
+    void SetAnalystWindow(common::frmDataAnalyst& window) { messages_ = &window; }
     // Drops every edit and name, rescans with threshold 1 and stores that.
     void MPUndoOverrides_Click();
     void RequestUDARUpdateForMeltPeak();
@@ -540,7 +541,10 @@ private:
     charts::ZoomUtilState ownZoom_;
     MeltChartCoordinates* coordinates_ = &noCoordinates_;
     charts::ZoomUtilState* zoom_ = &ownZoom_;
-    common::frmDataAnalyst messages_;
+    // The program's "Data Analysis" window shows the timed advisories; until it is
+    // bound, a window of this form's own takes them.
+    common::frmDataAnalyst ownMessages_;
+    common::frmDataAnalyst* messages_ = &ownMessages_;
     charts::TraceStyleState ownStyles_;
     MeltDataSource* data_ = &noData_;
     charts::TraceStyleState* styles_ = &ownStyles_;

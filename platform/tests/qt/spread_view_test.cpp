@@ -8,9 +8,11 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace platform;
@@ -180,6 +182,61 @@ TEST(SpreadView, ActiveCellAndSelectionFollowBothWays) {
     ASSERT_TRUE(s.model.Selection().has_value());
     EXPECT_EQ(s.model.Selection()->col, 3);
     EXPECT_EQ(s.model.Selection()->row2, 3);
+}
+
+// Typing into a cell of a sheet that hears its keys go up: each key let go reaches
+// the handler with the grid control's key code, and the cell then holds the text
+// typed so far; Backspace and Enter arrive as 8 and 13.
+TEST(SpreadView, KeysLetGoWhileTypingReachTheSheetWithTheTextSoFar) {
+    SpreadModel sheet{2, 2};
+    SpreadView view(sheet);
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    struct KeyUp {
+        int code;
+        int shift;
+        std::string text;
+    };
+    std::vector<KeyUp> ups;
+    sheet.events.keyUp = [&](int code, int shift) { ups.push_back({code, shift, sheet.Text(2, 1)}); };
+    const QModelIndex cell = view.spreadModel()->indexOf(2, 1);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(cell).center());
+    ASSERT_EQ(sheet.ActiveCol(), 2);
+    // The keyboard's keys go where the focus is, first the grid, then the cell's editor.
+    QWidget* const focus = nullptr;
+    QTest::keyClick(focus, 'T', Qt::ShiftModifier);
+    QTest::keyClick(focus, 'm');
+    QTest::keyClick(focus, '1');
+    QTest::keyClick(focus, Qt::Key_Backspace);
+    QTest::keyClick(focus, Qt::Key_Return);
+    // The Shift key held for the capital goes up after it.
+    struct Expected {
+        int code;
+        int shift;
+        const char* text;
+    };
+    const Expected expected[] = {{'T', 1, "T"},   {16, 0, "T"}, {'M', 0, "Tm"},
+                                 {'1', 0, "Tm1"}, {8, 0, "Tm"}, {13, 0, "Tm"}};
+    ASSERT_EQ(ups.size(), std::size(expected));
+    for (std::size_t i = 0; i < ups.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ups[i].code, expected[i].code);
+        EXPECT_EQ(ups[i].shift, expected[i].shift);
+        EXPECT_EQ(ups[i].text, expected[i].text);
+    }
+    EXPECT_EQ(sheet.Text(2, 1), "Tm");
+
+    // A sheet that does not listen keeps its cell until the edit ends.
+    sheet.events.keyUp = nullptr;
+    const QModelIndex other = view.spreadModel()->indexOf(1, 2);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(other).center());
+    QTest::keyClick(focus, 'a');
+    EXPECT_EQ(sheet.Text(1, 2), "");
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(sheet.Text(1, 2), "a");
 }
 
 // A sheet without row headers (width 0) shows none, and a long caption over a narrow

@@ -3,6 +3,7 @@
 // widgets clicked: the baseline options, Recalculate, the analysis-mode list, the
 // Data Analysis tabs, picks on the chart and the hourglass over the program.
 #include "ShellProgram.h"
+#include "program_home.h"
 
 #include "chart_group_view.h"
 #include "common/table_hop.h"
@@ -31,8 +32,6 @@
 #include <QTest>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -40,7 +39,6 @@
 
 namespace {
 
-using shell::NavModule;
 using shell::ui::ShellProgram;
 
 // A regular PCR run of 25 cycles on four wells (two standards, an unknown and a
@@ -127,28 +125,6 @@ public:
     std::vector<bool> busyAtBox;
 };
 
-// The program's own folder, made new for each test as a first start finds it.
-class FreshHome {
-public:
-    FreshHome() {
-        if (const char* home = std::getenv("PARVEX_HOME")) previous_ = home;
-        folder_ = (std::filesystem::temp_directory_path() / "parvex-amp-XXXXXX").string();
-        if (::mkdtemp(folder_.data()) == nullptr) folder_.clear();
-        ::setenv("PARVEX_HOME", (folder_ + "/Parvex").c_str(), 1);
-    }
-    ~FreshHome() {
-        ::setenv("PARVEX_HOME", previous_.c_str(), 1);
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-    FreshHome(const FreshHome&) = delete;
-    FreshHome& operator=(const FreshHome&) = delete;
-
-private:
-    std::string previous_;
-    std::string folder_;
-};
-
 class AmplificationWindowInTheProgram : public testing::Test {
 protected:
     void SetUp() override {
@@ -190,10 +166,8 @@ protected:
 
     // The Library's open of a data file for analysis.
     void OpenThroughTheLibrary(const std::string& file) {
-        QTest::mouseClick(program->NavigationBarView().Picture(NavModule::Library), Qt::LeftButton);
-        ASSERT_EQ(program->Library().SetFileNameAndLoadOPD(
-                      platform::paths::Join(platform::paths::UserFolder(), file)),
-                  0);
+        shell::testing::OpenThroughTheLibrary(*program, file);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(program->Module("frmData")->IsVisible());
         ASSERT_EQ(DataTabs()->currentIndex(), dataanalysis::kTabQuantification - 1);
     }
@@ -232,7 +206,7 @@ protected:
     }
     bool NoHourglass() { return QGuiApplication::overrideCursor() == nullptr; }
 
-    FreshHome home;
+    shell::testing::FreshHome home;
     PointerWatchingUi ui;
     platform::UiService* previousUi = nullptr;
     platform::FakeClock clock{0, 1'700'000'000};

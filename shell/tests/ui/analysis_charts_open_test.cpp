@@ -9,6 +9,7 @@
 #include "chart_group_view.h"
 #include "common/table_hop.h"
 #include "dataanalysis/frmData.h"
+#include "frmAxesRangeDefinitionView.h"
 #include "frmDDMeltCurveView.h"
 #include "frmDDPCRAmpCycleView.h"
 #include "frmLibraryView.h"
@@ -19,7 +20,7 @@
 #include "platform/paths.h"
 #include "platform/ui_service.h"
 #include "spread_view.h"
-#include "test_folder.h"
+#include "timed_message_view.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -28,7 +29,6 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QListView>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <QtCharts/QChartView>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -84,24 +85,31 @@ void Drag(QWidget* area, QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}
     QTest::mouseRelease(area, Qt::LeftButton, mods, to);
 }
 
+// A double click as a window receives it: press, release, double click, release.
+void DoubleClick(QWidget* area, QPoint at, Qt::KeyboardModifiers mods) {
+    QTest::mousePress(area, Qt::LeftButton, mods, at);
+    QTest::mouseRelease(area, Qt::LeftButton, mods, at);
+    QTest::mouseDClick(area, Qt::LeftButton, mods, at);
+    QTest::mouseRelease(area, Qt::LeftButton, mods, at);
+}
+
 class AnalysisChartsOpenTest : public testing::Test {
 protected:
     void SetUp() override {
-        // The test program's folder is made fresh at its start, as the program's first start makes it.
+        // What the program's main does before its windows.
+        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
         program = std::make_unique<ShellProgram>(clock, &search);
         shell::testing::StartShownForAnalysis(*program, ui.ui);
         if (HasFatalFailure()) return;
         shell::testing::WriteQuantificationRun(
             platform::paths::Join(platform::paths::UserFolder(), "pcr and melt.odm"), kMeltReadings);
         ui.ui.boxes.clear();  // the start-up's own advisories
-        OpenThroughTheLibrary("pcr and melt.odm");
+        shell::testing::OpenThroughTheLibrary(*program, "pcr and melt.odm");
     }
     void TearDown() override {
         program.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-
-    void OpenThroughTheLibrary(const QString& name) { shell::testing::OpenThroughTheLibrary(*program, name); }
 
     QTabBar* DataTabs() {
         QWidget* data = program->MainView().findChild<QWidget*>("tabstripData");
@@ -179,6 +187,7 @@ protected:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
     }
 
+    shell::testing::FreshHome home;
     platform::ScopedRecordingUi ui;
     platform::FakeClock clock{0, 1'700'000'000};
     shell::NoInstrumentSearch search;
@@ -206,6 +215,30 @@ TEST_F(AnalysisChartsOpenTest, TheOpenShowsNoFaultListsTheMeltPeaksAndLeavesAppl
     QTest::mouseClick(apply, Qt::LeftButton);
     EXPECT_EQ(StoredMeltParams().OverrideCount, 0);
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+}
+
+struct Range {
+    double xMin, xMax, yMin, yMax;
+};
+
+Range ShownRange(const charts::ChartGroupModel& chart) {
+    const charts::ChartAxisState& x = chart.Axis(charts::ChartAxis::X);
+    const charts::ChartAxisState& y = chart.Axis(charts::ChartAxis::Y);
+    return {x.Min, x.Max, y.Min, y.Max};
+}
+
+void ExpectRange(const Range& shown, const Range& expected, double tolerance) {
+    EXPECT_NEAR(shown.xMin, expected.xMin, tolerance * (expected.xMax - expected.xMin));
+    EXPECT_NEAR(shown.xMax, expected.xMax, tolerance * (expected.xMax - expected.xMin));
+    EXPECT_NEAR(shown.yMin, expected.yMin, tolerance * (expected.yMax - expected.yMin));
+    EXPECT_NEAR(shown.yMax, expected.yMax, tolerance * (expected.yMax - expected.yMin));
+}
+
+void ExpectSame(const Range& a, const Range& b) {
+    EXPECT_DOUBLE_EQ(a.xMin, b.xMin);
+    EXPECT_DOUBLE_EQ(a.xMax, b.xMax);
+    EXPECT_DOUBLE_EQ(a.yMin, b.yMin);
+    EXPECT_DOUBLE_EQ(a.yMax, b.yMax);
 }
 
 // The grid row that shows peak `id` ("A3.1"); 0 when none does.
@@ -242,6 +275,7 @@ TEST_F(AnalysisChartsOpenTest, EachMeltEditLeavesApplyOnAndTheApplyPictureStores
         std::function<void(const opticaldata::MPDARecUserParams&)> stored;
     };
     double droppedBegin = 0.0;
+    double movedThreshold = 0.0;
     const Edit edits[] = {
         {"untick include",
          [&] {
@@ -286,6 +320,20 @@ TEST_F(AnalysisChartsOpenTest, EachMeltEditLeavesApplyOnAndTheApplyPictureStores
              EXPECT_DOUBLE_EQ(e->BeginTemp, droppedBegin);
              EXPECT_FALSE(editBox->isChecked());  // Apply ends the mode
          }},
+        {"type a descriptor",
+         [&] {
+             ClickCell(grid, meltcurve::kColDescriptor, RowOf(sheet, "A4.1"));
+             ASSERT_EQ(sheet.ActiveCol(), meltcurve::kColDescriptor);
+             // The keys go where the focus is: the grid, then the cell's editor.
+             QTest::keyClicks(static_cast<QWidget*>(nullptr), "Amplicon");
+             ASSERT_EQ(sheet.Text(meltcurve::kColDescriptor, RowOf(sheet, "A4.1")), "Amplicon");
+         },
+         [&](const opticaldata::MPDARecUserParams& stored) {
+             const auto* e = StoredEntry(stored, "A4", 0);
+             ASSERT_NE(e, nullptr);
+             EXPECT_EQ(e->PeakName, "Amplicon");
+             EXPECT_EQ(e->Deleted, 0);
+         }},
         {"delete a row in delete mode",
          [&] {
              QTest::mouseClick(deleteBox, Qt::LeftButton, {}, QPoint(6, deleteBox->height() / 2));
@@ -298,6 +346,38 @@ TEST_F(AnalysisChartsOpenTest, EachMeltEditLeavesApplyOnAndTheApplyPictureStores
              ASSERT_NE(e, nullptr);
              EXPECT_NE(e->Deleted, 0);
              EXPECT_FALSE(deleteBox->isChecked());
+         }},
+        {"drag the threshold",
+         [&] {
+             // Between the height of the first well's lower peak and that of its upper one.
+             const charts::ChartSeries& first = melt.oc2dMeltCurve.Series(1);
+             double lower = 0.0, upper = 0.0;
+             for (std::size_t i = 0; i < first.X.size(); ++i) {
+                 double& peak = first.X[i] < 67.5 ? lower : upper;
+                 peak = std::max(peak, first.Y[i]);
+             }
+             ASSERT_LT(lower, 0.8 * upper);
+             const double between = (lower + upper) / 2.0;
+             const charts::ChartAxisState& x = melt.oc2dMeltCurve.Axis(charts::ChartAxis::X);
+             const double across = x.Min + 0.6 * (x.Max - x.Min);
+             const QPoint on = MeltPixel(across, melt.oc2dMeltCurve.MarkerY.Value);
+             QTest::mouseMove(MeltArea(), on);
+             ASSERT_EQ(melt.MousePointer(), meltcurve::kPointerNorthSouth);
+             const Range before = ShownRange(melt.oc2dMeltCurve);
+             Drag(MeltArea(), on, MeltPixel(across, between));
+             ExpectSame(ShownRange(melt.oc2dMeltCurve), before);
+             movedThreshold = melt.m_AutoPeakFindCriteria.Threshold;
+             // The line settles on the value of the data point nearest the drop.
+             ASSERT_GT(movedThreshold, lower);
+             ASSERT_LT(movedThreshold, upper);
+             EXPECT_DOUBLE_EQ(melt.oc2dMeltCurve.MarkerY.Value, movedThreshold);
+         },
+         [&](const opticaldata::MPDARecUserParams& stored) {
+             EXPECT_DOUBLE_EQ(stored.Criteria.Threshold, movedThreshold);
+             // The peaks are found again above the new threshold: the lower peaks are gone.
+             EXPECT_EQ(RowOf(sheet, "A2.2"), 0);
+             EXPECT_NE(RowOf(sheet, "A2.1"), 0);
+             EXPECT_NE(RowOf(sheet, "A3.1"), 0);
          }},
     };
     for (const Edit& edit : edits) {
@@ -327,30 +407,6 @@ struct ChartOnScreen {
     std::function<QPoint(double, double)> pixel;
     std::function<std::int32_t()> pointer;
 };
-
-struct Range {
-    double xMin, xMax, yMin, yMax;
-};
-
-Range ShownRange(const charts::ChartGroupModel& chart) {
-    const charts::ChartAxisState& x = chart.Axis(charts::ChartAxis::X);
-    const charts::ChartAxisState& y = chart.Axis(charts::ChartAxis::Y);
-    return {x.Min, x.Max, y.Min, y.Max};
-}
-
-void ExpectRange(const Range& shown, const Range& expected, double tolerance) {
-    EXPECT_NEAR(shown.xMin, expected.xMin, tolerance * (expected.xMax - expected.xMin));
-    EXPECT_NEAR(shown.xMax, expected.xMax, tolerance * (expected.xMax - expected.xMin));
-    EXPECT_NEAR(shown.yMin, expected.yMin, tolerance * (expected.yMax - expected.yMin));
-    EXPECT_NEAR(shown.yMax, expected.yMax, tolerance * (expected.yMax - expected.yMin));
-}
-
-void ExpectSame(const Range& a, const Range& b) {
-    EXPECT_DOUBLE_EQ(a.xMin, b.xMin);
-    EXPECT_DOUBLE_EQ(a.xMax, b.xMax);
-    EXPECT_DOUBLE_EQ(a.yMin, b.yMin);
-    EXPECT_DOUBLE_EQ(a.yMax, b.yMax);
-}
 
 // Ctrl+drag, drag, Ctrl+Z, Restore Graph and "r" on a linear chart.
 void ZoomStepsOnALinearChart(const ChartOnScreen& chart) {
@@ -438,6 +494,32 @@ TEST_F(AnalysisChartsOpenTest, TheMeltChartZoomsWithTheMouseAndAClickStillSelect
     ZoomStepsOnALinearChart(chart);
     if (HasFatalFailure()) return;
 
+    // "Adjust Graph" with its "Log RFU Axis" ticked gives the chart a logarithmic value axis.
+    OnNextMenu([](QMenu& menu) {
+        // The dialog the item opens is handled when it is up.
+        QTimer::singleShot(0, [] {
+            auto* dialog =
+                qobject_cast<charts::frmAxesRangeDefinitionView*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            QTest::mouseClick(&dialog->logBox(), Qt::LeftButton, {},
+                              QPoint(6, dialog->logBox().height() / 2));
+            // Restore, OK and Cancel stand one above the other.
+            std::vector<QWidget*> pictures;
+            for (QWidget* widget : dialog->findChildren<QWidget*>())
+                if (dynamic_cast<common::ui::PictureButtonView*>(widget) != nullptr)
+                    pictures.push_back(widget);
+            ASSERT_EQ(pictures.size(), 3U);
+            std::sort(pictures.begin(), pictures.end(),
+                      [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+            QTest::mouseClick(pictures[1], Qt::LeftButton);
+        });
+        TriggerMenuItem(menu, "&Adjust Graph");
+    });
+    QTest::mouseClick(
+        MeltArea(), Qt::RightButton, {},
+        MeltPixel(0.5 * (ShownRange(melt.oc2dMeltCurve).xMin + ShownRange(melt.oc2dMeltCurve).xMax),
+                  ShownRange(melt.oc2dMeltCurve).yMax));
+    ZoomStepsOnALogChart(chart);
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
 }
 
@@ -469,6 +551,86 @@ TEST_F(AnalysisChartsOpenTest, TheAmplificationChartZoomsWithTheMouseAndItsThres
     QTest::mouseClick(Picture(*AmpView(), amp.m_picToggleChartView), Qt::LeftButton);
     ZoomStepsOnALogChart(chart);
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+}
+
+// A double click with Ctrl held isolates no trace: the program's "Data Analysis"
+// window shows its advisory for five seconds, on either chart, and no message box.
+TEST_F(AnalysisChartsOpenTest, ACtrlDoubleClickOnEitherChartShowsTheTimedAdvisory) {
+    auto* advisory = Find<common::ui::frmDataAnalystView>();
+    ASSERT_NE(advisory, nullptr);
+    ASSERT_FALSE(advisory->isVisible());
+    const QString text =
+        "Double-clicking in the plot area with any of the \r\nshift keys down may produce an error "
+        "condition. \r\nTo isolate a trace, double-click with no keys down.";
+
+    // The amplification chart: the first standard's trace halfway up its rise, where
+    // no other trace and no marker lies near.
+    DataTabs()->setCurrentIndex(dataanalysis::kTabQuantification - 1);
+    ASSERT_NE(AmpView(), nullptr);
+    amplification::frmDDPCRAmpCycle& amp = Amp();
+    const std::size_t shown = amp.m_aiVisibleSeries.size();
+    const charts::ChartSeries& standard = amp.oc2dPCRAmpCycle.Series(1);
+    const QPoint ampPoint = AmpPixel(standard.X.at(13), standard.Y.at(13));
+    QTest::mouseMove(AmpArea(), ampPoint);
+    // The window takes the point of the last plain press: the user picks the trace, then
+    // double-clicks it with Ctrl held.
+    QTest::mouseClick(AmpArea(), Qt::LeftButton, {}, ampPoint);
+    ASSERT_EQ(amp.m_iPickedSeries, 1);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    DoubleClick(AmpArea(), ampPoint, Qt::ControlModifier);
+    ASSERT_TRUE(advisory->isVisible());
+    EXPECT_EQ(advisory->windowTitle(), "Data Analysis");
+    EXPECT_EQ(advisory->lblMsgBoxTimed().text(), text);
+    EXPECT_TRUE(advisory->tmrMessageBox().Timer().isActive());
+    EXPECT_EQ(advisory->tmrMessageBox().Timer().interval(), 5000);
+    EXPECT_EQ(amp.m_aiVisibleSeries.size(), shown);
+    // OK closes it at once.
+    QTest::mouseClick(&advisory->pbOK(), Qt::LeftButton);
+    EXPECT_FALSE(advisory->isVisible());
+    EXPECT_FALSE(advisory->tmrMessageBox().Timer().isActive());
+
+    // The melt chart: a point of the third well's trace.
+    DataTabs()->setCurrentIndex(dataanalysis::kTabMeltCurve - 1);
+    ASSERT_NE(MeltView(), nullptr);
+    meltcurve::frmDDMeltCurve& melt = Melt();
+    MeltView()->findChild<QTabBar*>()->setCurrentIndex(meltcurve::kPlotFluorescence - 1);
+    const std::size_t traces = melt.m_VisibleSeriesList.size();
+    const charts::ChartSeries& third = melt.oc2dMeltCurve.Series(3);
+    const QPoint meltPoint = MeltPixel(third.X.at(60), third.Y.at(60));
+    QTest::mouseMove(MeltArea(), meltPoint);
+    DoubleClick(MeltArea(), meltPoint, Qt::ControlModifier);
+    ASSERT_TRUE(advisory->isVisible());
+    EXPECT_EQ(advisory->lblMsgBoxTimed().text(), text);
+    EXPECT_EQ(melt.m_VisibleSeriesList.size(), traces);
+    // Left alone, it closes itself when its time is up.
+    EXPECT_TRUE(QTest::qWaitFor([advisory] { return !advisory->isVisible(); }, 8000));
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+}
+
+// Data files the user's folder holds before the program starts are listed on the
+// Library's post-run tab from the start, beside the sample file of the first start.
+TEST(LibraryPostRunList, TheFreshProgramListsTheDataFilesOfTheUsersFolder) {
+    shell::testing::FreshHome home;
+    ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
+    shell::testing::WriteQuantificationRun(platform::paths::Join(platform::paths::UserFolder(), "first.odm"));
+    platform::ScopedRecordingUi ui;
+    platform::FakeClock clock{0, 1'700'000'000};
+    shell::NoInstrumentSearch search;
+    ShellProgram program(clock, &search);
+    platform::SetUi(&ui.ui);
+    program.SetOnEndProgram([] {});
+    ASSERT_TRUE(program.RunStartUp());
+    program.MainView().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&program.MainView()));
+    auto* library = program.MainView().findChild<library::ui::frmLibraryView*>();
+    ASSERT_NE(library, nullptr);
+    std::vector<std::string> listed;
+    QAbstractItemModel* files = library->FileList(library::frmLibrary::kTabPostRun)->model();
+    for (int row = 0; row < files->rowCount(); ++row)
+        listed.push_back(files->index(row, 0).data().toString().toStdString());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "first.odm"), listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "Sample Linearity File.odm"), listed.end());
+    EXPECT_EQ(program.Library().vprd.files.Path(), platform::paths::UserFolder());
 }
 
 }  // namespace
