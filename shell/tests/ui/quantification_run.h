@@ -33,8 +33,9 @@ inline float MeltReading(int well, double t) {
 
 // `meltReadings` readings of a melt stage after the cycles, from 50 degrees up.
 // `runTimeStamp`: the run's start, seconds since 1970 (0: none recorded).
+// `scale`: every reading multiplied by it (a brighter instrument).
 inline std::string WriteQuantificationRun(const std::string& path, std::int16_t meltReadings = 0,
-                                          std::int32_t runTimeStamp = 0) {
+                                          std::int32_t runTimeStamp = 0, float scale = 1.0f) {
     opticaldata::ODDocRec rec;
     rec.FilePath = path;
     rec.RunTimeStamp = runTimeStamp;
@@ -89,7 +90,7 @@ inline std::string WriteQuantificationRun(const std::string& path, std::int16_t 
             reading(1, cycle, opticaldata::collect::kCollect, 60.0f, 0.0f, cycle);
         for (std::int16_t w = 0; w < kRunWells; ++w) {
             const float rise = static_cast<float>(3000.0 / (1.0 + std::exp(-(cycle - mids[w]) / 1.5)));
-            e.Wells.push_back({w, 500.0f + rise, 0.0f, 0});
+            e.Wells.push_back({w, (500.0f + rise) * scale, 0.0f, 0});
         }
         rec.OpticalDataList.push_back(e);
     }
@@ -100,7 +101,8 @@ inline std::string WriteQuantificationRun(const std::string& path, std::int16_t 
         opticaldata::OpticalDataListEntry e =
             reading(2, static_cast<std::int16_t>(r + 1), melt, static_cast<float>(t), static_cast<float>(t),
                     kRunCycles + r + 1);
-        for (std::int16_t w = 0; w < kRunWells; ++w) e.Wells.push_back({w, MeltReading(w, t), 0.0f, 0});
+        for (std::int16_t w = 0; w < kRunWells; ++w)
+            e.Wells.push_back({w, MeltReading(w, t) * scale, 0.0f, 0});
         rec.OpticalDataList.push_back(e);
     }
     rec.DataCount = kRunCycles + meltReadings;
