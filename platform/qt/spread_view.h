@@ -82,6 +82,8 @@ protected:
 
 private:
     void applyGeometry();
+    // The widest text of a column as its cells and header draw it, margins included.
+    int drawnTextWidth(int col) const;
     void showActiveCell();
     void showSelection();
 

@@ -21,6 +21,7 @@
 #include "spread_view.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGraphicsScene>
@@ -31,6 +32,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTest>
 #include <QtCharts/QChart>
@@ -177,6 +179,48 @@ TEST_F(ChartLabelsTest, TheMeltAxesShowWholeLabelsAtFullRange) {
     QChartView* view = melt->ChartView();
     ASSERT_NE(view, nullptr);
     ExpectWholeShortLabels(*view);
+}
+
+// The desktop's interface font, larger than the test platform's, from before the
+// program's windows are made until after they are gone.
+class DesktopFont {
+protected:
+    DesktopFont() : previous_(QApplication::font()) {
+        QFont font = previous_;
+        font.setPointSizeF(12.0);
+        QApplication::setFont(font);
+    }
+    ~DesktopFont() { QApplication::setFont(previous_); }
+
+private:
+    QFont previous_;
+};
+
+class PlateCellsTest : public DesktopFont, public ChartLabelsTest {};
+
+TEST_F(PlateCellsTest, PlateCellsShowTheirWholeSampleTexts) {
+    ShowTab(dataanalysis::kTabViewSaveData);
+    const platform::SpreadModel& sheet = program.App().DataWindow().vaSpreadDAQuantitiesIDs;
+    platform::qt::SpreadView* grid = nullptr;
+    for (auto* view : program.MainView().findChildren<platform::qt::SpreadView*>())
+        if (&view->spreadModel()->sheet() == &sheet) grid = view;
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->isVisible());
+    // The item delegate keeps a focus-frame margin and a pixel on either side.
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    int samples = 0;
+    for (int col = 1; col <= sheet.MaxCols(); ++col) {
+        for (int row = 1; row <= sheet.MaxRows(); ++row) {
+            const QModelIndex cell = grid->spreadModel()->indexOf(col, row);
+            const QString text = cell.data(Qt::DisplayRole).toString();
+            if (text.isEmpty()) continue;
+            if (text.startsWith("Unknown") || text.startsWith("Standard")) ++samples;
+            const QFontMetrics metrics(cell.data(Qt::FontRole).value<QFont>());
+            EXPECT_LE(metrics.horizontalAdvance(text) + margin, grid->columnWidth(col - 1))
+                << text.toStdString() << " in column " << col;
+        }
+    }
+    EXPECT_EQ(samples, 3);  // two standards and an unknown
 }
 
 }  // namespace
