@@ -21,12 +21,14 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSysInfo>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -51,6 +53,17 @@ void ExpectWholeText(const QLabel* label) {
     EXPECT_FALSE(label->text().isEmpty()) << label->objectName().toStdString();
     EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
         << label->text().toStdString();
+}
+
+// The option's caption is drawn: its pixels stand out from the face, enabled or not.
+void ExpectDrawnCaption(QRadioButton* option) {
+    const QImage image = option->grab().toImage();
+    const int face = QColor(image.pixel(image.width() - 1, image.height() / 2)).lightness();
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 20; x < image.width(); ++x)
+            if (std::abs(QColor(image.pixel(x, y)).lightness() - face) > 40) ++ink;
+    EXPECT_GT(ink, 10) << option->text().toStdString() << (option->isEnabled() ? "" : " (disabled)");
 }
 
 class ShellReachTest : public testing::Test {
@@ -218,6 +231,50 @@ TEST_F(ShellReachTest, EditProtocolFromTheLibraryLightsOnlyTheWorkshop) {
     ASSERT_TRUE(program.Module("frmEdit")->IsVisible());
     EXPECT_FALSE(program.Module("frmLibrary")->IsVisible());
     EXPECT_EQ(SelectedPictures(), std::vector<std::string>{"workshop_selected"});
+}
+
+TEST_F(ShellReachTest, ImagingServicesOptionButtonsShowTheirWholeCaptions) {
+    LogOn();
+    Navigate(NavModule::Instrument);
+    auto* tabs = Window("frmInstrument")->findChild<QTabBar*>("tabstripInstrument");
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QCoreApplication::processEvents();
+    int shown = 0;
+    for (const char* frame : {"fraBothFilters", "fraExpTime"}) {
+        auto* box = Window("frmInstrument")->findChild<QWidget*>(frame);
+        ASSERT_NE(box, nullptr) << frame;
+        ASSERT_TRUE(box->isVisible()) << frame;
+        for (QRadioButton* option : box->findChildren<QRadioButton*>()) {
+            ++shown;
+            EXPECT_FALSE(option->text().isEmpty()) << frame;
+            // The caption beside the mark fits the button.
+            EXPECT_LE(option->sizeHint().width(), option->width()) << option->text().toStdString();
+            EXPECT_LE(option->geometry().right(), box->contentsRect().right())
+                << option->text().toStdString();
+            ExpectDrawnCaption(option);
+        }
+    }
+    EXPECT_EQ(shown, 10);  // two shutter positions and eight exposure times
+}
+
+TEST_F(ShellReachTest, TheWorkshopsWellFactorOptionsShowTheirCaptions) {
+    LogOn();
+    Navigate(NavModule::Workshop);
+    auto* tabs = Window("frmEdit")->findChild<QTabBar*>("tabstripWorkshop");
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tabs->count() - 1).center());
+    QCoreApplication::processEvents();
+    auto* source = Window("frmEdit")->findChild<QWidget*>("fraWellFactorSource");
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(source->isVisible());
+    const QList<QRadioButton*> options = source->findChildren<QRadioButton*>();
+    ASSERT_EQ(options.size(), 2);
+    for (QRadioButton* option : options) {
+        EXPECT_FALSE(option->text().isEmpty());
+        EXPECT_LE(option->sizeHint().width(), option->width()) << option->text().toStdString();
+        ExpectDrawnCaption(option);
+    }
 }
 
 }  // namespace
