@@ -2,6 +2,7 @@
 // the Library: the melt window opens without a fault and lists its peaks, Apply
 // and Undo follow the user's peak edits, and both analysis charts zoom with the mouse.
 #include "ShellProgram.h"
+#include "library_open.h"
 #include "quantification_run.h"
 
 #include "amplification/frmDDPCRAmpCycle.h"
@@ -108,25 +109,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // The View Post-Run Data tab: a click on the file previews it, Analyze Data opens it.
-    void OpenThroughTheLibrary(const QString& name) {
-        auto* library = program->MainView().findChild<library::ui::frmLibraryView*>();
-        ASSERT_NE(library, nullptr);
-        library->TabBar()->setCurrentIndex(library::frmLibrary::kTabPostRun - 1);
-        QListView* files = library->FileList(library::frmLibrary::kTabPostRun);
-        ASSERT_NE(files, nullptr);
-        QModelIndex file;
-        for (int row = 0; row < files->model()->rowCount(); ++row) {
-            const QModelIndex i = files->model()->index(row, 0);
-            if (i.data().toString() == name) file = i;
-        }
-        ASSERT_TRUE(file.isValid()) << "the Library does not list " << name.toStdString();
-        files->scrollTo(file);
-        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(file).center());
-        ASSERT_TRUE(library->AnalyzeButton()->isEnabled());
-        QTest::mouseClick(library->AnalyzeButton(), Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
+    void OpenThroughTheLibrary(const QString& name) { shell::testing::OpenThroughTheLibrary(*program, name); }
 
     QTabBar* DataTabs() {
         QWidget* data = program->MainView().findChild<QWidget*>("tabstripData");

@@ -4,6 +4,7 @@
 #include "ShellProgram.h"
 
 #include "fresh_program_folder.h"
+#include "library_open.h"
 #include "quantification_run.h"
 
 #include "chart_group_view.h"
@@ -115,23 +116,7 @@ protected:
         OpenThroughTheLibrary("bright run.odm");
     }
 
-    void OpenThroughTheLibrary(const QString& name) {
-        auto* library = program.MainView().findChild<library::ui::frmLibraryView*>();
-        ASSERT_NE(library, nullptr);
-        library->TabBar()->setCurrentIndex(library::frmLibrary::kTabPostRun - 1);
-        QListView* files = library->FileList(library::frmLibrary::kTabPostRun);
-        ASSERT_NE(files, nullptr);
-        QModelIndex file;
-        for (int row = 0; row < files->model()->rowCount(); ++row) {
-            const QModelIndex i = files->model()->index(row, 0);
-            if (i.data().toString() == name) file = i;
-        }
-        ASSERT_TRUE(file.isValid()) << "the Library does not list " << name.toStdString();
-        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(file).center());
-        ASSERT_TRUE(library->AnalyzeButton()->isEnabled());
-        QTest::mouseClick(library->AnalyzeButton(), Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
+    void OpenThroughTheLibrary(const QString& name) { shell::testing::OpenThroughTheLibrary(program, name); }
     void Navigate(shell::NavModule module) {
         QTest::mouseClick(program.NavigationBarView().Picture(module), Qt::LeftButton);
     }
