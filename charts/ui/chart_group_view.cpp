@@ -36,6 +36,20 @@ QLineSeries* MarkerSeries(QChart& chart, const QColor& color) {
     return s;
 }
 
+// The printf format of a value axis's labels: as few significant digits as tell the
+// ticks apart, so that large readings ("5.44e+10") keep a short label the axis has
+// room for; below a million the whole number shows.
+QString LabelFormat(const QValueAxis& axis) {
+    const double magnitude = std::max(std::fabs(axis.min()), std::fabs(axis.max()));
+    double step = axis.tickType() == QValueAxis::TicksDynamic
+                      ? axis.tickInterval()
+                      : (axis.max() - axis.min()) / std::max(1, axis.tickCount() - 1);
+    if (!(magnitude > 0.0) || !(step > 0.0) || !std::isfinite(magnitude) || !std::isfinite(step)) return "%g";
+    int digits = static_cast<int>(std::floor(std::log10(magnitude / step))) + 3;
+    if (magnitude < 1.0e6) digits = std::max(digits, static_cast<int>(std::floor(std::log10(magnitude))) + 1);
+    return QString("%.%1g").arg(std::clamp(digits, 1, 6));
+}
+
 }  // namespace
 
 ChartGroupPainter::ChartGroupPainter(const ChartGroupModel& model, QChart& chart)
@@ -90,7 +104,10 @@ void ChartGroupPainter::Paint() {
         const ChartAxisState& state = model_.Axis(a);
         if (ValidRange(state)) adapter_.SetAxisRange(a, state.Min, state.Max);
         adapter_.SetAxisSpacing(a, state.Spacing);
-        if (QAbstractAxis* axis = adapter_.Axis(a)) axis->setTitleText(platform::qt::FromCp1252(state.Title));
+        if (QAbstractAxis* axis = adapter_.Axis(a)) {
+            axis->setTitleText(platform::qt::FromCp1252(state.Title));
+            if (auto* values = qobject_cast<QValueAxis*>(axis)) values->setLabelFormat(LabelFormat(*values));
+        }
     }
     for (std::int32_t s = 1; s <= model_.SeriesCount(); ++s) {
         const ChartSeries& data = model_.Series(s);

@@ -2,6 +2,7 @@
 
 #include "GradientBoxView.h"
 #include "flexgrid_view.h"
+#include "grey_face.h"
 #include "list_binding.h"
 #include "platesetup/plate_edit.h"
 #include "protocol/pcol_session.h"
@@ -49,10 +50,7 @@ frmLibraryView::frmLibraryView(frmLibrary& form, protocol::ProtocolSession* prot
     for (std::size_t i = 0; i < frames_.size(); ++i) {
         frames_[i] = new QWidget(this);
         frames_[i]->setObjectName(frameNames[i]);
-        frames_[i]->setAutoFillBackground(true);
-        QPalette grey = frames_[i]->palette();
-        grey.setColor(QPalette::Window, QColor(192, 192, 192));
-        frames_[i]->setPalette(grey);
+        common::ui::PaintGreyFace(*frames_[i]);
         layout->addWidget(frames_[i], 1);
     }
 

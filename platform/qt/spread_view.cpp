@@ -5,11 +5,13 @@
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyle>
 
 #include <algorithm>
 #include <limits>
@@ -402,7 +404,11 @@ void SpreadView::applyGeometry() {
     const SpreadModel& s = model_->sheet();
     for (int c = 1; c <= s.MaxCols(); ++c) {
         setColumnHidden(c - 1, s.ColHidden(c));
-        setColumnWidth(c - 1, charsToPixels(s.ColWidth(c)));
+        int width = charsToPixels(s.ColWidth(c));
+        // A column the sheet sized to its texts fits them as drawn, bold ones included.
+        const double textChars = s.MaxTextColWidth(c);
+        if (textChars > 0.0 && s.ColWidth(c) >= textChars) width = std::max(width, drawnTextWidth(c));
+        setColumnWidth(c - 1, width);
     }
     for (int r = 1; r <= s.MaxRows(); ++r) {
         setRowHidden(r - 1, s.RowHidden(r));
@@ -426,6 +432,25 @@ void SpreadView::applyGeometry() {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
+}
+
+int SpreadView::drawnTextWidth(int col) const {
+    // The item delegate keeps a focus-frame margin and one pixel on either side of the text.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+    int widest = 0;
+    auto measure = [&](const QVariant& text, const QVariant& font) {
+        const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : this->font());
+        for (const QString& line : text.toString().split('\n'))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+    };
+    measure(model_->headerData(col - 1, Qt::Horizontal, Qt::DisplayRole),
+            model_->headerData(col - 1, Qt::Horizontal, Qt::FontRole));
+    const SpreadModel& s = model_->sheet();
+    for (int row = 1; row <= s.MaxRows(); ++row) {
+        const QModelIndex index = model_->indexOf(col, row);
+        measure(index.data(Qt::DisplayRole), index.data(Qt::FontRole));
+    }
+    return widest > 0 ? widest + margin : 0;
 }
 
 void SpreadView::showActiveCell() {

@@ -90,6 +90,8 @@ protected:
 private:
     void editorKeyUp(QWidget* editor, int keyCode, int shift);
     void applyGeometry();
+    // The widest text of a column as its cells and header draw it, margins included.
+    int drawnTextWidth(int col) const;
     void showActiveCell();
     void showSelection();
 

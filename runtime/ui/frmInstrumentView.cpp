@@ -1,6 +1,7 @@
 #include "frmInstrumentView.h"
 
 #include "flexgrid_view.h"
+#include "grey_face.h"
 #include "picture_button_view.h"
 #include "picture_images.h"
 #include "qt_text.h"
@@ -24,13 +25,6 @@ namespace runtime::ui {
 using platform::qt::FromCp1252;
 
 namespace {
-
-void Grey(QWidget* w) {
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, QColor(192, 192, 192));
-    w->setPalette(p);
-}
 
 // One of the two display toggles: shows its picture and hands the mouse to the window.
 class ToggleView final : public QLabel {
@@ -100,11 +94,11 @@ frmInstrumentView::frmInstrumentView(frmInstrument& form, QWidget* parent) : QWi
 
     thermal_ = new QWidget(this);
     thermal_->setObjectName("fraRunningProtocolB1");
-    Grey(thermal_);
+    common::ui::PaintGreyFace(*thermal_);
     layout->addWidget(thermal_, 1);
     imaging_ = new QWidget(this);
     imaging_->setObjectName("fraImagingSvc");
-    Grey(imaging_);
+    common::ui::PaintGreyFace(*imaging_);
     new QVBoxLayout(imaging_);
     layout->addWidget(imaging_, 1);
 

@@ -31,6 +31,8 @@ MenuItem ServicesMenu(bool withTesting) {
                                   true,
                                   {{"mnuTestingLoadUnitTestMngr", "Load &Unit Test Mngr", true, true, {}}}});
     }
+    // The catalog of filters, dyes and wheel setups is kept in the preferences window.
+    services.items.push_back({"mnuPreferences", "&Preferences...", true, true, {}});
     services.items.push_back({"mnuExit", "&Exit", true, true, {}});
     return services;
 }

@@ -23,7 +23,7 @@ const MenuItem* FindMenuItem(const std::vector<MenuItem>& menus, std::string_vie
 
 // The Services menu every module window shares with the main window: Initialize
 // Instrument, Log On and Log Off (never available), Diagnostics, Testing when asked
-// for, and Exit.
+// for, Preferences and Exit.
 MenuItem ServicesMenu(bool withTesting);
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);

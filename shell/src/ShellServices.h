@@ -50,6 +50,13 @@ public:
     virtual void ShowAboutBox() = 0;
 };
 
+// Shows the preferences window over the module windows.
+class PreferencesOpener {
+public:
+    virtual ~PreferencesOpener() = default;
+    virtual void ShowPreferences() = 0;
+};
+
 // A module window: a child of the main window that the navigation bar shows and hides.
 class ModuleWindow : public LoadedForm {
 public:

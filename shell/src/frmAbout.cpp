@@ -15,7 +15,7 @@ namespace shell {
 
 namespace {
 constexpr const char* kTitle = "Parvex";
-constexpr const char* kCameraDriverLabel = "PeloCamDll.dll    Version: ";
+constexpr const char* kVersionLabel = "    Version:";
 }  // namespace
 
 ProgramVersion ThisProgramVersion() {
@@ -25,17 +25,19 @@ ProgramVersion ThisProgramVersion() {
 }
 
 frmAbout::frmAbout(ProgramVersion version, AboutBoxServices& services)
-    : version_(std::move(version)), services_(services) {}
+    : version_(std::move(version)), services_(services) {
+    lblCameraDriver = services_.InstrumentLibraryFileName() + kVersionLabel;
+}
 
 void frmAbout::Form_Load() {
     Caption = std::string("About ") + kTitle;
-    lblVersion = std::string(kTitle) + ".exe    Version: " + std::to_string(version_.major) + "." +
+    lblVersion = services_.ProgramFileName() + kVersionLabel + " " + std::to_string(version_.major) + "." +
                  std::to_string(version_.minor) + "." + std::to_string(version_.revision);
     lblTitle = kTitle;
     txtDescription = version_.comments;
     std::string text;
     if (services_.LoadString(text, 25, 4, 0) != 0) return;
-    lblCameraDriver = kCameraDriverLabel + text;
+    lblCameraDriver = services_.InstrumentLibraryFileName() + kVersionLabel + " " + text;
 }
 
 void frmAbout::cmdOK_Click() {
@@ -56,8 +58,19 @@ void frmAbout::StartSysInfo() {
     } catch (...) {
         started = false;
     }
-    if (!started)
-        platform::Ui().MsgBox("System Information Is Unavailable At This Time", platform::mb::OKOnly);
+    if (started) return;
+    // Without a registered program the system's own description is shown.
+    std::string information;
+    try {
+        information = services_.SystemInformation();
+    } catch (...) {
+        information.clear();
+    }
+    if (!information.empty()) {
+        platform::Ui().MsgBox(information, platform::mb::OKOnly, "System Information");
+        return;
+    }
+    platform::Ui().MsgBox("System Information Is Unavailable At This Time", platform::mb::OKOnly);
 }
 
 bool frmAbout::GetKeyValue(std::uint32_t root, const std::string& keyName, const std::string& valueName,

@@ -40,6 +40,13 @@ public:
     virtual bool FileExists(const std::string& path) = 0;
     // Starts a program by its path alone, with no shell in between; false when it cannot start.
     virtual bool StartProgram(const std::string& path) = 0;
+    // The file names of this program and of the instrument library that answers
+    // the camera-driver calls, as they stand on disk.
+    virtual std::string ProgramFileName() = 0;
+    virtual std::string InstrumentLibraryFileName() = 0;
+    // The system's own description (operating system, toolkit, processor,
+    // memory), one item a line; empty when none can be read.
+    virtual std::string SystemInformation() = 0;
 };
 
 class frmAbout {
@@ -57,7 +64,7 @@ public:
     std::string Caption;
     std::string lblTitle;
     std::string lblVersion;
-    std::string lblCameraDriver = "PeloCamDll.dll    Version:";
+    std::string lblCameraDriver;
     std::string txtDescription;
 
     // Called when OK unloads the box.

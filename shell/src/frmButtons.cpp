@@ -71,6 +71,14 @@ void frmButtons::SetImage(NavModule module, const std::string& state) {
     changed();
 }
 
+void frmButtons::ShowSelectedImages(NavModule selected) {
+    for (int i = 0; i < 4; ++i) {
+        const auto module = static_cast<NavModule>(i);
+        if (module == NavModule::DataAnalysis && module != selected && DataAnalysisDisabled()) continue;
+        SetImage(module, module == selected ? "selected" : "normal");
+    }
+}
+
 void frmButtons::SetFrameColor(NavModule module, std::uint32_t color) {
     button(module).frameColor = color;
     changed();
@@ -102,8 +110,7 @@ void frmButtons::ShowWorkshopSelected() {
     button(NavModule::Workshop).italic = true;
     SetFrameColor(NavModule::Library, kColorButtonFace);
     SetFrameColor(NavModule::Workshop, kColorHighlight);
-    SetImage(NavModule::Workshop, "selected");
-    SetImage(NavModule::Library, "normal");
+    ShowSelectedImages(NavModule::Workshop);
     if (windows_.workshop) switches_.shell->SetFocus(*windows_.workshop);
 }
 
@@ -135,11 +142,7 @@ void frmButtons::Click(NavModule module) {
     common::TrappedVoid(handlerName(module, "Click"), [&] {
         if (button(module).lastMouseButton != kLeftButton) return;
         if (module == NavModule::DataAnalysis && DataAnalysisDisabled()) return;
-        for (int i = 0; i < 4; ++i) {
-            const auto other = static_cast<NavModule>(i);
-            if (other == NavModule::DataAnalysis && DataAnalysisDisabled()) continue;
-            SetImage(other, other == module ? "selected" : "normal");
-        }
+        ShowSelectedImages(module);
         switch (module) {
             case NavModule::Library:
                 cmdLibrary_Click();
@@ -221,11 +224,7 @@ std::int32_t frmButtons::cmdInstrumentClickWrapper() {
     common::ClearFailure();
     try {
         button(NavModule::Instrument).lastMouseButton = kLeftButton;
-        SetImage(NavModule::Instrument, "selected");
-        for (NavModule other : {NavModule::Library, NavModule::Workshop, NavModule::DataAnalysis}) {
-            if (other == NavModule::DataAnalysis && DataAnalysisDisabled()) continue;
-            SetImage(other, "normal");
-        }
+        ShowSelectedImages(NavModule::Instrument);
         cmdInstrument_Click();
         return 0;
     } catch (const common::Failure& f) {

@@ -136,6 +136,9 @@ public:
     Button& button(NavModule module) { return buttons_[static_cast<std::size_t>(module)]; }
     const Button& button(NavModule module) const { return buttons_[static_cast<std::size_t>(module)]; }
     void SetImage(NavModule module, const std::string& state);
+    // The module's picture "selected" and every other "normal"; Data Analysis keeps
+    // "analysis_disabled" while it shows it.
+    void ShowSelectedImages(NavModule selected);
     void SetFrameColor(NavModule module, std::uint32_t color);
     bool DataAnalysisDisabled() const { return button(NavModule::DataAnalysis).image == "analysis_disabled"; }
     // Data Analysis available or not, with its image.

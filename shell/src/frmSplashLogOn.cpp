@@ -65,12 +65,16 @@ void frmSplashLogOn::Form_Load() {
     }
     const char* procedure = "Form_Load";
     ResumeNext(procedure, [&] { Caption = "Parvex"; });
-    ResumeNext(procedure, [&] { lblVersionVisible = false; });
+    ResumeNext(procedure, [&] { lblTitleCaption = "Parvex"; });
     ResumeNext(procedure, [&] {
         const std::string path = links_.programFolder + "/setup.bmp";
         picture1File = links_.fileExists && links_.fileExists(path) ? path : std::string();
     });
-    ResumeNext(procedure, [&] { lblVersionCaption = "Build " + links_.revision; });
+    ResumeNext(procedure, [&] {
+        const std::string build = "Build " + links_.revision;
+        lblVersionCaption = links_.version.empty() ? build : "Version " + links_.version + " (" + build + ")";
+        lblVersionVisible = true;
+    });
     ResumeNext(procedure, [&] {
         cbxUserNameItems.assign(std::begin(kUserNames), std::end(kUserNames));
         cbxUserNameIndex = 0;

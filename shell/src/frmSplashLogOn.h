@@ -69,6 +69,8 @@ public:
         // Ends the program when no window is left.
         std::function<void()> endProgram;
         std::string programFolder;
+        // The program's version ("1.0.0") and its revision number.
+        std::string version;
         std::string revision;
         // The log-on waits for it: the start-up talks to the instrument.
         InstrumentSearch* search = nullptr;
@@ -92,6 +94,9 @@ public:
     // The controls.
     std::string Caption;
     std::string picture1File;  // empty: no picture
+    // Shown on the picture area, so that a folder without "setup.bmp" still says
+    // which program is starting.
+    std::string lblTitleCaption;
     std::string lblVersionCaption;
     bool lblVersionVisible = true;
     std::vector<std::string> cbxUserNameItems;

@@ -37,7 +37,7 @@ std::vector<MenuItem> mainMenus() {
 mdifrmMainScreen::mdifrmMainScreen(platform::Clock& clock, StatusBarHookHost& hooks, MainScreenLinks links)
     : clock_(clock), links_(std::move(links)), errorBar_(clock, hooks), menus_(mainMenus()) {
     if (!links_.forms || !links_.exitQuestions || !links_.instrument || !links_.charts ||
-        !links_.diagnostics || !links_.about) {
+        !links_.diagnostics || !links_.about || !links_.preferences) {
         throw std::invalid_argument("mdifrmMainScreen needs every link");
     }
     statusBar_ = {{
@@ -73,6 +73,7 @@ bool mdifrmMainScreen::MenuClick(const std::string& itemName) {
         {"mnuTesting", &mdifrmMainScreen::mnuTesting_Click},
         {"mnuTestingLoadUnitTestMngr", &mdifrmMainScreen::mnuTestingLoadUnitTestMngr_Click},
         {"mnuSaveBitmaps", &mdifrmMainScreen::mnuSaveBitmaps_Click},
+        {"mnuPreferences", &mdifrmMainScreen::mnuPreferences_Click},
         {"mnuExit", &mdifrmMainScreen::mnuExit_Click},
         {"mnuAbout", &mdifrmMainScreen::mnuAbout_Click},
     };
@@ -121,6 +122,11 @@ void mdifrmMainScreen::mnuExit_Click() {
 
 void mdifrmMainScreen::mnuInitializeInstrument_Click() {
     links_.instrument->rtuInitializeInstrumentCommunications();
+    changed();
+}
+
+void mdifrmMainScreen::mnuPreferences_Click() {
+    links_.preferences->ShowPreferences();
     changed();
 }
 

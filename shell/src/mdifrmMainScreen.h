@@ -34,6 +34,7 @@ struct MainScreenLinks {
     ChartCleanUp* charts = nullptr;
     DiagnosticsWindowControl* diagnostics = nullptr;
     AboutBoxOpener* about = nullptr;
+    PreferencesOpener* preferences = nullptr;
     // The debugger's trace output; stderr when empty.
     std::function<void(const std::string&)> debugTrace;
 };
@@ -75,6 +76,7 @@ public:
     void mnuDiagnosticsLoadDiagsMngr_Click();
     void mnuExit_Click();
     void mnuInitializeInstrument_Click();
+    void mnuPreferences_Click();
     void mnuSaveBitmaps_Click() {}
     void mnuServices_Click();
     void SetErrorStatusBarMessage(const std::string& strMsg, int iTypeMsg, bool bBeep);

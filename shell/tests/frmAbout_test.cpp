@@ -34,6 +34,9 @@ public:
         started.push_back(path);
         return startable.count(path) > 0;
     }
+    std::string ProgramFileName() override { return "parvex-bin"; }
+    std::string InstrumentLibraryFileName() override { return "libinstrument.so.1"; }
+    std::string SystemInformation() override { return systemInformation; }
 
     std::string cameraText;
     std::int32_t loadStatus = 0;
@@ -42,6 +45,7 @@ public:
     std::set<std::string> files;
     std::set<std::string> startable;
     std::vector<std::string> started;
+    std::string systemInformation;
 };
 
 const char* kMsInfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO|PATH";
@@ -55,9 +59,9 @@ TEST(frmAbout, LoadFillsCaptionTitleAndVersions) {
     about.Form_Load();
     EXPECT_EQ(about.Caption, "About Parvex");
     EXPECT_EQ(about.lblTitle, "Parvex");
-    EXPECT_EQ(about.lblVersion, "Parvex.exe    Version: 2.10.305");
+    EXPECT_EQ(about.lblVersion, "parvex-bin    Version: 2.10.305");
     EXPECT_EQ(about.txtDescription, "Needs remote 2.0.0.7.");
-    EXPECT_EQ(about.lblCameraDriver, "PeloCamDll.dll    Version: 4.1.2");
+    EXPECT_EQ(about.lblCameraDriver, "libinstrument.so.1    Version: 4.1.2");
     ASSERT_EQ(services.loadStringCalls.size(), 1u);
     EXPECT_EQ(services.loadStringCalls[0], std::make_tuple(25, 4, 0));
 }
@@ -69,8 +73,8 @@ TEST(frmAbout, CameraDriverLabelKeepsItsDesignTextWhenTheLibraryFails) {
     services.loadStatus = 1000;
     shell::frmAbout about({1, 0, 0, ""}, services);
     about.Form_Load();
-    EXPECT_EQ(about.lblCameraDriver, "PeloCamDll.dll    Version:");
-    EXPECT_EQ(about.lblVersion, "Parvex.exe    Version: 1.0.0");
+    EXPECT_EQ(about.lblCameraDriver, "libinstrument.so.1    Version:");
+    EXPECT_EQ(about.lblVersion, "parvex-bin    Version: 1.0.0");
     EXPECT_TRUE(ui.ui.boxes.empty());
 }
 
@@ -160,6 +164,24 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     true}),
     [](const testing::TestParamInfo<SysInfoCase>& p) { return std::string(p.param.name); });
+
+TEST(frmAbout, WithoutARegisteredProgramTheSystemsOwnDescriptionIsShown) {
+    platform::ScopedRecordingUi ui;
+    FakeAboutServices services;
+    services.systemInformation = "Operating system: Test OS\nMemory: 512 MB";
+    shell::frmAbout about({1, 0, 0, ""}, services);
+    about.cmdSysInfo_Click();
+    ASSERT_EQ(ui.ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.ui.boxes[0].text, services.systemInformation);
+    EXPECT_EQ(ui.ui.boxes[0].title, "System Information");
+    // A program the registry names still comes first.
+    ui.ui.boxes.clear();
+    services.registry[kMsInfoKey] = {"/opt/msinfo", 1};
+    services.startable = {"/opt/msinfo"};
+    about.cmdSysInfo_Click();
+    EXPECT_EQ(services.started, std::vector<std::string>{"/opt/msinfo"});
+    EXPECT_TRUE(ui.ui.boxes.empty());
+}
 
 TEST(frmAbout, GetKeyValueAnswersEmptyTextWhenNotFound) {
     FakeAboutServices services;

@@ -135,6 +135,19 @@ TEST_F(NavigationBarTest, SwitchingShowsOneModuleAndHidesTheOthers) {
     }
 }
 
+TEST_F(NavigationBarTest, AWindowBringingTheWorkshopForwardLeavesOnlyItLit) {
+    // Run-Time Central was selected (Collect Factors starts there), then Data Analysis was available.
+    Press(NavModule::Instrument, kLeft);
+    bar.SetDataAnalysisAvailable(true);
+    bar.ShowWorkshopSelected();
+    EXPECT_EQ(Images(), (std::vector<std::string>{"library_normal", "workshop_selected", "runtime_normal",
+                                                  "analysis_normal"}));
+    bar.SetDataAnalysisAvailable(false);
+    bar.ShowSelectedImages(NavModule::Instrument);
+    EXPECT_EQ(Images(), (std::vector<std::string>{"library_normal", "workshop_normal", "runtime_selected",
+                                                  "analysis_disabled"}));
+}
+
 TEST_F(NavigationBarTest, WorkshopSwitchRunsItsStepsInOrder) {
     Press(NavModule::Workshop, kLeft);
     EXPECT_EQ(calls, (Calls{"SelectWellsState 3", "ISHide", "HidePreferences", "ResetWorkshopPlateEditing",

@@ -31,6 +31,7 @@ protected:
         };
         links.endProgram = [this] { calls.push_back("end program"); };
         links.programFolder = "/prog";
+        links.version = "2.1.7";
         links.revision = "7";
     }
     ~LogOnTest() override { frmSplashLogOn::ResetTimerStartedForTesting(); }
@@ -48,8 +49,9 @@ TEST_F(LogOnTest, LoadShowsThePictureSelectsUser1AndStartsTheTimer) {
     EXPECT_TRUE(form.IsLoaded());
     EXPECT_EQ(form.Caption, "Parvex");
     EXPECT_EQ(form.picture1File, "/prog/setup.bmp");
-    EXPECT_FALSE(form.lblVersionVisible);
-    EXPECT_EQ(form.lblVersionCaption, "Build 7");
+    EXPECT_EQ(form.lblTitleCaption, "Parvex");
+    EXPECT_TRUE(form.lblVersionVisible);
+    EXPECT_EQ(form.lblVersionCaption, "Version 2.1.7 (Build 7)");
     ASSERT_EQ(form.cbxUserNameItems.size(), 9u);
     EXPECT_EQ(form.cbxUserNameItems[0], "User1");
     EXPECT_EQ(form.cbxUserNameItems[8], "Ambrel");

@@ -24,6 +24,7 @@ class Neighbours : public shell::ExitQuestions,
                    public shell::ChartCleanUp,
                    public shell::DiagnosticsWindowControl,
                    public shell::AboutBoxOpener,
+                   public shell::PreferencesOpener,
                    public shell::StatusBarHookHost {
 public:
     explicit Neighbours(Calls& calls) : calls_(calls) {}
@@ -52,6 +53,7 @@ public:
         diagnosticsVisible = false;
     }
     void ShowAboutBox() override { calls_.push_back("ShowAboutBox"); }
+    void ShowPreferences() override { calls_.push_back("ShowPreferences"); }
     std::intptr_t InstallKeyboardHook() override { return 1; }
     std::intptr_t InstallMouseHook() override { return 2; }
     void RemoveHook(std::intptr_t handle) override {
@@ -110,6 +112,7 @@ protected:
         links.charts = &neighbours;
         links.diagnostics = &neighbours;
         links.about = &neighbours;
+        links.preferences = &neighbours;
         links.debugTrace = [this](const std::string& line) { calls.push_back("trace " + line); };
         main = std::make_unique<shell::mdifrmMainScreen>(clock, neighbours, links);
         main->Load();
@@ -337,6 +340,21 @@ TEST_F(MainScreenTest, LibraryServicesMenuDisablesItsTestingItems) {
     EXPECT_TRUE(library.MenuClick("mnuInitializeInstrument"));
     EXPECT_EQ(calls, (Calls{"ShowAboutBox", "rtuInitializeInstrumentCommunications"}));
     EXPECT_FALSE(library.MenuClick("mnuNoSuchItem"));
+}
+
+TEST_F(MainScreenTest, EveryServicesMenuOpensThePreferences) {
+    shell::ModuleWindowPlaceholder workshop(
+        "frmEdit", "Workshop", false, forms,
+        [this](const std::string& item) { return main->MenuClick(item); });
+    workshop.Load();
+    const MenuItem* item = shell::FindMenuItem(*workshop.Menus(), "mnuPreferences");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->caption, "&Preferences...");
+    EXPECT_TRUE(item->enabled && item->visible);
+    EXPECT_TRUE(workshop.MenuClick("mnuPreferences"));
+    EXPECT_TRUE(main->Item("mnuPreferences").visible);
+    EXPECT_TRUE(main->MenuClick("MNUPREFERENCES"));
+    EXPECT_EQ(calls, (Calls{"ShowPreferences", "ShowPreferences"}));
 }
 
 TEST_F(MainScreenTest, ChildMenusIgnoreAFailingMainHandler) {

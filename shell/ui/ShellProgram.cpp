@@ -107,13 +107,16 @@ private:
     QPointer<frmDiagnosticsMngrView> view_;
 };
 
-// The free-standing windows as the module switches reach them.
-class ProgramShellWindows final : public ShellWindows {
+// The free-standing windows as the module switches and the Services menus reach them.
+class ProgramShellWindows final : public ShellWindows, public PreferencesOpener {
 public:
-    std::function<void()> hidePreferences;
+    std::function<void(bool)> showPreferences;
     std::function<void(ModuleWindow&)> focus;
     void HidePreferences() override {
-        if (hidePreferences) hidePreferences();
+        if (showPreferences) showPreferences(false);
+    }
+    void ShowPreferences() override {
+        if (showPreferences) showPreferences(true);
     }
     void SetFocus(ModuleWindow& window) override {
         if (focus) focus(window);
@@ -213,9 +216,8 @@ public:
     }
     void ShowRunTimeCentral() override {
         buttons_.cmdInstrument_Click();
-        buttons_.SetImage(NavModule::Instrument, "selected");
-        buttons_.SetImage(NavModule::Workshop, "normal");
         buttons_.SetDataAnalysisAvailable(false);
+        buttons_.ShowSelectedImages(NavModule::Instrument);
         buttons_.Switches().data->SelectWellsState(1);
         // No Data Analysis tab has been shown in this run yet.
         program_.Coordinator().SetDASelectedTab(0);
@@ -239,8 +241,7 @@ public:
     }
     void ShowWorkshopRunPrep() override {
         buttons_.cmdWorkshop_Click();
-        buttons_.SetImage(NavModule::Library, "normal");
-        buttons_.SetImage(NavModule::Workshop, "selected");
+        buttons_.ShowSelectedImages(NavModule::Workshop);
     }
 
 private:
@@ -281,6 +282,7 @@ public:
     void ShowWorkshop(std::int16_t tab) override {
         workshop().tabstripWorkshop.Select(tab);
         shell_.NavigationBar().cmdWorkshop_Click();
+        shell_.NavigationBar().ShowSelectedImages(NavModule::Workshop);
     }
     void PrepareRunFromLibrary() override {
         shell_.Run().rtuWellFactorLoadForRun();
@@ -360,6 +362,7 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     });
     about_ = std::make_unique<frmAboutHost>(forms_, aboutServices_);
 
+    shellWindows_ = std::make_unique<ProgramShellWindows>();
     MainScreenLinks links;
     links.forms = &forms_;
     exitQuestions_ = std::make_unique<WorkshopExitQuestions>(program_->Workshop());
@@ -368,6 +371,7 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     links.charts = graphHosts_.get();
     links.diagnostics = diagnostics_.get();
     links.about = about_.get();
+    links.preferences = shellWindows_.get();
     main_ = std::make_unique<mdifrmMainScreen>(clock, hooks_, links);
     hooks_.SetErrorBar(&main_->StatusBarErrMsg());
     ui_.SetErrorBarSink(main_->ErrorBarLine());
@@ -383,7 +387,6 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     modules_.push_back(
         std::make_unique<ModuleWindowPlaceholder>("frmLibrary", "Library", true, forms_, forward));
 
-    shellWindows_ = std::make_unique<ProgramShellWindows>();
     // A module window with switches of its own binds them into buttons_->Switches().
     dataSwitch_ = std::make_unique<ProgramDataSwitch>();
     dataSwitch_->selectWellsState = [this](std::int32_t state) {
@@ -431,6 +434,9 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     };
     logOnLinks.endProgram = [this] { endProgram(); };
     logOnLinks.programFolder = platform::paths::ProgramFolder();
+    const ProgramVersion version = ThisProgramVersion();
+    logOnLinks.version = std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
+                         std::to_string(version.revision);
     logOnLinks.revision = std::to_string(PARVEX_VERSION_PATCH);
     logOnLinks.search = search;
     logOn_ = std::make_unique<frmSplashLogOn>(logOnLinks);
@@ -481,12 +487,12 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
         view_->SyncNavigationBar(buttons_->IsVisible());
     });
 
-    preferencesView_ = new frmPreferencesView(preferences_, view_.get());
-    preferencesView_->setWindowFlag(Qt::Window);
-    preferencesView_->hide();
+    preferencesView_ = new frmPreferencesView(preferences_);
+    preferencesView_->setObjectName("frmPreferences");
+    view_->AddPreferencesWindow(preferencesView_);
     shellWindows_->focus = [this](ModuleWindow& window) { view_->FocusModuleWindow(window); };
-    shellWindows_->hidePreferences = [this] {
-        if (preferencesView_) preferencesView_->hide();
+    shellWindows_->showPreferences = [this](bool shown) {
+        if (view_) view_->ShowPreferencesWindow(shown);
     };
 
     diagnosticsView_ = new frmDiagnosticsMngrView(*diagnosticsForm_, view_.get());

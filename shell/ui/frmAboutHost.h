@@ -11,7 +11,8 @@
 namespace shell::ui {
 
 // The About box's reach outside itself: the camera-driver version through the
-// bound instrument library; no system information program is registered here.
+// bound instrument library, the file names as loaded, and the system's own
+// description; no system information program is registered here.
 class AboutBoxServicesQt final : public AboutBoxServices {
 public:
     std::int32_t LoadString(std::string& text, std::int32_t length, std::int32_t stringId,
@@ -20,6 +21,9 @@ public:
                                                     const std::string& valueName) override;
     bool FileExists(const std::string& path) override;
     bool StartProgram(const std::string& path) override;
+    std::string ProgramFileName() override;
+    std::string InstrumentLibraryFileName() override;
+    std::string SystemInformation() override;
 };
 
 class frmAboutHost final : public AboutBoxOpener, public LoadedForm {

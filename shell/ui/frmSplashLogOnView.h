@@ -1,6 +1,6 @@
-// The log-on form on screen: the start-up picture and, while the instrument is
-// being looked for, a line saying where. A click or a key logs on at once; Esc
-// ends the program.
+// The log-on form on screen: the start-up picture (or, without one, the program's
+// name), its version and, while the instrument is being looked for, a line saying where. A click or a key
+// logs on at once; Esc ends the program.
 #pragma once
 
 #include "frmSplashLogOn.h"
@@ -19,6 +19,8 @@ public:
     ~frmSplashLogOnView() override;
 
     QLabel* Picture() const { return picture_; }
+    QLabel* TitleLabel() const { return title_; }
+    QLabel* VersionLabel() const { return version_; }
     QLabel* SearchLabel() const { return search_; }
     const QTimer& Timer() const { return timer_.Timer(); }
     void Refresh();
@@ -30,6 +32,8 @@ protected:
 private:
     frmSplashLogOn& form_;
     QLabel* picture_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* version_ = nullptr;
     QLabel* search_ = nullptr;
     common::ui::TimerBinding timer_;
     common::ui::TimerBinding searchTimer_;

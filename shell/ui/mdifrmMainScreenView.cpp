@@ -156,6 +156,26 @@ void mdifrmMainScreenView::SyncModuleWindow(ModuleWindow& window) {
     refreshActions();
 }
 
+QMdiSubWindow* mdifrmMainScreenView::AddPreferencesWindow(QWidget* content) {
+    preferences_ = clientArea_->addSubWindow(content, Qt::FramelessWindowHint);
+    preferences_->setObjectName("frmPreferencesWindow");
+    preferences_->hide();
+    return preferences_;
+}
+
+void mdifrmMainScreenView::ShowPreferencesWindow(bool shown) {
+    if (!preferences_) return;
+    if (!shown) {
+        preferences_->hide();
+        return;
+    }
+    preferences_->setGeometry(childPlace_ ? *childPlace_ : clientArea_->viewport()->rect());
+    preferences_->show();
+    preferences_->raise();
+    clientArea_->setActiveSubWindow(preferences_);
+    preferences_->widget()->setFocus();
+}
+
 QMdiSubWindow* mdifrmMainScreenView::AddNavigationBar(QWidget* content) {
     navigationBar_ = clientArea_->addSubWindow(content, Qt::FramelessWindowHint);
     navigationBar_->setObjectName("frmButtonsWindow");

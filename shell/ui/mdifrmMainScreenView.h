@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
 
@@ -37,6 +38,11 @@ public:
     void SyncModuleWindow(ModuleWindow& window);
     // Activates a shown module window and gives it the keyboard focus.
     void FocusModuleWindow(ModuleWindow& window);
+    // The preferences window: a child without a frame that lies over the module
+    // windows while shown.
+    QMdiSubWindow* AddPreferencesWindow(QWidget* content);
+    void ShowPreferencesWindow(bool shown);
+    QMdiSubWindow* PreferencesWindow() const { return preferences_; }
     // The navigation bar, docked at the left edge of the client area.
     QMdiSubWindow* AddNavigationBar(QWidget* content);
     void SyncNavigationBar(bool visible);
@@ -94,6 +100,7 @@ private:
     platform::EchoGuard refreshing_;
     bool shownOnce_ = false;
     QMdiSubWindow* navigationBar_ = nullptr;
+    QPointer<QMdiSubWindow> preferences_;
     // Where module windows go once the children are laid out.
     std::optional<QRect> childPlace_;
 };

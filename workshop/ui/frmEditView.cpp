@@ -3,6 +3,7 @@
 #include "EditPlateView.h"
 #include "GradientBoxView.h"
 #include "flexgrid_view.h"
+#include "grey_face.h"
 #include "list_binding.h"
 #include "picture_button_view.h"
 #include "picture_images.h"
@@ -73,10 +74,7 @@ frmEditView::frmEditView(frmEdit& form, const common::ui::PictureImages& images,
     for (std::size_t i = 0; i < frames_.size(); ++i) {
         frames_[i] = new QWidget(this);
         frames_[i]->setObjectName(frameNames[i]);
-        frames_[i]->setAutoFillBackground(true);
-        QPalette grey = frames_[i]->palette();
-        grey.setColor(QPalette::Window, QColor(192, 192, 192));
-        frames_[i]->setPalette(grey);
+        common::ui::PaintGreyFace(*frames_[i]);
         layout->addWidget(frames_[i], 1);
     }
 

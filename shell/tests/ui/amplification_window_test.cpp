@@ -206,7 +206,7 @@ protected:
     }
     bool NoHourglass() { return QGuiApplication::overrideCursor() == nullptr; }
 
-    shell::testing::FreshHome home;
+    shell::testing::FreshProgramFolder home;
     PointerWatchingUi ui;
     platform::UiService* previousUi = nullptr;
     platform::FakeClock clock{0, 1'700'000'000};

@@ -102,7 +102,8 @@ protected:
         shell::testing::StartShownForAnalysis(*program, ui.ui);
         if (HasFatalFailure()) return;
         shell::testing::WriteQuantificationRun(
-            platform::paths::Join(platform::paths::UserFolder(), "pcr and melt.odm"), kMeltReadings);
+            platform::paths::Join(platform::paths::UserFolder(), "pcr and melt.odm"),
+            {.meltReadings = kMeltReadings});
         ui.ui.boxes.clear();  // the start-up's own advisories
         shell::testing::OpenThroughTheLibrary(*program, "pcr and melt.odm");
     }
@@ -187,7 +188,7 @@ protected:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
     }
 
-    shell::testing::FreshHome home;
+    shell::testing::FreshProgramFolder home;
     platform::ScopedRecordingUi ui;
     platform::FakeClock clock{0, 1'700'000'000};
     shell::NoInstrumentSearch search;
@@ -610,7 +611,7 @@ TEST_F(AnalysisChartsOpenTest, ACtrlDoubleClickOnEitherChartShowsTheTimedAdvisor
 // Data files the user's folder holds before the program starts are listed on the
 // Library's post-run tab from the start, beside the sample file of the first start.
 TEST(LibraryPostRunList, TheFreshProgramListsTheDataFilesOfTheUsersFolder) {
-    shell::testing::FreshHome home;
+    shell::testing::FreshProgramFolder home;
     ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
     shell::testing::WriteQuantificationRun(platform::paths::Join(platform::paths::UserFolder(), "first.odm"));
     platform::ScopedRecordingUi ui;

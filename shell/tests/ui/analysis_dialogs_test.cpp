@@ -158,7 +158,7 @@ TEST_F(AnalysisDialogsTest, EscapeAfterAPreviewInDefineTraceStyleRestoresTheOpen
 }
 
 TEST_F(AnalysisDialogsTest, UndoAfterAnIdentifierEditOfAMeltOnlyFileShowsTheOriginalIdentifier) {
-    shell::testing::WriteQuantificationRun(DataPath("melt.odm"), 81, 0, 0);
+    shell::testing::WriteQuantificationRun(DataPath("melt.odm"), {.meltReadings = 81, .cycles = 0});
     shell::testing::OpenThroughTheLibrary(*program, "melt.odm");
     ASSERT_TRUE(ui.ui.boxes.empty()) << Shown();
     dataanalysis::frmData& data = program->App().DataWindow();

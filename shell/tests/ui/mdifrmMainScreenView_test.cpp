@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -204,12 +205,13 @@ TEST_F(ShellViewTest, AboutBoxOpensOnceAndOkUnloadsIt) {
     EXPECT_EQ(program.AboutBox().View(), first);
     EXPECT_TRUE(program.Forms().Contains(&program.AboutBox()));
     EXPECT_EQ(first->windowTitle(), "About Parvex");
-    EXPECT_EQ(first->VersionLabel()->text(), "Parvex.exe    Version: 1.0.0");
+    EXPECT_EQ(first->VersionLabel()->text(),
+              QFileInfo(QCoreApplication::applicationFilePath()).fileName() + "    Version: 1.0.0");
     // The camera driver's version comes from the bound instrument library.
     std::string driver;
     ASSERT_EQ(common::modTOBufferMngr::LoadString(driver, 25, 4, 0), 0);
     ASSERT_FALSE(driver.empty());
-    EXPECT_EQ(first->CameraDriverLabel()->text().toStdString(), "PeloCamDll.dll    Version: " + driver);
+    EXPECT_EQ(first->CameraDriverLabel()->text().toStdString(), "libkessrin.so    Version: " + driver);
 
     QTest::mouseClick(first->OkButton(), Qt::LeftButton);
     EXPECT_EQ(program.AboutBox().View(), nullptr);

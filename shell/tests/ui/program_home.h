@@ -8,6 +8,7 @@
 #include "frmLibraryView.h"
 #include "kessrin/api.h"
 #include "library/frmLibrary.h"
+#include "platform/paths.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
@@ -26,29 +27,39 @@
 
 namespace shell::testing {
 
-// PARVEX_HOME pointed at a new, empty folder's "Parvex" for the life of the object.
-class FreshHome {
+// PARVEX_HOME pointed at a new, empty folder's "Parvex" for the life of the object,
+// prepared as the program's main prepares it; the folder of before comes back afterwards.
+class FreshProgramFolder {
 public:
-    FreshHome() {
+    FreshProgramFolder() {
         if (const char* home = std::getenv("PARVEX_HOME")) previous_ = home;
-        folder_ = (std::filesystem::temp_directory_path() / "parvex-home-XXXXXX").string();
-        if (::mkdtemp(folder_.data()) == nullptr) folder_.clear();
-        ::setenv("PARVEX_HOME", (folder_ + "/Parvex").c_str(), 1);
+        root_ = (std::filesystem::temp_directory_path() / "parvex-home-XXXXXX").string();
+        if (::mkdtemp(root_.data()) == nullptr) root_.clear();
+        ::setenv("PARVEX_HOME", (root_ + "/Parvex").c_str(), 1);
+        status = platform::paths::EnsureProgramFolder();
+        closeLibraryBuffers();
     }
-    ~FreshHome() {
-        // The documents the test's program left in the library's buffers go with the
-        // folder: later tests of this test program find every buffer free.
-        for (std::int32_t handle = 1; handle <= 64; ++handle) kessrin::Kessrin().TcbCloseBuffer(handle);
-        ::setenv("PARVEX_HOME", previous_.c_str(), 1);
+    ~FreshProgramFolder() {
+        closeLibraryBuffers();
+        if (previous_.empty())
+            ::unsetenv("PARVEX_HOME");
+        else
+            ::setenv("PARVEX_HOME", previous_.c_str(), 1);
         std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
+        if (!root_.empty()) std::filesystem::remove_all(root_, ec);
     }
-    FreshHome(const FreshHome&) = delete;
-    FreshHome& operator=(const FreshHome&) = delete;
+    FreshProgramFolder(const FreshProgramFolder&) = delete;
+    FreshProgramFolder& operator=(const FreshProgramFolder&) = delete;
+    int status = 0;
 
 private:
+    // Documents a program of this test process left open in the instrument library
+    // would be taken for another folder's files of the same name.
+    static void closeLibraryBuffers() {
+        for (std::int16_t handle = 1; handle <= 64; ++handle) kessrin::Kessrin().TcbCloseBuffer(handle);
+    }
     std::string previous_;
-    std::string folder_;
+    std::string root_;
 };
 
 // The Library's View Post-Run Data tab: the navigation bar's Library, the file's

@@ -31,11 +31,23 @@ inline float MeltReading(int well, double t) {
                               drop(75.0, 1500.0));
 }
 
-// `meltReadings` readings of a melt stage after the cycles, from 50 degrees up.
-// `runTimeStamp`: the run's start, seconds since 1970 (0: none recorded).
-// `cycles`: the PCR readings before the melt (0: a melt-only file).
-inline std::string WriteQuantificationRun(const std::string& path, std::int16_t meltReadings = 0,
-                                          std::int32_t runTimeStamp = 0, std::int16_t cycles = kRunCycles) {
+// What varies between the tests' files.
+struct RunFileShape {
+    // Readings of a melt stage after the cycles, from 50 degrees up.
+    std::int16_t meltReadings = 0;
+    // The run's start, seconds since 1970 (0: none recorded).
+    std::int32_t runTimeStamp = 0;
+    // The PCR readings before the melt (0: a melt-only file).
+    std::int16_t cycles = kRunCycles;
+    // Every reading multiplied by it (a brighter instrument).
+    float scale = 1.0f;
+};
+
+inline std::string WriteQuantificationRun(const std::string& path, const RunFileShape& shape = {}) {
+    const std::int16_t meltReadings = shape.meltReadings;
+    const std::int32_t runTimeStamp = shape.runTimeStamp;
+    const std::int16_t cycles = shape.cycles;
+    const float scale = shape.scale;
     opticaldata::ODDocRec rec;
     rec.FilePath = path;
     rec.RunTimeStamp = runTimeStamp;
@@ -90,7 +102,7 @@ inline std::string WriteQuantificationRun(const std::string& path, std::int16_t 
             reading(1, cycle, opticaldata::collect::kCollect, 60.0f, 0.0f, cycle);
         for (std::int16_t w = 0; w < kRunWells; ++w) {
             const float rise = static_cast<float>(3000.0 / (1.0 + std::exp(-(cycle - mids[w]) / 1.5)));
-            e.Wells.push_back({w, 500.0f + rise, 0.0f, 0});
+            e.Wells.push_back({w, (500.0f + rise) * scale, 0.0f, 0});
         }
         rec.OpticalDataList.push_back(e);
     }
@@ -101,7 +113,8 @@ inline std::string WriteQuantificationRun(const std::string& path, std::int16_t 
         opticaldata::OpticalDataListEntry e =
             reading(2, static_cast<std::int16_t>(r + 1), melt, static_cast<float>(t), static_cast<float>(t),
                     cycles + r + 1);
-        for (std::int16_t w = 0; w < kRunWells; ++w) e.Wells.push_back({w, MeltReading(w, t), 0.0f, 0});
+        for (std::int16_t w = 0; w < kRunWells; ++w)
+            e.Wells.push_back({w, MeltReading(w, t) * scale, 0.0f, 0});
         rec.OpticalDataList.push_back(e);
     }
     rec.DataCount = cycles + meltReadings;

@@ -61,7 +61,7 @@ TEST_F(ReportPrintTest, WithoutAPrinterPrintWritesThePdfFileTheUserNames) {
     if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has a printer";
     ASSERT_TRUE(program.RunStartUp());
     const std::string data = shell::testing::WriteQuantificationRun(
-        platform::paths::Join(platform::paths::UserFolder(), "quant.odm"), 0, 1'700'000'000);
+        platform::paths::Join(platform::paths::UserFolder(), "quant.odm"), {.runTimeStamp = 1'700'000'000});
     ResponseMatrixElementRecB element{"FAM-490", "490/20X", "530/30M", 0, 1.0};
     ASSERT_EQ(modTableHop::WriteResponseMatrixElementRecB(element, true), 0);
     ASSERT_EQ(program.Library().SetFileNameAndLoadOPD(data), 0);

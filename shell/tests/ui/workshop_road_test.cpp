@@ -5,6 +5,8 @@
 // accepted.
 #include "ShellProgram.h"
 
+#include "program_home.h"
+
 #include "frmButtonsView.h"
 #include "frmEditView.h"
 #include "kessrin/api.h"
@@ -51,39 +53,10 @@
 namespace {
 
 using shell::NavModule;
+using shell::testing::FreshProgramFolder;
 using shell::ui::ShellProgram;
 namespace mb = platform::mb;
 namespace ps = platesetup::modPSUtils;
-
-// A new, empty program folder for one test, prepared as the program's main prepares it.
-class FreshProgramFolder {
-public:
-    FreshProgramFolder() {
-        if (const char* home = std::getenv("PARVEX_HOME")) previous_ = home;
-        root_ = (std::filesystem::temp_directory_path() / "parvex-workshop-XXXXXX").string();
-        if (!::mkdtemp(root_.data())) root_.clear();
-        ::setenv("PARVEX_HOME", (root_ + "/Parvex").c_str(), 1);
-        status = platform::paths::EnsureProgramFolder();
-        // Documents an earlier program of this test process left open in the instrument
-        // library would be taken for this folder's files of the same name.
-        for (std::int16_t handle = 1; handle <= 64; ++handle) kessrin::Kessrin().TcbCloseBuffer(handle);
-    }
-    ~FreshProgramFolder() {
-        if (previous_.empty())
-            ::unsetenv("PARVEX_HOME");
-        else
-            ::setenv("PARVEX_HOME", previous_.c_str(), 1);
-        std::error_code ec;
-        if (!root_.empty()) std::filesystem::remove_all(root_, ec);
-    }
-    FreshProgramFolder(const FreshProgramFolder&) = delete;
-    FreshProgramFolder& operator=(const FreshProgramFolder&) = delete;
-    int status = 0;
-
-private:
-    std::string previous_;
-    std::string root_;
-};
 
 std::string Bytes(const std::string& path) {
     std::string text;
