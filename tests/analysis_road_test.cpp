@@ -9,6 +9,7 @@
 
 #include "common/library_clock.h"
 #include "kessrin/api.h"
+#include "library_clicks.h"
 #include "opticaldata/odf_file.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -137,19 +138,7 @@ protected:
     }
     // The Library's file `name` of tab `tab`, clicked.
     void ClickLibraryFile(library::ui::frmLibraryView& view, int tab, const std::string& name) {
-        view.TabBar()->setCurrentIndex(tab - 1);
-        QListView* files = view.FileList(tab);
-        ASSERT_NE(files, nullptr);
-        for (int row = 0; row < files->model()->rowCount(); ++row) {
-            const QModelIndex index = files->model()->index(row, 0);
-            if (index.data().toString().toStdString() != name) continue;
-            QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(index).center());
-            return;
-        }
-        std::string rows;
-        for (int row = 0; row < files->model()->rowCount(); ++row)
-            rows += " [" + files->model()->index(row, 0).data().toString().toStdString() + "]";
-        FAIL() << name << " is not in the Library:" << rows << "\n" << Text();
+        runroad::ClickLibraryFile(view, tab, name, Text());
     }
     // The data file `name` of the user folder opened from the Library: the file
     // clicked in the post-run tab, then Analyze Data.
@@ -207,6 +196,30 @@ protected:
     simulator::Simulator& sim = cycler.sim;
 };
 
+// Cycles of 95 degrees and a reading at 60, then a melt read from 60 degrees up a
+// degree a repeat; saved as "<name>.tmo", answers its path.
+struct Cycling {
+    std::int16_t cycles;
+    std::int16_t denatureDwell;
+    std::int16_t readDwell;
+};
+struct Melting {
+    std::int16_t repeats;
+    std::int16_t dwell;
+};
+std::string WritePCRAndMelt(const std::string& name, Cycling pcr, Melting melting) {
+    protocol::ThermalTableRec melt = runroad::Step(3, 1, melting.repeats, 60.0f, melting.dwell,
+                                                   protocol::dcflag::Collect | protocol::dcflag::MeltCurve);
+    melt.TempIncrement = 1.0f;
+    melt.BeginCycle = 1;
+    melt.HowOften = 1;
+    return runroad::WriteProtocol(
+        name,
+        {runroad::Step(1, 1, 1, 95.0f, 30), runroad::Step(2, 1, pcr.cycles, 95.0f, pcr.denatureDwell),
+         runroad::Step(2, 2, 0, 60.0f, pcr.readDwell, protocol::dcflag::Collect | protocol::dcflag::RealTime),
+         melt});
+}
+
 // The numeric threshold cycles of the grid's first column.
 std::vector<double> Cts(const AnalysisShown& a) {
     std::vector<double> cts;
@@ -225,15 +238,7 @@ TEST_F(AnalysisRoad, TheAnalysisAtTheEndOfARunIsThatOfItsSavedFileReopened) {
     shell::ui::ShellProgram program(clock);
     Start(program);
     // 30 cycles read at 60 degrees, then a melt read from 60 to 79 degrees.
-    protocol::ThermalTableRec melt =
-        runroad::Step(3, 1, 20, 60.0f, 20, protocol::dcflag::Collect | protocol::dcflag::MeltCurve);
-    melt.TempIncrement = 1.0f;
-    melt.BeginCycle = 1;
-    melt.HowOften = 1;
-    const std::string protocol = runroad::WriteProtocol(
-        "PCR and melt",
-        {runroad::Step(1, 1, 1, 95.0f, 30), runroad::Step(2, 1, 30, 95.0f, 15),
-         runroad::Step(2, 2, 0, 60.0f, 30, protocol::dcflag::Collect | protocol::dcflag::RealTime), melt});
+    const std::string protocol = WritePCRAndMelt("PCR and melt", {30, 15, 30}, {20, 20});
     const std::string dataPath = platform::paths::Join(platform::paths::UserFolder(), "PCR and melt.odm");
     BeginRun(program, protocol, runroad::WritePlate("PCR and melt", 4), dataPath);
     runtime::frmInstrument& central = program.RunTimeCentral();
@@ -260,10 +265,115 @@ TEST_F(AnalysisRoad, TheAnalysisAtTheEndOfARunIsThatOfItsSavedFileReopened) {
     EXPECT_EQ(atEnd, reopened) << "at the end of the run:\n" << atEnd << "reopened:\n" << reopened;
 }
 
+// A melt step of 0:10 run thirty times faster than real time leaves its repeats
+// without complete readings: the run drops those data sets by the analysis's rules,
+// notes them in the diagnostics file and goes on without a fault box; a pause
+// during the cycles continues collecting, and the run ends with its readings saved.
+TEST_F(AnalysisRoad, AShortCollectingStepAtAHighTimeFactorEndsTheRunWithItsReadingsSaved) {
+    shell::ui::ShellProgram program(clock);
+    Start(program);
+    constexpr std::int16_t kMeltRepeats = 20;
+    const std::string protocol = WritePCRAndMelt("Short melt", {6, 30, 150}, {kMeltRepeats, 10});
+    const std::string dataPath = platform::paths::Join(platform::paths::UserFolder(), "Short melt.odm");
+    BeginRun(program, protocol, runroad::WritePlate("Short melt", 4), dataPath);
+    runtime::frmInstrument& central = program.RunTimeCentral();
+    analysis::DataAnalyst& analyst = program.App().Analyst();
+    std::int32_t readBeforePause = -1;
+    for (int seconds = 0; seconds < 900 && central.tmrGetHeadStatus.Enabled(); ++seconds) {
+        Second(program, 30);
+        ASSERT_FALSE(central.fraPauseOptionsB1) << Text();
+        if (readBeforePause < 0 && analyst.QueryODMasterRecQCDataCount(0) >= 1) {
+            // The user pauses the run from Run-Time Central's Thermal Cycler tab, then continues it.
+            QTest::mouseClick(program.NavigationBarView().Picture(NavModule::Instrument), Qt::LeftButton);
+            auto* tabs = Widget<QTabBar>(program, "frmInstrument", "tabstripInstrument");
+            ASSERT_NE(tabs, nullptr);
+            tabs->setCurrentIndex(0);
+            auto* pause = Widget<QWidget>(program, "frmInstrument", "picRunPcolStopB1");
+            ASSERT_NE(pause, nullptr);
+            ASSERT_TRUE(pause->isVisible());
+            QTest::mouseClick(pause, Qt::LeftButton);
+            for (int held = 0; held < 5; ++held) Second(program, 30);
+            EXPECT_EQ(central.lblHoldingB1.caption, "HOLDING");
+            readBeforePause = analyst.QueryODMasterRecQCDataCount(0);
+            auto* resume = Widget<QWidget>(program, "frmInstrument", "picStopContinueB1");
+            ASSERT_NE(resume, nullptr);
+            ASSERT_TRUE(resume->isVisible()) << Text();
+            QTest::mouseClick(resume, Qt::LeftButton);
+        }
+    }
+    ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << Text();
+    EXPECT_EQ(central.lblHoldingB1.caption, "COMPLETED");
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Text();
+    // The melt's sets were dropped, each noted in the diagnostics file.
+    std::string diagnostics;
+    ASSERT_EQ(platform::files::ReadWholeFile(
+                  platform::paths::Join(platform::paths::ProgramFolder(), "ParvexDiags.txt"), diagnostics),
+              0);
+    EXPECT_TRUE(diagnostics.find("System Error = 1262") != std::string::npos ||
+                diagnostics.find("System Error = 1297") != std::string::npos);
+    opticaldata::ODDocRec saved;
+    saved.FilePath = dataPath;
+    ASSERT_EQ(opticaldata::modODFBufferMngr::OpenODDocRec(saved), 0);
+    EXPECT_EQ(saved.DataCount, analyst.QueryODMasterRecDataCount(0));
+    // Every cycle read, also those after the pause; of the melt, not every repeat.
+    std::set<int> cycles;
+    std::set<int> meltRepeats;
+    for (const auto& reading : saved.OpticalDataList) {
+        const auto flags = reading.Header.DataCollectionFlags;
+        if ((flags & protocol::dcflag::MeltCurve) != 0)
+            meltRepeats.insert(reading.Header.HeadStatus.Repeat);
+        else if ((flags & protocol::dcflag::RealTime) != 0)
+            cycles.insert(reading.Header.HeadStatus.Repeat);
+    }
+    EXPECT_EQ(cycles.size(), 6u) << Text();
+    ASSERT_GE(readBeforePause, 1);
+    EXPECT_GT(saved.QCDataCount, readBeforePause);
+    EXPECT_LT(meltRepeats.size(), static_cast<std::size_t>(kMeltRepeats));
+}
+
 std::vector<std::uint8_t> Bytes(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     EXPECT_EQ(platform::files::ReadWholeFile(path, bytes), 0) << path;
     return bytes;
+}
+
+// The shipped example opens from the Library without a message, shows the standard
+// curve of its dilution series, and stays on disk as it was shipped.
+TEST_F(AnalysisRoad, TheShippedLinearityFileShowsItsStandardCurveAndStaysAsShipped) {
+    shell::ui::ShellProgram program(clock);
+    Start(program);
+    const std::string path =
+        platform::paths::Join(platform::paths::UserFolder(), "Sample Linearity File.odm");
+    const std::vector<std::uint8_t> shipped = Bytes(path);
+    ASSERT_FALSE(shipped.empty());
+    ui.ui.barLines.clear();
+
+    AnalyzeFromTheLibrary(program, "Sample Linearity File.odm");
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Text();
+    EXPECT_TRUE(ui.ui.barLines.empty()) << Text();
+    EXPECT_FALSE(program.App().Analyst().QueryODMasterRecDirtyState(0));
+    const AnalysisShown shown = Shown(program);
+    EXPECT_EQ(Cts(shown).size(), 27u) << shown;
+
+    auto* tabs = Widget<QTabBar>(program, "frmData", "tabstripData");
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->tabText(dataanalysis::kTabStandardCurve - 1).toStdString(), "PCR Standard Curve");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(dataanalysis::kTabStandardCurve - 1).center());
+    ASSERT_EQ(tabs->currentIndex(), dataanalysis::kTabStandardCurve - 1);
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Text();
+    analysis::PCRStdCurveRec curve;
+    program.App().Analyst().QueryPCRStdCurveRec(curve);
+    EXPECT_NE(curve.Solved, 0);
+    // Tenfold dilutions of an assay amplifying by 1.95 a cycle: 3.45 cycles apart.
+    EXPECT_NEAR(curve.Slope, -1.0 / std::log10(1.95), 0.15);
+    EXPECT_NEAR(curve.Efficiency, 0.95, 0.05);
+    EXPECT_GT(std::fabs(curve.Correlation), 0.99);
+    const std::string equation = program.App().StdCurvePage().oc2dPCRStdCurve.HeaderTitle;
+    EXPECT_NE(equation.find("Slope: -3.4"), std::string::npos) << equation;
+    EXPECT_NE(equation.find("PCR Efficiency: "), std::string::npos) << equation;
+
+    EXPECT_EQ(Bytes(path), shipped);
+    EXPECT_FALSE(platform::files::Exists(opticaldata::modODFBufferMngr::BackupPathOf(path)));
 }
 
 // A regular PCR run of `cycles` cycles on four wells (two standards, an unknown
