@@ -10,6 +10,7 @@
 
 #include "common/library_clock.h"
 #include "kessrin/api.h"
+#include "library_clicks.h"
 #include "opticaldata/odf_file.h"
 #include "platform/files.h"
 #include "platform/ini.h"
@@ -119,19 +120,7 @@ protected:
     }
     // The Library's file `name` of tab `tab`, clicked.
     void ClickLibraryFile(library::ui::frmLibraryView& view, int tab, const std::string& name) {
-        view.TabBar()->setCurrentIndex(tab - 1);
-        QListView* files = view.FileList(tab);
-        ASSERT_NE(files, nullptr);
-        for (int row = 0; row < files->model()->rowCount(); ++row) {
-            const QModelIndex index = files->model()->index(row, 0);
-            if (index.data().toString().toStdString() != name) continue;
-            QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(index).center());
-            return;
-        }
-        std::string rows;
-        for (int row = 0; row < files->model()->rowCount(); ++row)
-            rows += " [" + files->model()->index(row, 0).data().toString().toStdString() + "]";
-        FAIL() << name << " is not in the Library:" << rows << "\n" << Shown();
+        runroad::ClickLibraryFile(view, tab, name, Shown());
     }
     std::vector<std::string> BoxesWith(const std::string& words) const {
         std::vector<std::string> found;

@@ -4,6 +4,7 @@
 #include "common/picture_keys.h"
 #include "platform/paths.h"
 #include "protocol/pcol_workshop.h"
+#include "protocol/run_load.h"
 
 #include <set>
 
@@ -176,6 +177,8 @@ void Program::Bind() {
 
     run_->Central().SetImagingServices(imaging_->CentralTab());
     run_->SetImagingBias(imaging_->BeginRunBias());
+    runOpening_ = std::make_unique<LibraryRunOpening>(*this, state);
+    run_->SetSavedRunOpening(*runOpening_);
 }
 
 void Program::BindShell(dataanalysis::DataAnalysisModule& module) {
@@ -199,6 +202,12 @@ std::int32_t ProgramDataSaving::SaveOPDFileAs() {
 
 bool Program::QuerySaveOnExit() {
     return protocol::modTOPcolUtils::QuerySaveOnExit(protocols_);
+}
+
+std::int32_t LibraryRunOpening::OpenSavedRun(const std::string& path) {
+    // A persistent well-factor collection keeps its data in the temporary folder.
+    if (state_.rtuQueryPcolRunType() != protocol::runtype::Regular) return 0;
+    return program_.OpenDataFile(path);
 }
 
 std::int32_t Program::OpenDataFile(const std::string& path) {

@@ -35,6 +35,25 @@ void EngineRunWindows::ShowMeltDerivativeWhenDisplayable() {
         e_.melt.tabstripDDMCGraphs.Select(meltcurve::kPlotDerivative);
 }
 
+void EngineRunWindows::CollectAfterRunData() {
+    e_.amp.CollectAfterRunData();
+    const opticaldata::ODDocRec& rec = e_.analyst.Record();
+    if (rec.PSDoc.Header.PlateSetupUse != opticaldata::kUseRegularPCR || e_.coordinator.IsEndPointRun() ||
+        rec.DataCount <= 0 || rec.FilePath.empty())
+        return;
+    // Only data as saved are opened again; a failed save leaves the run's analysis.
+    if (e_.analyst.QueryODMasterRecDirtyState(0)) {
+        std::string current;
+        if (e_.save.SaveOPDFile(current) != 0) return;
+    }
+    const std::string path = rec.FilePath;
+    // What the open repairs in the run's own data is saved with them, as the run's end saves.
+    if (opening_->OpenSavedRun(path) == 0 && e_.analyst.QueryODMasterRecDirtyState(0)) {
+        std::string current;
+        e_.save.SaveOPDFile(current);
+    }
+}
+
 void EngineRunWindows::EnableAmpAnalysisControls() {
     amplification::frmDDPCRAmpCycle& w = e_.amplification;
     w.cbDataSelectDisplayModeState.enabled = true;

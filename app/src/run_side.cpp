@@ -69,6 +69,7 @@ std::vector<std::pair<std::string, bool>> RunSide::Roles() const {
         {"Run.mainView", common::IsNullRole(*main_)},
         {"Run.imagingTab", common::IsNullRole(central_->ImagingServices())},
         {"Run.imagingBias", common::IsNullRole(runPrep_->ImagingBias())},
+        {"Run.savedRunOpening", common::IsNullRole(windows_.SavedRunOpeningRole())},
     };
 }
 

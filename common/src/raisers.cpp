@@ -35,6 +35,22 @@ std::int32_t raiseReported(const std::string& procedure, std::int32_t number, bo
     return raise(&ErrorHandler, procedure, number, terminate, text);
 }
 
+// A data set of the running protocol's own readings left without a complete reading
+// group or without readings: a step too short for its readings, no fault of the
+// program. The analysis drops the set by its usual rules and the run goes on
+// collecting: the diagnostics file keeps the text, no box stops the run.
+std::int32_t raiseUnlessRunning(const std::string& procedure, std::int32_t number, bool terminate,
+                                const std::function<std::string()>& text) {
+    RunFaultServices& run = RunServices();
+    if (!run.IsProtocolRunning(run.QueryODMasterRecHead()))
+        return raiseReported(procedure, number, terminate, text);
+    if (terminate || !DAFault().fault) SetDAFault(terminate, number);
+    AddDiagnosticLine(procedure + ": System Error = " + std::to_string(number));
+    AddDiagnosticLine("Error " + std::to_string(number) + ": " + text());
+    Diagnostics().Flush();
+    return number;
+}
+
 // The file-record faults: "The file <file>" CR LF "is corrupted.  <what>" CR LF "Sorry ...".
 std::int32_t raiseTag(const std::string& procedure, std::int32_t number, const std::string& file,
                       const std::string& what, const std::string& cannot, bool terminate) {
@@ -105,7 +121,7 @@ std::int32_t Raise_ERROR_NO_DATA_READINGS(const std::string& procedure, const st
 }
 
 std::int32_t Raise_ERROR_DCS_MISSING(const std::string& procedure, const std::string& file, bool terminate) {
-    return raiseReported(procedure, 1297, terminate, [&] {
+    return raiseUnlessRunning(procedure, 1297, terminate, [&] {
         return theFile(file) + "contains at least one missing data candidate set (DCS)." + kCrLf +
                "The terminal DCS will be deleted so that this file can be processed.";
     });
@@ -113,7 +129,7 @@ std::int32_t Raise_ERROR_DCS_MISSING(const std::string& procedure, const std::st
 
 std::int32_t Raise_ERROR_DCS_NOT_CLOSED(const std::string& procedure, const std::string& file,
                                         std::int32_t dcsIndex, bool terminate) {
-    return raiseReported(procedure, 1262, terminate, [&] {
+    return raiseUnlessRunning(procedure, 1262, terminate, [&] {
         std::string text = theFile(file) +
                            "contains at least one data candidate set (DCS) with no complete reading groups." +
                            kCrLf;

@@ -244,6 +244,38 @@ TEST(Raisers, DcsNotClosedEndings) {
     }
 }
 
+// A data set of the running protocol's own readings left incomplete or skipped (a
+// step too short for its readings) is logged; no box, no pause, the run goes on.
+// The same set in a file opened for analysis is told as before.
+TEST(Raisers, ADataSetLeftIncompleteByTheRunningProtocolStopsNothing) {
+    struct Case {
+        std::function<std::int32_t()> raise;
+        std::int32_t number;
+        const char* procedure;
+    } cases[] = {
+        {[] { return Raise_ERROR_DCS_NOT_CLOSED("ValidateDCSReadingGroupRec", F, 4, false); }, 1262,
+         "ValidateDCSReadingGroupRec"},
+        {[] { return Raise_ERROR_DCS_MISSING("UpdatePCRChart", F, false); }, 1297, "UpdatePCRChart"},
+    };
+    for (const auto& c : cases) {
+        for (const bool running : {true, false}) {
+            Capture capture;
+            FakeRun run;
+            run.running = running;
+            run.unsaved = true;
+            EXPECT_EQ(c.raise(), c.number);
+            ASSERT_GE(capture.sink.lines.size(), 2u);
+            EXPECT_EQ(capture.sink.lines.at(0),
+                      std::string(c.procedure) + ": System Error = " + std::to_string(c.number));
+            EXPECT_EQ(capture.sink.lines.at(1).rfind("Error " + std::to_string(c.number) + ": ", 0), 0u);
+            EXPECT_EQ(capture.boxes().size(), running ? 0u : 1u) << c.number;
+            EXPECT_TRUE(run.calls.empty()) << c.number;
+            EXPECT_FALSE(DAFault().fault);
+            EXPECT_EQ(DAFault().errorNumber, c.number);
+        }
+    }
+}
+
 TEST(Raisers, WellFactorListsAtMostTenWells) {
     const std::string start =
         "Error 1234: Well factor calculation failed due to invalid data.\r\nFluorophore: HEX-530.\r\n"

@@ -11,7 +11,8 @@
 //   Template.psm               an empty plate for FAM-490
 //   Sample Linearity File.odm  a ten-fold dilution series of seven standards in
 //                              triplicate with unknowns, its curves from a model of
-//                              amplification efficiency 0.95
+//                              amplification efficiency 0.95, recorded as a run of
+//                              2Step.tmo with persistent well factors records it
 // Usage: parvex_make_default_files <folder>
 #include "opticaldata/od_documents.h"
 #include "opticaldata/odf_file.h"
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,6 +34,10 @@ constexpr std::int16_t kMaxRamp = static_cast<std::int16_t>(0xC021);
 constexpr std::int32_t kFAM = 9;
 constexpr std::int32_t kGreen = 0x00FF00;
 constexpr int kCycles = 40;
+constexpr const char* kFamExcitation = "490/20X";
+constexpr const char* kFamEmission = "530/30M";
+constexpr std::int16_t kPersistentWellFactors = 4;
+constexpr std::int16_t kExposureCode = 7;
 
 protocol::ThermalTableRec Step(std::int16_t cycle, std::int16_t repeats, std::int16_t step, float setpoint,
                                std::int16_t dwell, std::int16_t flags) {
@@ -111,22 +117,29 @@ platesetup::WellInfoRec Sample(std::int16_t well, std::int32_t type, std::int16_
     return w;
 }
 
-// Standards 10^7 down to 10^1 copies in columns 1 to 7 of rows A to C, two
+// Every well of the plate, in order, as a plate built on the template holds
+// them: standards 10^7 down to 10^1 copies in columns 1 to 7 of rows A to C, two
 // unknowns in triplicate in rows D and E, no-template blanks in F1 to F3.
 std::vector<platesetup::WellInfoRec> LinearityWells() {
     using namespace platesetup::modPSUtils;
-    std::vector<platesetup::WellInfoRec> wells;
+    std::vector<platesetup::WellInfoRec> wells(96);
+    for (std::int16_t well = 0; well < 96; ++well) {
+        wells[static_cast<std::size_t>(well)].WellIndex = well;
+        wells[static_cast<std::size_t>(well)].Samples = {platesetup::WellSampleRecord{}};
+    }
+    auto place = [&wells](const platesetup::WellInfoRec& w) {
+        wells[static_cast<std::size_t>(w.WellIndex)] = w;
+    };
     for (std::int16_t row = 0; row < 3; ++row)
         for (std::int16_t col = 0; col < 7; ++col)
-            wells.push_back(Sample(static_cast<std::int16_t>(row * 12 + col), kSampleTypeStandard,
-                                   static_cast<std::int16_t>(col + 1), std::pow(10.0, 7 - col), "Standard"));
+            place(Sample(static_cast<std::int16_t>(row * 12 + col), kSampleTypeStandard,
+                         static_cast<std::int16_t>(col + 1), std::pow(10.0, 7 - col), "Standard"));
     for (std::int16_t row = 3; row < 5; ++row)
         for (std::int16_t col = 0; col < 3; ++col)
-            wells.push_back(Sample(static_cast<std::int16_t>(row * 12 + col), kSampleTypeUnknown,
-                                   static_cast<std::int16_t>(row - 2), 0.0,
-                                   row == 3 ? "Sample A" : "Sample B"));
+            place(Sample(static_cast<std::int16_t>(row * 12 + col), kSampleTypeUnknown,
+                         static_cast<std::int16_t>(row - 2), 0.0, row == 3 ? "Sample A" : "Sample B"));
     for (std::int16_t col = 0; col < 3; ++col)
-        wells.push_back(Sample(static_cast<std::int16_t>(60 + col), kSampleTypeBlank, 0, 0.0, ""));
+        place(Sample(static_cast<std::int16_t>(60 + col), kSampleTypeBlank, 0, 0.0, ""));
     return wells;
 }
 
@@ -145,13 +158,16 @@ int WriteLinearityFile(const std::string& path) {
     r.Owner = "User1";
     r.Description = "Ten-fold dilution series of a FAM-490 assay, seven standards in triplicate.";
     r.FilePath = path;
+    // The instrument's filter set 4, as the catalog holds it and a run records it.
     r.FilterWheelSetup.id = 4;
-    r.FilterWheelSetup.name = "Standard";
-    for (int k = 0; k < 6; ++k) {
-        r.FilterWheelSetup.ex[static_cast<std::size_t>(k)].position = static_cast<std::int16_t>(k);
-        r.FilterWheelSetup.em[static_cast<std::size_t>(k)].position = static_cast<std::int16_t>(k);
+    r.FilterWheelSetup.name = "FilterSet4";
+    const char* excitation[] = {"Black", "490/20X", "530/30X", "548/25X", "575/30X", "635/30X"};
+    const char* emission[] = {"Black", "530/30M", "575/20M", "595/24M", "620/30M", "680/30M"};
+    for (std::size_t k = 0; k < 6; ++k) {
+        r.FilterWheelSetup.ex[k] = {excitation[k], static_cast<std::int16_t>(k)};
+        r.FilterWheelSetup.em[k] = {emission[k], static_cast<std::int16_t>(k)};
     }
-    r.Head = 1;
+    r.Head = 0;
     r.ProtocolFileName = "2Step.tmo";
     r.PlateSetupFileName = "Linearity.psm";
     r.PSDocOriginal = NewPlate("Linearity standards");
@@ -163,20 +179,36 @@ int WriteLinearityFile(const std::string& path) {
     r.TODoc.Header.OwnerID = "User1";
     r.TODoc.ThermalRows = TwoStepRows();
     r.TODoc.Header.ThermalRowCount = static_cast<std::int16_t>(r.TODoc.ThermalRows.size());
-    r.SaturationControl.MaxExposureCode = 2;
-    r.SaturationControl.SatPixelCountThreshold = 10;
+    r.SaturationControl.MaxExposureCode = kExposureCode;
+    r.SaturationControl.SatPixelCountThreshold = 5;
     r.RunTimeStamp = 1'700'000'000;
     r.RunParams.HotStart = 0;
     r.RunParams.TempControlMethod = opticaldata::kTempControlBlock;
     r.OriginalFileVersion = "02.00";
-    r.WellFactorData.WellFactorMode = 1;
-    r.UserDataAnalysis.ExposureInit = 1;
-    r.UserDataAnalysis.WellFactorMinimumSetpoint = 40.0;
+    // FAM-490's response through its filter pair, and the persistent well factors
+    // the run was read with.
+    opticaldata::RMEListRec response;
+    response.FluorName = "FAM-490";
+    response.Filters = {{kFamExcitation, kFamEmission, 300.0}};
+    response.FilterCount = 1;
+    r.RMEList = {response};
+    r.RMEListCount = 1;
+    r.WellFactorData.WellFactorMode = kPersistentWellFactors;
+    opticaldata::WellFactorFPRec factors;
+    factors.FluorId = kFAM;
+    factors.FluorName = "FAM-490";
+    factors.ExFilter = kFamExcitation;
+    factors.EmFilter = kFamEmission;
+    // One factor for each well of the plate setup, in its order.
+    factors.WellCount = static_cast<std::int16_t>(r.PSDocOriginal.Header.WellInfoCount);
+    factors.Factors.assign(static_cast<std::size_t>(factors.WellCount), 1.0f);
+    r.WellFactorFPList = {factors};
+    r.UserDataAnalysis.ExposureInit = 6;
+    r.UserDataAnalysis.WellFactorMinimumSetpoint = 90.0;
     r.UserDataAnalysis.MeltTempOffset = 0.5;
     r.UserDataAnalysis.SmoothFilterWidthPref = 6;
-    r.UserDataAnalysis.SubsetPopRDBaseLinePref = 2;
-    // Analysis settings of the one dye layer: every loaded well analysed, baseline
-    // cycles 3 to 15, threshold and baseline found by the analysis.
+    r.UserDataAnalysis.SubsetPopRDBaseLinePref = 5;
+    // Analysis settings of the one dye layer: every loaded well analysed.
     opticaldata::UserDyeLayerParams layer;
     layer.DyeLayer = 1;
     for (const auto& w : r.PSDocOriginal.WellInfos)
@@ -184,12 +216,28 @@ int WriteLinearityFile(const std::string& path) {
     layer.PCRDA.ActiveWellListDisplay = layer.PCRDA.ActiveWellListAnalysis;
     layer.PCRDA.WellCount = static_cast<std::int16_t>(layer.PCRDA.ActiveWellListAnalysis.size());
     layer.PCRDA.DisplayWellCount = layer.PCRDA.WellCount;
-    layer.PCRDA.AnalysisMode = 1;
-    layer.TCC = {3, 15, -9999999.0, 10.0, 0, -1, -1};
+    // As the end of a run leaves them: the curve-fit analysis with automatic
+    // baseline and threshold, the run's filters and reading selection.
+    layer.PCRDA.AnalysisMode = 7;
+    layer.PCRDA.PCRDigitalFilter = 3;
+    layer.PCRDA.MCDigitalFilter = 1;
+    layer.PCRDA.DisplayMode = 1;
+    layer.PCRDA.ReadingSelect = 6;
+    layer.PCRDA.DataSelectMethod = 1;
+    layer.PCRDA.DataWindowWidth = 0.95;
+    layer.TCC = {1, 9, -9999999.0, 10.0, 0, -1, -1};
     r.UserDataAnalysis.DyeLayerParams = {layer};
-    std::vector<double> copies(96, -1.0);
-    for (const auto& w : r.PSDocOriginal.WellInfos)
-        if (w.SampleCount > 0) copies[static_cast<std::size_t>(w.WellIndex)] = w.Samples[0].Quantity;
+    // What each well of the plate holds: the standards their quantity, the unknowns
+    // an amount the curve must find, the blanks and empty wells nothing.
+    std::vector<std::pair<std::int16_t, double>> contents;
+    for (std::int32_t i = 0; i < r.PSDocOriginal.Header.WellInfoCount; ++i) {
+        const platesetup::WellInfoRec& w = r.PSDocOriginal.WellInfos[static_cast<std::size_t>(i)];
+        const platesetup::WellSampleRecord& sample = w.Samples[0];
+        double copies = w.SampleCount > 0 ? sample.Quantity : 0.0;
+        if (sample.SampleTypeId == platesetup::modPSUtils::kSampleTypeUnknown)
+            copies = sample.SampleId == "Sample A" ? 3.0e5 : 3.0e3;
+        contents.emplace_back(w.WellIndex, copies);
+    }
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
         opticaldata::OpticalDataListEntry e;
         e.Header.DataCollectionFlags = kRead;
@@ -200,17 +248,18 @@ int WriteLinearityFile(const std::string& path) {
         e.Header.HeadStatus.GradientSetpoint = 60.0f;
         e.Header.HeadStatus.Temperature = 60.0f;
         e.Header.HeadStatus.RunState = 1;
-        e.Header.ExposureCode = 2;
-        e.Header.WellCount = 96;
-        e.Header.ReadingGroup = 1;
-        e.Header.EmissionPosition = 2;
+        e.Header.ExposureCode = kExposureCode;
+        // A reading holds the plate's wells, in its order.
+        e.Header.WellCount = static_cast<std::int16_t>(contents.size());
+        // One reading group a cycle, one closed exposure multiplet of FAM-490's pair.
+        e.Header.ReadingGroup = cycle;
+        e.Header.EmissionPosition = 1;
         e.Header.ExcitationPosition = 1;
         e.Header.ReadingCounter = cycle;
+        e.Header.MultipletClosed = -1;
         e.Header.ElapsedMinutes = 3.0 + cycle * 1.25;
-        for (std::int16_t well = 0; well < 96; ++well) {
-            const double c = copies[static_cast<std::size_t>(well)];
-            e.Wells.push_back({well, Fluorescence(c < 0 ? 0 : c, cycle, well), 1500.0f, 0});
-        }
+        for (const auto& [well, copies] : contents)
+            e.Wells.push_back({well, Fluorescence(copies, cycle, well), 1500.0f, 0});
         r.OpticalDataList.push_back(e);
     }
     r.DataCount = static_cast<std::int32_t>(r.OpticalDataList.size());

@@ -85,6 +85,19 @@ private:
     analysis::SaveCommands& save_;
 };
 
+class Program;
+
+// A finished regular run's data file opened for analysis as the Library opens it.
+class LibraryRunOpening final : public SavedRunOpening {
+public:
+    LibraryRunOpening(Program& program, run::RunState& state) : program_(program), state_(state) {}
+    std::int32_t OpenSavedRun(const std::string& path) override;
+
+private:
+    Program& program_;
+    run::RunState& state_;
+};
+
 class Program {
 public:
     explicit Program(platform::Clock& clock = platform::SystemClock::Instance());
@@ -202,6 +215,7 @@ private:
     std::unique_ptr<workshop::frmEdit> workshop_;
     std::unique_ptr<platesetup::PlateRunSource> runPlate_;
     std::unique_ptr<ProgramDataSaving> dataSaving_;
+    std::unique_ptr<LibraryRunOpening> runOpening_;
     std::unique_ptr<RunSide> run_;
     std::unique_ptr<ImagingSide> imaging_;
     std::unique_ptr<LibrarySide> library_;

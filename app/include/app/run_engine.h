@@ -9,12 +9,15 @@
 #include "analysis/data_analyst.h"
 #include "analysis/run_setup.h"
 #include "analysis/save_commands.h"
+#include "common/roles.h"
 #include "dataanalysis/frmDDSelectWells.h"
 #include "dataanalysis/opd_utils.h"
 #include "meltcurve/frmDDMeltCurve.h"
 #include "run/run_data_setup.h"
 #include "run/run_roles.h"
 #include "run/run_state.h"
+
+#include <string>
 
 namespace app {
 
@@ -77,6 +80,21 @@ private:
     RunEngine e_;
 };
 
+// The opening of a finished run's saved data file for analysis, as the Library
+// opens a data file.
+class SavedRunOpening {
+public:
+    virtual ~SavedRunOpening() = default;
+    // 0 when the file was opened for analysis.
+    virtual std::int32_t OpenSavedRun(const std::string& path) = 0;
+};
+
+// Nothing opens the saved file: the run's own analysis stays shown.
+class NoSavedRunOpening final : public SavedRunOpening, public common::NullRole {
+public:
+    std::int32_t OpenSavedRun(const std::string&) override { return 0; }
+};
+
 // The amplification and melt windows and the coordinator as the run drives them:
 // repaint around each poll, the chart builds of a new run, the end of the run.
 class EngineRunWindows final : public run::RunAnalysisWindows {
@@ -90,7 +108,12 @@ public:
     void RedrawPCRChart() override { e_.amp.RedrawPCRChart(0); }
     void ShowMeltDerivativeWhenDisplayable() override;
     void ManageDAControls(bool realTime) override { e_.coordinator.ManageDAControls(realTime); }
-    void CollectAfterRunData() override { e_.amp.CollectAfterRunData(); }
+    // The run's analysis completed and saved, then its data file opened for
+    // analysis as the Library opens it: what the user sees after the run is what
+    // reopening the file shows, with none of the run's real-time state.
+    void CollectAfterRunData() override;
+    void SetSavedRunOpening(SavedRunOpening& opening) { opening_ = &opening; }
+    const SavedRunOpening& SavedRunOpeningRole() const { return *opening_; }
     void SetCollectAfterRunDataPending(bool pending) override {
         e_.analyst.SetCollectAfterRunDataPending(pending ? -1 : 0);
     }
@@ -106,6 +129,8 @@ public:
 
 private:
     RunEngine e_;
+    NoSavedRunOpening noOpening_;
+    SavedRunOpening* opening_ = &noOpening_;
 };
 
 // The protocol in run slot 0 as the analysis coordinator asks about it.

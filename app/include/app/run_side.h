@@ -57,6 +57,8 @@ public:
     // The windows around the Workshop that Begin Run clears, fills and shows.
     void SetBeginRunWindows(workshop::BeginRunWindows& windows) { runPrep_->SetWindows(windows); }
     void SetImagingBias(run::ImagingBias& imaging) { runPrep_->SetImagingBias(imaging); }
+    // How the end of a run opens its saved data file for analysis.
+    void SetSavedRunOpening(SavedRunOpening& opening) { windows_.SetSavedRunOpening(opening); }
 
     // Each run role and whether it is still bound to its null object.
     std::vector<std::pair<std::string, bool>> Roles() const;
