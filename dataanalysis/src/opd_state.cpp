@@ -172,8 +172,9 @@ std::int16_t modOPDUtils::GetNumberOfFluorsInWellDA(std::int16_t wellIndex) {
     std::int16_t n = 0;
     TrappedVoid("GetNumberOfFluorsInWellDA", [&] {
         const PSDocRec doc = workingPlate();
-        if (FindWell(doc, wellIndex) != nullptr)
-            n = platesetup::modPSUtils::GetNumberOfFluorsInWell(wellIndex, Wells(doc));
+        // A plate need not list every well, nor in well order: count the record found.
+        if (const WellInfoRec* well = FindWell(doc, wellIndex))
+            n = platesetup::modPSUtils::GetNumberOfFluorsInWell(0, platesetup::WellSpan(well, 1));
     });
     return n;
 }

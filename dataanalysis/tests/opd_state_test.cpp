@@ -215,6 +215,9 @@ TEST_F(CoordinatorState, LookUpsLeaveTheirOutputsWhenNothingMatches) {
     EXPECT_EQ(rep, 3);
     EXPECT_EQ(coordinator.GetNumberOfFluorsInWellDA(2), 2);
     EXPECT_EQ(coordinator.GetNumberOfFluorsInWellDA(40), 0);
+    // Well 12 is the plate's fourth record.
+    EXPECT_EQ(coordinator.GetNumberOfFluorsInWellDA(12), 1);
+    EXPECT_EQ(capture.boxes().size(), 1u);
     std::string units;
     coordinator.GetStandardUnits(units);
     EXPECT_EQ(units, "nanograms");
