@@ -5,6 +5,7 @@
 
 #include "analysis/std_curve.h"
 #include "common/library_clock.h"
+#include "four_well_run.h"
 #include "kessrin/api.h"
 #include "opticaldata/odf_file.h"
 #include "platform/clock.h"
@@ -13,7 +14,6 @@
 #include "platform/ui_service.h"
 #include "program_start_up.h"
 #include "protocol/run_load.h"
-#include "quantification_run.h"
 #include "remote/remote_testing.h"
 #include "run_documents.h"
 #include "simulated_cycler.h"

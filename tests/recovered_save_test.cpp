@@ -4,13 +4,13 @@
 #include "ShellProgram.h"
 
 #include "analysis/data_analyst.h"
+#include "four_well_run.h"
 #include "kessrin/api.h"
 #include "opticaldata/odf_file.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
 #include "program_start_up.h"
-#include "quantification_run.h"
 
 #include <QCoreApplication>
 #include <QEvent>
