@@ -6,6 +6,7 @@
 //
 // Cases: no serial device at all; the simulated thermal cycler on COM1; a port
 // that opens but where nothing answers (a laptop's built-in serial port).
+#include "RemoteInstrumentSearch.h"
 #include "ShellProgram.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
@@ -35,8 +36,8 @@ namespace {
 constexpr const char* kChildFlag = "--startup-child";
 
 // The program in the child: the same start as Parvex's own main, with message
-// boxes answered at once. Writes 'L' to `fd` when the log-on window shows and 'M'
-// when the main window is usable, then ends.
+// boxes answered at once. Writes 'L' to `fd` when the log-on window shows, 'S' when
+// the instrument search has ended and 'M' when the main window is usable, then ends.
 int RunChild(int fd) {
     int argc = 1;
     char name[] = "Parvex";
@@ -51,10 +52,13 @@ int RunChild(int fd) {
     if (!program.Start()) return 4;
     auto say = [fd](char c) { return ::write(fd, &c, 1) == 1; };
     bool logOnSeen = false;
+    bool searchEnded = false;
+    shell::RemoteInstrumentSearch search;
     QTimer poll;
     poll.setInterval(2);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!logOnSeen && program.LogOnView() && program.LogOnView()->isVisible()) logOnSeen = say('L');
+        if (!searchEnded && search.PortBeingSearched() < 0) searchEnded = say('S');
         if (program.MainView().isVisible() && !program.LogOn().IsLoaded()) {
             say('M');
             QCoreApplication::quit();
@@ -68,6 +72,7 @@ enum class Line { None, Simulator, Silent };
 
 struct Times {
     double logOnSeconds = -1;
+    double searchEndSeconds = -1;
     double mainSeconds = -1;
 };
 
@@ -103,7 +108,9 @@ std::optional<Times> StartOnce(Line line, std::string& error) {
                                     "PARVEX_COM2=/nonexistent/parvex-com2",
                                     "PARVEX_COM3=/nonexistent/parvex-com3",
                                     "PARVEX_COM4=/nonexistent/parvex-com4"};
-    for (const char* keep : {"HOME", "PATH", "TZ", "LANG"}) {
+    // PARVEX_SCAN_PAUSE_MS shortens the search's pauses: the smoke run sets it, a
+    // measurement does not.
+    for (const char* keep : {"HOME", "PATH", "TZ", "LANG", "PARVEX_SCAN_PAUSE_MS"}) {
         if (const char* value = std::getenv(keep)) env.push_back(std::string(keep) + "=" + value);
     }
     std::vector<char*> envp;
@@ -135,21 +142,26 @@ std::optional<Times> StartOnce(Line line, std::string& error) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (c == 'L') times.logOnSeconds = seconds;
+        if (c == 'S') times.searchEndSeconds = seconds;
         if (c == 'M') times.mainSeconds = seconds;
     }
     ::close(fds[0]);
     int status = 0;
     if (pid > 0) ::waitpid(pid, &status, 0);
     if (silentMaster >= 0) ::close(silentMaster);
-    if (pid <= 0 || times.mainSeconds < 0 || times.logOnSeconds < 0) {
+    if (pid <= 0 || times.mainSeconds < 0 || times.logOnSeconds < 0 || times.searchEndSeconds < 0) {
         error = "the program did not reach its main window (exit status " + std::to_string(status) + ")";
         return std::nullopt;
     }
     return times;
 }
 
+// The phases, in seconds from the new process: the log-on window shown, the
+// search ended, the main window usable; and the main window after the search,
+// which is the start-up's own work (the search and the log-on's two seconds aside).
 void StartUp(benchmark::State& state, Line line) {
     double logOn = 0;
+    double searchEnd = 0;
     double main = 0;
     for (auto _ : state) {
         std::string error;
@@ -159,12 +171,15 @@ void StartUp(benchmark::State& state, Line line) {
             return;
         }
         logOn += times->logOnSeconds;
+        searchEnd += times->searchEndSeconds;
         main += times->mainSeconds;
         state.SetIterationTime(times->mainSeconds);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["logon_window_s"] = logOn / n;
+    state.counters["search_end_s"] = searchEnd / n;
     state.counters["main_window_s"] = main / n;
+    state.counters["main_after_search_s"] = (main - searchEnd) / n;
 }
 
 BENCHMARK_CAPTURE(StartUp, no_instrument, Line::None)->UseManualTime()->Unit(benchmark::kMillisecond);

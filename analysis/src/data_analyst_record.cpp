@@ -2,11 +2,14 @@
 #include "analysis/data_analyst.h"
 #include "analysis/user_settings.h"
 
+#include "common/diagnostics.h"
 #include "common/failure.h"
 #include "common/platform_info.h"
 #include "common/record_dumps.h"
 #include "common/wells.h"
 #include "opticaldata/file_checks.h"
+#include "platform/files.h"
+#include "platform/ui_service.h"
 
 #include <algorithm>
 #include <limits>
@@ -62,14 +65,44 @@ HeadRunState& DataAnalyst::HeadState(std::int16_t head) {
     return heads_[static_cast<std::size_t>(head)];
 }
 
+bool DataAnalyst::OpenRecoveredReadings(const std::string& path) {
+    const std::string leftover = platform::files::NewerLeftoverSave(path);
+    if (leftover.empty()) return false;
+    ODDocRec candidate;
+    candidate.FilePath = leftover;
+    {
+        // A leftover that does not read as a whole data file is not offered; what
+        // the reader would say about it is no concern of the user's.
+        platform::ScopedRecordingUi quiet;
+        if (files_->OpenODDocRec(candidate) != 0 ||
+            opticaldata::modDAUtils2::TestForIllegalOPDFile(candidate.StagePartition, leftover, false) != 0)
+            return false;
+    }
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    const std::string question = "A save of " + name +
+                                 " did not finish. Newer readings were kept beside it.\r\n\r\n"
+                                 "Open the recovered readings?";
+    if (platform::Ui().MsgBox(question, platform::mb::YesNo | platform::mb::Question) != platform::mb::IdYes)
+        return false;
+    candidate.FilePath = path;
+    odmr_ = std::move(candidate);
+    common::AddDiagnosticLine("Optical Data File: " + name + " opened with the recovered readings of " +
+                              leftover.substr(leftover.find_last_of('/') + 1) + ".");
+    return true;
+}
+
 std::int32_t DataAnalyst::OpenODMasterRec(std::int16_t /*head*/, const std::string& path) {
     if (path.empty()) return 1058;
     return common::TrappedFileBuffer("OpenODMasterRec", [&]() -> std::int32_t {
-        odmr_.FilePath = path;
-        std::int32_t status = files_->OpenODDocRec(odmr_);
-        if (status != 0) return status;
-        status = opticaldata::modDAUtils2::TestForIllegalOPDFile(odmr_.StagePartition, path, true);
-        if (status != 0) return status;
+        const bool recovered = OpenRecoveredReadings(path);
+        std::int32_t status = 0;
+        if (!recovered) {
+            odmr_.FilePath = path;
+            status = files_->OpenODDocRec(odmr_);
+            if (status != 0) return status;
+            status = opticaldata::modDAUtils2::TestForIllegalOPDFile(odmr_.StagePartition, path, true);
+            if (status != 0) return status;
+        }
         odmr_.PSDoc = odmr_.PSDocOriginal;
         UpdatePSDocRecFromUDAR(*this);
         if (odmr_.Version != "01.22") {
@@ -77,7 +110,8 @@ std::int32_t DataAnalyst::OpenODMasterRec(std::int16_t /*head*/, const std::stri
             status = opticaldata::modDAUtils2::ConvertODFVersionToCurrent(converted, odmr_, true);
         }
         if (status == 0) {
-            odmr_.Dirty = false;
+            // Recovered readings are not in the file until the user saves them.
+            odmr_.Dirty = recovered;
             common::modTCUtilities::LogFileVersions(VersionsOf(odmr_));
             if (odmr_.OriginalFileVersion >= "01.17") {
                 common::modTCUtilities::LogPlatformInfoBlock(odmr_.PlatformInfo, 2);

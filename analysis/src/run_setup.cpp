@@ -229,6 +229,8 @@ std::int32_t LoadODMRwithPWFPerDyeLayer(DataAnalyst& analyst, std::int16_t posit
         char* date = dateBuffer.data();
         std::int32_t status = kessrin::Kessrin().TcbReadWellFactorTableSection(
             values.data(), static_cast<std::int32_t>(values.size()), file.c_str(), section.c_str(), &date);
+        common::modTCUtilities::LogRefusedWellFactor("LoadODMRwithPWFPerDyeLayer", status, file, section,
+                                                     values.data(), static_cast<std::int32_t>(values.size()));
         if (acceptExpired && status == kWellFactorsExpired) status = 0;
         if (status == 0 && !opticaldata::ImportSelectedPWF(analyst.Record(), position, values)) {
             status = kWellFactorsNotImportable;

@@ -7,14 +7,14 @@ namespace modRegistryUtils {
 
 namespace reg = platform::registry;
 
+void ShowRegistryError(int status) {
+    if (status != 0) platform::Ui().MsgBox("Registry error: " + reg::StatusText(status), 0);
+}
+
 namespace {
 
 constexpr std::size_t kNameBuffer = 255;
 constexpr std::size_t kValueBuffer = 255;
-
-void ShowRegistryError(int code) {
-    platform::Ui().MsgBox("Registry error: " + reg::StatusText(code), 0);
-}
 
 // Opens the key, creating it when missing; a failure has been shown.
 bool OpenOrCreate(Root root, const std::string& keyPath, std::uint32_t access) {

@@ -1,12 +1,14 @@
 #include "common/wells.h"
 
 #include "common/checked_index.h"
+#include "common/diagnostics.h"
 #include "common/library_clock.h"
 #include "platform/files.h"
 #include "platform/vbnum.h"
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <stdexcept>
 
 namespace common {
@@ -90,6 +92,22 @@ std::string RowLetter(std::int16_t rowIndex) {
 void WellRowColFromIndex(std::int16_t index, std::int16_t& row, std::int16_t& column) {
     row = static_cast<std::int16_t>(index / 12 + 1);
     column = static_cast<std::int16_t>(index % 12 + 1);
+}
+
+void LogRefusedWellFactor(const std::string& procedure, std::int32_t status, const std::string& file,
+                          const std::string& section, const float* factors, std::int32_t count) {
+    constexpr std::int32_t kInvalidData = 1234;
+    constexpr std::int32_t kValueMissing = 1324;
+    constexpr std::int32_t kWells = 96;
+    if ((status != kInvalidData && status != kValueMissing) || factors == nullptr) return;
+    for (std::int32_t i = 0; i < count && i < kWells; ++i) {
+        if (std::isfinite(factors[i]) && factors[i] > 0) continue;
+        RowColPair pair;
+        AddDiagnosticLine(procedure + ": " + file + " [" + section + "] well " +
+                          WellNameFromIndex(pair, static_cast<std::int16_t>(i)) +
+                          ": no well factor above 0, return code = " + std::to_string(status));
+        return;
+    }
 }
 
 std::string WellNameFromIndex(RowColPair& pair, std::int16_t index) {

@@ -2,10 +2,12 @@
 #include "../../platform/tests/test_folder.h"
 #include "capture.h"
 #include "common/library_clock.h"
+#include "diagnostics_capture.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <array>
 #include <stdexcept>
 
 using namespace common;
@@ -207,4 +209,45 @@ TEST(Time, SystemTimeMinutesReadsTheLibraryClock) {
     clock.Advance(90'000);
     EXPECT_DOUBLE_EQ(GetSystemTimeMinutes(), 1'700'000'130 / 60.0);
     SetLibrarySystemTimeSource(nullptr);
+}
+
+// The factors as the calibration library leaves them after a refusal, in a zeroed
+// buffer: read in well order, a value it cannot read left unwritten (1324), one not
+// above 0 written and the reading gone on (1234).
+TEST(LogRefusedWellFactor, NamesTheFirstWellWithoutAFactorAboveZero) {
+    struct Case {
+        const char* name;
+        std::int32_t status;
+        std::int16_t well;      // written 'bad' below; -1: none
+        float bad;              // the value at that well
+        std::int16_t readUpTo;  // wells read before the library stopped (96: all)
+        const char* expected;   // the line, or "" for none
+    };
+    const Case cases[] = {
+        {"not a number at B6", 1324, 17, 0.0f, 17,
+         "PWF: Ini/pwf.ini [485DF22_!_535RDF45] well B6: no well factor above 0, return code = 1324"},
+        {"negative at H12", 1234, 95, -1.0f, 96,
+         "PWF: Ini/pwf.ini [485DF22_!_535RDF45] well H12: no well factor above 0, return code = 1234"},
+        {"zero at A1", 1234, 0, 0.0f, 96,
+         "PWF: Ini/pwf.ini [485DF22_!_535RDF45] well A1: no well factor above 0, return code = 1234"},
+        {"missing at A12", 1324, 11, 0.0f, 11,
+         "PWF: Ini/pwf.ini [485DF22_!_535RDF45] well A12: no well factor above 0, return code = 1324"},
+        {"too old: no well at fault", 1326, -1, 0.0f, 96, ""},
+        {"not a PWF file", 1323, 40, -1.0f, 96, ""},
+        {"read", 0, -1, 0.0f, 96, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::array<float, 96> factors{};
+        for (std::int16_t i = 0; i < c.readUpTo; ++i) factors[static_cast<std::size_t>(i)] = 1.5f;
+        if (c.well >= 0) factors[static_cast<std::size_t>(c.well)] = c.bad;
+        common::testing::DiagnosticsCapture log;
+        LogRefusedWellFactor("PWF", c.status, "Ini/pwf.ini", "485DF22_!_535RDF45", factors.data(), 96);
+        if (*c.expected == '\0') {
+            EXPECT_TRUE(log.lines.empty());
+        } else {
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_EQ(log.lines[0], c.expected);
+        }
+    }
 }

@@ -59,6 +59,8 @@ std::int32_t frmPersistentWellFactors::ReadSelectedPWF(std::int16_t count, const
         char* text = buffer;
         std::int32_t status = kessrin::Kessrin().TcbReadWellFactorTableSection(
             factors.data(), count, fileName.c_str(), section.c_str(), &text);
+        common::modTCUtilities::LogRefusedWellFactor("ReadSelectedPWF", status, fileName, section,
+                                                     factors.data(), count);
         date = std::string(buffer, strnlen(buffer, kDateBuffer)).substr(0, kDateKept);
         if (status == kTooOld) status = 0;
         return status;

@@ -109,6 +109,29 @@ TEST_F(HostileCalibration, PersistentSectionRefusesEachHostileFactor) {
     }
 }
 
+// The status names no well; the factors left in a zeroed buffer do: every well
+// before the one at fault read, that one not a number above 0. The program names
+// the well in its diagnostics log from them.
+TEST_F(HostileCalibration, ARefusedSectionLeavesItsWellAtFaultInTheFactors) {
+    const int well = 17;  // B6
+    const std::string path = dir_.file("pwf.ini");
+    for (const auto& c : kFactorCases) {
+        if (c.persistent == status::kOk) continue;
+        WriteText(path, "[Identification]\r\nIniFileType=PWF\r\n" +
+                            Factors("Run1", well, c.text).insert(8, "Date=03/31/26\r\n"));
+        std::vector<float> values(96, 0.0f);
+        char date[15] = {};
+        char* out = date;
+        ASSERT_EQ(TcbReadWellFactorTableSection(values.data(), 96, path.c_str(), "Run1", &out), c.persistent)
+            << c.text;
+        int first = -1;
+        for (int i = 0; i < 96 && first < 0; ++i)
+            if (!(std::isfinite(values[i]) && values[i] > 0)) first = i;
+        EXPECT_EQ(first, well) << c.text;
+        for (int i = 0; i < well; ++i) EXPECT_EQ(values[i], 1.5f) << c.text << " well " << i;
+    }
+}
+
 TEST_F(HostileCalibration, PersistentSectionDateIsBounded) {
     const std::string path = dir_.file("pwf.ini");
     struct Case {

@@ -29,7 +29,10 @@ std::string parentOf(const std::string& path) {
 
 constexpr char kTempPrefix[] = ".parvex-save-";
 constexpr std::size_t kTempPrefixLength = sizeof kTempPrefix - 1;
+constexpr char kTempMark[] = ".parvex-save-";
+constexpr std::size_t kTempMarkLength = sizeof kTempMark - 1;
 constexpr std::size_t kTempSuffixLength = 6;  // mkstemp's XXXXXX
+constexpr std::size_t kLongestName = 255;
 
 // Taken as the program starts: a temporary file older than this was left by a save
 // that never finished, not by one of ours still under way.
@@ -39,9 +42,12 @@ const std::int64_t kProcessStartNs = [] {
     return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }();
 
-bool isOurTempName(const char* name) {
-    if (std::strncmp(name, kTempPrefix, kTempPrefixLength) != 0) return false;
-    const char* rest = name + kTempPrefixLength;
+std::string baseOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool isSuffix(const char* rest) {
     if (std::strlen(rest) != kTempSuffixLength) return false;
     for (const char* c = rest; *c; ++c) {
         bool alnum = (*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z');
@@ -50,17 +56,48 @@ bool isOurTempName(const char* name) {
     return true;
 }
 
-// Removes what a save killed between write and rename left in `dir`.
-void removeStaleTemporaries(const std::string& dir) {
+// A temporary that does not say which file it was for (an older save's, or one
+// whose file name left no room for its own).
+bool isUnnamedTempName(const char* name) {
+    return std::strncmp(name, kTempPrefix, kTempPrefixLength) == 0 && isSuffix(name + kTempPrefixLength);
+}
+
+// "." + the saved file's name + ".parvex-save-" + six letters or digits.
+bool isTempNameOf(const char* name, const std::string& base) {
+    if (name[0] != '.' || std::strncmp(name + 1, base.c_str(), base.size()) != 0) return false;
+    const char* rest = name + 1 + base.size();
+    return std::strncmp(rest, kTempMark, kTempMarkLength) == 0 && isSuffix(rest + kTempMarkLength);
+}
+
+std::string tempTemplateFor(const std::string& dir, const std::string& base) {
+    if (1 + base.size() + kTempMarkLength + kTempSuffixLength > kLongestName)
+        return dir + "/" + kTempPrefix + std::string(kTempSuffixLength, 'X');
+    return dir + "/." + base + kTempMark + std::string(kTempSuffixLength, 'X');
+}
+
+std::int64_t mtimeNs(const struct stat& st) {
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// Removes what a save killed between write and rename left in `dir`: unnamed
+// temporaries, and those of the file being saved that are not newer than it. A
+// newer one of its own holds data that never reached the file: it stays, for the
+// open to offer.
+void removeStaleTemporaries(const std::string& dir, const std::string& target) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return;
+    const std::string base = baseOf(target);
+    struct stat targetStat {};
+    const bool targetExists = ::stat(target.c_str(), &targetStat) == 0;
     while (dirent* e = ::readdir(d)) {
-        if (!isOurTempName(e->d_name)) continue;
+        const bool unnamed = isUnnamedTempName(e->d_name);
+        if (!unnamed && !isTempNameOf(e->d_name, base)) continue;
         std::string full = dir + "/" + e->d_name;
         struct stat st {};
         if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        std::int64_t mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        if (mtime < kProcessStartNs) ::unlink(full.c_str());
+        if (mtimeNs(st) >= kProcessStartNs) continue;
+        if (!unnamed && (!targetExists || mtimeNs(st) > mtimeNs(targetStat))) continue;
+        ::unlink(full.c_str());
     }
     ::closedir(d);
 }
@@ -92,6 +129,31 @@ int syncFolder(const std::string& dir) {
 }
 
 }  // namespace
+
+std::string NewerLeftoverSave(const std::string& given) {
+    std::string path;
+    if (followLinks(given, path) != 0) return {};
+    struct stat target {};
+    if (::stat(path.c_str(), &target) != 0 || !S_ISREG(target.st_mode)) return {};
+    const std::string dir = parentOf(path);
+    const std::string base = baseOf(path);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return {};
+    std::string newest;
+    std::int64_t newestNs = mtimeNs(target);
+    while (dirent* e = ::readdir(d)) {
+        if (!isTempNameOf(e->d_name, base)) continue;
+        std::string full = dir + "/" + e->d_name;
+        struct stat st {};
+        if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (mtimeNs(st) > newestNs) {
+            newestNs = mtimeNs(st);
+            newest = full;
+        }
+    }
+    ::closedir(d);
+    return newest;
+}
 
 void SetWriteFaultHookForTesting(WriteFaultHook hook) {
     faultHook() = std::move(hook);
@@ -182,8 +244,8 @@ int WriteFileAtomic(const std::string& given, const void* data, std::size_t size
     if (exists && (target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
 
     std::string dir = parentOf(path);
-    removeStaleTemporaries(dir);
-    std::string tmpl = dir + "/" + kTempPrefix + std::string(kTempSuffixLength, 'X');
+    removeStaleTemporaries(dir, path);
+    std::string tmpl = tempTemplateFor(dir, baseOf(path));
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());

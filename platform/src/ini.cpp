@@ -182,11 +182,22 @@ std::string IniText::text() const {
     return out;
 }
 
+bool IniText::Load(const std::string& file, IniText& out) {
+    out = IniText();
+    return load(file, out);
+}
+
 std::string ReadString(const std::string& file, const std::string& section, const std::string& key,
                        const std::string& def, std::size_t capacity) {
     IniText ini;
+    load(file, ini);
+    return ReadString(ini, section, key, def, capacity);
+}
+
+std::string ReadString(const IniText& ini, const std::string& section, const std::string& key,
+                       const std::string& def, std::size_t capacity) {
     std::string value;
-    if (!load(file, ini) || !ini.find(section, key, value)) value = def;
+    if (!ini.find(section, key, value)) value = def;
     if (capacity == 0) return {};
     if (value.size() > capacity - 1) value.resize(capacity - 1);
     return value;
@@ -200,8 +211,13 @@ bool HasKey(const std::string& file, const std::string& section, const std::stri
 
 int ReadInt(const std::string& file, const std::string& section, const std::string& key, int def) {
     IniText ini;
+    load(file, ini);
+    return ReadInt(ini, section, key, def);
+}
+
+int ReadInt(const IniText& ini, const std::string& section, const std::string& key, int def) {
     std::string value;
-    if (!load(file, ini) || !ini.find(section, key, value) || value.empty()) return def;
+    if (!ini.find(section, key, value) || value.empty()) return def;
     std::size_t i = 0;
     while (i < value.size() && blank(value[i])) ++i;
     bool negative = false;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace platform::registry {
@@ -262,6 +263,8 @@ std::string Store::path() const {
 }
 
 int Store::load() {
+    // Changes not yet written are newer than the file.
+    if (pending_ && loaded_) return status::Success;
     if (batchChecked_ && loaded_) return corrupt_ ? status::Corrupt : status::Success;
     batchChecked_ = batchDepth_ > 0;
     const std::string file = path();
@@ -328,10 +331,30 @@ void Store::remember(const std::string& file) {
     mtimeNs_ = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
-int Store::save(const Tree& tree) {
-    std::string text = kHeader;
+int Store::save(Tree tree) {
     for (const auto& [u, key] : tree) {
         if (!loadableSection(key.path)) return status::InvalidParameter;
+    }
+    if (writeDepth_ > 0) {
+        tree_ = std::move(tree);
+        pending_ = true;
+        return status::Success;
+    }
+    return write(tree);
+}
+
+int Store::WriteBatch::Commit() {
+    if (ended_) return status::Success;
+    ended_ = true;
+    if (--store_.writeDepth_ > 0 || !store_.pending_) return status::Success;
+    store_.pending_ = false;
+    const Tree tree = store_.tree_;
+    return store_.write(tree);
+}
+
+int Store::write(const Tree& tree) {
+    std::string text = kHeader;
+    for (const auto& [u, key] : tree) {
         text += "\n[" + key.path + "]\n";
         for (const auto& [vu, v] : key.values) text += formatValue(v.name, v.type, v.data) + "\n";
     }
@@ -340,6 +363,14 @@ int Store::save(const Tree& tree) {
         file.substr(0, file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/'));
     if (!folder.empty() && !files::IsDirectory(folder) && files::CreateDirectories(folder) != 0) {
         return status::IoFailed;
+    }
+    // The same text again is no change: the file and its time stay as they are.
+    std::string current;
+    if (files::ReadWholeFile(file, current) == 0 && current == text) {
+        tree_ = tree;
+        corrupt_ = false;
+        remember(file);
+        return status::Success;
     }
     int e = files::WriteFileAtomic(file, text);
     if (e != 0) {
@@ -359,7 +390,7 @@ int Store::CreateKey(Root root, const std::string& keyPath, std::uint32_t /*acce
     if (spelled.find('\\') == std::string::npos || tree_.count(upper(spelled))) return status::Success;
     Tree tree = tree_;
     addKeyChain<Tree, Key>(tree, spelled);
-    return save(tree);
+    return save(std::move(tree));
 }
 
 int Store::OpenKey(Root root, const std::string& keyPath) {
@@ -422,7 +453,7 @@ int Store::SetValue(Root root, const std::string& keyPath, const std::string& va
     // A value keeps the spelling of its name; only its type and data change.
     std::string name = existing == values.end() ? valueName : existing->second.name;
     values[upper(valueName)] = Value{name, valueType, data};
-    return save(tree);
+    return save(std::move(tree));
 }
 
 int Store::DeleteKey(Root root, const std::string& keyPath) {
@@ -438,7 +469,7 @@ int Store::DeleteKey(Root root, const std::string& keyPath) {
         return status::AccessDenied;
     Tree tree = tree_;
     tree.erase(u);
-    return save(tree);
+    return save(std::move(tree));
 }
 
 namespace {

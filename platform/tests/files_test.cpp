@@ -3,10 +3,15 @@
 #include "test_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace files = platform::files;
 using platform::testing::TempFolder;
@@ -159,4 +164,90 @@ TEST(AtomicWrite, NextSaveRemovesOnlyStaleTemporariesOfItsOwnName) {
     EXPECT_TRUE(files::Exists(longer));
     EXPECT_TRUE(files::Exists(user));
     EXPECT_EQ(contents(dir.file("run.odm")), "data");
+}
+
+namespace {
+
+// A save of `path` in a process of its own, killed once every byte is in the
+// temporary file and before it takes the file's place: what a crash leaves.
+void KilledSave(const std::string& path, const std::string& text) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        files::SetWriteFaultHookForTesting([size = text.size()](std::size_t written) {
+            if (written == size) ::_exit(0);
+            return true;
+        });
+        files::WriteFileAtomic(path, text);
+        ::_exit(1);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save was not killed in its rename";
+}
+
+void SetAge(const std::string& path, std::chrono::minutes age) {
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
+}
+
+std::vector<std::string> Names(const TempFolder& dir) {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(AtomicWrite, AKilledSaveLeavesItsDataUnderANameThatSaysWhichFileItWasFor) {
+    TempFolder dir;
+    const std::string path = dir.file("run 1.odm");
+    ASSERT_EQ(files::WriteFileAtomic(path, std::string("saved readings")), 0);
+    SetAge(path, std::chrono::minutes(120));
+    KilledSave(path, "newer readings");
+
+    EXPECT_EQ(contents(path), "saved readings");
+    const std::string leftover = files::NewerLeftoverSave(path);
+    ASSERT_FALSE(leftover.empty());
+    EXPECT_EQ(std::filesystem::path(leftover).parent_path(), std::filesystem::path(dir.path()));
+    const std::string name = std::filesystem::path(leftover).filename();
+    EXPECT_EQ(name.rfind(".run 1.odm.parvex-save-", 0), 0u) << name;
+    EXPECT_EQ(name.size(), std::string(".run 1.odm.parvex-save-").size() + 6) << name;
+    EXPECT_EQ(contents(leftover), "newer readings");
+    // Another file's name, and the file itself, have no leftover.
+    EXPECT_EQ(files::NewerLeftoverSave(dir.file("run 1.od")), "");
+    EXPECT_EQ(files::NewerLeftoverSave(dir.file("run 10.odm")), "");
+}
+
+TEST(AtomicWrite, ANewerLeftoverOfTheFileOutlivesItsSavesUntilTheFileIsNewer) {
+    TempFolder dir;
+    const std::string path = dir.file("run.odm");
+    auto make = [&](const std::string& name, const std::string& text, int minutes) {
+        std::ofstream(dir.file(name)) << text;
+        SetAge(dir.file(name), std::chrono::minutes(minutes));
+        return dir.file(name);
+    };
+    make("run.odm", "saved", 120);
+    const std::string older = make(".run.odm.parvex-save-Old111", "older", 180);
+    const std::string newer = make(".run.odm.parvex-save-New222", "newer", 60);
+    const std::string newest = make(".run.odm.parvex-save-New333", "newest", 30);
+    const std::string otherFile = make(".other.odm.parvex-save-abc123", "other", 240);
+    make("other.odm", "other saved", 300);
+    const std::string notOurs = make(".run.odm.parvex-save-toolong1", "x", 30);
+
+    EXPECT_EQ(files::NewerLeftoverSave(path), newest);
+    // The save removes only what is older than the file it replaces.
+    ASSERT_EQ(files::WriteFileAtomic(path, std::string("saved again")), 0);
+    EXPECT_FALSE(files::Exists(older));
+    EXPECT_TRUE(files::Exists(newer));
+    EXPECT_TRUE(files::Exists(newest));
+    EXPECT_TRUE(files::Exists(otherFile));
+    EXPECT_TRUE(files::Exists(notOurs));
+    // Now the file is the newest: nothing is offered, and the next save clears them.
+    EXPECT_EQ(files::NewerLeftoverSave(path), "");
+    ASSERT_EQ(files::WriteFileAtomic(path, std::string("third")), 0);
+    EXPECT_EQ(Names(dir),
+              (std::vector<std::string>{".other.odm.parvex-save-abc123", ".run.odm.parvex-save-toolong1",
+                                        "other.odm", "run.odm"}));
+    EXPECT_EQ(contents(path), "third");
 }

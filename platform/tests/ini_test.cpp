@@ -189,3 +189,42 @@ TEST(IniWrite, RewriteKeepsTheBytesOfEveryUnchangedLine) {
         EXPECT_EQ(readAll(file), c.after);
     }
 }
+
+// A file read once answers every value as the file functions do, a missing file too.
+TEST(IniText, ALoadedFileAnswersAsTheFileFunctions) {
+    TempFolder dir;
+    const std::string path = dir.file("Gradient.ini");
+    ASSERT_EQ(files::WriteFileAtomic(path, std::string("[Identification]\r\nGradientIniRevision=1\r\n"
+                                                       "[Table96]\r\nPlateRows = 8 \r\nSpan=\"1, 2,3\"\r\n"
+                                                       "Hex=0x1F\r\nNegative=-12abc\r\nEmpty=\r\n")),
+              0);
+    struct Case {
+        const char* section;
+        const char* key;
+        std::size_t capacity;
+    } cases[] = {{"identification", "GRADIENTINIREVISION", ini::kUnlimited},
+                 {"Table96", "PlateRows", ini::kUnlimited},
+                 {"Table96", "Span", 4},
+                 {"Table96", "Span", ini::kUnlimited},
+                 {"Table96", "Hex", ini::kUnlimited},
+                 {"Table96", "Negative", ini::kUnlimited},
+                 {"Table96", "Empty", ini::kUnlimited},
+                 {"Table96", "Missing", ini::kUnlimited},
+                 {"Nowhere", "Span", 0}};
+    for (const std::string& file : {path, dir.file("gradient.INI"), dir.file("Missing.ini")}) {
+        ini::IniText text;
+        EXPECT_EQ(ini::IniText::Load(file, text), file != dir.file("Missing.ini")) << file;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(file + " " + c.section + "/" + c.key);
+            EXPECT_EQ(ini::ReadString(text, c.section, c.key, "def", c.capacity),
+                      ini::ReadString(file, c.section, c.key, "def", c.capacity));
+            EXPECT_EQ(ini::ReadInt(text, c.section, c.key, 77), ini::ReadInt(file, c.section, c.key, 77));
+        }
+    }
+    ini::IniText text;
+    ASSERT_TRUE(ini::IniText::Load(path, text));
+    EXPECT_EQ(ini::ReadString(text, "Table96", "Span", ""), "1, 2,3");
+    EXPECT_EQ(ini::ReadInt(text, "Table96", "Hex", 0), 31);
+    EXPECT_EQ(ini::ReadInt(text, "Table96", "Negative", 0), -12);
+    EXPECT_EQ(ini::ReadInt(text, "Table96", "Empty", 5), 5);
+}

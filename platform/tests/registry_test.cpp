@@ -342,3 +342,84 @@ TEST(RegistryStore, RootAndEmptySectionsLoadOrAreRefusedAndASaveAlwaysLoadsAgain
     ASSERT_EQ(reread.QueryValue(Root::LocalMachine, "", "RootValue", t, data, 255), 0);
     EXPECT_EQ(t, reg::type::Dword);
 }
+
+namespace {
+
+// The saves the store makes, counted at the start of each file write.
+struct SaveCounter {
+    SaveCounter() {
+        files::SetWriteFaultHookForTesting([this](std::size_t written) {
+            if (written == 0) ++saves;
+            return true;
+        });
+    }
+    ~SaveCounter() { files::SetWriteFaultHookForTesting(nullptr); }
+    int saves = 0;
+};
+
+}  // namespace
+
+TEST(RegistryStore, AWriteBatchSavesOnceAtItsEndAndItsReadsSeeItsWrites) {
+    TempFolder dir;
+    const std::string file = dir.file("registry.ini");
+    reg::Store store(file);
+    ASSERT_EQ(store.CreateKey(Root::LocalMachine, kList), 0);
+    const std::string before = readAll(file);
+    SaveCounter counter;
+    {
+        reg::Store::WriteBatch outer(store);
+        {
+            reg::Store::WriteBatch inner(store);
+            for (const char* name : {"485DF22", "510DF23", "525RDF45"})
+                ASSERT_EQ(store.CreateKey(Root::LocalMachine, kList + "\\" + name), 0);
+            ASSERT_EQ(
+                store.SetValue(Root::LocalMachine, kList + "\\510DF23", "Pos", reg::type::String, sz("2")),
+                0);
+            ASSERT_EQ(store.DeleteKey(Root::LocalMachine, kList + "\\485DF22"), 0);
+        }
+        // The inner batch's end writes nothing while the outer one is open.
+        EXPECT_EQ(counter.saves, 0);
+        EXPECT_EQ(readAll(file), before);
+        EXPECT_EQ(subkeys(store, kList), (std::vector<std::string>{"510DF23", "525RDF45"}));
+        std::uint32_t t = 0;
+        std::string data;
+        EXPECT_EQ(store.QueryValue(Root::LocalMachine, kList + "\\510DF23", "Pos", t, data, 255), 0);
+        EXPECT_EQ(data, sz("2"));
+        EXPECT_EQ(outer.Commit(), 0);
+        EXPECT_EQ(counter.saves, 1);
+        EXPECT_EQ(outer.Commit(), 0);  // ended once only
+    }
+    EXPECT_EQ(counter.saves, 1);
+    reg::Store other(file);
+    EXPECT_EQ(subkeys(other, kList), (std::vector<std::string>{"510DF23", "525RDF45"}));
+
+    // Writing what the file already holds saves nothing, in a batch or not.
+    {
+        reg::Store::WriteBatch batch(store);
+        ASSERT_EQ(store.DeleteKey(Root::LocalMachine, kList + "\\525RDF45"), 0);
+        ASSERT_EQ(store.CreateKey(Root::LocalMachine, kList + "\\525RDF45"), 0);
+    }
+    ASSERT_EQ(store.SetValue(Root::LocalMachine, kList + "\\510DF23", "Pos", reg::type::String, sz("2")), 0);
+    EXPECT_EQ(counter.saves, 1);
+}
+
+TEST(RegistryStore, AWriteBatchWhoseSaveFailsLeavesFileAndStoreAsTheyWere) {
+    TempFolder dir;
+    const std::string file = dir.file("registry.ini");
+    reg::Store store(file);
+    ASSERT_EQ(store.CreateKey(Root::LocalMachine, "K"), 0);
+    ASSERT_EQ(store.SetValue(Root::LocalMachine, "K", "V", reg::type::String, sz("old")), 0);
+    const std::string before = readAll(file);
+    ASSERT_EQ(files::SetReadOnly(file, true), 0);
+    {
+        reg::Store::WriteBatch batch(store);
+        ASSERT_EQ(store.SetValue(Root::LocalMachine, "K", "V", reg::type::String, sz("new")), 0);
+        EXPECT_EQ(batch.Commit(), reg::status::AccessDenied);
+    }
+    ASSERT_EQ(files::SetReadOnly(file, false), 0);
+    EXPECT_EQ(readAll(file), before);
+    std::uint32_t t = 0;
+    std::string data;
+    EXPECT_EQ(store.QueryValue(Root::LocalMachine, "K", "V", t, data, 255), 0);
+    EXPECT_EQ(data, sz("old"));
+}

@@ -51,8 +51,8 @@ bool parseNumber(const std::string& text, double& value) {
 // Reads a comma-separated list of `count` numbers. The value is cut at its first ';'
 // and every blank, tab, CR and LF is removed before it is split. False when the count
 // differs or an element is not numeric; 6 is raised for an element beyond 16 bits.
-bool readList(const std::string& file, const std::string& section, const std::string& key, int count,
-              std::vector<std::int16_t>& out) {
+bool readList(const platform::ini::IniText& file, const std::string& section, const std::string& key,
+              int count, std::vector<std::int16_t>& out) {
     std::string value = platform::ini::ReadString(file, section, key, "", kValueCapacity);
     value = value.substr(0, value.find(';'));
     std::erase_if(value, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
@@ -78,7 +78,7 @@ bool readList(const std::string& file, const std::string& section, const std::st
     return true;
 }
 
-std::int16_t countValue(const std::string& file, const std::string& key) {
+std::int16_t countValue(const platform::ini::IniText& file, const std::string& key) {
     return detail::RoundInt16(platform::ini::ReadInt(file, "Table96", key, 0), kSource);
 }
 
@@ -164,7 +164,10 @@ std::int32_t CGradientTable::LoadTable(std::string& fileName, std::int32_t table
     return raised != 0 ? raised : status;
 }
 
-std::int32_t CGradientTable::load(const std::string& file, std::int32_t tableKind) {
+std::int32_t CGradientTable::load(const std::string& path, std::int32_t tableKind) {
+    // Read once: the table is some hundreds of values.
+    platform::ini::IniText file;
+    platform::ini::IniText::Load(path, file);
     if (platform::ini::ReadInt(file, "Identification", "GradientIniRevision", 0) != 1) {
         return kGradientIniWrongVersion;
     }

@@ -147,6 +147,8 @@ std::int32_t RunState::rtuValidatePWFForPCRDyeLayer(const platesetup::PSDocRec& 
         const std::int32_t status =
             Bound(kessrin::Kessrin().TcbReadWellFactorTableSection, "TcbReadWellFactorTableSection")(
                 factors.data(), 96, file.c_str(), section.c_str(), &dateText);
+        common::modTCUtilities::LogRefusedWellFactor("rtuValidatePWFForPCRDyeLayer", status, file, section,
+                                                     factors.data(), 96);
         if (status != kStatusPWFOutOfDate) return status;
         const std::string text(buffer.data(),
                                std::min<std::size_t>(8, std::char_traits<char>::length(buffer.data())));

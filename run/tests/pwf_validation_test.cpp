@@ -1,3 +1,4 @@
+#include "common/diagnostics.h"
 #include "common/table_hop.h"
 #include "fake_instrument.h"
 #include "platesetup/ps_utils2.h"
@@ -28,14 +29,24 @@ struct PWFFile {
     struct Section {
         std::int32_t status;
         std::string date;
+        // The library's refusal: wells from here on are not read, this one left as
+        // it was (1324) or read as a value not above 0 (1234); -1: every well read.
+        std::int32_t wellAtFault = -1;
     };
     static inline std::map<std::string, Section> sections;
     static inline std::vector<std::string> reads;
     static std::int32_t Read(float* values, std::int32_t count, const char* path, const char* section,
                              char** date) {
         reads.push_back(std::string(section) + " in " + path);
-        for (std::int32_t i = 0; i < count; ++i) values[i] = 1.0f;
         const Section& s = sections.at(section);
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (i == s.wellAtFault) {
+                if (s.status != 1234) break;
+                values[i] = -1.0f;
+                continue;
+            }
+            values[i] = 1.0f;
+        }
         std::strncpy(*date, s.date.c_str(), 14);
         (*date)[14] = '\0';
         return s.status;
@@ -132,6 +143,47 @@ TEST_F(PWFValidationTest, ExpiredLayersAskOneByOne) {
     boxes.ui.boxAnswers = {platform::mb::IdYes};
     EXPECT_EQ(state.rtuValidatePWFForRun(true), 1326);
     EXPECT_EQ(boxes.ui.boxes.size(), 1u);
+}
+
+// The run's refusal of a layer's section names the well at fault in the log.
+TEST_F(PWFValidationTest, ARefusedSectionNamesItsWellInTheLog) {
+    struct Log : common::DiagnosticsSink {
+        Log() : previous(common::SetDiagnostics(this)) {}
+        ~Log() override { common::SetDiagnostics(previous); }
+        void AddString(const std::string& line) override { lines.push_back(line); }
+        void Flush() override {}
+        std::vector<std::string> lines;
+        common::DiagnosticsSink* previous;
+    };
+    const std::string file = folder.path() + "/Ini/EMVPersistentWF.ini";
+    struct Case {
+        std::int32_t status;
+        std::int32_t well;
+        const char* line;  // "" for none
+    } cases[] = {
+        {1324, 26,
+         "rtuValidatePWFForPCRDyeLayer: {file} [485DF22_!_535RDF45] well C3: no well factor above 0, "
+         "return code = 1324"},
+        {1234, 95,
+         "rtuValidatePWFForPCRDyeLayer: {file} [485DF22_!_535RDF45] well H12: no well factor above 0, "
+         "return code = 1234"},
+        {1323, -1, ""},
+        {0, -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        PWFFile::sections["485DF22_!_535RDF45"] = {c.status, "11/03/26", c.well};
+        Log log;
+        std::string name;
+        double date = 0.0;
+        EXPECT_EQ(state.rtuValidatePWFForPCRDyeLayer(plate, 1, name, date), c.status);
+        std::string expected = c.line;
+        if (!expected.empty()) expected.replace(expected.find("{file}"), 6, file);
+        std::vector<std::string> named;
+        for (const std::string& line : log.lines)
+            if (line.find(" well ") != std::string::npos) named.push_back(line);
+        EXPECT_EQ(named, expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected});
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "common/library_clock.h"
 #include "common/library_services.h"
 #include "common/platform_info.h"
+#include "common/registry_utils.h"
 #include "common/table_hop.h"
 #include "common/version_checks.h"
 #include "frmDDMeltCurveView.h"
@@ -543,9 +544,13 @@ bool ShellProgram::Start() {
 StartUpSteps ShellProgram::Steps() {
     StartUpSteps s;
     s.GenerateBetaRegistryData = [] {
+        // Hundreds of catalog values are written at every start: one save of the
+        // registry for all of them, not one each.
+        platform::registry::Store::WriteBatch batch(platform::registry::Registry());
         modTableHop::GenerateBetaFilters();
         modTableHop::GenerateBetaFluors();
         modTableHop::GenerateBetaFilterWheelSetups();
+        modRegistryUtils::ShowRegistryError(batch.Commit());
     };
     s.SetApplicationPath = [] { return protocol::modTOPcolUtils::SetApplicationPath(true); };
     s.VerifyIniFiles = [] { return protocol::modTOPcolUtils::VerifyIniFiles(true); };

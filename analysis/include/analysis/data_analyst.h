@@ -199,6 +199,9 @@ public:
     bool IsReadingInRepeat(const opticaldata::PCRHeadStatusB& status, const DCSRec& dcs) const;
 
 private:
+    // Offers the readings a killed save of `path` left beside it; true when the
+    // user took them (the record then holds them under `path`).
+    bool OpenRecoveredReadings(const std::string& path);
     ODDocRecFiles* files_;
     ThresholdControls* thresholdControls_ = nullptr;
     opticaldata::ODDocRec odmr_;

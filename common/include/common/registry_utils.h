@@ -36,4 +36,8 @@ std::int32_t QueryStringValue(Root root, const std::string& keyPath, const std::
 std::int32_t SetKeyStringValue(Root root, const std::string& keyPath, const std::string& valueName,
                                const std::string& text);
 
+// Shows "Registry error: <text>" for a failed status of the store (the save that
+// ends a write batch); 0 shows nothing.
+void ShowRegistryError(int status);
+
 }  // namespace modRegistryUtils

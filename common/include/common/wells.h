@@ -109,6 +109,15 @@ std::int32_t EnsureIniIdentification(const std::string& path, const std::string&
 // The persistent well-factor file: type "PWF", revision 1, read-only cleared.
 std::int32_t EnsurePWFIniFile(const std::string& path);
 
+// The calibration library answers a refused well-factor section with a status only
+// (1234: a factor not above 0; 1324: a value missing or not a number). It fills the
+// factors in well order and stops at one it cannot read, which it leaves unwritten,
+// so with `factors` zeroed before the read the first that is not a number above 0
+// is a well at fault. For those two statuses the diagnostics log names that well,
+// the file and the section; other statuses write nothing.
+void LogRefusedWellFactor(const std::string& procedure, std::int32_t status, const std::string& file,
+                          const std::string& section, const float* factors, std::int32_t count);
+
 // The library clock in minutes; differences of it are elapsed run time.
 double GetSystemTimeMinutes();
 

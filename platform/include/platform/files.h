@@ -15,12 +15,19 @@ int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out);
 int ReadWholeFile(const std::string& path, std::string& out);
 
 // Writes a temporary file in the target's folder, flushes it and renames it over
-// the target, so a failed save leaves the old file byte-identical. The target's
+// the target, so a failed save leaves the old file byte-identical. The temporary's
+// name says which file it is for (see NewerLeftoverSave). The target's
 // permission bits are kept. A read-only target (no write bit set, the stand-in for
 // the read-only attribute, which holds even for root) answers EACCES and is not touched.
 int WriteFileAtomic(const std::string& path, const void* data, std::size_t size);
 int WriteFileAtomic(const std::string& path, const std::string& data);
 int WriteFileAtomic(const std::string& path, const std::vector<std::uint8_t>& data);
+
+// The temporary file of a save of `path` that was killed before it could take the
+// file's place ("." + the file's name + ".parvex-save-" + six letters or digits, in
+// the file's folder), when one is newer than the file: the newest such, or "". A
+// save leaves such a file in place; it removes only those that are not newer.
+std::string NewerLeftoverSave(const std::string& path);
 
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);

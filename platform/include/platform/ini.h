@@ -54,6 +54,9 @@ class IniText {
 public:
     IniText() = default;
     explicit IniText(const std::string& text);
+    // The file's text, read once for many values; false (and an empty text) when
+    // the file cannot be read, which reads as a missing file.
+    static bool Load(const std::string& file, IniText& out);
 
     bool find(const std::string& section, const std::string& key, std::string& value) const;
     void set(const std::string& section, const std::string& key, const std::string& value);
@@ -82,5 +85,11 @@ private:
     std::string eol_ = "\r\n";
     bool finalEol_ = true;
 };
+
+// ReadString and ReadInt over a text already read (IniText::Load): the same answers
+// as the file functions, without reading the file for each value.
+std::string ReadString(const IniText& ini, const std::string& section, const std::string& key,
+                       const std::string& def, std::size_t capacity = kUnlimited);
+int ReadInt(const IniText& ini, const std::string& section, const std::string& key, int def);
 
 }  // namespace platform::ini

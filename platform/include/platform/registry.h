@@ -4,9 +4,9 @@
 // Keys hold subkeys and typed values. Key and value names match without regard to
 // case (code page 1252 letters included) and keep the spelling they were created
 // with. Subkeys enumerate by index in a stable order (by name, without regard to
-// case). Every change rewrites the file atomically, so a crash or a failed write
-// leaves the previous file whole. A file that cannot be parsed is never
-// overwritten: every operation answers RegistryCorrupt until it is repaired.
+// case). Every change rewrites the file atomically (a write batch, once for all its
+// changes), so a crash or a failed write leaves the previous file whole. A file that cannot be parsed is
+// never overwritten: every operation answers RegistryCorrupt until it is repaired.
 //
 // Each call takes a root and a backslash-separated key path below it and answers a
 // status: 0 or one of the codes below.
@@ -92,6 +92,25 @@ public:
         Store& store_;
     };
 
+    // While a write batch is open, changes go to the tree in memory and reads see
+    // them; the file is written once, by Commit or when the last batch ends, and not
+    // at all when nothing changed. Many writes in a row then cost one save; a crash
+    // before the save leaves the previous file whole, as any failed save does.
+    class WriteBatch {
+    public:
+        explicit WriteBatch(Store& store) : store_(store) { ++store_.writeDepth_; }
+        ~WriteBatch() { Commit(); }
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+        // Ends this batch; when no other is open, writes what changed. 0 or the
+        // status of the save (the tree is then read again from the file).
+        int Commit();
+
+    private:
+        Store& store_;
+        bool ended_ = false;
+    };
+
 private:
     struct Value {
         std::string name;
@@ -105,7 +124,8 @@ private:
     using Tree = std::map<std::string, Key>;  // by upper-case full path
 
     int load();
-    int save(const Tree& tree);
+    int save(Tree tree);
+    int write(const Tree& tree);
     void remember(const std::string& file);
 
     std::string path_;
@@ -121,6 +141,8 @@ private:
     std::string loadedFrom_;
     int batchDepth_ = 0;
     bool batchChecked_ = false;  // the file was looked at in the open batch
+    int writeDepth_ = 0;
+    bool pending_ = false;  // the tree holds changes the file does not
 };
 
 // The store in use; the program-folder store until another is installed.
