@@ -4,6 +4,7 @@
 // Data Analysis tabs, picks on the chart and the hourglass over the program.
 #include "ShellProgram.h"
 #include "program_home.h"
+#include "quantification_run.h"
 
 #include "chart_group_view.h"
 #include "common/table_hop.h"
@@ -41,79 +42,6 @@ namespace {
 
 using shell::ui::ShellProgram;
 
-// A regular PCR run of 25 cycles on four wells (two standards, an unknown and a
-// blank) in FAM-490, analysed baseline subtracted; `shift` moves every rise.
-void WriteRun(const std::string& path, double shift) {
-    opticaldata::ODDocRec rec;
-    rec.FilePath = path;
-    rec.Description = "Four wells, 25 cycles";
-    rec.FilterWheelSetup.ex[1] = {"490/20X", 1};
-    rec.FilterWheelSetup.em[2] = {"530/30M", 2};
-    opticaldata::PSDocRec& plate = rec.PSDocOriginal;
-    plate.Header.Version = "02.00";
-    plate.Header.PlateSetupUse = 1;
-    plate.Header.SelFluorCount = 1;
-    plate.Header.FluorName = "FAM-490";
-    plate.SelFluors = {opticaldata::SelFluorRec{9, 2, 0, 0xFF0000}};
-    const std::int32_t types[] = {0x100000, 0x100000, 0x10000000, 0x100};
-    const double quantities[] = {1000.0, 100.0, 0.0, 0.0};
-    plate.WellInfos.clear();
-    for (std::int16_t w = 0; w < 4; ++w) {
-        opticaldata::WellInfoRec well;
-        well.WellIndex = w;
-        opticaldata::WellSampleRecord sample;
-        sample.PSCDyeCode = 1;
-        sample.SampleTypeId = types[w];
-        sample.Quantity = quantities[w];
-        sample.ReplicateNumber = static_cast<std::int16_t>(types[w] == 0x100 ? 0 : w + 1);
-        sample.QuantityCode = 9;
-        sample.SampleId = "Sample " + std::to_string(w + 1);
-        well.Samples = {sample};
-        well.SampleCount = 1;
-        plate.WellInfos.push_back(well);
-    }
-    plate.Header.WellInfoCount = 4;
-    rec.PSDoc = plate;
-    const double mids[] = {14.0 + shift, 18.0 + shift, 16.0 + shift, 99.0};
-    for (std::int16_t cycle = 1; cycle <= 25; ++cycle) {
-        opticaldata::OpticalDataListEntry e;
-        e.Header.DataCollectionFlags = 1;
-        e.Header.HeadStatus.Stage = 1;
-        e.Header.HeadStatus.Step = 1;
-        e.Header.HeadStatus.Repeat = cycle;
-        e.Header.HeadStatus.Setpoint = 60.0f;
-        e.Header.ExcitationPosition = 1;
-        e.Header.EmissionPosition = 2;
-        e.Header.WellCount = 4;
-        e.Header.ReadingGroup = cycle;
-        e.Header.ReadingCounter = cycle;
-        e.Header.MultipletClosed = -1;
-        for (std::int16_t w = 0; w < 4; ++w) {
-            const float rise = static_cast<float>(3000.0 / (1.0 + std::exp(-(cycle - mids[w]) / 1.5)));
-            e.Wells.push_back({w, 500.0f + rise, 0.0f, 0});
-        }
-        rec.OpticalDataList.push_back(e);
-    }
-    rec.DataCount = 25;
-    rec.QCDataCount = 25;
-    opticaldata::UserDyeLayerParams layer;
-    layer.DyeLayer = 1;
-    layer.PCRDA.WellCount = 4;
-    layer.PCRDA.DisplayWellCount = 4;
-    layer.PCRDA.ActiveWellListAnalysis = {0, 1, 2, 3};
-    layer.PCRDA.ActiveWellListDisplay = {0, 1, 2, 3};
-    layer.PCRDA.AnalysisMode = analysis::mode::kBaselineSubtracted;
-    layer.PCRDA.PCRDigitalFilter = 1;
-    layer.PCRDA.MCDigitalFilter = 1;
-    layer.PCRDA.DisplayMode = analysis::kDisplaySinglePoint;
-    layer.PCRDA.ReadingSelect = 3;
-    layer.PCRDA.DataSelectMethod = 1;
-    layer.PCRDA.DataWindowWidth = 0.95;
-    layer.TCC = {2, 9, -9999999.0, 10.0, 0, -1, -1};
-    rec.UserDataAnalysis.DyeLayerParams = {layer};
-    ASSERT_EQ(opticaldata::modODFBufferMngr::WriteODDocRecOPD(rec), 0);
-}
-
 // Records what is shown, and whether the program's hourglass was up when a box came.
 class PointerWatchingUi final : public platform::RecordingUi {
 public:
@@ -140,8 +68,10 @@ protected:
         ResponseMatrixElementRecB element{"FAM-490", "490/20X", "530/30M", 0, 1.0};
         ASSERT_EQ(modTableHop::WriteResponseMatrixElementRecB(element, true), 0);
         // The user's data files in the user folder.
-        WriteRun(platform::paths::Join(platform::paths::UserFolder(), "first.odm"), 0.0);
-        WriteRun(platform::paths::Join(platform::paths::UserFolder(), "second.odm"), 2.0);
+        shell::testing::WriteQuantificationRun(
+            platform::paths::Join(platform::paths::UserFolder(), "first.odm"));
+        shell::testing::WriteQuantificationRun(
+            platform::paths::Join(platform::paths::UserFolder(), "second.odm"), {.shift = 2.0});
         program->Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&program->MainView()));
         program->MainView().activateWindow();

@@ -41,6 +41,13 @@ struct RunFileShape {
     std::int16_t cycles = kRunCycles;
     // Every reading multiplied by it (a brighter instrument).
     float scale = 1.0f;
+    // Cycles by which the three rising wells rise later.
+    double shift = 0.0;
+    // The last cycle's reading never closed its exposure multiplet: that data set has
+    // no complete reading group.
+    bool lastGroupOpen = false;
+    // The file keeps the response matrix element it is analysed with.
+    bool storeRME = false;
 };
 
 inline std::string WriteQuantificationRun(const std::string& path, const RunFileShape& shape = {}) {
@@ -79,6 +86,14 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
     }
     plate.Header.WellInfoCount = kRunWells;
     rec.PSDoc = plate;
+    if (shape.storeRME) {
+        opticaldata::RMEListRec rme;
+        rme.FluorName = "FAM-490";
+        rme.Filters = {{"490/20X", "530/30M", 1.0}};
+        rme.FilterCount = 1;
+        rec.RMEList = {rme};
+        rec.RMEListCount = 1;
+    }
     const auto reading = [](std::int16_t stage, std::int16_t repeat, std::int16_t flags, float setpoint,
                             float temperature, std::int32_t counter) {
         opticaldata::OpticalDataListEntry e;
@@ -96,10 +111,11 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
         e.Header.MultipletClosed = -1;
         return e;
     };
-    const double mids[] = {14.0, 18.0, 16.0, 99.0};
+    const double mids[] = {14.0 + shape.shift, 18.0 + shape.shift, 16.0 + shape.shift, 99.0};
     for (std::int16_t cycle = 1; cycle <= cycles; ++cycle) {
         opticaldata::OpticalDataListEntry e =
             reading(1, cycle, opticaldata::collect::kCollect, 60.0f, 0.0f, cycle);
+        if (shape.lastGroupOpen && cycle == cycles) e.Header.MultipletClosed = 0;
         for (std::int16_t w = 0; w < kRunWells; ++w) {
             const float rise = static_cast<float>(3000.0 / (1.0 + std::exp(-(cycle - mids[w]) / 1.5)));
             e.Wells.push_back({w, (500.0f + rise) * scale, 0.0f, 0});
