@@ -166,11 +166,11 @@ TEST_F(FirstStartRun, CollectsWellFactorsCalibratesAndRunsTheShippedProtocol) {
     std::string firstStartFactors;
     ASSERT_EQ(platform::files::ReadWholeFile(Ini("EMVPersistentWF.ini"), firstStartFactors), 0);
 
-    // The user's own dye plate, in the folder before the program lists it.
-    const std::string dyePlate = runroad::WritePlate("Dye", 4);
-
     shell::ui::ShellProgram program(clock);
     Start(program);
+    // The user's own dye plate, written while the program runs: the Library lists
+    // it once it is shown again.
+    const std::string dyePlate = runroad::WritePlate("Dye", 4);
 
     // 1. Imaging Services' collection button, then Begin Run: no file dialog.
     QTest::mouseClick(program.NavigationBarView().Picture(NavModule::Instrument), Qt::LeftButton);
@@ -206,6 +206,8 @@ TEST_F(FirstStartRun, CollectsWellFactorsCalibratesAndRunsTheShippedProtocol) {
     program.NavigationBar().cmdWorkshop_Click();
     ClickBeginRun(program, platform::paths::Join(platform::paths::UserFolder(), "Calibration.odm"));
     ASSERT_LT(RunToEnd(program, 1000), 1500) << Shown();
+    // The run's end saved everything the calibration left in its data.
+    EXPECT_FALSE(program.App().Analyst().QueryODMasterRecDirtyState(0));
     EXPECT_EQ(BoxesWith("Calibration complete.  The RME database was successfully updated.").size(), 1u)
         << Shown();
     EXPECT_EQ(ui.ui.boxes.size(), 1u) << Shown();
@@ -218,17 +220,14 @@ TEST_F(FirstStartRun, CollectsWellFactorsCalibratesAndRunsTheShippedProtocol) {
     ASSERT_NE(libraryWindow, nullptr);
     auto* library = libraryWindow->findChild<library::ui::frmLibraryView*>();
     ASSERT_NE(library, nullptr);
-    // The calibration run's data are still marked changed after its own save: the
-    // user declines to save them again.
-    ui.ui.boxAnswers.push_back(platform::mb::IdNo);
     ClickLibraryFile(*library, library::frmLibrary::kTabPlateSetup, "Dye.psm");
     ClickLibraryFile(*library, library::frmLibrary::kTabProtocol, "2Step.tmo");
     auto* run = library->findChild<QPushButton*>("picRunProtocol");
     ASSERT_NE(run, nullptr);
     QTest::mouseClick(run, Qt::LeftButton);
     ASSERT_TRUE(program.App().Run().RunPrep().IsRunEnabled()) << Shown();
-    EXPECT_EQ(BoxesWith("unsaved changes").size(), 1u) << Shown();
-    ui.ui.boxes.clear();
+    // The calibration run saved its data: nothing is offered for saving again.
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
     const std::string dataPath = platform::paths::Join(platform::paths::UserFolder(), "Shipped run.odm");
     ClickBeginRun(program, dataPath);
     words.clear();

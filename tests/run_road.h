@@ -101,7 +101,7 @@ protected:
         program_->EndPointWindow().Form_Load(&keys_);
         program_->Run().Central().Form_Load(&keys_);
         program_->Workshop().Form_Load();
-        program_->Run().RunPrep().Form_Load();
+        program_->Run().RunPrep().Form_Load(&keys_);
         program_->Run().Camera().LoadCameraBiasLevels();
         program_->Run().Camera().LoadCameraPreferencesRec();
         ASSERT_EQ(State().rtuInitializeInstrumentCommunications(), 0) << Shown();

@@ -556,7 +556,7 @@ StartUpSteps ShellProgram::Steps() {
     s.LoadButtons = [this] { buttons_->Load(); };
     s.LoadEdit = [this] {
         program_->Workshop().Form_Load();
-        program_->Run().RunPrep().Form_Load();
+        program_->Run().RunPrep().Form_Load(&common::ui::PictureImages::Standard());
         Module("frmEdit")->Load();
     };
     s.LoadLibrary = [this] {

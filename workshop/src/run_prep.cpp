@@ -2,7 +2,9 @@
 
 #include "common/failure.h"
 #include "common/frmDiagnosticsMngr.h"
+#include "common/picture_keys.h"
 #include "common/str_utils.h"
+#include "kessrin/api.h"
 #include "platesetup/plate_grid.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -12,6 +14,7 @@
 #include "platform/vbnum.h"
 #include "protocol/pcol_workshop.h"
 #include "protocol/run_load.h"
+#include "run/run_time_exec.h"
 
 namespace workshop {
 
@@ -25,6 +28,17 @@ using run::wfmode::Persistent;
 
 constexpr int kDenied = 1;
 constexpr std::int16_t kDataRunEndPoint = 4;
+constexpr std::int32_t kEmulatedCamera = 1;
+constexpr const char* kSampleVolume = "50";
+
+// The emulated camera gets its own Begin Run picture, so the user sees that no real
+// camera will read the plate.
+std::string BeginRunWord() {
+    std::int32_t mode = 0;
+    const std::int32_t status =
+        run::Bound(kessrin::Kessrin().TcdQueryEmulationMode, "TcdQueryEmulationMode")(&mode);
+    return status == 0 && (mode & kEmulatedCamera) != 0 ? "beginemurun" : "beginrun";
+}
 
 std::string DateAndTime(std::int64_t wallSeconds) {
     const platform::vb::DateParts now = platform::vb::LocalDateParts(wallSeconds);
@@ -54,13 +68,32 @@ std::string DefaultDataFileName(std::int64_t wallSeconds) {
 RunPrepTab::RunPrepTab(protocol::ProtocolSession& session, run::RunState& run, platform::Clock& clock)
     : session_(session), run_(run), clock_(clock) {
     platesetup::modPSUtils::InitializePlateGrid(flxgrdSamplePlateRP);
+    m_TBSampleVol.TextType = common::kTextWholeNumber;
+    m_TBSampleVol.Min = common::FieldValue(std::int32_t{15});
+    m_TBSampleVol.Max = common::FieldValue(std::int32_t{100});
+    m_TBSampleVol.CancelOnValidationError = true;
+    m_TBSampleVol.SetTextBox(&Form().txtRPSampleVol);
+    Form().txtRPSampleVol.SetText(kSampleVolume);
+    m_picBeginRun.SetPictureBox(&picRPBegin);
+    m_picBeginRun.Click.Connect([this] { m_picBeginRun_Click(); });
 }
 
 void RunPrepTab::changed() {
     if (onChanged) onChanged();
 }
 
-void RunPrepTab::Form_Load() {
+void RunPrepTab::Form_Load(const common::PictureImageList* images) {
+    if (!beginRunCreated_) {
+        using common::PictureKey;
+        using common::PictureState;
+        const std::string word = BeginRunWord();
+        common::modChartAutoScale::InitPictureBox(
+            m_picBeginRun, PictureKey(word, PictureState::Normal), PictureKey(word, PictureState::MouseOver),
+            PictureKey(word, PictureState::MouseDown), PictureKey(word, PictureState::Disabled), images,
+            false, nullptr);
+        beginRunCreated_ = true;
+    }
+    Form().txtRPSampleVol.SetText(kSampleVolume);
     RPEnableRun(false);
     run_.WellFactorModes().SetPWFCollectionMode();
     Form().lblSelectedWellFactor.clear();
@@ -69,7 +102,7 @@ void RunPrepTab::Form_Load() {
 
 void RunPrepTab::RPEnableRun(bool enable) {
     m_bRPRunEnabled = enable;
-    Form().beginRunEnabled = enable;
+    m_picBeginRun.SetPictureEnabled(enable);
     changed();
 }
 
@@ -222,7 +255,7 @@ bool RunPrepTab::ManageRPPlateSetupControls() {
         } else if (!tu::IsFileNameValid(f.txtRPPSFilename)) {
             ok = false;
             message = "Missing or Invalid Plate SetupFile Name.  Unable to run.";
-        } else if (f.optRPAlgorithm.value && !SampleVolumeValid(f.txtRPSampleVol)) {
+        } else if (f.optRPAlgorithm.value && !SampleVolumeValid(f.txtRPSampleVol.Text())) {
             ok = false;
             message = "Algorithm volume must be between 15 and 100 ul.Please correct this value.";
         }
@@ -243,7 +276,7 @@ run::RunPrepChoices RunPrepTab::Choices() {
     c.blockMethod = f.optRPTempMonBlock.value;
     c.algorithmMethod = f.optRPAlgorithm.value;
     c.sampleProbeMethod = f.optRPSample.value;
-    c.sampleVolume = f.txtRPSampleVol;
+    c.sampleVolume = f.txtRPSampleVol.Text();
     return c;
 }
 

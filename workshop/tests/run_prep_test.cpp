@@ -4,6 +4,7 @@
 
 #include "common/frmDiagnosticsMngr.h"
 #include "common/messages.h"
+#include "common/picture_keys.h"
 #include "diagnostics_capture.h"
 #include "fake_camera.h"
 #include "fake_instrument.h"
@@ -20,6 +21,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace workshop {
 namespace {
@@ -98,7 +102,7 @@ protected:
         state.rtuInitializeSlots();
         tab.SetWindows(windows);
         tab.SetImagingBias(imaging);
-        tab.Form_Load();
+        tab.Form_Load(&keys);
         tab.Form().txtRPPcolFilename = "Run A.tmo";
         tab.Form().txtRPPSFilename = "Plate A.psm";
     }
@@ -157,6 +161,10 @@ protected:
     run::RunState state{view, parts.parts()};
     protocol::ProtocolSession session;
     RunPrepTab tab{session, state, clock};
+    const common::PictureKeyList keys{[] {
+        const std::vector<std::string> all = common::PictureImageKeys();
+        return std::set<std::string>(all.begin(), all.end());
+    }()};
     RecordingWindows windows;
     ScriptedImaging imaging;
 };
@@ -171,7 +179,7 @@ TEST_F(RunPrep, TheSampleVolumeMustRoundTo15To100Microlitres) {
                           {"abc", false}, {"99999999", false}};
     for (const Case& c : cases) {
         ui.ui.barLines.clear();
-        tab.Form().txtRPSampleVol = c.text;
+        tab.Form().txtRPSampleVol.SetText(c.text);
         EXPECT_EQ(tab.ManageRPPlateSetupControls(), c.accepted) << c.text;
         if (!c.accepted) {
             EXPECT_EQ(Bar(),
@@ -183,8 +191,78 @@ TEST_F(RunPrep, TheSampleVolumeMustRoundTo15To100Microlitres) {
     // Another temperature method does not look at the volume.
     tab.Form().optRPAlgorithm.value = false;
     tab.Form().optRPTempMonBlock.value = true;
-    tab.Form().txtRPSampleVol = "abc";
+    tab.Form().txtRPSampleVol.SetText("abc");
     EXPECT_TRUE(tab.ManageRPPlateSetupControls());
+}
+
+// Leaving the volume box with a number outside 15..100 puts the entry's text back
+// and keeps the focus there; a number inside is kept.
+TEST_F(RunPrep, TheSampleVolumeBoxCancelsAnEntryOutside15To100) {
+    struct Case {
+        const char* typed;
+        const char* kept;
+        bool cancelled;
+    };
+    const Case cases[] = {{"15", "15", false}, {"100", "100", false}, {"64", "64", false},
+                          {"14", "50", true},  {"101", "50", true},   {"", "50", true}};
+    common::TextBoxModel& box = tab.Form().txtRPSampleVol;
+    EXPECT_EQ(box.Text(), "50");
+    for (const Case& c : cases) {
+        box.SetText("50");
+        tab.m_TBSampleVol.TextBox_GotFocus();
+        box.SetText(c.typed);
+        bool cancel = false;
+        const int beeps = ui.ui.beeps;
+        tab.m_TBSampleVol.TextBox_Validate(cancel);
+        EXPECT_EQ(cancel, c.cancelled) << c.typed;
+        EXPECT_EQ(box.Text(), c.kept) << c.typed;
+        EXPECT_EQ(ui.ui.beeps - beeps, c.cancelled ? 1 : 0) << c.typed;
+    }
+    // Only digits reach the box.
+    for (char key : {'a', '.', ' ', '5'}) {
+        auto code = static_cast<std::int16_t>(key);
+        tab.m_TBSampleVol.TextBox_KeyPress(code);
+        EXPECT_EQ(code, key == '5' ? '5' : 0) << key;
+    }
+}
+
+// Begin Run shows the emulated camera's picture when the library emulates one
+// (bit value 1 of its emulation mode), and follows RPEnableRun.
+TEST_F(RunPrep, BeginRunsPictureNamesTheEmulatedCameraAndFollowsTheInitiation) {
+    struct Case {
+        int emulation;
+        const char* word;
+    };
+    for (const Case& c :
+         {Case{0, "beginrun"}, Case{2, "beginrun"}, Case{1, "beginemurun"}, Case{3, "beginemurun"}}) {
+        FakeInstrument::emulation = c.emulation;
+        protocol::ProtocolSession ownSession;
+        RunPrepTab own{ownSession, state, clock};
+        own.Form_Load(&keys);
+        EXPECT_EQ(own.picRPBegin.Picture(), std::string(c.word) + "_disabled") << c.emulation;
+        EXPECT_FALSE(own.m_picBeginRun.PictureEnabled());
+        own.RPEnableRun(true);
+        EXPECT_EQ(own.picRPBegin.Picture(), std::string(c.word) + "_normal") << c.emulation;
+        own.RPEnableRun(false);
+        EXPECT_EQ(own.picRPBegin.Picture(), std::string(c.word) + "_disabled") << c.emulation;
+    }
+    EXPECT_TRUE(ui.ui.boxes.empty());
+}
+
+// A left click on the enabled picture is Begin Run; a disabled one does nothing.
+TEST_F(RunPrep, TheBeginRunPictureRunsBeginRunOnlyWhileEnabled) {
+    Initiate();
+    windows.answer.reset();
+    tab.RPEnableRun(false);
+    tab.m_picBeginRun.PictureBox_MouseDown(common::kLeftButton);
+    tab.m_picBeginRun.PictureBox_MouseUp(common::kLeftButton);
+    tab.m_picBeginRun.PictureBox_Click();
+    EXPECT_TRUE(windows.calls.empty());
+    tab.RPEnableRun(true);
+    tab.m_picBeginRun.PictureBox_MouseDown(common::kLeftButton);
+    tab.m_picBeginRun.PictureBox_MouseUp(common::kLeftButton);
+    tab.m_picBeginRun.PictureBox_Click();
+    EXPECT_EQ(windows.calls, (std::vector<std::string>{"ask Data 14-Nov-23 2213"}));
 }
 
 TEST_F(RunPrep, TheNamesAreCheckedFirstAndARunningProtocolRefusesWithoutAWord) {
@@ -199,7 +277,7 @@ TEST_F(RunPrep, TheNamesAreCheckedFirstAndARunningProtocolRefusesWithoutAWord) {
         {"Run A.tmo", "", "Missing or Invalid Plate Setup File Name.  Unable to run."},
         {"Run A.tmo", "a/b.psm", "Missing or Invalid Plate SetupFile Name.  Unable to run."},
     };
-    tab.Form().txtRPSampleVol = "5";
+    tab.Form().txtRPSampleVol.SetText("5");
     for (const Case& c : cases) {
         ui.ui.barLines.clear();
         tab.Form().txtRPPcolFilename = c.protocol;
@@ -333,7 +411,7 @@ TEST_F(RunPrep, BeginRunDownloadsThenOptimisesTheBiasThenStarts) {
     EXPECT_EQ(bo, (std::vector<std::string>{"BO: Initial Bias = 70 Exposure = 2048ms",
                                             "BO: Optimized Bias = 70 Return code = 0"}));
     EXPECT_EQ(state.CurrentRun().RunState, 1);
-    EXPECT_FALSE(tab.Form().beginRunEnabled);
+    EXPECT_FALSE(tab.m_picBeginRun.PictureEnabled());
     EXPECT_FALSE(tab.Form().runNotesEnabled);
     EXPECT_TRUE(ui.ui.barLines.empty());
     EXPECT_EQ(view.menu.back(), false);
@@ -346,7 +424,7 @@ TEST_F(RunPrep, CancellingTheFileDialogChangesNothing) {
     ASSERT_EQ(windows.calls, (std::vector<std::string>{"ask Data 14-Nov-23 2213"}));
     EXPECT_TRUE(FakeInstrument::calls.empty());
     EXPECT_TRUE(ui.ui.barLines.empty());
-    EXPECT_TRUE(tab.Form().beginRunEnabled);
+    EXPECT_TRUE(tab.m_picBeginRun.PictureEnabled());
     EXPECT_EQ(state.SlotRec(0).State, common::SlotLoaded);
 }
 
@@ -361,7 +439,7 @@ TEST_F(RunPrep, AStartThatFailsAfterTheDownloadClearsTheStoredProtocol) {
     EXPECT_EQ(FakeInstrument::calls.back(), "ClearRunProtocol 0,0");
     EXPECT_EQ(state.SlotRec(0).State, common::SlotIdle);
     EXPECT_FALSE(state.IsProtocolRunning(0));
-    EXPECT_FALSE(tab.Form().beginRunEnabled);
+    EXPECT_FALSE(tab.m_picBeginRun.PictureEnabled());
     EXPECT_EQ(view.menu.back(), true);
     EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "Run-Time Central"), 0);
 }

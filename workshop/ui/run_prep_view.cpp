@@ -1,16 +1,17 @@
 #include "run_prep_view.h"
 
 #include "flexgrid_view.h"
+#include "picture_button_view.h"
+#include "picture_images.h"
 #include "qt_text.h"
+#include "text_box_view.h"
 #include "well_images.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -70,18 +71,17 @@ RunPrepView::RunPrepView(RunPrepTab& tab, QWidget* parent) : QWidget(parent), ta
 
     auto* volumeRow = new QHBoxLayout;
     volumeRow->addWidget(new QLabel("Sample Volume:"));
-    volume_ = new QLineEdit(this);
-    volume_->setObjectName("txtRPSampleVol");
-    volume_->setMaxLength(3);
-    volume_->setMaximumWidth(60);
-    connect(volume_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { tab_.Form().txtRPSampleVol = ToCp1252(text); });
-    volumeRow->addWidget(volume_);
+    auto* volume = new common::ui::TextBoxView(tab_.m_TBSampleVol, tab_.Form().txtRPSampleVol, this);
+    volume->setObjectName("txtRPSampleVol");
+    volume->setMaxLength(3);
+    volume->setMaximumWidth(60);
+    volumeRow->addWidget(volume);
     volumeRow->addWidget(new QLabel("ul"));
     volumeRow->addStretch(1);
-    beginRun_ = new QPushButton("Begin Run", this);
+    beginRun_ = new common::ui::PictureButtonView(tab_.m_picBeginRun, tab_.picRPBegin,
+                                                  common::ui::PictureImages::Standard(),
+                                                  tab_.picRPBegin.Picture(), this);
     beginRun_->setObjectName("picRPBegin");
-    connect(beginRun_, &QPushButton::clicked, this, [this] { tab_.m_picBeginRun_Click(); });
     volumeRow->addWidget(beginRun_);
     column->addLayout(volumeRow);
     progress_ = new QLabel(this);
@@ -107,8 +107,6 @@ void RunPrepView::Refresh() {
     dynamic_->setChecked(f.optRPWellFactors[1].value);
     dynamic_->setEnabled(f.optRPWellFactors[1].enabled);
     wellFactor_->setText(FromCp1252(f.lblSelectedWellFactor));
-    if (ToCp1252(volume_->text()) != f.txtRPSampleVol) volume_->setText(FromCp1252(f.txtRPSampleVol));
-    beginRun_->setEnabled(f.beginRunEnabled);
     progress_->setText(FromCp1252(f.lblBeginRun));
     progress_->repaint();
 }

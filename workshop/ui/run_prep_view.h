@@ -8,9 +8,7 @@
 #include <QWidget>
 
 class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
 
 namespace workshop::ui {
@@ -22,7 +20,7 @@ public:
     ~RunPrepView() override;
 
     void Refresh();
-    QPushButton* BeginRunButton() const { return beginRun_; }
+    QWidget* BeginRunButton() const { return beginRun_; }
 
 private:
     RunPrepTab& tab_;
@@ -30,8 +28,7 @@ private:
     QLabel* wellFactor_ = nullptr;
     QRadioButton* persistent_ = nullptr;
     QRadioButton* dynamic_ = nullptr;
-    QLineEdit* volume_ = nullptr;
-    QPushButton* beginRun_ = nullptr;
+    QWidget* beginRun_ = nullptr;
     QLabel* progress_ = nullptr;
     platform::EchoGuard refreshing_;
 };

@@ -4,6 +4,8 @@
 // user to Run-Time Central. Its controls live in the protocol session's RunPrepForm.
 #pragma once
 
+#include "common/picture_button.h"
+#include "common/text_box.h"
 #include "platform/flexgrid_model.h"
 #include "protocol/pcol_session.h"
 #include "run/begin_run.h"
@@ -65,8 +67,9 @@ public:
     const run::ImagingBias& ImagingBias() const { return *imaging_; }
     protocol::RunPrepForm& Form() { return session_.runPrep; }
 
-    // The Workshop window's load: Begin Run off, well-factor collection mode.
-    void Form_Load();
+    // The Workshop window's load: Begin Run's picture (the emulated camera's when the
+    // library emulates it) off, the sample volume 50, well-factor collection mode.
+    void Form_Load(const common::PictureImageList* images);
 
     // ---- Initiating a run ----
     std::int32_t InitiateRunFromWorkshop();
@@ -75,6 +78,8 @@ public:
     bool IsRunEnabled() const { return m_bRPRunEnabled; }
 
     // ---- The tab's controls ----
+    // txtRPSampleVol: a whole number of microlitres, 15 to 100; focus stays on a bad entry.
+    common::CTextBox m_TBSampleVol;
     void optRPWellFactors_Click(std::int16_t index);
     void mnuRPDynamic_Click();
     void mnuRPExternal_Click();
@@ -86,6 +91,9 @@ public:
     bool ManageRPPlateSetupControls();
 
     // ---- Begin Run ----
+    // The picture button and its picture box picRPBegin.
+    common::PictureBoxModel picRPBegin;
+    common::CPictureBox m_picBeginRun;
     void m_picBeginRun_Click();
     void BeginRun();
 
@@ -116,6 +124,7 @@ private:
     run::NoImagingBias noImaging_;
     run::ImagingBias* imaging_ = &noImaging_;
     bool m_bRPRunEnabled = false;
+    bool beginRunCreated_ = false;
     bool m_bRPWFControlsUpdating = false;
     platesetup::WellInfoArray wells_{};
     protocol::TODocRec protocol_;
