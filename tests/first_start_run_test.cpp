@@ -1,7 +1,9 @@
 // The run road of a new user: the program started offscreen in a program folder
 // that holds nothing but the serial link's log, the simulated thermal cycler on
 // COM1 moved with the program's clock, and every run begun from the windows'
-// own buttons. No calibration or settings file comes from the test: the
+// own buttons: the first-start road, an analysed file's leftovers, a well that
+// reads nothing while well factors are collected, and a run begun again after a
+// stop in its well-factor stage. No calibration or settings file comes from the test: the
 // program's first start writes them.
 #include "ImagingServicesView.h"
 #include "ShellProgram.h"
@@ -27,6 +29,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 
@@ -41,6 +44,24 @@
 namespace {
 
 using shell::NavModule;
+
+// The emulated camera with one well of the plate reading nothing.
+struct DarkWell {
+    static inline std::int32_t well = -1;
+    static std::int32_t Acquire(std::int32_t count, float* values, float* dark, float* offsets,
+                                std::int16_t* saturated, std::int32_t hotPixelFilter) {
+        const std::int32_t status = kessrin::RealKessrinApi().TcdAcquireDataHPF(count, values, dark, offsets,
+                                                                                saturated, hotPixelFilter);
+        if (status == 0 && well >= 0 && well < count) values[well] = 0.0f;
+        return status;
+    }
+    static kessrin::KessrinApi Api(std::int32_t dark) {
+        well = dark;
+        kessrin::KessrinApi api = kessrin::RealKessrinApi();
+        api.TcdAcquireDataHPF = &Acquire;
+        return api;
+    }
+};
 
 class FirstStartRun : public ProgramStartUp {
 protected:
@@ -118,6 +139,18 @@ protected:
         program.Run().rtuWellFactorLoadForRun();
         program.App().Run().RunPrep().RPEnableRun(true);
     }
+    // Run Prep shown from the navigation bar and its option for well factors from
+    // the experimental plate clicked.
+    void ChooseWellFactorsFromThePlate(shell::ui::ShellProgram& program) {
+        program.App().Workshop().tabstripWorkshop.Select(workshop::frmEdit::kTabRunPrep);
+        program.NavigationBar().cmdWorkshop_Click();
+        QMdiSubWindow* workshop = Window(program, "frmEdit");
+        ASSERT_NE(workshop, nullptr);
+        auto* fromPlate = workshop->findChild<QRadioButton*>("optRPWellFactors1");
+        ASSERT_NE(fromPlate, nullptr);
+        QTest::mouseClick(fromPlate, Qt::LeftButton);
+        ASSERT_EQ(program.Run().WellFactorModes().GetWellFactorMode(), run::wfmode::Dynamic) << Shown();
+    }
     // The Library's file `name` of tab `tab`, clicked.
     void ClickLibraryFile(library::ui::frmLibraryView& view, int tab, const std::string& name) {
         runroad::ClickLibraryFile(view, tab, name, Shown());
@@ -155,11 +188,11 @@ TEST_F(FirstStartRun, CollectsWellFactorsCalibratesAndRunsTheShippedProtocol) {
     std::string firstStartFactors;
     ASSERT_EQ(platform::files::ReadWholeFile(Ini("EMVPersistentWF.ini"), firstStartFactors), 0);
 
-    // The user's own dye plate, in the folder before the program lists it.
-    const std::string dyePlate = runroad::WritePlate("Dye", 4);
-
     shell::ui::ShellProgram program(clock);
     Start(program);
+    // The user's own dye plate, written while the program runs: the Library lists
+    // it once it is shown again.
+    const std::string dyePlate = runroad::WritePlate("Dye", 4);
 
     // 1. Imaging Services' collection button, then Begin Run: no file dialog.
     QTest::mouseClick(program.NavigationBarView().Picture(NavModule::Instrument), Qt::LeftButton);
@@ -195,6 +228,8 @@ TEST_F(FirstStartRun, CollectsWellFactorsCalibratesAndRunsTheShippedProtocol) {
     program.NavigationBar().cmdWorkshop_Click();
     ClickBeginRun(program, platform::paths::Join(platform::paths::UserFolder(), "Calibration.odm"));
     ASSERT_LT(RunToEnd(program, 1000), 1500) << Shown();
+    // The run's end saved everything the calibration left in its data.
+    EXPECT_FALSE(program.App().Analyst().QueryODMasterRecDirtyState(0));
     EXPECT_EQ(BoxesWith("Calibration complete.  The RME database was successfully updated.").size(), 1u)
         << Shown();
     EXPECT_EQ(ui.ui.boxes.size(), 1u) << Shown();
@@ -207,17 +242,14 @@ TEST_F(FirstStartRun, CollectsWellFactorsCalibratesAndRunsTheShippedProtocol) {
     ASSERT_NE(libraryWindow, nullptr);
     auto* library = libraryWindow->findChild<library::ui::frmLibraryView*>();
     ASSERT_NE(library, nullptr);
-    // The calibration run's data are still marked changed after its own save: the
-    // user declines to save them again.
-    ui.ui.boxAnswers.push_back(platform::mb::IdNo);
     ClickLibraryFile(*library, library::frmLibrary::kTabPlateSetup, "Dye.psm");
     ClickLibraryFile(*library, library::frmLibrary::kTabProtocol, "2Step.tmo");
     auto* run = library->findChild<QPushButton*>("picRunProtocol");
     ASSERT_NE(run, nullptr);
     QTest::mouseClick(run, Qt::LeftButton);
     ASSERT_TRUE(program.App().Run().RunPrep().IsRunEnabled()) << Shown();
-    EXPECT_EQ(BoxesWith("unsaved changes").size(), 1u) << Shown();
-    ui.ui.boxes.clear();
+    // The calibration run saved its data: nothing is offered for saving again.
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
     const std::string dataPath = platform::paths::Join(platform::paths::UserFolder(), "Shipped run.odm");
     ClickBeginRun(program, dataPath);
     words.clear();
@@ -255,6 +287,76 @@ TEST_F(FirstStartRun, BeginRunClearsWhatAnAnalysedFileLeftInTheWindows) {
     EXPECT_FALSE(amp.fraPCRSaveTrace.visible);
     EXPECT_EQ(program.App().DataWindow().txtVDOPDFileName, "Road run.odm");
     ASSERT_LT(RunToEnd(program, 1000), 300) << Shown();
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+}
+
+// A well that reads nothing while the run collects its well factors from the
+// plate: the user is told the fluor and the well, no system fault is shown, and
+// the run is ended with its data saved instead of being left paused.
+TEST_F(FirstStartRun, AWellFactorErrorNamesTheFluorAndTheWellAndEndsTheRunWithoutAFault) {
+    kessrin::ScopedKessrinApi dark(DarkWell::Api(2));
+    shell::ui::ShellProgram program(clock);
+    Start(program);
+    Initiate(program, runroad::WriteProtocol("Road", runroad::CollectingProtocol(3, 3)),
+             runroad::WritePlate("Road", 4));
+    ChooseWellFactorsFromThePlate(program);
+    const std::string dataPath = platform::paths::Join(platform::paths::UserFolder(), "Dark run.odm");
+    ClickBeginRun(program, dataPath);
+    ASSERT_LT(RunToEnd(program, 1000), 600) << Shown();
+
+    const std::vector<std::string> told = BoxesWith("Fluorophore: FAM/SYBR.");
+    ASSERT_EQ(told.size(), 1u) << Shown();
+    EXPECT_NE(told[0].find("Wells with a negative or zero well factor: A3."), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("This run has been terminated."), std::string::npos) << told[0];
+    // Not a system fault: no request for the diagnostics file, no index fault.
+    EXPECT_TRUE(BoxesWith("will attempt to continue").empty()) << Shown();
+    EXPECT_TRUE(BoxesWith("Subscript out of range").empty()) << Shown();
+    EXPECT_TRUE(BoxesWith("System Error").empty()) << Shown();
+    // Ended, not left paused: the head is idle and the slot free for the next run.
+    EXPECT_FALSE(program.Run().IsProtocolRunning(0));
+    EXPECT_NE(cycler.cycler->Head(0).state(), simulator::HeadRun::Paused);
+    EXPECT_EQ(program.RunTimeCentral().lblHoldingB1.caption, "TERMINATED");
+    EXPECT_TRUE(platform::files::Exists(dataPath));
+    EXPECT_FALSE(program.App().Analyst().QueryODMasterRecDirtyState(0));
+}
+
+// Run after run: a run collecting its well factors from the plate, stopped from
+// Run-Time Central's buttons in its well-factor stage and begun again, collects
+// them once and completes without a message.
+TEST_F(FirstStartRun, ADynamicRunStoppedInItsWellFactorStageCompletesWhenBegunAgain) {
+    shell::ui::ShellProgram program(clock);
+    Start(program);
+    const std::string protocol = runroad::WriteProtocol("Road", runroad::CollectingProtocol(3, 3));
+    const std::string plate = runroad::WritePlate("Road", 4);
+    const auto begin = [&](const std::string& dataName) {
+        Initiate(program, protocol, plate);
+        ChooseWellFactorsFromThePlate(program);
+        ClickBeginRun(program, platform::paths::Join(platform::paths::UserFolder(), dataName));
+    };
+    begin("First.odm");
+    for (int i = 0; i < 300 && Events(run::psw::DataCollectWellFactorBegin) == 0; ++i) Second(program, 1000);
+    ASSERT_EQ(Events(run::psw::DataCollectWellFactorBegin), 1) << Shown();
+    ASSERT_EQ(Events(run::psw::DataCollectWellFactorEnd), 0);
+    QMdiSubWindow* central = Window(program, "frmInstrument");
+    ASSERT_NE(central, nullptr);
+    auto* pause = central->findChild<QWidget*>("picRunPcolStopB1");
+    ASSERT_NE(pause, nullptr);
+    QTest::mouseClick(pause, Qt::LeftButton);
+    auto* end = central->findChild<QWidget*>("picStopAbortB1");
+    ASSERT_NE(end, nullptr);
+    ui.ui.boxAnswers.push_back(platform::mb::IdYes);
+    QTest::mouseClick(end, Qt::LeftButton);
+    ASSERT_LT(RunToEnd(program, 1000, 60), 60) << Shown();
+    ASSERT_FALSE(program.Run().IsProtocolRunning(0));
+    ui.ui.boxes.clear();
+    words.clear();
+
+    begin("Second.odm");
+    ASSERT_LT(RunToEnd(program, 1000, 600), 600) << Shown();
+    EXPECT_EQ(Events(run::psw::DataCollectWellFactorBegin), 1);
+    EXPECT_EQ(Events(run::psw::DataCollectWellFactorEnd), 1);
+    EXPECT_EQ(Events(run::psw::RSRunEnd), 1);
+    EXPECT_EQ(program.RunTimeCentral().lblHoldingB1.caption, "COMPLETED");
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
 }
 

@@ -295,6 +295,9 @@ TEST_F(FakeHeadRun, AZeroWellFactorNamesTheFluorAndTheWell) {
     EXPECT_NE(told.find("Wells with a negative or zero well factor: A3."), std::string::npos) << told;
     EXPECT_EQ(told.find("System Error = 9"), std::string::npos) << told;
     EXPECT_EQ(told.find("Subscript out of range"), std::string::npos) << told;
+    // The run is ended, not left paused on the instrument.
+    EXPECT_FALSE(Running());
+    EXPECT_NE(FakeHead::head.state(), simulator::HeadRun::Paused);
 }
 
 // Run-time editing: ten more repeats, then the rest of them skipped in a later

@@ -382,6 +382,9 @@ void AmpAnalysis::CollectAfterRunData() {
         std::int32_t closed = 0;
         analyst_->QueryODClosedQCDCSCount(closed);
         if (closed < 5) {
+            // The redraw above may have stored the analysis settings in the data: the run's
+            // file keeps them, as the full analysis below does, so nothing is left unsaved.
+            if (analyst_->QueryODMasterRecDirtyState(0)) services_.saver->SaveOPDFile();
             windows_.library->ClearLibraryFileOpening();
             windows_.endPoint->HideEndPoint();
             windows_.dataWindow->SetEndPointTabCaption("End Point Analysis N/A");

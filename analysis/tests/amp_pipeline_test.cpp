@@ -356,16 +356,22 @@ TEST(AmpPipelineTest, IncompleteSetIsHandedToTheRunCodeAndRunsAPendingEndOfRun) 
     EXPECT_EQ(f.analyst.State().CollectAfterRunDataPending, 0);
 }
 
+// Four closed cycles: no end-point analysis, and the data are saved only when the
+// end of the run left them changed, so that the run's file holds all of them.
 TEST(AmpPipelineTest, EndOfARunWithFourClosedCyclesHasNoEndPointAnalysis) {
-    AmpFixture f(1);
-    const auto run = MakeRun(1, 5);
-    for (int c = 1; c <= 5; ++c)
-        f.AddReadings(static_cast<std::int16_t>(c), run[static_cast<std::size_t>(c - 1)]);
-    f.DA().DCSCount = 0;
-    ASSERT_EQ(f.amp.UpdatePCRChart(0, 1), 0);
-    f.amp.CollectAfterRunData();
-    EXPECT_EQ(f.windows.log.back(), "tab End Point Analysis N/A");
-    EXPECT_TRUE(f.services.log.empty());
+    for (const bool changed : {false, true}) {
+        AmpFixture f(1);
+        const auto run = MakeRun(1, 5);
+        for (int c = 1; c <= 5; ++c)
+            f.AddReadings(static_cast<std::int16_t>(c), run[static_cast<std::size_t>(c - 1)]);
+        f.DA().DCSCount = 0;
+        ASSERT_EQ(f.amp.UpdatePCRChart(0, 1), 0);
+        f.analyst.SetODMasterRecDirtyState(changed);
+        f.amp.CollectAfterRunData();
+        EXPECT_EQ(f.windows.log.back(), "tab End Point Analysis N/A") << changed;
+        EXPECT_EQ(f.services.log, changed ? std::vector<std::string>{"save"} : std::vector<std::string>{})
+            << changed;
+    }
 }
 
 // The last reading's cycle less one counts as closed: six cycles make five.

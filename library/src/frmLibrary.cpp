@@ -121,17 +121,24 @@ void frmLibrary::selectFrames(int tab) {
     fraViewDataFiles = tab == kTabPostRun;
 }
 
-void frmLibrary::RefreshDataFileList() {
-    platform::FileListModel& files = vprd.files;
+void frmLibrary::rereadKeepingChoice(platform::FileListModel& files, bool& skip) {
     const int current = files.ListIndex();
     const std::string chosen = current >= 0 ? upper(files.FileName(current)) : std::string();
     files.Refresh();
     const int again = chosen.empty() ? -1 : findEntry(files, chosen, true);
     if (again >= 0) {
-        g_bSkipVPRDClick = true;
+        skip = true;
         files.SetListIndex(again);
     }
     changed();
+}
+
+void frmLibrary::RefreshDataFileList() {
+    rereadKeepingChoice(vprd.files, g_bSkipVPRDClick);
+}
+
+void frmLibrary::RefreshPlateFileList() {
+    rereadKeepingChoice(ps.files, m_bSkipFileListClick);
 }
 
 void frmLibrary::ClearExternalRME() {

@@ -90,6 +90,32 @@ TEST_F(Previews, TheProtocolFlowsRefreshTheListAfterASave) {
     EXPECT_GE(Entry(library->pcol.files, "New.tmo"), 0);
 }
 
+// Reading the plate-setup folder again (the Library shown again) lists files
+// written meanwhile and keeps the chosen one chosen without loading it again; a
+// chosen file that is gone leaves nothing chosen.
+TEST_F(Previews, ThePlateListReadAgainKeepsItsChoiceAndLoadsNothing) {
+    platform::FileListModel& files = library->ps.files;
+    library->m_bSkipFileListClick = true;
+    ASSERT_EQ(files.SetListIndex(Entry(files, "bad.psm")), 0);
+    ASSERT_EQ(Selected(files), "bad.psm");
+    ui.ui.barLines.clear();
+    ASSERT_EQ(platform::files::WriteFileAtomic(folder.file("User1/Added.psm"), "written meanwhile"), 0);
+    ASSERT_EQ(Entry(files, "Added.psm"), -1);
+
+    library->RefreshPlateFileList();
+    EXPECT_EQ(Entry(files, "Added.psm"), 0);
+    EXPECT_EQ(Selected(files), "bad.psm");
+    EXPECT_FALSE(library->m_bSkipFileListClick);
+    // Loading the damaged file would have said so.
+    EXPECT_TRUE(ui.ui.barLines.empty());
+
+    ASSERT_EQ(std::remove(folder.file("User1/bad.psm").c_str()), 0);
+    library->RefreshPlateFileList();
+    EXPECT_EQ(Selected(files), "");
+    EXPECT_FALSE(library->m_bSkipFileListClick);
+    EXPECT_TRUE(ui.ui.barLines.empty());
+}
+
 TEST_F(Previews, APlateSetupThatCannotBeShownLeavesTheLastGoodOneSelected) {
     platform::FileListModel& files = library->ps.files;
     library->m_strLastPSFileName = "Template.psm";

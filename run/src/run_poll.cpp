@@ -75,6 +75,7 @@ void RunPoller::tick() {
     roles_.windows.SuspendChartRepaint(true);
     rtuGetHeadStatus();
     roles_.windows.SuspendChartRepaint(false);
+    roles_.windows.ResetMousePointers();
     roles_.central.HideProgressBar();
 }
 

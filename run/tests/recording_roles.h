@@ -13,6 +13,7 @@ class RecordingWindows : public RunAnalysisWindows {
 public:
     explicit RecordingWindows(std::vector<std::string>& log) : log_(log) {}
     void SuspendChartRepaint(bool suspend) override { log_.push_back(suspend ? "charts off" : "charts on"); }
+    void ResetMousePointers() override { log_.push_back("default pointers"); }
     void CapturePCRChartXValues() override { log_.push_back("CapturePCRChartXValues"); }
     void RedrawPCRChart() override { log_.push_back("RedrawPCRChart"); }
     void ShowMeltDerivativeWhenDisplayable() override { log_.push_back("ShowMeltDerivative"); }

@@ -281,6 +281,22 @@ TEST_F(RunPollTest, ATickInsideATickReturnsAtOnce) {
     EXPECT_EQ(inner, 0);
 }
 
+// Every tick, also one that reads nothing, keeps both charts from repainting while
+// it works and then puts both windows back on the default pointer.
+TEST_F(RunPollTest, EachTickWorksWithTheChartsStillAndEndsOnTheDefaultPointer) {
+    StartRun({Row(1, 1, 60, 1)});
+    Read(H(1, 2, 1, 1, 1, 30), true);
+    poller.tick();  // the same second: nothing is read
+    const std::vector<std::string> tick = {"charts off", "ManagePCRData", "charts on", "default pointers"};
+    std::vector<std::string> seen;
+    for (const auto& c : calls) {
+        if (std::find(tick.begin(), tick.end(), c) != tick.end()) seen.push_back(c);
+    }
+    std::vector<std::string> twice = tick;
+    twice.insert(twice.end(), tick.begin(), tick.end());
+    EXPECT_EQ(seen, twice);
+}
+
 TEST_F(RunPollTest, ProtocolStatusWordBits) {
     StartRun({Row(1, 1, 95, 0), Row(2, 1, 95, 0), Row(kLater, 2, 60, 1), Row(3, 1, 60, 8)});
     // Sentinels already raised: only the word of the change itself is left.

@@ -177,6 +177,8 @@ void frmButtons::cmdLibrary_Click() {
     setItalics(NavModule::Library);
     SetFrameColor(NavModule::Library, kColorHighlight);
     switches_.library->RefreshDataFileList();
+    // Plate setups written while the Library was hidden show up too.
+    switches_.library->RefreshPlateFileList();
     show(windows_.library);
     if (windows_.library) switches_.shell->SetFocus(*windows_.library);
     switches_.library->SelectShownProtocolInListbox();

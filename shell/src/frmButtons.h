@@ -52,6 +52,8 @@ public:
     virtual void ClearExternalRME() = 0;
     virtual void ManageVPRDControlsAccess() = 0;
     virtual void RefreshDataFileList() = 0;
+    // The plate-setup folder read again, the shown plate setup still chosen.
+    virtual void RefreshPlateFileList() = 0;
     // Selects again the protocol the protocol view shows.
     virtual void SelectShownProtocolInListbox() = 0;
 };

@@ -44,6 +44,7 @@ public:
     void ClearExternalRME() override { calls_.push_back("ClearExternalRME"); }
     void ManageVPRDControlsAccess() override { calls_.push_back("ManageVPRDControlsAccess"); }
     void RefreshDataFileList() override { calls_.push_back("RefreshDataFileList"); }
+    void RefreshPlateFileList() override { calls_.push_back("RefreshPlateFileList"); }
     void SelectShownProtocolInListbox() override { calls_.push_back("SelectShownProtocolInListbox"); }
     void ResetWorkshopPlateEditing() override { calls_.push_back("ResetWorkshopPlateEditing"); }
     void HidePreferences() override { calls_.push_back("HidePreferences"); }
@@ -199,8 +200,8 @@ TEST_F(NavigationBarTest, LibraryOnItsPostRunTabClearsTheExternalCalibration) {
     switches.libraryTab = 4;
     Press(NavModule::Library, kLeft);
     EXPECT_EQ(calls, (Calls{"SelectWellsState 3", "ISHide", "HidePreferences", "ClearExternalRME",
-                            "ManageVPRDControlsAccess", "RefreshDataFileList", "SetFocus frmLibrary",
-                            "SelectShownProtocolInListbox"}));
+                            "ManageVPRDControlsAccess", "RefreshDataFileList", "RefreshPlateFileList",
+                            "SetFocus frmLibrary", "SelectShownProtocolInListbox"}));
 }
 
 TEST_F(NavigationBarTest, AFailureInASwitchGoesToTheErrorHandlerUnderTheClickName) {

@@ -92,7 +92,8 @@ private:
 };
 
 // The Library as the navigation bar returns to it: the post-run tab's buttons set
-// again, the data folder read again and the shown protocol selected in its list.
+// again, the data and plate-setup folders read again and the shown protocol
+// selected in its list.
 class LibraryModuleSwitch final : public LibrarySwitch {
 public:
     explicit LibraryModuleSwitch(library::frmLibrary& library) : library_(library) {}
@@ -100,6 +101,7 @@ public:
     void ClearExternalRME() override { library_.ClearExternalRME(); }
     void ManageVPRDControlsAccess() override { library_.ManageVPRDControlsAccess(); }
     void RefreshDataFileList() override { library_.RefreshDataFileList(); }
+    void RefreshPlateFileList() override { library_.RefreshPlateFileList(); }
     void SelectShownProtocolInListbox() override {
         std::string name = library_.txtViewTOPcolName.text;
         library_.SelectProtocolInListbox(name, true);

@@ -27,6 +27,7 @@ using run::wfmode::Persistent;
 
 constexpr int kDenied = 1;
 constexpr std::int16_t kDataRunEndPoint = 4;
+constexpr const char* kSampleVolume = "50";
 
 std::string DateAndTime(std::int64_t wallSeconds) {
     const platform::vb::DateParts now = platform::vb::LocalDateParts(wallSeconds);
@@ -56,6 +57,12 @@ std::string DefaultDataFileName(std::int64_t wallSeconds) {
 RunPrepTab::RunPrepTab(protocol::ProtocolSession& session, run::RunState& run, platform::Clock& clock)
     : session_(session), run_(run), clock_(clock) {
     platesetup::modPSUtils::InitializePlateGrid(flxgrdSamplePlateRP);
+    m_TBSampleVol.TextType = common::kTextWholeNumber;
+    m_TBSampleVol.Min = common::FieldValue(std::int32_t{15});
+    m_TBSampleVol.Max = common::FieldValue(std::int32_t{100});
+    m_TBSampleVol.CancelOnValidationError = true;
+    m_TBSampleVol.SetTextBox(&Form().txtRPSampleVol);
+    Form().txtRPSampleVol.SetText(kSampleVolume);
     m_picBeginRun.SetPictureBox(&picRPBegin);
     // Until the window loads there is nothing to draw on: the state is kept, not drawn.
     m_picBeginRun.SetFormLoadInProcess(true);
@@ -77,6 +84,7 @@ void RunPrepTab::Form_Load(const common::PictureImageList* images) {
         m_picBeginRun, PictureKey(word, PictureState::Normal), PictureKey(word, PictureState::MouseOver),
         PictureKey(word, PictureState::MouseDown), PictureKey(word, PictureState::Disabled), images, false,
         nullptr);
+    Form().txtRPSampleVol.SetText(kSampleVolume);
     RPEnableRun(false);
     run_.WellFactorModes().SetPWFCollectionMode();
     Form().lblSelectedWellFactor.clear();
@@ -238,7 +246,7 @@ bool RunPrepTab::ManageRPPlateSetupControls() {
         } else if (!tu::IsFileNameValid(f.txtRPPSFilename)) {
             ok = false;
             message = "Missing or Invalid Plate SetupFile Name.  Unable to run.";
-        } else if (f.optRPAlgorithm.value && !SampleVolumeValid(f.txtRPSampleVol)) {
+        } else if (f.optRPAlgorithm.value && !SampleVolumeValid(f.txtRPSampleVol.Text())) {
             ok = false;
             message = "Algorithm volume must be between 15 and 100 ul.Please correct this value.";
         }
@@ -259,7 +267,7 @@ run::RunPrepChoices RunPrepTab::Choices() {
     c.blockMethod = f.optRPTempMonBlock.value;
     c.algorithmMethod = f.optRPAlgorithm.value;
     c.sampleProbeMethod = f.optRPSample.value;
-    c.sampleVolume = f.txtRPSampleVol;
+    c.sampleVolume = f.txtRPSampleVol.Text();
     return c;
 }
 

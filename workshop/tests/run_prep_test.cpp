@@ -4,6 +4,7 @@
 
 #include "common/frmDiagnosticsMngr.h"
 #include "common/messages.h"
+#include "common/picture_keys.h"
 #include "diagnostics_capture.h"
 #include "fake_camera.h"
 #include "fake_instrument.h"
@@ -22,6 +23,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace workshop {
 namespace {
@@ -200,7 +204,7 @@ TEST_F(RunPrep, TheSampleVolumeMustRoundTo15To100Microlitres) {
                           {"abc", false}, {"99999999", false}};
     for (const Case& c : cases) {
         ui.ui.barLines.clear();
-        tab.Form().txtRPSampleVol = c.text;
+        tab.Form().txtRPSampleVol.SetText(c.text);
         EXPECT_EQ(tab.ManageRPPlateSetupControls(), c.accepted) << c.text;
         if (!c.accepted) {
             EXPECT_EQ(Bar(),
@@ -212,8 +216,55 @@ TEST_F(RunPrep, TheSampleVolumeMustRoundTo15To100Microlitres) {
     // Another temperature method does not look at the volume.
     tab.Form().optRPAlgorithm.value = false;
     tab.Form().optRPTempMonBlock.value = true;
-    tab.Form().txtRPSampleVol = "abc";
+    tab.Form().txtRPSampleVol.SetText("abc");
     EXPECT_TRUE(tab.ManageRPPlateSetupControls());
+}
+
+// Leaving the volume box with a number outside 15..100 puts the entry's text back
+// and keeps the focus there; a number inside is kept.
+TEST_F(RunPrep, TheSampleVolumeBoxCancelsAnEntryOutside15To100) {
+    struct Case {
+        const char* typed;
+        const char* kept;
+        bool cancelled;
+    };
+    const Case cases[] = {{"15", "15", false}, {"100", "100", false}, {"64", "64", false},
+                          {"14", "50", true},  {"101", "50", true},   {"", "50", true}};
+    common::TextBoxModel& box = tab.Form().txtRPSampleVol;
+    EXPECT_EQ(box.Text(), "50");
+    for (const Case& c : cases) {
+        box.SetText("50");
+        tab.m_TBSampleVol.TextBox_GotFocus();
+        box.SetText(c.typed);
+        bool cancel = false;
+        const int beeps = ui.ui.beeps;
+        tab.m_TBSampleVol.TextBox_Validate(cancel);
+        EXPECT_EQ(cancel, c.cancelled) << c.typed;
+        EXPECT_EQ(box.Text(), c.kept) << c.typed;
+        EXPECT_EQ(ui.ui.beeps - beeps, c.cancelled ? 1 : 0) << c.typed;
+    }
+    // Only digits reach the box.
+    for (char key : {'a', '.', ' ', '5'}) {
+        auto code = static_cast<std::int16_t>(key);
+        tab.m_TBSampleVol.TextBox_KeyPress(code);
+        EXPECT_EQ(code, key == '5' ? '5' : 0) << key;
+    }
+}
+
+// A left click on the enabled picture is Begin Run; a disabled one does nothing.
+TEST_F(RunPrep, TheBeginRunPictureRunsBeginRunOnlyWhileEnabled) {
+    Initiate();
+    windows.answer.reset();
+    tab.RPEnableRun(false);
+    tab.m_picBeginRun.PictureBox_MouseDown(common::kLeftButton);
+    tab.m_picBeginRun.PictureBox_MouseUp(common::kLeftButton);
+    tab.m_picBeginRun.PictureBox_Click();
+    EXPECT_TRUE(windows.calls.empty());
+    tab.RPEnableRun(true);
+    tab.m_picBeginRun.PictureBox_MouseDown(common::kLeftButton);
+    tab.m_picBeginRun.PictureBox_MouseUp(common::kLeftButton);
+    tab.m_picBeginRun.PictureBox_Click();
+    EXPECT_EQ(windows.calls, (std::vector<std::string>{"ask Data 14-Nov-23 2213"}));
 }
 
 TEST_F(RunPrep, TheNamesAreCheckedFirstAndARunningProtocolRefusesWithoutAWord) {
@@ -228,7 +279,7 @@ TEST_F(RunPrep, TheNamesAreCheckedFirstAndARunningProtocolRefusesWithoutAWord) {
         {"Run A.tmo", "", "Missing or Invalid Plate Setup File Name.  Unable to run."},
         {"Run A.tmo", "a/b.psm", "Missing or Invalid Plate SetupFile Name.  Unable to run."},
     };
-    tab.Form().txtRPSampleVol = "5";
+    tab.Form().txtRPSampleVol.SetText("5");
     for (const Case& c : cases) {
         ui.ui.barLines.clear();
         tab.Form().txtRPPcolFilename = c.protocol;

@@ -3,13 +3,13 @@
 #include "flexgrid_view.h"
 #include "picture_button_view.h"
 #include "qt_text.h"
+#include "text_box_view.h"
 #include "well_images.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -71,13 +71,11 @@ RunPrepView::RunPrepView(RunPrepTab& tab, const common::ui::PictureImages& image
 
     auto* volumeRow = new QHBoxLayout;
     volumeRow->addWidget(new QLabel("Sample Volume:"));
-    volume_ = new QLineEdit(this);
-    volume_->setObjectName("txtRPSampleVol");
-    volume_->setMaxLength(3);
-    volume_->setMaximumWidth(60);
-    connect(volume_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { tab_.Form().txtRPSampleVol = ToCp1252(text); });
-    volumeRow->addWidget(volume_);
+    auto* volume = new common::ui::TextBoxView(tab_.m_TBSampleVol, tab_.Form().txtRPSampleVol, this);
+    volume->setObjectName("txtRPSampleVol");
+    volume->setMaxLength(3);
+    volume->setMaximumWidth(60);
+    volumeRow->addWidget(volume);
     volumeRow->addWidget(new QLabel("ul"));
     volumeRow->addStretch(1);
     beginRun_ = new common::ui::PictureButtonView(tab_.m_picBeginRun, tab_.picRPBegin, images,
@@ -108,7 +106,6 @@ void RunPrepView::Refresh() {
     dynamic_->setChecked(f.optRPWellFactors[1].value);
     dynamic_->setEnabled(f.optRPWellFactors[1].enabled);
     wellFactor_->setText(FromCp1252(f.lblSelectedWellFactor));
-    if (ToCp1252(volume_->text()) != f.txtRPSampleVol) volume_->setText(FromCp1252(f.txtRPSampleVol));
     progress_->setText(FromCp1252(f.lblBeginRun));
     progress_->repaint();
 }

@@ -8,7 +8,6 @@
 #include <QWidget>
 
 class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 
@@ -35,7 +34,6 @@ private:
     QLabel* wellFactor_ = nullptr;
     QRadioButton* persistent_ = nullptr;
     QRadioButton* dynamic_ = nullptr;
-    QLineEdit* volume_ = nullptr;
     common::ui::PictureButtonView* beginRun_ = nullptr;
     QLabel* progress_ = nullptr;
     platform::EchoGuard refreshing_;

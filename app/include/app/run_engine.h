@@ -104,6 +104,10 @@ public:
     void SuspendChartRepaint(bool suspend) override {
         SuspendAnalysisCharts(e_.amplification, e_.melt, suspend);
     }
+    void ResetMousePointers() override {
+        e_.amplification.SetMousePointer(amplification::kPointerDefault);
+        e_.melt.SetMousePointer(meltcurve::kPointerDefault);
+    }
     void CapturePCRChartXValues() override { e_.amp.CapturePCRChartXValues(); }
     void RedrawPCRChart() override { e_.amp.RedrawPCRChart(0); }
     void ShowMeltDerivativeWhenDisplayable() override;

@@ -101,6 +101,9 @@ public:
     void ReturnProtocolListsTo(const std::string& folder) override { returnLists(pcol, folder); }
     // A plate setup was saved: its lists read their folder again and show it selected.
     void RefreshPlateLists() override { refreshLists(ps); }
+    // The plate-setup folder read again (files may have come or gone while the
+    // Library was hidden); the shown plate setup stays chosen without a second load.
+    void RefreshPlateFileList();
     void SelectPlateInList(const std::string& name) override;
     std::string PlateListFolder() override { return ps.files.Path(); }
     void ReturnPlateListsTo(const std::string& folder) override { returnLists(ps, folder); }
@@ -219,6 +222,9 @@ private:
     }
     void wire(FileBrowser& browser);
     void refreshLists(FileBrowser& browser);
+    // Reads the list's folder again and chooses the chosen entry again, with `skip`
+    // set so that its click loads nothing.
+    void rereadKeepingChoice(platform::FileListModel& files, bool& skip);
     void returnLists(FileBrowser& browser, const std::string& folder);
     void driveChanged(FileBrowser& browser);
     void selectFrames(int tab);

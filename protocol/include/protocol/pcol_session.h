@@ -3,6 +3,7 @@
 // keep between calls.
 #pragma once
 
+#include "common/text_box.h"
 #include "platform/tree_model.h"
 #include "protocol/gradient_box.h"
 #include "protocol/gradient_tables.h"
@@ -40,7 +41,7 @@ struct RunPrepForm {
     bool chkRPHotStart = false;         // "Hot Start"
     std::string txtRPHotStartTemp = "92.5";
     bool hotStartTempVisible = false;
-    std::string txtRPSampleVol = "50";  // microlitres, 15..100
+    common::TextBoxModel txtRPSampleVol;  // microlitres, a whole number 15..100
     // Well-factor source: (0) persistent, (1) from the experimental plate.
     Option optRPWellFactors[2];
     struct MenuItem {

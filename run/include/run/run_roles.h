@@ -46,6 +46,8 @@ public:
     virtual ~RunAnalysisWindows() = default;
     // Both charts stop (true) or resume repainting.
     virtual void SuspendChartRepaint(bool suspend) = 0;
+    // Both windows back on the default pointer, whatever the poll's work left there.
+    virtual void ResetMousePointers() = 0;
     virtual void CapturePCRChartXValues() = 0;
     virtual void RedrawPCRChart() = 0;
     // Shows "-dF/dT  vs Temperature" when the melt data can be shown after the run.
@@ -156,6 +158,7 @@ public:
 class NullRunAnalysisWindows final : public RunAnalysisWindows, public common::NullRole {
 public:
     void SuspendChartRepaint(bool) override {}
+    void ResetMousePointers() override {}
     void CapturePCRChartXValues() override {}
     void RedrawPCRChart() override {}
     void ShowMeltDerivativeWhenDisplayable() override {}

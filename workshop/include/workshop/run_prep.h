@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/picture_button.h"
+#include "common/text_box.h"
 #include "platform/flexgrid_model.h"
 #include "protocol/pcol_session.h"
 #include "run/begin_run.h"
@@ -67,8 +68,8 @@ public:
     protocol::RunPrepForm& Form() { return session_.runPrep; }
 
     // The Workshop window's load: the Begin Run button made (its emulation pictures
-    // when the instrument library emulates the camera) and off, well-factor
-    // collection mode. `images` outlives the tab.
+    // when the instrument library emulates the camera) and off, the sample volume 50,
+    // well-factor collection mode. `images` outlives the tab.
     void Form_Load(const common::PictureImageList* images);
 
     // ---- Initiating a run ----
@@ -78,6 +79,8 @@ public:
     bool IsRunEnabled() const { return m_bRPRunEnabled; }
 
     // ---- The tab's controls ----
+    // txtRPSampleVol: a whole number of microlitres, 15 to 100; focus stays on a bad entry.
+    common::CTextBox m_TBSampleVol;
     void optRPWellFactors_Click(std::int16_t index);
     void mnuRPDynamic_Click();
     void mnuRPExternal_Click();

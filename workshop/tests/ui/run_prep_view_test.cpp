@@ -1,7 +1,10 @@
-// The Run Prep set-up on screen, offscreen: Begin Run follows the run's
+// The Run Prep set-up on screen, offscreen: Begin Run's picture follows the run's
 // initiation, the well-factor options show the mode, a refused volume sends
-// nothing, and a screenshot is kept.
+// nothing, leaving the volume box with a bad number puts the old one back, and a
+// screenshot is kept.
 #include "run_prep_view.h"
+
+#include "common/picture_keys.h"
 
 #include "fake_camera.h"
 #include "fake_instrument.h"
@@ -17,12 +20,16 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace workshop {
 namespace {
@@ -30,35 +37,53 @@ namespace {
 using run::testing::FakeCamera;
 using run::testing::FakeInstrument;
 
-// The picture a picture button shows on screen.
-bool Shows(const QLabel* picture, const std::string& key) {
-    return picture &&
-           picture->pixmap().toImage() == common::ui::PictureImages::Standard().Image(key).toImage();
+// The picture the view shows is the one its button's picture box names.
+bool Shows(const QWidget* picture, const std::string& key) {
+    const auto* label = qobject_cast<const QLabel*>(picture);
+    if (!label) return false;
+    const QPixmap expected = common::ui::PictureImages::Standard().Image(key);
+    return !expected.isNull() && label->pixmap().toImage() == expected.toImage();
 }
 
-TEST(RunPrepView, BeginRunFollowsTheInitiationAndARefusedVolumeSendsNothing) {
+class RunPrepOnScreen : public testing::Test {
+protected:
+    RunPrepOnScreen() : scoped(FakeCamera::Api(FakeInstrument::Api())) {
+        ::setenv("PARVEX_HOME", folder.path().c_str(), 1);
+        FakeInstrument::Reset();
+        FakeCamera::Reset();
+        // The library emulates the camera.
+        FakeInstrument::emulation = 3;
+    }
+    ~RunPrepOnScreen() override { ::unsetenv("PARVEX_HOME"); }
+    void SetUp() override {
+        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
+        state.SetPrepPanel(tab);
+        state.rtuInitializeSlots();
+        tab.Form_Load(&common::ui::PictureImages::Standard());
+        view.resize(900, 420);
+        view.show();
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    }
+
     platform::testing::TempFolder folder;
-    ::setenv("PARVEX_HOME", folder.path().c_str(), 1);
-    ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
     platform::ScopedRecordingUi ui;
-    kessrin::ScopedKessrinApi scoped(FakeCamera::Api(FakeInstrument::Api()));
-    FakeInstrument::Reset();
-    FakeCamera::Reset();
+    kessrin::ScopedKessrinApi scoped;
     platform::FakeClock clock{0, 1'700'000'000};
     run::testing::RecordingRunView runView;
     run::testing::TestRunParts parts;
     run::RunState state{runView, parts.parts()};
     protocol::ProtocolSession session;
     RunPrepTab tab{session, state, clock};
-    state.SetPrepPanel(tab);
-    state.rtuInitializeSlots();
-    tab.Form_Load(&common::ui::PictureImages::Standard());
+    ui::RunPrepView view{tab, common::ui::PictureImages::Standard()};
+};
 
-    ui::RunPrepView view(tab, common::ui::PictureImages::Standard());
-    view.resize(900, 420);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    EXPECT_TRUE(Shows(view.BeginRunButton(), "beginrun_disabled"));
+TEST_F(RunPrepOnScreen, BeginRunFollowsTheInitiationAndARefusedVolumeSendsNothing) {
+    ASSERT_EQ(view.BeginRunButton()->objectName(), "picRPBegin");
+    EXPECT_TRUE(Shows(view.BeginRunButton(), "beginemurun_disabled"));
+    // A click on the disabled picture does nothing.
+    QTest::mouseClick(view.BeginRunButton(), Qt::LeftButton);
+    EXPECT_TRUE(ui.ui.barLines.empty());
 
     // A run initiated: names, persistent well factors, Begin Run on.
     tab.Form().txtRPPcolFilename = "Run A.tmo";
@@ -67,7 +92,7 @@ TEST(RunPrepView, BeginRunFollowsTheInitiationAndARefusedVolumeSendsNothing) {
     tab.Form().runNotesEnabled = true;
     state.WellFactorModes().SetWellFactorMode(run::wfmode::Persistent);
     tab.RPEnableRun(true);
-    EXPECT_TRUE(Shows(view.BeginRunButton(), "beginrun_normal"));
+    EXPECT_TRUE(Shows(view.BeginRunButton(), "beginemurun_normal"));
     EXPECT_TRUE(view.findChild<QRadioButton*>("optRPWellFactors0")->isChecked());
     EXPECT_FALSE(view.findChild<QRadioButton*>("optRPWellFactors1")->isChecked());
     EXPECT_EQ(view.findChild<QLabel*>("lblSelectedWellFactor")->text(), "Persistent well factors selected.");
@@ -88,9 +113,46 @@ TEST(RunPrepView, BeginRunFollowsTheInitiationAndARefusedVolumeSendsNothing) {
     ASSERT_EQ(ui.ui.barLines.size(), 1u);
     EXPECT_EQ(ui.ui.barLines[0].text,
               "Algorithm volume must be between 15 and 100 ul.Please correct this value.");
-    EXPECT_TRUE(Shows(view.BeginRunButton(), "beginrun_normal"));
+    EXPECT_TRUE(tab.m_picBeginRun.PictureEnabled());
     EXPECT_TRUE(FakeInstrument::calls.empty());
-    ::unsetenv("PARVEX_HOME");
+}
+
+// Leaving the volume box: a number outside 15..100 beeps, comes back as the
+// entry's text and keeps the focus; one inside is kept; letters never arrive.
+TEST_F(RunPrepOnScreen, LeavingTheVolumeBoxWithABadNumberPutsTheOldOneBack) {
+    struct Case {
+        const char* typed;
+        const char* kept;
+        bool refused;
+    };
+    auto* volume = view.findChild<QLineEdit*>("txtRPSampleVol");
+    auto* notes = view.findChild<QPlainTextEdit*>("txtDataRunNotes");
+    ASSERT_NE(volume, nullptr);
+    ASSERT_NE(notes, nullptr);
+    // The notes box, where the focus goes next, is open as after a run's initiation.
+    tab.Form().runNotesEnabled = true;
+    view.Refresh();
+    ASSERT_TRUE(notes->isEnabled());
+    for (const Case& c : {Case{"14", "50", true}, Case{"101", "50", true}, Case{"15", "15", false},
+                          Case{"1a0x0", "100", false}, Case{"999", "100", true}}) {
+        const std::string before = tab.Form().txtRPSampleVol.Text();
+        const int beeps = ui.ui.beeps;
+        volume->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(volume->hasFocus());
+        // The entry selects the whole text: typing replaces it.
+        QTest::keyClicks(volume, c.typed);
+        notes->setFocus(Qt::TabFocusReason);
+        if (c.refused) {
+            QTRY_VERIFY(volume->hasFocus());
+            EXPECT_EQ(tab.Form().txtRPSampleVol.Text(), before) << c.typed;
+        } else {
+            QTRY_VERIFY(notes->hasFocus());
+        }
+        EXPECT_EQ(volume->text().toStdString(), c.kept) << c.typed;
+        EXPECT_EQ(tab.Form().txtRPSampleVol.Text(), c.kept) << c.typed;
+        EXPECT_EQ(ui.ui.beeps - beeps, c.refused ? 1 : 0) << c.typed;
+    }
+    EXPECT_TRUE(ui.ui.boxes.empty());
 }
 
 }  // namespace
