@@ -8,6 +8,7 @@
 
 #include "fake_camera.h"
 #include "fake_instrument.h"
+#include "fake_services.h"
 #include "picture_button_view.h"
 #include "picture_images.h"
 #include "platform/clock.h"
@@ -52,7 +53,7 @@ protected:
         FakeInstrument::Reset();
         FakeCamera::Reset();
         // The library emulates the camera.
-        FakeInstrument::emulation = 3;
+        library.mode = 3;
     }
     ~RunPrepOnScreen() override { ::unsetenv("PARVEX_HOME"); }
     void SetUp() override {
@@ -67,6 +68,7 @@ protected:
     }
 
     platform::testing::TempFolder folder;
+    common::testing::FakeLibrary library;
     platform::ScopedRecordingUi ui;
     kessrin::ScopedKessrinApi scoped;
     platform::FakeClock clock{0, 1'700'000'000};
