@@ -238,8 +238,10 @@ std::vector<double> Cts(const AnalysisShown& a) {
 TEST_F(AnalysisRoad, TheAnalysisAtTheEndOfARunIsThatOfItsSavedFileReopened) {
     shell::ui::ShellProgram program(clock);
     Start(program);
-    // 30 cycles read at 60 degrees, then a melt read from 60 to 79 degrees.
-    const std::string protocol = WritePCRAndMelt("PCR and melt", {30, 15, 30}, {20, 20});
+    // 34 cycles read at 60 degrees, then a melt read from 60 to 79 degrees. The most
+    // dilute standard crosses near cycle 31: the cycles after it leave room for a
+    // reading that a loaded machine takes too late for its repeat.
+    const std::string protocol = WritePCRAndMelt("PCR and melt", {34, 15, 30}, {20, 20});
     const std::string dataPath = platform::paths::Join(platform::paths::UserFolder(), "PCR and melt.odm");
     BeginRun(program, protocol, runroad::WritePlate("PCR and melt", 4), dataPath);
     runtime::frmInstrument& central = program.RunTimeCentral();
