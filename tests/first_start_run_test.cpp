@@ -18,8 +18,10 @@
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
+#include "program_home.h"
 #include "program_start_up.h"
 #include "protocol/run_load.h"
+#include "quantification_run.h"
 #include "remote/remote_testing.h"
 #include "run/run_poller.h"
 #include "run_documents.h"
@@ -272,11 +274,20 @@ TEST_F(FirstStartRun, CollectsWellFactorsCalibratesAndRunsTheShippedProtocol) {
 TEST_F(FirstStartRun, BeginRunClearsWhatAnAnalysedFileLeftInTheWindows) {
     shell::ui::ShellProgram program(clock);
     Start(program);
+    // An earlier file analysed, opened from the Library as a user opens it.
+    shell::testing::WriteQuantificationRun(
+        platform::paths::Join(platform::paths::UserFolder(), "earlier.odm"));
+    shell::testing::OpenThroughTheLibrary(program, "earlier.odm");
+    ASSERT_EQ(program.App().DataWindow().txtVDOPDFileName, "earlier.odm");
+    ASSERT_TRUE(ui.ui.boxes.empty()) << Shown();
     amplification::frmDDPCRAmpCycle& amp = program.App().Amplification();
     amp.txtTCCThresholdOverride.SetText("25000");
     amp.HidePlotSymbolVisibility(true);
     amp.fraPCRSaveTrace.visible = true;
 
+    // When the earlier file's analysis changed it, the user declines to save it.
+    const bool changed = program.App().Analyst().QueryODMasterRecDirtyState(0);
+    if (changed) ui.ui.boxAnswers.push_back(platform::mb::IdNo);
     Initiate(program, runroad::WriteProtocol("Road", runroad::CollectingProtocol(3, 3)),
              runroad::WritePlate("Road", 4));
     program.App().Workshop().tabstripWorkshop.Select(workshop::frmEdit::kTabRunPrep);
@@ -287,7 +298,8 @@ TEST_F(FirstStartRun, BeginRunClearsWhatAnAnalysedFileLeftInTheWindows) {
     EXPECT_FALSE(amp.fraPCRSaveTrace.visible);
     EXPECT_EQ(program.App().DataWindow().txtVDOPDFileName, "Road run.odm");
     ASSERT_LT(RunToEnd(program, 1000), 300) << Shown();
-    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+    EXPECT_EQ(ui.ui.boxes.size(), changed ? 1u : 0u) << Shown();
+    EXPECT_EQ(BoxesWith("unsaved changes").size(), changed ? 1u : 0u) << Shown();
 }
 
 // A well that reads nothing while the run collects its well factors from the
