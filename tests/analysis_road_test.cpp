@@ -10,12 +10,12 @@
 #include "common/library_clock.h"
 #include "four_well_run.h"
 #include "kessrin/api.h"
-#include "library_clicks.h"
 #include "opticaldata/odf_file.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
+#include "program_home.h"
 #include "program_start_up.h"
 #include "protocol/run_load.h"
 #include "remote/remote_testing.h"
@@ -137,23 +137,11 @@ protected:
         QTest::mouseClick(begin, Qt::LeftButton);
         ASSERT_TRUE(program.Run().IsProtocolRunning(0)) << Text();
     }
-    // The Library's file `name` of tab `tab`, clicked.
-    void ClickLibraryFile(library::ui::frmLibraryView& view, int tab, const std::string& name) {
-        runroad::ClickLibraryFile(view, tab, name, Text());
-    }
     // The data file `name` of the user folder opened from the Library: the file
     // clicked in the post-run tab, then Analyze Data.
     void AnalyzeFromTheLibrary(shell::ui::ShellProgram& program, const std::string& name) {
-        QTest::mouseClick(program.NavigationBarView().Picture(NavModule::Library), Qt::LeftButton);
-        QMdiSubWindow* window = Window(program, "frmLibrary");
-        ASSERT_NE(window, nullptr);
-        auto* library = window->findChild<library::ui::frmLibraryView*>();
-        ASSERT_NE(library, nullptr);
-        ClickLibraryFile(*library, library::frmLibrary::kTabPostRun, name);
-        auto* analyze = library->findChild<QPushButton*>("picVPRDQuantification");
-        ASSERT_NE(analyze, nullptr);
-        ASSERT_TRUE(analyze->isVisible());
-        QTest::mouseClick(analyze, Qt::LeftButton);
+        shell::testing::OpenThroughTheLibrary(program, name, Text());
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(program.Module("frmData")->IsVisible()) << Text();
     }
     AnalysisShown Shown(shell::ui::ShellProgram& program) {

@@ -12,7 +12,6 @@
 
 #include "common/library_clock.h"
 #include "kessrin/api.h"
-#include "library_clicks.h"
 #include "opticaldata/odf_file.h"
 #include "platform/files.h"
 #include "platform/ini.h"
@@ -155,7 +154,7 @@ protected:
     }
     // The Library's file `name` of tab `tab`, clicked.
     void ClickLibraryFile(library::ui::frmLibraryView& view, int tab, const std::string& name) {
-        runroad::ClickLibraryFile(view, tab, name, Shown());
+        shell::testing::ClickLibraryFile(view, tab, name, Shown());
     }
     std::vector<std::string> BoxesWith(const std::string& words) const {
         std::vector<std::string> found;

@@ -62,30 +62,39 @@ private:
     std::string root_;
 };
 
+// The file `name` of the Library's tab `tab` (1-based), its tab and then its line
+// clicked; when the tab does not list it, the failure names what it lists, then `shown`.
+inline void ClickLibraryFile(library::ui::frmLibraryView& view, int tab, const std::string& name,
+                             const std::string& shown = {}) {
+    QTabBar* tabs = view.TabBar();
+    if (tabs->currentIndex() != tab - 1)
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab - 1).center());
+    ASSERT_EQ(tabs->currentIndex(), tab - 1);
+    QListView* files = view.FileList(tab);
+    ASSERT_NE(files, nullptr);
+    ASSERT_TRUE(files->isVisible());
+    std::string listed;
+    for (int row = 0; row < files->model()->rowCount(); ++row) {
+        const QModelIndex index = files->model()->index(row, 0);
+        const std::string text = index.data().toString().toStdString();
+        listed += " [" + text + "]";
+        if (text != name) continue;
+        files->scrollTo(index);
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(index).center());
+        return;
+    }
+    FAIL() << name << " is not in the Library:" << listed << "\n" << shown;
+}
+
 // The Library's View Post-Run Data tab: the navigation bar's Library, the file's
 // line of the data-file list clicked (which previews it), then Analyze Data.
-inline void OpenThroughTheLibrary(ui::ShellProgram& program, const std::string& name) {
+inline void OpenThroughTheLibrary(ui::ShellProgram& program, const std::string& name,
+                                  const std::string& shown = {}) {
     QTest::mouseClick(program.NavigationBarView().Picture(NavModule::Library), Qt::LeftButton);
     auto* library = program.MainView().findChild<library::ui::frmLibraryView*>();
     ASSERT_NE(library, nullptr);
-    QTabBar* tabs = library->TabBar();
-    const int postRun = library::frmLibrary::kTabPostRun - 1;
-    if (tabs->currentIndex() != postRun)
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(postRun).center());
-    ASSERT_EQ(tabs->currentIndex(), postRun);
-    QListView* files = library->FileList(library::frmLibrary::kTabPostRun);
-    ASSERT_NE(files, nullptr);
-    ASSERT_TRUE(files->isVisible());
-    QModelIndex file;
-    std::string listed;
-    for (int row = 0; row < files->model()->rowCount(); ++row) {
-        const QModelIndex i = files->model()->index(row, 0);
-        listed += " \"" + i.data().toString().toStdString() + "\"";
-        if (i.data().toString().toStdString() == name) file = i;
-    }
-    ASSERT_TRUE(file.isValid()) << "the Library lists" << listed << " but not " << name;
-    files->scrollTo(file);
-    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(file).center());
+    ClickLibraryFile(*library, library::frmLibrary::kTabPostRun, name, shown);
+    if (::testing::Test::HasFatalFailure()) return;
     ASSERT_EQ(program.Library().txtVPRDODFileName.text, name);
     ASSERT_TRUE(library->AnalyzeButton()->isEnabled());
     QTest::mouseClick(library->AnalyzeButton(), Qt::LeftButton);
