@@ -14,6 +14,8 @@ namespace {
 using namespace modRunTimeExec;
 
 constexpr std::int16_t kUsePureDyeCalibration = 5;
+// No time-to-complete estimate: the display keeps its start and stop times.
+constexpr float kNoEstimate = -1.0f;
 
 }  // namespace
 
@@ -147,6 +149,7 @@ bool RunPoller::rtuTerminateRun(bool saveData) {
         const std::int32_t stop = run_.rtuProtocolExecSend(exec::Stop);
         view.EnableHeadStatusTimer(false);
         bool stillActive = false;
+        bool rereadHead = false;
         if (stop != 0) {
             stillActive = true;
         } else {
@@ -161,6 +164,9 @@ bool RunPoller::rtuTerminateRun(bool saveData) {
                     entry.HeadStatus.RunState == headstate::Paused) {
                     stillActive = true;
                 } else {
+                    // The poll has stopped: the run-state box shows the head as it is now,
+                    // not the last state the poll saw.
+                    central.DisplayHeadStatus(entry.HeadStatus, kNoEstimate);
                     run_.rtuEnableRunButtons(true);
                     central.ShowHolding("TERMINATED", true);
                     central.SetRunListLine(name + " Terminated");
@@ -184,6 +190,7 @@ bool RunPoller::rtuTerminateRun(bool saveData) {
         } else {
             run_.rtuInitializeSlots();
             if (stillActive) {
+                rereadHead = true;
                 run_.SetProtocolRunningFlag(false);
                 result = true;
                 run_.rtuEnableRunButtons(true);
@@ -196,6 +203,14 @@ bool RunPoller::rtuTerminateRun(bool saveData) {
         if (e != 0) {
             common::AddDiagnosticLine(std::string(platform::kProgramTitle) +
                                       " return code = " + std::to_string(e) + " from GetRemoteError");
+        }
+        if (rereadHead) {
+            // The head was still active before the clear: show it as it is after.
+            RunListRec& entry = run_.CurrentRun();
+            ClearRemoteError();
+            if (GetHeadStatus(entry.BufferHandle, entry.HeadStatus) == 0)
+                central.DisplayHeadStatus(entry.HeadStatus, kNoEstimate);
+            run_.CheckRemoteError();
         }
         roles_.windows.ManageDAControls(false);
         run_.rtuEnableInitializeInstrumentMenu(true);

@@ -447,6 +447,8 @@ TEST_F(RunPollTest, TerminationCasesAndItsLatch) {
         const char* runList;
         bool box;
         bool buttons;
+        // The head as the run-state box last showed it ("" for not shown).
+        const char* shown;
     } cases[] = {
         {"stopped and idle",
          0,
@@ -456,7 +458,8 @@ TEST_F(RunPollTest, TerminationCasesAndItsLatch) {
          "3:Run A Terminated - Block 1",
          "Run A Terminated",
          false,
-         true},
+         true,
+         "display 0 -1"},
         {"still running after the stop",
          0,
          {{0, H(1, 2, 1, 1, 1)}},
@@ -465,18 +468,30 @@ TEST_F(RunPollTest, TerminationCasesAndItsLatch) {
          "3:Run A Terminated",
          "Run A Terminated.",
          false,
-         true},
-        {"stop refused, nothing cleared", 1116, {}, 1204, false, "3:Run State: Unknown", "", true, false},
-        {"stop refused, slot cleared",
-         1116,
-         {},
+         true,
+         "display 1 -1"},
+        {"still running after the stop, idle after the clear",
+         0,
+         {{0, H(1, 2, 1, 1, 1)}, {0, H(0, 0, 1, 1, 1)}},
          0,
          true,
          "3:Run A Terminated",
          "Run A Terminated.",
          false,
-         true},
-        {"status unreadable, nothing cleared", 0, {{1009, {}}}, 1204, true, "", "", false, false},
+         true,
+         "display 0 -1"},
+        {"stop refused, nothing cleared", 1116, {}, 1204, false, "3:Run State: Unknown", "", true, false, ""},
+        {"stop refused, slot cleared",
+         1116,
+         {{0, H(0, 0, 1, 1, 1)}},
+         0,
+         true,
+         "3:Run A Terminated",
+         "Run A Terminated.",
+         false,
+         true,
+         "display 0 -1"},
+        {"status unreadable, nothing cleared", 0, {{1009, {}}}, 1204, true, "", "", false, false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -488,7 +503,12 @@ TEST_F(RunPollTest, TerminationCasesAndItsLatch) {
         view.buttons.clear();
         central.runListLine.clear();
         ui.ui.boxes.clear();
+        calls.clear();
         EXPECT_EQ(poller.rtuTerminateRun(true), c.result);
+        std::string shown;
+        for (const auto& call : calls)
+            if (call.rfind("display ", 0) == 0) shown = call;
+        EXPECT_EQ(shown, c.shown);
         std::vector<std::string> panel3;
         for (const auto& p : view.panels) {
             if (p.rfind("3:", 0) == 0) panel3.push_back(p);
