@@ -6,6 +6,7 @@
 #include "ShellProgram.h"
 
 #include "common/library_clock.h"
+#include "dark_well.h"
 #include "kessrin/api.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
@@ -26,27 +27,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
 
-// The emulated camera with well A3 reading nothing: the well factors collected
-// from the plate fail and the run is terminated.
-struct UnlitWell {
-    static constexpr std::int32_t kWell = 2;
-    static std::int32_t Acquire(std::int32_t count, float* values, float* dark, float* offsets,
-                                std::int16_t* saturated, std::int32_t hotPixelFilter) {
-        const std::int32_t status = kessrin::RealKessrinApi().TcdAcquireDataHPF(count, values, dark, offsets,
-                                                                                saturated, hotPixelFilter);
-        if (status == 0 && kWell < count) values[kWell] = 0.0f;
-        return status;
-    }
-    static kessrin::KessrinApi Api() {
-        kessrin::KessrinApi api = kessrin::RealKessrinApi();
-        api.TcdAcquireDataHPF = &Acquire;
-        return api;
-    }
-};
+constexpr std::int32_t kWellA3 = 2;
 
 class RunStateAfterEnd : public ProgramStartUp {
 protected:
@@ -142,8 +128,8 @@ void PauseThenEndRun(shell::ui::ShellProgram& program, QMdiSubWindow& central, p
 TEST_F(RunStateAfterEnd, TerminatedStandsNextToTheIdleHead) {
     struct Case {
         const char* name;
-        bool unlitWell;  // the well-factor collection fails and the run is terminated
-        bool userEnd;    // Pause, then End Run answered Yes
+        bool darkWell;  // A3 reads nothing: its well factor fails and the run is terminated
+        bool userEnd;   // Pause, then End Run answered Yes
         const char* told;
     } cases[] = {
         {"Pause, then End Run", false, true, nullptr},
@@ -157,7 +143,7 @@ TEST_F(RunStateAfterEnd, TerminatedStandsNextToTheIdleHead) {
         runroad::SimulatedCycler cycler;
         Connect(cycler);
         std::unique_ptr<kessrin::ScopedKessrinApi> camera;
-        if (c.unlitWell) camera = std::make_unique<kessrin::ScopedKessrinApi>(UnlitWell::Api());
+        if (c.darkWell) camera = std::make_unique<kessrin::ScopedKessrinApi>(runroad::DarkWell::Api(kWellA3));
         shell::ui::ShellProgram program(clock);
         Start(program);
         Begin(program);
