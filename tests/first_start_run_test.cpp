@@ -7,10 +7,15 @@
 // program's first start writes them.
 #include "ImagingServicesView.h"
 #include "ShellProgram.h"
+#include "analysis_program.h"
+#include "chart_group_view.h"
 #include "frmButtonsView.h"
+#include "frmDDMeltCurveView.h"
+#include "frmDDPCRAmpCycleView.h"
 #include "frmLibraryView.h"
 
 #include "common/library_clock.h"
+#include "dataanalysis/frmData.h"
 #include "kessrin/api.h"
 #include "opticaldata/odf_file.h"
 #include "platform/files.h"
@@ -26,18 +31,29 @@
 #include "run_documents.h"
 #include "simulated_cycler.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QLogValueAxis>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
+#include <QValueAxis>
+#include <QXYSeries>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,6 +80,98 @@ struct DarkWell {
     }
 };
 
+// What a chart on screen shows of its data.
+struct Range {
+    double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
+};
+
+std::pair<double, double> AxisShown(const QChartView& view, Qt::Orientation orientation) {
+    const auto axes = view.chart()->axes(orientation);
+    if (axes.isEmpty()) return {};
+    if (auto* values = qobject_cast<QValueAxis*>(axes.first())) return {values->min(), values->max()};
+    if (auto* log = qobject_cast<QLogValueAxis*>(axes.first())) return {log->min(), log->max()};
+    return {};
+}
+
+Range AxesShown(const QChartView& view) {
+    const auto [xMin, xMax] = AxisShown(view, Qt::Horizontal);
+    const auto [yMin, yMax] = AxisShown(view, Qt::Vertical);
+    return {xMin, xMax, yMin, yMax};
+}
+
+// The traces of `model` drawn on `view` with their symbols.
+int TracesWithSymbols(const QChartView& view, const charts::ChartGroupModel& model) {
+    const auto series = view.chart()->series();
+    int shown = 0;
+    for (std::int32_t s = 0; s < model.SeriesCount() && s < series.size(); ++s) {
+        const auto* xy = qobject_cast<const QXYSeries*>(series[s]);
+        if (xy != nullptr && xy->count() > 0 && xy->pointsVisible() && xy->markerSize() > 0) ++shown;
+    }
+    return shown;
+}
+
+// Every point of every trace lies within the axes on screen: no zoom cuts any off.
+void ExpectAllPointsShown(const QChartView& view, const charts::ChartGroupModel& model) {
+    const Range shown = AxesShown(view);
+    ASSERT_LT(shown.xMin, shown.xMax);
+    ASSERT_LT(shown.yMin, shown.yMax);
+    const double dx = 1e-6 * (shown.xMax - shown.xMin), dy = 1e-6 * (shown.yMax - shown.yMin);
+    for (std::int32_t s = 1; s <= model.SeriesCount(); ++s) {
+        const charts::ChartSeries& series = model.Series(s);
+        for (std::size_t p = 0; p < series.X.size(); ++p) {
+            EXPECT_GE(series.X[p], shown.xMin - dx) << "trace " << s << " point " << p;
+            EXPECT_LE(series.X[p], shown.xMax + dx) << "trace " << s << " point " << p;
+            EXPECT_GE(series.Y[p], shown.yMin - dy) << "trace " << s << " point " << p;
+            EXPECT_LE(series.Y[p], shown.yMax + dy) << "trace " << s << " point " << p;
+        }
+    }
+}
+
+// A left drag over the middle of a chart, as a user zooms it; `pixel` places data on
+// the viewport `area`, `pointer` is the window's mouse pointer (0 away from markers).
+void ZoomWithTheMouse(const QChartView& view, QWidget* area,
+                      const std::function<QPoint(double, double)>& pixel,
+                      const std::function<std::int32_t()>& pointer) {
+    const Range full = AxesShown(view);
+    const double w = full.xMax - full.xMin, h = full.yMax - full.yMin;
+    ASSERT_GT(w, 0.0);
+    ASSERT_GT(h, 0.0);
+    const Range box{full.xMin + 0.35 * w, full.xMin + 0.7 * w, full.yMin + 0.4 * h, full.yMin + 0.8 * h};
+    const QPoint from = pixel(box.xMin, box.yMax);
+    const QPoint to = pixel(box.xMax, box.yMin);
+    QTest::mouseMove(area, from);
+    ASSERT_EQ(pointer(), 0) << "the drag would start on a marker";
+    QTest::mousePress(area, Qt::LeftButton, {}, from);
+    QTest::mouseMove(area, (from + to) / 2);
+    QTest::mouseMove(area, to);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, to);
+    const Range zoomed = AxesShown(view);
+    ASSERT_NEAR(zoomed.xMin, box.xMin, 0.02 * w);
+    ASSERT_NEAR(zoomed.xMax, box.xMax, 0.02 * w);
+    ASSERT_NEAR(zoomed.yMin, box.yMin, 0.02 * h);
+    ASSERT_NEAR(zoomed.yMax, box.yMax, 0.02 * h);
+}
+
+// Whether the chart's pop-up menu, opened with a right click in the middle of
+// `area`, offers "Restore Graph": it does only while the chart is zoomed.
+bool OffersRestoreGraph(QWidget* area) {
+    bool offered = false;
+    bool listed = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        for (QAction* action : menu->actions()) {
+            if (action->text() != "&Restore Graph") continue;
+            listed = true;
+            offered = action->isEnabled();
+        }
+        menu->close();
+    });
+    QTest::mouseClick(area, Qt::RightButton, {}, area->rect().center());
+    EXPECT_TRUE(listed) << "no pop-up menu with Restore Graph";
+    return offered;
+}
+
 class FirstStartRun : public ProgramStartUp {
 protected:
     void SetUp() override {
@@ -87,9 +195,15 @@ protected:
         ProgramStartUp::TearDown();
     }
 
-    void Start(shell::ui::ShellProgram& program) {
-        platform::SetUi(&ui.ui);
-        ASSERT_TRUE(program.RunStartUp());
+    // The program started; `onScreen`: its main window shown, for the mouse.
+    void Start(shell::ui::ShellProgram& program, bool onScreen = false) {
+        if (onScreen) {
+            shell::testing::StartShown(program, ui.ui);
+            if (HasFatalFailure()) return;
+        } else {
+            platform::SetUi(&ui.ui);
+            ASSERT_TRUE(program.RunStartUp());
+        }
         // The poll reads the instrument once a second of the program's clock.
         common::SetLibrarySystemTimeClock(clock);
         ASSERT_TRUE(ui.ui.boxes.empty()) << Shown();
@@ -116,6 +230,25 @@ protected:
     QMdiSubWindow* Window(shell::ui::ShellProgram& program, const char* name) {
         return program.MainView().ClientArea()->findChild<QMdiSubWindow*>(name);
     }
+    template <class T>
+    T* Widget(shell::ui::ShellProgram& program, const char* window, const char* name) {
+        QMdiSubWindow* w = Window(program, window);
+        return w != nullptr ? w->findChild<T*>(name) : nullptr;
+    }
+    // A window view of the main window by its class (the views declare no Qt meta-object).
+    template <class View>
+    View* FindView(shell::ui::ShellProgram& program) {
+        for (QWidget* widget : program.MainView().findChildren<QWidget*>())
+            if (auto* view = dynamic_cast<View*>(widget)) return view;
+        return nullptr;
+    }
+    // The Data Analysis page `tab` (1-based), its tab clicked.
+    void ShowDataPage(shell::ui::ShellProgram& program, int tab) {
+        auto* tabs = Widget<QTabBar>(program, "frmData", "tabstripData");
+        ASSERT_NE(tabs, nullptr);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab - 1).center());
+        ASSERT_EQ(tabs->currentIndex(), tab - 1);
+    }
     // Begin Run of the Workshop's Run Prep tab, clicked; `dataFile` answers the save dialog.
     void ClickBeginRun(shell::ui::ShellProgram& program, const std::string& dataFile = {}) {
         ASSERT_TRUE(program.Module("frmEdit")->IsVisible());
@@ -128,23 +261,25 @@ protected:
         QTest::mouseClick(begin, Qt::LeftButton);
         ASSERT_TRUE(program.Run().IsProtocolRunning(0)) << Shown();
     }
-    // The run handed to Run Prep as the Library does it, Begin Run enabled.
-    void Initiate(shell::ui::ShellProgram& program, const std::string& protocolPath,
-                  const std::string& platePath) {
-        ASSERT_FALSE(protocolPath.empty());
-        ASSERT_FALSE(platePath.empty());
-        ASSERT_EQ(protocol::modTOPcolUtils::RunSpecial(program.App().Protocols(), protocolPath,
-                                                       protocol::runtype::Regular, platePath),
-                  0)
-            << Shown();
-        program.Run().rtuWellFactorLoadForRun();
-        program.App().Run().RunPrep().RPEnableRun(true);
+    // The Library's plate setup `plate` and protocol `protocol` clicked, then its
+    // Run Protocol button: Run Prep shown with Begin Run enabled.
+    void RunFromTheLibrary(shell::ui::ShellProgram& program, const std::string& plate,
+                           const std::string& protocol) {
+        QTest::mouseClick(program.NavigationBarView().Picture(NavModule::Library), Qt::LeftButton);
+        QMdiSubWindow* libraryWindow = Window(program, "frmLibrary");
+        ASSERT_NE(libraryWindow, nullptr);
+        auto* library = libraryWindow->findChild<library::ui::frmLibraryView*>();
+        ASSERT_NE(library, nullptr);
+        ClickLibraryFile(*library, library::frmLibrary::kTabPlateSetup, plate);
+        ClickLibraryFile(*library, library::frmLibrary::kTabProtocol, protocol);
+        if (HasFatalFailure()) return;
+        auto* run = library->findChild<QPushButton*>("picRunProtocol");
+        ASSERT_NE(run, nullptr);
+        QTest::mouseClick(run, Qt::LeftButton);
+        ASSERT_TRUE(program.App().Run().RunPrep().IsRunEnabled()) << Shown();
     }
-    // Run Prep shown from the navigation bar and its option for well factors from
-    // the experimental plate clicked.
+    // Run Prep's option for well factors from the experimental plate clicked.
     void ChooseWellFactorsFromThePlate(shell::ui::ShellProgram& program) {
-        program.App().Workshop().tabstripWorkshop.Select(workshop::frmEdit::kTabRunPrep);
-        program.NavigationBar().cmdWorkshop_Click();
         QMdiSubWindow* workshop = Window(program, "frmEdit");
         ASSERT_NE(workshop, nullptr);
         auto* fromPlate = workshop->findChild<QRadioButton*>("optRPWellFactors1");
@@ -191,9 +326,11 @@ TEST_F(FirstStartRun, CollectsWellFactorsCalibratesAndRunsTheShippedProtocol) {
 
     shell::ui::ShellProgram program(clock);
     Start(program);
-    // The user's own dye plate, written while the program runs: the Library lists
-    // it once it is shown again.
-    const std::string dyePlate = runroad::WritePlate("Dye", 4);
+    // The user's own plates and calibration protocol, written while the program
+    // runs: the Library lists them once it is shown again.
+    ASSERT_FALSE(runroad::WritePlate("Dye", 4).empty());
+    ASSERT_FALSE(runroad::WritePlate("Pure dye", 4, platesetup::modPSUtils::kSampleTypePureDye).empty());
+    ASSERT_FALSE(runroad::WriteProtocol("Calibration", runroad::CollectingProtocol(12)).empty());
 
     // 1. Imaging Services' collection button, then Begin Run: no file dialog.
     QTest::mouseClick(program.NavigationBarView().Picture(NavModule::Instrument), Qt::LeftButton);
@@ -201,7 +338,7 @@ TEST_F(FirstStartRun, CollectsWellFactorsCalibratesAndRunsTheShippedProtocol) {
     ASSERT_NE(central, nullptr);
     auto* tabs = central->findChild<QTabBar*>();
     ASSERT_NE(tabs, nullptr);
-    tabs->setCurrentIndex(1);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     auto* collect = central->findChild<QWidget*>("picCollectPWF");
     ASSERT_NE(collect, nullptr);
     QTest::mouseClick(collect, Qt::LeftButton);
@@ -218,15 +355,9 @@ TEST_F(FirstStartRun, CollectsWellFactorsCalibratesAndRunsTheShippedProtocol) {
     EXPECT_EQ(BoxesWith("System Error").size(), 0u) << Shown();
     ui.ui.boxes.clear();
 
-    // 2. A pure-dye calibration of the user's dye plate.
-    Initiate(program, runroad::WriteProtocol("Calibration", runroad::CollectingProtocol(12)), dyePlate);
-    workshop::RunPrepTab& prep = program.App().Run().RunPrep();
-    protocol::RunPrepForm& form = prep.Form();
-    form.optPCRQuantification.value = false;
-    form.optRPCalibration.value = true;
-    prep.RunOption_Click("optRPCalibration_Click");
-    program.App().Workshop().tabstripWorkshop.Select(workshop::frmEdit::kTabRunPrep);
-    program.NavigationBar().cmdWorkshop_Click();
+    // 2. A pure-dye calibration: the plate of pure dye wells makes it one.
+    RunFromTheLibrary(program, "Pure dye.psm", "Calibration.tmo");
+    ASSERT_TRUE(program.App().Run().RunPrep().Form().optRPCalibration.value) << Shown();
     ClickBeginRun(program, platform::paths::Join(platform::paths::UserFolder(), "Calibration.odm"));
     ASSERT_LT(RunToEnd(program, 1000), 1500) << Shown();
     // The run's end saved everything the calibration left in its data.
@@ -238,17 +369,7 @@ TEST_F(FirstStartRun, CollectsWellFactorsCalibratesAndRunsTheShippedProtocol) {
 
     // 3. The shipped protocol with the dye plate, from the Library's Run Protocol
     // button; the instrument runs ten times faster than the program's clock.
-    QTest::mouseClick(program.NavigationBarView().Picture(NavModule::Library), Qt::LeftButton);
-    QMdiSubWindow* libraryWindow = Window(program, "frmLibrary");
-    ASSERT_NE(libraryWindow, nullptr);
-    auto* library = libraryWindow->findChild<library::ui::frmLibraryView*>();
-    ASSERT_NE(library, nullptr);
-    ClickLibraryFile(*library, library::frmLibrary::kTabPlateSetup, "Dye.psm");
-    ClickLibraryFile(*library, library::frmLibrary::kTabProtocol, "2Step.tmo");
-    auto* run = library->findChild<QPushButton*>("picRunProtocol");
-    ASSERT_NE(run, nullptr);
-    QTest::mouseClick(run, Qt::LeftButton);
-    ASSERT_TRUE(program.App().Run().RunPrep().IsRunEnabled()) << Shown();
+    RunFromTheLibrary(program, "Dye.psm", "2Step.tmo");
     // The calibration run saved its data: nothing is offered for saving again.
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
     const std::string dataPath = platform::paths::Join(platform::paths::UserFolder(), "Shipped run.odm");
@@ -268,37 +389,128 @@ TEST_F(FirstStartRun, CollectsWellFactorsCalibratesAndRunsTheShippedProtocol) {
 }
 
 // What the analysis of an earlier file left in the windows is gone once Begin Run
-// starts the next run: the override, the hidden symbols, the saved-trace frame and
-// the Data Analysis file name.
+// starts the next run: both charts' zoom, the threshold typed as an override, the
+// symbols its chart hid, the saved-trace frame and the Data Analysis file name.
 TEST_F(FirstStartRun, BeginRunClearsWhatAnAnalysedFileLeftInTheWindows) {
     shell::ui::ShellProgram program(clock);
-    Start(program);
-    // An earlier file analysed, opened from the Library as a user opens it.
+    Start(program, true);
+    // An earlier file of PCR and melt readings, opened from the Library as a user opens it.
     shell::testing::WriteQuantificationRun(
-        platform::paths::Join(platform::paths::UserFolder(), "earlier.odm"));
-    shell::testing::OpenThroughTheLibrary(program, "earlier.odm");
-    ASSERT_EQ(program.App().DataWindow().txtVDOPDFileName, "earlier.odm");
+        platform::paths::Join(platform::paths::UserFolder(), "earlier.odm"), {.meltReadings = 81});
+    shell::testing::OpenThroughTheLibrary(program, "earlier.odm", Shown());
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(ui.ui.boxes.empty()) << Shown();
-    amplification::frmDDPCRAmpCycle& amp = program.App().Amplification();
-    amp.txtTCCThresholdOverride.SetText("25000");
-    amp.HidePlotSymbolVisibility(true);
-    amp.fraPCRSaveTrace.visible = true;
+    auto* fileName = Widget<QLabel>(program, "frmData", "lblVDOPDFileName");
+    ASSERT_NE(fileName, nullptr);
+    ASSERT_EQ(fileName->text(), "earlier.odm");
 
-    // When the earlier file's analysis changed it, the user declines to save it.
+    // The amplification page.
+    ShowDataPage(program, dataanalysis::kTabQuantification);
+    auto* ampView = FindView<amplification::ui::frmDDPCRAmpCycleView>(program);
+    ASSERT_NE(ampView, nullptr);
+    amplification::frmDDPCRAmpCycle& amp = program.App().Amplification();
+    charts::ChartGroupView& ampChart = *ampView->Chart();
+    const auto ampPixel = [&](double x, double y) {
+        const charts::ChartPoint p = ampChart.PixelFromData({x, y});
+        return QPoint(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+    };
+    // A threshold of the user's own, typed after choosing User Defined.
+    auto* userDefined = Widget<QRadioButton>(program, "frmData", "optThreshold1");
+    ASSERT_NE(userDefined, nullptr);
+    QTest::mouseClick(userDefined, Qt::LeftButton, {}, QPoint(6, userDefined->height() / 2));
+    auto* override = Widget<QLineEdit>(program, "frmData", "txtTCCThresholdOverride");
+    ASSERT_NE(override, nullptr);
+    ASSERT_TRUE(override->isVisible()) << Shown();
+    QTest::mouseClick(override, Qt::LeftButton);
+    QTest::keyClick(override, Qt::Key_End);
+    QTest::keyClick(override, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClicks(override, "25000");
+    QTest::keyClick(override, Qt::Key_Return);
+    ASSERT_EQ(override->text(), "25000.0");
+    // Recalculate puts it to use.
+    auto* recalculate = Widget<QWidget>(program, "frmData", "picTCCRecalculate");
+    ASSERT_NE(recalculate, nullptr);
+    QTest::mouseClick(recalculate, Qt::LeftButton);
+    analysis::PCRBaseLineRec used;
+    program.App().Analyst().QueryPCRBaseLineRec(used);
+    ASSERT_EQ(used.ThresholdOverride, 25000.0) << Shown();
+
+    // The amplification chart zoomed with a drag.
+    ZoomWithTheMouse(ampChart, ampChart.viewport(), ampPixel, [&] { return amp.MousePointer(); });
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(OffersRestoreGraph(ampChart.viewport()));
+    // Its chart build hid the symbols; the file's analysis mode shows the saved-trace
+    // frame, which lies in the window's frame of hidden controls (no widget of its own).
+    ASSERT_TRUE(amp.m_bHidePlotSymbols);
+    ASSERT_EQ(TracesWithSymbols(ampChart, amp.oc2dPCRAmpCycle), 0);
+    ASSERT_TRUE(amp.fraPCRSaveTrace.visible);
+
+    // The melt chart zoomed with a drag.
+    ShowDataPage(program, dataanalysis::kTabMeltCurve);
+    auto* meltView = FindView<meltcurve::ui::frmDDMeltCurveView>(program);
+    ASSERT_NE(meltView, nullptr);
+    meltcurve::frmDDMeltCurve& melt = program.App().MeltCurveWindow();
+    const auto meltPixel = [&](double x, double y) {
+        std::int32_t px = 0, py = 0;
+        meltView->DataToPixel(x, y, px, py);
+        return QPoint(px, py);
+    };
+    ZoomWithTheMouse(*meltView->ChartView(), meltView->ChartView()->viewport(), meltPixel,
+                     [&] { return melt.MousePointer(); });
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(OffersRestoreGraph(meltView->ChartView()->viewport()));
+    ASSERT_TRUE(ui.ui.boxes.empty()) << Shown();
+
+    // The next run, of PCR and melt readings, from the Library; the user declines
+    // to save what the analysis changed in the earlier file.
+    protocol::ThermalTableRec meltStep =
+        runroad::Step(3, 1, 8, 60.0f, 3, protocol::dcflag::Collect | protocol::dcflag::MeltCurve);
+    meltStep.TempIncrement = 1.0f;
+    meltStep.BeginCycle = 2;
+    meltStep.HowOften = 1;
+    std::vector<protocol::ThermalTableRec> rows = runroad::CollectingProtocol(6, 3);
+    rows.push_back(meltStep);
+    ASSERT_FALSE(runroad::WriteProtocol("Road", rows).empty());
+    ASSERT_FALSE(runroad::WritePlate("Road", 4).empty());
     const bool changed = program.App().Analyst().QueryODMasterRecDirtyState(0);
     if (changed) ui.ui.boxAnswers.push_back(platform::mb::IdNo);
-    Initiate(program, runroad::WriteProtocol("Road", runroad::CollectingProtocol(3, 3)),
-             runroad::WritePlate("Road", 4));
-    program.App().Workshop().tabstripWorkshop.Select(workshop::frmEdit::kTabRunPrep);
-    program.NavigationBar().cmdWorkshop_Click();
+    RunFromTheLibrary(program, "Road.psm", "Road.tmo");
     ClickBeginRun(program, platform::paths::Join(platform::paths::UserFolder(), "Road run.odm"));
-    EXPECT_EQ(amp.txtTCCThresholdOverride.Text(), "-9999999");
-    EXPECT_FALSE(amp.m_bHidePlotSymbols);
-    EXPECT_FALSE(amp.fraPCRSaveTrace.visible);
-    EXPECT_EQ(program.App().DataWindow().txtVDOPDFileName, "Road run.odm");
-    ASSERT_LT(RunToEnd(program, 1000), 300) << Shown();
-    EXPECT_EQ(ui.ui.boxes.size(), changed ? 1u : 0u) << Shown();
     EXPECT_EQ(BoxesWith("unsaved changes").size(), changed ? 1u : 0u) << Shown();
+    ui.ui.boxes.clear();
+    EXPECT_EQ(override->text(), "-9999999");
+    program.App().Analyst().QueryPCRBaseLineRec(used);
+    EXPECT_EQ(used.ThresholdOverride, analysis::kNoThreshold);
+    EXPECT_EQ(fileName->text(), "Road run.odm");
+    EXPECT_FALSE(amp.fraPCRSaveTrace.visible);
+    EXPECT_FALSE(amp.m_bHidePlotSymbols);
+    EXPECT_FALSE(amp.m_Zoom->m_bLinearZoom);
+    EXPECT_EQ(melt.m_bZoomed, 0);
+
+    // The run's first reading is drawn with its symbols, on axes that hold it whole.
+    const auto points = [](const charts::ChartGroupModel& chart) {
+        return chart.SeriesCount() > 0 ? chart.Series(1).X.size() : std::size_t{0};
+    };
+    for (int i = 0; i < 300 && points(amp.oc2dPCRAmpCycle) != 1; ++i) Second(program, 1000);
+    ASSERT_EQ(points(amp.oc2dPCRAmpCycle), 1u) << Shown();
+    EXPECT_EQ(TracesWithSymbols(ampChart, amp.oc2dPCRAmpCycle), amp.oc2dPCRAmpCycle.SeriesCount());
+    ExpectAllPointsShown(ampChart, amp.oc2dPCRAmpCycle);
+    ShowDataPage(program, dataanalysis::kTabQuantification);
+    EXPECT_FALSE(OffersRestoreGraph(ampChart.viewport()));
+    // The run's first melt readings, in place of the earlier file's, on axes that hold them whole.
+    const std::size_t earlierMelt = points(melt.oc2dMeltCurve);
+    const auto meltDrawn = [&] {
+        return points(melt.oc2dMeltCurve) > 0 && points(melt.oc2dMeltCurve) < earlierMelt;
+    };
+    for (int i = 0; i < 600 && !meltDrawn(); ++i) Second(program, 1000);
+    ASSERT_TRUE(meltDrawn()) << Shown();
+    ExpectAllPointsShown(*meltView->ChartView(), melt.oc2dMeltCurve);
+    ShowDataPage(program, dataanalysis::kTabMeltCurve);
+    EXPECT_FALSE(OffersRestoreGraph(meltView->ChartView()->viewport()));
+    ASSERT_LT(RunToEnd(program, 1000), 600) << Shown();
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+    ExpectAllPointsShown(ampChart, amp.oc2dPCRAmpCycle);
+    ExpectAllPointsShown(*meltView->ChartView(), melt.oc2dMeltCurve);
 }
 
 // A well that reads nothing while the run collects its well factors from the
@@ -308,8 +520,9 @@ TEST_F(FirstStartRun, AWellFactorErrorNamesTheFluorAndTheWellAndEndsTheRunWithou
     kessrin::ScopedKessrinApi dark(DarkWell::Api(2));
     shell::ui::ShellProgram program(clock);
     Start(program);
-    Initiate(program, runroad::WriteProtocol("Road", runroad::CollectingProtocol(3, 3)),
-             runroad::WritePlate("Road", 4));
+    ASSERT_FALSE(runroad::WriteProtocol("Road", runroad::CollectingProtocol(3, 3)).empty());
+    ASSERT_FALSE(runroad::WritePlate("Road", 4).empty());
+    RunFromTheLibrary(program, "Road.psm", "Road.tmo");
     ChooseWellFactorsFromThePlate(program);
     const std::string dataPath = platform::paths::Join(platform::paths::UserFolder(), "Dark run.odm");
     ClickBeginRun(program, dataPath);
@@ -337,10 +550,10 @@ TEST_F(FirstStartRun, AWellFactorErrorNamesTheFluorAndTheWellAndEndsTheRunWithou
 TEST_F(FirstStartRun, ADynamicRunStoppedInItsWellFactorStageCompletesWhenBegunAgain) {
     shell::ui::ShellProgram program(clock);
     Start(program);
-    const std::string protocol = runroad::WriteProtocol("Road", runroad::CollectingProtocol(3, 3));
-    const std::string plate = runroad::WritePlate("Road", 4);
+    ASSERT_FALSE(runroad::WriteProtocol("Road", runroad::CollectingProtocol(3, 3)).empty());
+    ASSERT_FALSE(runroad::WritePlate("Road", 4).empty());
     const auto begin = [&](const std::string& dataName) {
-        Initiate(program, protocol, plate);
+        RunFromTheLibrary(program, "Road.psm", "Road.tmo");
         ChooseWellFactorsFromThePlate(program);
         ClickBeginRun(program, platform::paths::Join(platform::paths::UserFolder(), dataName));
     };

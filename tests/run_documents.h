@@ -60,9 +60,10 @@ inline std::string WriteProtocol(const std::string& name,
 // The catalog's FAM/SYBR on filter set 1 (a plate setup file holds one selected fluor).
 inline constexpr std::int32_t kFam = 1;
 
-// `wells` standards from A1 on, 10^6 copies and tenfold less in each next well;
-// answers the path, empty on failure.
-inline std::string WritePlate(const std::string& name, std::int16_t wells) {
+// `wells` standards from A1 on, 10^6 copies and tenfold less in each next well
+// (or samples of `sampleType`, such as pure dye); answers the path, empty on failure.
+inline std::string WritePlate(const std::string& name, std::int16_t wells,
+                              std::int32_t sampleType = platesetup::modPSUtils::kSampleTypeStandard) {
     platesetup::PSDocRec plate;
     platesetup::modPSUtils::InitializePSDocRec(plate);
     plate.Header.PlateSetupUse = 1;
@@ -78,7 +79,7 @@ inline std::string WritePlate(const std::string& name, std::int16_t wells) {
         well.WellIndex = w;
         platesetup::modPSUtils2::SetWellFluorsForExternalWellFactors(well, {1});
         well.Samples[0].SampleId = "S" + std::to_string(w + 1);
-        well.Samples[0].SampleTypeId = platesetup::modPSUtils::kSampleTypeStandard;
+        well.Samples[0].SampleTypeId = sampleType;
         well.Samples[0].Quantity = std::pow(10.0, 6 - w);
         well.Samples[0].ReplicateNumber = static_cast<std::int16_t>(w + 1);
     }

@@ -14,8 +14,8 @@
 
 namespace shell::testing {
 
-// Started with its messages recorded in `ui`, shown, the calibration written.
-inline void StartShownForAnalysis(shell::ui::ShellProgram& program, platform::RecordingUi& ui) {
+// Started with its messages recorded in `ui`, and shown.
+inline void StartShown(shell::ui::ShellProgram& program, platform::RecordingUi& ui) {
     // The program installs its own message boxes; the test records them instead.
     platform::SetUi(&ui);
     program.SetOnEndProgram([] {});
@@ -25,6 +25,12 @@ inline void StartShownForAnalysis(shell::ui::ShellProgram& program, platform::Re
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&program.MainView()));
     program.MainView().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program.MainView()));
+}
+
+// Started and shown as above, the calibration written.
+inline void StartShownForAnalysis(shell::ui::ShellProgram& program, platform::RecordingUi& ui) {
+    StartShown(program, ui);
+    if (::testing::Test::HasFatalFailure()) return;
     // The instrument's calibration of the files' one fluor.
     ResponseMatrixElementRecB element{"FAM-490", "490/20X", "530/30M", 0, 1.0};
     ASSERT_EQ(modTableHop::WriteResponseMatrixElementRecB(element, true), 0);
