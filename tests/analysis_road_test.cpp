@@ -62,6 +62,8 @@ struct AnalysisShown {
     double thresholdLine = 0.0;
     std::vector<std::vector<std::string>> ct;
     std::vector<std::vector<double>> curves;
+    // The Data Analysis window's tab captions.
+    std::vector<std::string> tabs;
     bool operator==(const AnalysisShown&) const = default;
 };
 
@@ -70,6 +72,8 @@ std::ostream& operator<<(std::ostream& out, const AnalysisShown& a) {
         << (a.baselineShown ? " shown" : " hidden") << ", threshold override \"" << a.thresholdOverride
         << "\", computed \"" << a.computedThreshold << "\", chart \"" << a.chartTitle << "\", line "
         << (a.thresholdLineShown ? "shown at " : "hidden at ") << a.thresholdLine << "\n";
+    for (const auto& tab : a.tabs) out << "[" << tab << "]";
+    out << "\n";
     for (const auto& row : a.ct) {
         for (const auto& cell : row) out << cell << " | ";
         out << "\n";
@@ -165,6 +169,8 @@ protected:
         a.thresholdLineShown = chart.MarkerY.Shown;
         a.thresholdLine = chart.MarkerY.Value;
         for (std::int32_t s = 1; s <= chart.SeriesCount(); ++s) a.curves.push_back(chart.Series(s).Y);
+        if (auto* tabs = Widget<QTabBar>(program, "frmData", "tabstripData"))
+            for (int t = 0; t < tabs->count(); ++t) a.tabs.push_back(tabs->tabText(t).toStdString());
         const QAbstractItemModel& cells = *grid->model();
         for (int r = 0; r < cells.rowCount(); ++r) {
             std::vector<std::string> row;
@@ -249,6 +255,10 @@ TEST_F(AnalysisRoad, TheAnalysisAtTheEndOfARunIsThatOfItsSavedFileReopened) {
     ASSERT_EQ(cts.size(), 4u) << atEnd;
     // Tenfold less template crosses later.
     for (std::size_t w = 1; w < cts.size(); ++w) EXPECT_GT(cts[w], cts[w - 1]) << atEnd;
+    // A baseline analysis of enough cycles, single point, and a melt: every tab is offered.
+    const std::vector<std::string> offered{"View/Save Data", "PCR Quantification", "PCR Standard Curve",
+                                           "Melt Curve", "End Point Analysis"};
+    EXPECT_EQ(atEnd.tabs, offered) << atEnd;
 
     AnalyzeFromTheLibrary(program, "PCR and melt.odm");
     EXPECT_TRUE(ui.ui.boxes.empty()) << Text();
