@@ -42,6 +42,8 @@ struct TabCase {
     const char* name;
     shell::testing::RunFileShape shape;
     std::vector<std::string> captions;
+    // The View/Save Data page's name of the first well.
+    const char* firstWell;
     // What the file holds besides the writer's shape (nothing when empty).
     std::function<void(opticaldata::ODDocRec&)> rewrite;
 };
@@ -143,6 +145,7 @@ TEST_P(AnalysisTabsTest, AReanalysisAndAReopenShowTheTabsOfTheOpen) {
     shell::testing::OpenThroughTheLibrary(*program, "tabs.odm");
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(ui.ui.boxes.empty()) << Boxes();
+    EXPECT_EQ(program->App().DataWindow().vaSpreadDAQuantitiesIDs.Text(1, 1), c.firstWell);
     EXPECT_EQ(Shown(), c.captions) << "opened";
 
     // The same file opened again, as a user opens it; the settings the open stored
@@ -190,16 +193,18 @@ INSTANTIATE_TEST_SUITE_P(
     Files, AnalysisTabsTest,
     testing::Values(
         // Two standards, baseline subtracted over 25 cycles.
-        TabCase{"Standards", {}, kAll, {}},
+        TabCase{"Standards", {}, kAll, "Standard 1", {}},
         TabCase{"StandardsAndMelt",
                 WithMelt(),
                 {"View/Save Data", "PCR Quantification", "PCR Standard Curve", "Melt Curve",
                  "End Point Analysis"},
+                "Standard 1",
                 {}},
         // No standard on the plate: the tabs are those of the analysis all the same.
         TabCase{"NoStandards",
                 {},
                 kAll,
+                "Unknown 1",
                 [](opticaldata::ODDocRec& rec) {
                     for (auto* plate : {&rec.PSDoc, &rec.PSDocOriginal})
                         for (auto& well : plate->WellInfos)
@@ -211,15 +216,17 @@ INSTANTIATE_TEST_SUITE_P(
                             }
                 }},
         // Too few cycles for a baseline.
-        TabCase{"FiveCycles", Cycles(5), kNoBaseline, {}},
+        TabCase{"FiveCycles", Cycles(5), kNoBaseline, "Standard 1", {}},
         // Modes without a baseline.
         TabCase{"Raw",
                 {},
                 kNoBaseline,
+                "Standard 1",
                 [](opticaldata::ODDocRec& rec) { StoredMode(rec, analysis::mode::kRaw); }},
         TabCase{"BackgroundSubtracted",
                 {},
                 kNoBaseline,
+                "Standard 1",
                 [](opticaldata::ODDocRec& rec) { StoredMode(rec, analysis::mode::kBackgroundSubtracted); }}),
     [](const testing::TestParamInfo<TabCase>& p) { return std::string(p.param.name); });
 
