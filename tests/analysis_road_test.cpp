@@ -20,6 +20,7 @@
 #include "protocol/run_load.h"
 #include "remote/remote_testing.h"
 #include "run_documents.h"
+#include "select_wells_click.h"
 #include "simulated_cycler.h"
 
 #include <QAbstractItemView>
@@ -251,19 +252,24 @@ TEST_F(AnalysisRoad, TheAnalysisAtTheEndOfARunIsThatOfItsSavedFileReopened) {
     EXPECT_EQ(atEnd.mode.rfind("PCR Base Line Subtracted Curve Fit", 0), 0u) << atEnd;
     EXPECT_FALSE(atEnd.baselineBegin.empty()) << atEnd;
     EXPECT_FALSE(atEnd.computedThreshold.empty() && atEnd.thresholdOverride.empty()) << atEnd;
+    // A baseline analysis of enough cycles, single point, and a melt: every tab is offered
+    // (not the captions of the run's real-time state).
+    const std::vector<std::string> offered{"View/Save Data", "PCR Quantification", "PCR Standard Curve",
+                                           "Melt Curve", "End Point Analysis"};
+    EXPECT_EQ(atEnd.tabs, offered) << atEnd;
     const std::vector<double> cts = Cts(atEnd);
     ASSERT_EQ(cts.size(), 4u) << atEnd;
     // Tenfold less template crosses later.
     for (std::size_t w = 1; w < cts.size(); ++w) EXPECT_GT(cts[w], cts[w - 1]) << atEnd;
-    // A baseline analysis of enough cycles, single point, and a melt: every tab is offered.
-    const std::vector<std::string> offered{"View/Save Data", "PCR Quantification", "PCR Standard Curve",
-                                           "Melt Curve", "End Point Analysis"};
-    EXPECT_EQ(atEnd.tabs, offered) << atEnd;
 
     AnalyzeFromTheLibrary(program, "PCR and melt.odm");
     EXPECT_TRUE(ui.ui.boxes.empty()) << Text();
     const AnalysisShown reopened = Shown(program);
     EXPECT_EQ(atEnd, reopened) << "at the end of the run:\n" << atEnd << "reopened:\n" << reopened;
+    // Analyze Selected Wells on the same wells changes none of the tabs.
+    shell::testing::AnalyzeTheSameWells(program);
+    ASSERT_FALSE(HasFatalFailure()) << Text();
+    EXPECT_EQ(Shown(program).tabs, offered) << Text();
 }
 
 // A melt step of 0:10 run thirty times faster than real time leaves its repeats

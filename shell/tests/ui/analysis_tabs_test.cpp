@@ -7,24 +7,20 @@
 #include "ShellProgram.h"
 #include "analysis_program.h"
 #include "quantification_run.h"
+#include "select_wells_click.h"
 
-#include "amplification/frmDDPCRAmpCycle.h"
 #include "analysis/analysis_records.h"
 #include "dataanalysis/frmData.h"
 #include "opticaldata/odf_file.h"
-#include "picture_button_view.h"
 #include "platesetup/ps_codes.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabBar>
-#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -84,45 +80,9 @@ protected:
         for (const auto& box : ui.ui.boxes) text += "box: " + box.text + "\n";
         return text;
     }
-    common::ui::PictureButtonView* PictureOf(const common::PictureButtonBase& button) {
-        // The picture views declare no meta-object of their own: found among the labels.
-        for (QLabel* label : program->MainView().findChildren<QLabel*>()) {
-            auto* view = dynamic_cast<common::ui::PictureButtonView*>(label);
-            if (view != nullptr && &view->Button() == &button) return view;
-        }
-        return nullptr;
-    }
-    // Select Wells on the PCR Quantification page, then its Analyze Selected Wells
-    // with the wells the file opened with (all of them); once an analysis has run,
-    // the select-all box offers the same wells again.
     void Reanalyse() {
-        QTabBar* tabs = Tabs();
-        ASSERT_NE(tabs, nullptr);
-        QTest::mouseClick(tabs, Qt::LeftButton, {},
-                          tabs->tabRect(dataanalysis::kTabQuantification - 1).center());
-        ASSERT_EQ(tabs->currentIndex(), dataanalysis::kTabQuantification - 1);
-        common::ui::PictureButtonView* selectWells =
-            PictureOf(program->App().Amplification().SelectWellToggle());
-        ASSERT_NE(selectWells, nullptr);
-        ASSERT_TRUE(selectWells->isVisible());
-        auto* window = program->MainView().findChild<QWidget*>("frmDDSelectWells");
-        ASSERT_NE(window, nullptr);
-        if (!window->isVisible()) QTest::mouseClick(selectWells, Qt::LeftButton);
-        ASSERT_TRUE(window->isVisible());
-        const dataanalysis::frmDDSelectWells& form = program->App().SelectWellsWindow();
-        if (!form.AnalyzeSelectedWellsEnabled()) {
-            auto* all = window->findChild<QCheckBox*>("chkbxDDSelAllWells");
-            ASSERT_NE(all, nullptr);
-            QTest::mouseClick(all, Qt::LeftButton);
-        }
-        ASSERT_TRUE(form.AnalyzeSelectedWellsEnabled());
-        auto* analyze = window->findChild<QLabel*>("picDDSelWellsDisplay");
-        ASSERT_NE(analyze, nullptr);
-        ASSERT_TRUE(analyze->isVisible());
-        QTest::mouseClick(analyze, Qt::LeftButton);
-        QCoreApplication::processEvents();
-        // The analysis ran: its button waits for the next choice.
-        ASSERT_FALSE(form.AnalyzeSelectedWellsEnabled()) << Boxes();
+        shell::testing::AnalyzeTheSameWells(*program);
+        if (HasFatalFailure()) ADD_FAILURE() << Boxes();
     }
 
     platform::ScopedRecordingUi ui;
