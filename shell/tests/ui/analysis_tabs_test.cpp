@@ -32,8 +32,6 @@
 
 namespace {
 
-using shell::ui::ShellProgram;
-
 struct TabCase {
     const char* name;
     shell::testing::RunFileShape shape;
@@ -48,19 +46,8 @@ std::ostream& operator<<(std::ostream& out, const TabCase& c) {
     return out << c.name;
 }
 
-class AnalysisTabsTest : public testing::TestWithParam<TabCase> {
+class AnalysisTabsTest : public shell::testing::ShownForAnalysisTest<testing::TestWithParam<TabCase>> {
 protected:
-    void SetUp() override {
-        program = std::make_unique<ShellProgram>(clock, &search);
-        shell::testing::StartShownForAnalysis(*program, ui.ui);
-        if (HasFatalFailure()) return;
-        ui.ui.boxes.clear();  // the start-up's own advisories
-    }
-    void TearDown() override {
-        program.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     QWidget* DataWindow() { return program->MainView().ClientArea()->findChild<QMdiSubWindow*>("frmData"); }
     QTabBar* Tabs() {
         QWidget* window = DataWindow();
@@ -84,11 +71,6 @@ protected:
         shell::testing::AnalyzeTheSameWells(*program);
         if (HasFatalFailure()) ADD_FAILURE() << Boxes();
     }
-
-    platform::ScopedRecordingUi ui;
-    platform::FakeClock clock{0, 1'700'000'000};
-    shell::NoInstrumentSearch search;
-    std::unique_ptr<ShellProgram> program;
 };
 
 TEST_P(AnalysisTabsTest, AReanalysisAndAReopenShowTheTabsOfTheOpen) {
