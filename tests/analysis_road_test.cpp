@@ -20,6 +20,7 @@
 #include "protocol/run_load.h"
 #include "remote/remote_testing.h"
 #include "run_documents.h"
+#include "select_wells_click.h"
 #include "simulated_cycler.h"
 
 #include <QAbstractItemView>
@@ -62,6 +63,8 @@ struct AnalysisShown {
     double thresholdLine = 0.0;
     std::vector<std::vector<std::string>> ct;
     std::vector<std::vector<double>> curves;
+    // The Data Analysis window's tab captions.
+    std::vector<std::string> tabs;
     bool operator==(const AnalysisShown&) const = default;
 };
 
@@ -70,6 +73,8 @@ std::ostream& operator<<(std::ostream& out, const AnalysisShown& a) {
         << (a.baselineShown ? " shown" : " hidden") << ", threshold override \"" << a.thresholdOverride
         << "\", computed \"" << a.computedThreshold << "\", chart \"" << a.chartTitle << "\", line "
         << (a.thresholdLineShown ? "shown at " : "hidden at ") << a.thresholdLine << "\n";
+    for (const auto& tab : a.tabs) out << "[" << tab << "]";
+    out << "\n";
     for (const auto& row : a.ct) {
         for (const auto& cell : row) out << cell << " | ";
         out << "\n";
@@ -165,6 +170,8 @@ protected:
         a.thresholdLineShown = chart.MarkerY.Shown;
         a.thresholdLine = chart.MarkerY.Value;
         for (std::int32_t s = 1; s <= chart.SeriesCount(); ++s) a.curves.push_back(chart.Series(s).Y);
+        if (auto* tabs = Widget<QTabBar>(program, "frmData", "tabstripData"))
+            for (int t = 0; t < tabs->count(); ++t) a.tabs.push_back(tabs->tabText(t).toStdString());
         const QAbstractItemModel& cells = *grid->model();
         for (int r = 0; r < cells.rowCount(); ++r) {
             std::vector<std::string> row;
@@ -245,6 +252,11 @@ TEST_F(AnalysisRoad, TheAnalysisAtTheEndOfARunIsThatOfItsSavedFileReopened) {
     EXPECT_EQ(atEnd.mode.rfind("PCR Base Line Subtracted Curve Fit", 0), 0u) << atEnd;
     EXPECT_FALSE(atEnd.baselineBegin.empty()) << atEnd;
     EXPECT_FALSE(atEnd.computedThreshold.empty() && atEnd.thresholdOverride.empty()) << atEnd;
+    // A baseline analysis of enough cycles, single point, and a melt: every tab is offered
+    // (not the captions of the run's real-time state).
+    const std::vector<std::string> offered{"View/Save Data", "PCR Quantification", "PCR Standard Curve",
+                                           "Melt Curve", "End Point Analysis"};
+    EXPECT_EQ(atEnd.tabs, offered) << atEnd;
     const std::vector<double> cts = Cts(atEnd);
     ASSERT_EQ(cts.size(), 4u) << atEnd;
     // Tenfold less template crosses later.
@@ -254,6 +266,10 @@ TEST_F(AnalysisRoad, TheAnalysisAtTheEndOfARunIsThatOfItsSavedFileReopened) {
     EXPECT_TRUE(ui.ui.boxes.empty()) << Text();
     const AnalysisShown reopened = Shown(program);
     EXPECT_EQ(atEnd, reopened) << "at the end of the run:\n" << atEnd << "reopened:\n" << reopened;
+    // Analyze Selected Wells on the same wells changes none of the tabs.
+    shell::testing::AnalyzeTheSameWells(program);
+    ASSERT_FALSE(HasFatalFailure()) << Text();
+    EXPECT_EQ(Shown(program).tabs, offered) << Text();
 }
 
 // A melt step of 0:10 run thirty times faster than real time leaves its repeats

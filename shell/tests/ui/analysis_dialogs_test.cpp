@@ -38,21 +38,8 @@
 
 namespace {
 
-using shell::ui::ShellProgram;
-
-class AnalysisDialogsTest : public testing::Test {
+class AnalysisDialogsTest : public shell::testing::ShownForAnalysisTest<> {
 protected:
-    void SetUp() override {
-        program = std::make_unique<ShellProgram>(clock, &search);
-        shell::testing::StartShownForAnalysis(*program, ui.ui);
-        if (HasFatalFailure()) return;
-        ui.ui.boxes.clear();  // the start-up's own advisories
-    }
-    void TearDown() override {
-        program.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     std::string DataPath(const std::string& name) {
         return platform::paths::Join(platform::paths::UserFolder(), name);
     }
@@ -73,11 +60,6 @@ protected:
         for (const auto& line : ui.ui.barLines) text += "bar: " + line.text + "\n";
         return text;
     }
-
-    platform::ScopedRecordingUi ui;
-    platform::FakeClock clock{0, 1'700'000'000};
-    shell::NoInstrumentSearch search;
-    std::unique_ptr<ShellProgram> program;
 };
 
 // The styles (colours and symbols) of the amplification chart's series, in series order.

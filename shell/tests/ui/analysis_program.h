@@ -5,10 +5,15 @@
 
 #include "ShellProgram.h"
 #include "common/table_hop.h"
+#include "platform/clock.h"
 #include "platform/ui_service.h"
 #include "program_home.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTest>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -35,5 +40,27 @@ inline void StartShownForAnalysis(shell::ui::ShellProgram& program, platform::Re
     ResponseMatrixElementRecB element{"FAM-490", "490/20X", "530/30M", 0, 1.0};
     ASSERT_EQ(modTableHop::WriteResponseMatrixElementRecB(element, true), 0);
 }
+
+// A test of the program started and shown for analysis, its messages recorded in
+// `ui` (the start-up's own advisories dropped); the program ends with the test.
+template <class Base = ::testing::Test>
+class ShownForAnalysisTest : public Base {
+protected:
+    void SetUp() override {
+        program = std::make_unique<shell::ui::ShellProgram>(clock, &search);
+        StartShownForAnalysis(*program, ui.ui);
+        if (::testing::Test::HasFatalFailure()) return;
+        ui.ui.boxes.clear();
+    }
+    void TearDown() override {
+        program.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    platform::ScopedRecordingUi ui;
+    platform::FakeClock clock{0, 1'700'000'000};
+    shell::NoInstrumentSearch search;
+    std::unique_ptr<shell::ui::ShellProgram> program;
+};
 
 }  // namespace shell::testing
