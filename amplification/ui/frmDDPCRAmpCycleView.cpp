@@ -31,6 +31,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace amplification::ui {
@@ -46,6 +47,14 @@ const QColor kPanel(0, 93, 139);
 void Place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
 }
+
+// The chart and, beside it, its trace list (twips).
+constexpr int kChartLeft = 240;
+constexpr int kChartTop = 3615;
+constexpr int kChartWidth = 8775;
+constexpr int kChartHeight = 5055;
+constexpr int kTraceListLeft = 9000;
+constexpr int kTraceListWidth = 855;
 
 void Fill(QWidget* w, const QColor& color) {
     w->setAutoFillBackground(true);
@@ -256,7 +265,7 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
     // The chart and its trace list.
     chart_ = new charts::ChartGroupView(form_.oc2dPCRAmpCycle, this);
     chart_->setObjectName("oc2dPCRAmpCycle");
-    Place(chart_, 240, 3615, 8775, 5055);
+    Place(chart_, kChartLeft, kChartTop, kChartWidth, kChartHeight);
     chart_->setToolTip("Right mouse click for context menu.");
     chart_->setMouseTracking(true);
     chart_->viewport()->setMouseTracking(true);
@@ -270,9 +279,12 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
         return coordinates_->DataFromPixel({static_cast<double>(pixel.x()), static_cast<double>(pixel.y())});
     });
     traces_ = new QListView(this);
-    Place(traces_, 9000, 3615, 855, 5055);
-    platform::qt::BindListView(traces_, form_.lstvwTraces, &TraceIcons());
+    traces_->setObjectName("lstvwTraces");
+    Place(traces_, kTraceListLeft, kChartTop, kTraceListWidth, kChartHeight);
+    auto* traceModel = platform::qt::BindListView(traces_, form_.lstvwTraces, &TraceIcons());
     traces_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(traceModel, &QAbstractItemModel::modelReset, this, [this] { fitTraceList(); });
+    connect(traceModel, &QAbstractItemModel::dataChanged, this, [this] { fitTraceList(); });
     traces_->viewport()->installEventFilter(this);
     traces_->installEventFilter(this);
 
@@ -481,6 +493,18 @@ bool frmDDPCRAmpCycleView::eventFilter(QObject* watched, QEvent* event) {
         if (text.size() == 1) form_.lstvwTraces_KeyPress(static_cast<std::int16_t>(text.at(0).unicode()));
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void frmDDPCRAmpCycleView::fitTraceList() {
+    // The list keeps its right edge and widens over the chart's side until every well
+    // name shows whole beside its scroll bar; it never narrows again, so the chart
+    // keeps its size while traces are picked.
+    const int designed = Twips(kTraceListWidth);
+    const int width = std::max(traces_->width(), platform::qt::WholeItemsWidth(*traces_));
+    if (width == traces_->width()) return;
+    const int right = Twips(kTraceListLeft) + designed;
+    traces_->setGeometry(right - width, Twips(kChartTop), width, Twips(kChartHeight));
+    chart_->resize(Twips(kChartWidth) - (width - designed), chart_->height());
 }
 
 void frmDDPCRAmpCycleView::Refresh() {
