@@ -171,19 +171,30 @@ TEST_F(ChartLabelsTest, TheMeltAxesShowWholeLabelsAtFullRange) {
     ExpectWholeShortLabels(*view);
 }
 
-// The desktop's interface font, larger than the test platform's, from before the
+// The application's font at `points` (0: as the platform has it) from before the
 // program's windows are made until after they are gone.
-class DesktopFont {
-protected:
-    DesktopFont() : previous_(QApplication::font()) {
+class ScopedApplicationFont {
+public:
+    explicit ScopedApplicationFont(double points) : previous_(QApplication::font()) {
+        if (points <= 0.0) return;
         QFont font = previous_;
-        font.setPointSizeF(12.0);
+        font.setPointSizeF(points);
         QApplication::setFont(font);
     }
-    ~DesktopFont() { QApplication::setFont(previous_); }
+    ~ScopedApplicationFont() { QApplication::setFont(previous_); }
+    ScopedApplicationFont(const ScopedApplicationFont&) = delete;
+    ScopedApplicationFont& operator=(const ScopedApplicationFont&) = delete;
 
 private:
     QFont previous_;
+};
+
+// The desktop's interface font, larger than the test platform's.
+constexpr double kDesktopPoints = 12.0;
+
+class DesktopFont {
+protected:
+    ScopedApplicationFont font_{kDesktopPoints};
 };
 
 class PlateCellsTest : public DesktopFont, public ChartLabelsTest {};
@@ -222,16 +233,15 @@ TEST_F(PlateCellsTest, PlateCellsShowTheirWholeSampleTexts) {
     EXPECT_EQ(ExpectWholeCellTexts(*grid, {"Unknown", "Standard"}), 3);
 }
 
-// The program from a new folder, for the Workshop's plate.
-class WorkshopPlateCellsTest : public DesktopFont, public testing::Test {
+// The program from a new folder, started and shown as for analysis.
+class ShownProgram {
 protected:
-    void SetUp() override {
+    void StartProgram() {
         ASSERT_EQ(home.status, 0);
         program = std::make_unique<ShellProgram>(clock, &search);
         shell::testing::StartShownForAnalysis(*program, ui.ui);
-        ui.ui.boxes.clear();  // the start-up's own advisories
     }
-    void TearDown() override {
+    void StopProgram() {
         program.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -241,6 +251,15 @@ protected:
     platform::FakeClock clock{0, 1'700'000'000};
     shell::NoInstrumentSearch search;
     std::unique_ptr<ShellProgram> program;
+};
+
+class WorkshopPlateCellsTest : public DesktopFont, public testing::Test, protected ShownProgram {
+protected:
+    void SetUp() override {
+        StartProgram();
+        ui.ui.boxes.clear();  // the start-up's own advisories
+    }
+    void TearDown() override { StopProgram(); }
 };
 
 // The Workshop's plate written with the sample tools: its View Quantities/Identifiers
@@ -280,32 +299,12 @@ TEST_F(WorkshopPlateCellsTest, TheQuantitiesSheetShowsWholeSampleNames) {
     EXPECT_EQ(ExpectWholeCellTexts(*sheet, {"Unknown", "Standard"}), 13);
 }
 
-// The application's font at `points` (0: as the platform has it) from before the
-// program's windows are made until after they are gone.
-class ScopedApplicationFont {
-public:
-    explicit ScopedApplicationFont(double points) : previous_(QApplication::font()) {
-        if (points <= 0.0) return;
-        QFont font = previous_;
-        font.setPointSizeF(points);
-        QApplication::setFont(font);
-    }
-    ~ScopedApplicationFont() { QApplication::setFont(previous_); }
-    ScopedApplicationFont(const ScopedApplicationFont&) = delete;
-    ScopedApplicationFont& operator=(const ScopedApplicationFont&) = delete;
-
-private:
-    QFont previous_;
-};
-
 // A whole plate of wells, so that the trace lists beside the amplification and melt
 // charts scroll; the test platform's font and the desktop's larger one.
-class TraceListTest : public testing::TestWithParam<double> {
+class TraceListTest : public testing::TestWithParam<double>, protected ShownProgram {
 protected:
     void SetUp() override {
-        ASSERT_EQ(home.status, 0);
-        program = std::make_unique<ShellProgram>(clock, &search);
-        shell::testing::StartShownForAnalysis(*program, ui.ui);
+        StartProgram();
         if (HasFatalFailure()) return;
         shell::testing::WriteQuantificationRun(
             platform::paths::Join(platform::paths::UserFolder(), "whole plate.odm"),
@@ -314,10 +313,7 @@ protected:
         shell::testing::OpenThroughTheLibrary(*program, "whole plate.odm");
         for (const auto& box : ui.ui.boxes) ADD_FAILURE() << box.text;
     }
-    void TearDown() override {
-        program.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void TearDown() override { StopProgram(); }
     void ShowTab(int tab) {
         auto* tabs = qobject_cast<QTabBar*>(program->MainView().findChild<QWidget*>("tabstripData"));
         ASSERT_NE(tabs, nullptr);
@@ -357,11 +353,6 @@ protected:
 
     static constexpr std::int16_t kWells = 96;
     ScopedApplicationFont font{GetParam()};
-    FreshProgramFolder home;
-    platform::ScopedRecordingUi ui;
-    platform::FakeClock clock{0, 1'700'000'000};
-    shell::NoInstrumentSearch search;
-    std::unique_ptr<ShellProgram> program;
 };
 
 TEST_P(TraceListTest, TheAmplificationTraceListShowsWholeWellNamesBesideItsScrollBar) {
@@ -388,6 +379,6 @@ TEST_P(TraceListTest, TheMeltTraceListShowsWholeWellNamesBesideItsScrollBar) {
 std::string FontName(const testing::TestParamInfo<double>& font) {
     return font.param > 0.0 ? "DesktopFont" : "PlatformFont";
 }
-INSTANTIATE_TEST_SUITE_P(Fonts, TraceListTest, testing::Values(0.0, 12.0), FontName);
+INSTANTIATE_TEST_SUITE_P(Fonts, TraceListTest, testing::Values(0.0, kDesktopPoints), FontName);
 
 }  // namespace
