@@ -55,6 +55,11 @@ constexpr int kChartWidth = 8775;
 constexpr int kChartHeight = 5055;
 constexpr int kTraceListLeft = 9000;
 constexpr int kTraceListWidth = 855;
+// The computed threshold (twips).
+constexpr int kThresholdLeft = 1575;
+constexpr int kThresholdTop = 1725;
+constexpr int kThresholdWidth = 870;
+constexpr int kThresholdHeight = 345;
 
 void Fill(QWidget* w, const QColor& color) {
     w->setAutoFillBackground(true);
@@ -190,7 +195,8 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
     override->setObjectName("txtTCCThresholdOverride");
     override_ = override;
     computedThreshold_ = WhiteLabel({}, dataAndTCC_);
-    Place(computedThreshold_, 1575, 1725, 870, 345);
+    computedThreshold_->setObjectName("lblTCCComputedThreshold");
+    Place(computedThreshold_, kThresholdLeft, kThresholdTop, kThresholdWidth, kThresholdHeight);
     computedThreshold_->setAlignment(Qt::AlignCenter);
     dummy_ = new QWidget(dataAndTCC_);
     Place(dummy_, 1575, 1725, 870, 360);
@@ -511,6 +517,15 @@ void frmDDPCRAmpCycleView::Refresh() {
     fileName_->setText(FromCp1252(form_.lblQuantOPDFileName));
     fluor_->setText(FromCp1252(form_.lblSelectedFluor));
     computedThreshold_->setText(FromCp1252(form_.lblTCCComputedThreshold.text));
+    // A threshold of many digits widens the label about its centre so that it shows whole.
+    const QRect designed(Twips(kThresholdLeft), Twips(kThresholdTop), Twips(kThresholdWidth),
+                         Twips(kThresholdHeight));
+    const int needed = computedThreshold_->fontMetrics().horizontalAdvance(computedThreshold_->text()) +
+                       computedThreshold_->width() - computedThreshold_->contentsRect().width();
+    QRect shown = designed;
+    if (needed > designed.width())
+        shown.adjust(-(needed - designed.width() + 1) / 2, 0, (needed - designed.width() + 1) / 2, 0);
+    computedThreshold_->setGeometry(shown);
     computedThreshold_->setVisible(form_.lblTCCComputedThreshold.visible);
     dummy_->setVisible(form_.txtdummy.visible);
     for (int i = 0; i < 2; ++i) {

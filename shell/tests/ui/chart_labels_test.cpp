@@ -30,6 +30,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
+#include <QLabel>
 #include <QListView>
 #include <QListWidget>
 #include <QMdiArea>
@@ -301,7 +302,7 @@ TEST_F(WorkshopPlateCellsTest, TheQuantitiesSheetShowsWholeSampleNames) {
 
 // A whole plate of wells, so that the trace lists beside the amplification and melt
 // charts scroll; the test platform's font and the desktop's larger one.
-class TraceListTest : public testing::TestWithParam<double>, protected ShownProgram {
+class WholePlateTest : public testing::TestWithParam<double>, protected ShownProgram {
 protected:
     void SetUp() override {
         StartProgram();
@@ -355,7 +356,7 @@ protected:
     ScopedApplicationFont font{GetParam()};
 };
 
-TEST_P(TraceListTest, TheAmplificationTraceListShowsWholeWellNamesBesideItsScrollBar) {
+TEST_P(WholePlateTest, TheAmplificationTraceListShowsWholeWellNamesBesideItsScrollBar) {
     ShowTab(dataanalysis::kTabQuantification);
     auto* view = Find<amplification::ui::frmDDPCRAmpCycleView>();
     ASSERT_NE(view, nullptr);
@@ -366,7 +367,7 @@ TEST_P(TraceListTest, TheAmplificationTraceListShowsWholeWellNamesBesideItsScrol
     EXPECT_LE(view->Chart()->geometry().right(), list->geometry().left() + 1);
 }
 
-TEST_P(TraceListTest, TheMeltTraceListShowsWholeWellNamesBesideItsScrollBar) {
+TEST_P(WholePlateTest, TheMeltTraceListShowsWholeWellNamesBesideItsScrollBar) {
     ShowTab(dataanalysis::kTabMeltCurve);
     auto* view = Find<meltcurve::ui::frmDDMeltCurveView>();
     ASSERT_NE(view, nullptr);
@@ -375,10 +376,25 @@ TEST_P(TraceListTest, TheMeltTraceListShowsWholeWellNamesBesideItsScrollBar) {
     ExpectWholeNames(*list);
 }
 
+// The automatic threshold of a bright plate, a number of seven digits, shows whole
+// where the window puts it.
+TEST_P(WholePlateTest, TheAutomaticThresholdShowsWhole) {
+    ShowTab(dataanalysis::kTabQuantification);
+    auto* view = Find<amplification::ui::frmDDPCRAmpCycleView>();
+    ASSERT_NE(view, nullptr);
+    auto* threshold = view->findChild<QLabel*>("lblTCCComputedThreshold");
+    ASSERT_NE(threshold, nullptr);
+    ASSERT_TRUE(threshold->isVisible());
+    const QString text = threshold->text();
+    EXPECT_GE(text.toDouble(), 1.0e6) << text.toStdString();
+    EXPECT_LE(threshold->fontMetrics().horizontalAdvance(text), threshold->contentsRect().width())
+        << text.toStdString();
+}
+
 // The test platform's font and the desktop's larger one.
 std::string FontName(const testing::TestParamInfo<double>& font) {
     return font.param > 0.0 ? "DesktopFont" : "PlatformFont";
 }
-INSTANTIATE_TEST_SUITE_P(Fonts, TraceListTest, testing::Values(0.0, kDesktopPoints), FontName);
+INSTANTIATE_TEST_SUITE_P(Fonts, WholePlateTest, testing::Values(0.0, kDesktopPoints), FontName);
 
 }  // namespace
