@@ -31,6 +31,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace amplification::ui {
@@ -46,6 +47,19 @@ const QColor kPanel(0, 93, 139);
 void Place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
 }
+
+// The chart and, beside it, its trace list (twips).
+constexpr int kChartLeft = 240;
+constexpr int kChartTop = 3615;
+constexpr int kChartWidth = 8775;
+constexpr int kChartHeight = 5055;
+constexpr int kTraceListLeft = 9000;
+constexpr int kTraceListWidth = 855;
+// The computed threshold (twips).
+constexpr int kThresholdLeft = 1575;
+constexpr int kThresholdTop = 1725;
+constexpr int kThresholdWidth = 870;
+constexpr int kThresholdHeight = 345;
 
 void Fill(QWidget* w, const QColor& color) {
     w->setAutoFillBackground(true);
@@ -181,7 +195,8 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
     override->setObjectName("txtTCCThresholdOverride");
     override_ = override;
     computedThreshold_ = WhiteLabel({}, dataAndTCC_);
-    Place(computedThreshold_, 1575, 1725, 870, 345);
+    computedThreshold_->setObjectName("lblTCCComputedThreshold");
+    Place(computedThreshold_, kThresholdLeft, kThresholdTop, kThresholdWidth, kThresholdHeight);
     computedThreshold_->setAlignment(Qt::AlignCenter);
     dummy_ = new QWidget(dataAndTCC_);
     Place(dummy_, 1575, 1725, 870, 360);
@@ -256,7 +271,7 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
     // The chart and its trace list.
     chart_ = new charts::ChartGroupView(form_.oc2dPCRAmpCycle, this);
     chart_->setObjectName("oc2dPCRAmpCycle");
-    Place(chart_, 240, 3615, 8775, 5055);
+    Place(chart_, kChartLeft, kChartTop, kChartWidth, kChartHeight);
     chart_->setToolTip("Right mouse click for context menu.");
     chart_->setMouseTracking(true);
     chart_->viewport()->setMouseTracking(true);
@@ -270,9 +285,12 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
         return coordinates_->DataFromPixel({static_cast<double>(pixel.x()), static_cast<double>(pixel.y())});
     });
     traces_ = new QListView(this);
-    Place(traces_, 9000, 3615, 855, 5055);
-    platform::qt::BindListView(traces_, form_.lstvwTraces, &TraceIcons());
+    traces_->setObjectName("lstvwTraces");
+    Place(traces_, kTraceListLeft, kChartTop, kTraceListWidth, kChartHeight);
+    auto* traceModel = platform::qt::BindListView(traces_, form_.lstvwTraces, &TraceIcons());
     traces_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(traceModel, &QAbstractItemModel::modelReset, this, [this] { fitTraceList(); });
+    connect(traceModel, &QAbstractItemModel::dataChanged, this, [this] { fitTraceList(); });
     traces_->viewport()->installEventFilter(this);
     traces_->installEventFilter(this);
 
@@ -483,10 +501,31 @@ bool frmDDPCRAmpCycleView::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void frmDDPCRAmpCycleView::fitTraceList() {
+    // The list keeps its right edge and widens over the chart's side until every well
+    // name shows whole beside its scroll bar; it never narrows again, so the chart
+    // keeps its size while traces are picked.
+    const int designed = Twips(kTraceListWidth);
+    const int width = std::max(traces_->width(), platform::qt::WholeItemsWidth(*traces_));
+    if (width == traces_->width()) return;
+    const int right = Twips(kTraceListLeft) + designed;
+    traces_->setGeometry(right - width, Twips(kChartTop), width, Twips(kChartHeight));
+    chart_->resize(Twips(kChartWidth) - (width - designed), chart_->height());
+}
+
 void frmDDPCRAmpCycleView::Refresh() {
     fileName_->setText(FromCp1252(form_.lblQuantOPDFileName));
     fluor_->setText(FromCp1252(form_.lblSelectedFluor));
     computedThreshold_->setText(FromCp1252(form_.lblTCCComputedThreshold.text));
+    // A threshold of many digits widens the label about its centre so that it shows whole.
+    const QRect designed(Twips(kThresholdLeft), Twips(kThresholdTop), Twips(kThresholdWidth),
+                         Twips(kThresholdHeight));
+    const int needed = computedThreshold_->fontMetrics().horizontalAdvance(computedThreshold_->text()) +
+                       computedThreshold_->width() - computedThreshold_->contentsRect().width();
+    QRect shown = designed;
+    if (needed > designed.width())
+        shown.adjust(-(needed - designed.width() + 1) / 2, 0, (needed - designed.width() + 1) / 2, 0);
+    computedThreshold_->setGeometry(shown);
     computedThreshold_->setVisible(form_.lblTCCComputedThreshold.visible);
     dummy_->setVisible(form_.txtdummy.visible);
     for (int i = 0; i < 2; ++i) {

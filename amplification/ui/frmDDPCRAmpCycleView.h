@@ -74,6 +74,7 @@ protected:
 
 private:
     void showPopupMenu();
+    void fitTraceList();
 
     frmDDPCRAmpCycle& form_;
     int changedId_ = 0;

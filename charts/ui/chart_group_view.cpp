@@ -2,6 +2,7 @@
 
 #include "qt_text.h"
 
+#include <QFontMetricsF>
 #include <QList>
 #include <QPen>
 #include <QPointF>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace charts {
 
@@ -59,6 +61,50 @@ ChartGroupPainter::ChartGroupPainter(const ChartGroupModel& model, QChart& chart
     for (QAbstractAxis* axis : chart_.axes()) {
         if (auto* values = qobject_cast<QValueAxis*>(axis)) values->setLabelFormat("%g");
     }
+    plotResized_ = QObject::connect(&chart_, &QChart::plotAreaChanged, [this] {
+        fitLabels(ChartAxis::X);
+        fitLabels(ChartAxis::Y);
+    });
+}
+
+ChartGroupPainter::~ChartGroupPainter() {
+    QObject::disconnect(plotResized_);
+}
+
+void ChartGroupPainter::fitLabels(ChartAxis which) {
+    auto* axis = qobject_cast<QValueAxis*>(adapter_.Axis(which));
+    const analysis::TickSpacingRec& spacing = model_.Axis(which).Spacing;
+    if (fitting_ || axis == nullptr || spacing.LabelSpacing <= 0) return;
+    const QRectF plot = chart_.plotArea();
+    const double length = which == ChartAxis::X ? plot.width() : plot.height();
+    const double span = axis->max() - axis->min();
+    if (!(length > 0.0) || !(span > 0.0) || !std::isfinite(span)) return;
+    fitting_ = true;
+    const QFontMetricsF metrics(axis->labelsFont());
+    const QByteArray format = axis->labelFormat().toLatin1();
+    double interval = spacing.LabelSpacing;
+    for (const int factor : {1, 2, 5, 10, 20, 50, 100}) {
+        interval = static_cast<double>(spacing.LabelSpacing) * factor;
+        // Room for the widest label and a gap the width of a character, or a line's height.
+        double needed = metrics.height();
+        if (which == ChartAxis::X) {
+            double widest = 0.0;
+            for (double tick = std::ceil(axis->min() / interval) * interval; tick <= axis->max();
+                 tick += interval)
+                widest =
+                    std::max(widest, metrics.horizontalAdvance(QString::asprintf(format.constData(), tick)));
+            needed = widest + metrics.averageCharWidth();
+        }
+        if (length * interval / span >= needed) break;
+    }
+    if (axis->tickInterval() != interval) {
+        axis->setTickInterval(interval);
+        const auto step = static_cast<std::int64_t>(interval);
+        const bool gridDivides = spacing.GridSpacing > 0 && step % spacing.GridSpacing == 0;
+        axis->setMinorTickCount(gridDivides ? static_cast<int>(step / spacing.GridSpacing - 1) : 0);
+        axis->setLabelFormat(LabelFormat(*axis));
+    }
+    fitting_ = false;
 }
 
 void ChartGroupPainter::rebuildSeries() {
@@ -108,6 +154,7 @@ void ChartGroupPainter::Paint() {
             axis->setTitleText(platform::qt::FromCp1252(state.Title));
             if (auto* values = qobject_cast<QValueAxis*>(axis)) values->setLabelFormat(LabelFormat(*values));
         }
+        fitLabels(a);
     }
     for (std::int32_t s = 1; s <= model_.SeriesCount(); ++s) {
         const ChartSeries& data = model_.Series(s);

@@ -23,6 +23,9 @@ class ChartGroupPainter {
 public:
     // Gives the chart a value axis on each side when it has none.
     ChartGroupPainter(const ChartGroupModel& model, QChart& chart);
+    ~ChartGroupPainter();
+    ChartGroupPainter(const ChartGroupPainter&) = delete;
+    ChartGroupPainter& operator=(const ChartGroupPainter&) = delete;
     // Draws the model as it is now. Only series whose points changed are given
     // to Qt again: it lays a whole series out anew at every change, and a new
     // reading or a style change must not redraw every well.
@@ -31,6 +34,9 @@ public:
 private:
     void rebuildSeries();
     void paintLegend();
+    // Numbers every tick of the axis's numbered spacing whose labels have room
+    // along the plot, else every second, fifth, tenth ... such tick.
+    void fitLabels(ChartAxis axis);
 
     const ChartGroupModel& model_;
     QChart& chart_;
@@ -40,6 +46,8 @@ private:
     std::vector<QList<QPointF>> painted_;
     QLineSeries* barX_ = nullptr;
     QLineSeries* lineY_ = nullptr;
+    QMetaObject::Connection plotResized_;
+    bool fitting_ = false;
 };
 
 // A chart view of its own over a chart model: it redraws whenever the model

@@ -7,6 +7,7 @@
 #include "frmAxesRangeDefinitionView.h"
 #include "frmColorDefinitonView.h"
 #include "frmSetDigitalFiltersView.h"
+#include "list_binding.h"
 #include "picture_button_view.h"
 #include "picture_images.h"
 #include "qt_text.h"
@@ -34,6 +35,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
 #include <functional>
 
 namespace meltcurve::ui {
@@ -114,7 +116,7 @@ frmDDMeltCurveView::frmDDMeltCurveView(frmDDMeltCurve& form, QWidget* parent) : 
     traces_ = new QListWidget(this);
     traces_->setObjectName("lstvwTraces");
     traces_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    traces_->setMaximumWidth(90);
+    traces_->setFixedWidth(platform::qt::WholeItemsWidth(*traces_));
     traces_->viewport()->installEventFilter(this);
     traces_->installEventFilter(this);
     connect(traces_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
@@ -433,6 +435,9 @@ void frmDDMeltCurveView::showTraceList() {
         }
         row->setSelected(item->selected);
     }
+    // Every well name shows whole beside the scroll bar; the list never narrows again,
+    // so the chart keeps its size while traces are picked.
+    traces_->setFixedWidth(std::max(traces_->minimumWidth(), platform::qt::WholeItemsWidth(*traces_)));
 }
 
 void frmDDMeltCurveView::showControl(QWidget* widget, const ControlState& state) {

@@ -5,6 +5,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace platform::qt {
 
@@ -106,6 +109,18 @@ ListItemModel* BindComboBox(QComboBox* box, ListModel& list) {
         });
     show();
     return model;
+}
+
+int WholeItemsWidth(const QListView& view) {
+    int widest = 0;
+    if (const QAbstractItemModel* model = view.model()) {
+        const QModelIndex root = view.rootIndex();
+        for (int row = 0; row < model->rowCount(root); ++row)
+            widest =
+                std::max(widest, view.sizeHintForIndex(model->index(row, view.modelColumn(), root)).width());
+    }
+    // The scroll area lays its bar out at the bar's own size hint, beside the items.
+    return widest + 2 * view.spacing() + view.verticalScrollBar()->sizeHint().width() + 2 * view.frameWidth();
 }
 
 }  // namespace platform::qt

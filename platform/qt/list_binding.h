@@ -41,4 +41,8 @@ ListItemModel* BindListView(QListView* view, ListModel& list, const ImageList* i
 // Binds a combo box the same way; an editable combo reports its edited text.
 ListItemModel* BindComboBox(QComboBox* box, ListModel& list);
 
+// The width, frame included, at which every item `view` holds shows whole beside
+// a vertical scroll bar: for lists whose width follows their names.
+int WholeItemsWidth(const QListView& view);
+
 }  // namespace platform::qt

@@ -1,10 +1,14 @@
 #include "chart_group_view.h"
 
+#include <QFontMetricsF>
 #include <QtCharts/QChart>
+#include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace charts {
@@ -88,4 +92,36 @@ TEST(ChartGroupPainter, ANewSeriesCountDrawsEverySeriesAfresh) {
 }
 
 }  // namespace
+// A melt chart's temperatures, numbered every 2 degrees, on charts of two widths: the
+// wide one numbers every such tick, the narrow one fewer (multiples of the spacing),
+// each label with room for its whole text.
+TEST(ChartGroupPainter, NumberedTicksThinOutUntilTheirLabelsHaveRoom) {
+    ChartGroupModel model = Wells(1, 10);
+    model.SetAxisRange(ChartAxis::X, 48, 94);
+    model.SetAxisSpacing(ChartAxis::X, {1, 2, 1});
+    model.SetAxisSpacing(ChartAxis::Y, {50, 100, 50});
+    struct Case {
+        int width;
+        bool thinned;
+    };
+    for (const Case c : {Case{1600, false}, Case{360, true}}) {
+        QChartView view;
+        view.resize(c.width, 300);
+        ChartGroupPainter painter(model, *view.chart());
+        painter.Paint();
+        view.grab();  // lays the chart out at its size
+        auto* x = qobject_cast<QValueAxis*>(view.chart()->axes(Qt::Horizontal).value(0));
+        ASSERT_NE(x, nullptr);
+        const double interval = x->tickInterval();
+        EXPECT_EQ(interval > 2.0, c.thinned) << c.width;
+        EXPECT_EQ(std::fmod(interval, 2.0), 0.0) << c.width;
+        const double slot = view.chart()->plotArea().width() * interval / (x->max() - x->min());
+        const QFontMetricsF metrics(x->labelsFont());
+        for (double tick = 48; tick <= 94; tick += interval)
+            EXPECT_LT(metrics.horizontalAdvance(QString::number(tick)), slot) << c.width << " " << tick;
+        // Minor ticks still fall on the grid spacing.
+        EXPECT_EQ(x->minorTickCount(), static_cast<int>(interval) - 1) << c.width;
+    }
+}
+
 }  // namespace charts

@@ -6,12 +6,14 @@
 
 #include <QComboBox>
 #include <QListView>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace platform;
@@ -116,6 +118,42 @@ TEST(FlexGridView, CellsShowPicturesColoursAndClicks) {
     EXPECT_FALSE(view.isVisible());
     grid.SetRow(4);
     EXPECT_EQ(view.currentIndex(), m->index(4, 3));
+}
+
+// A short, narrow list of pictured names, as a legend beside a chart: at the width
+// it asks for, every name lies whole left of its vertical scroll bar.
+TEST(ListBinding, WholeItemsWidthLeavesEveryNameBesideTheScrollBar) {
+    ImageList images;
+    images.add("mark", swatch(Qt::red));
+    ListModel names;
+    for (const char* row : {"A", "B", "C", "D", "E", "F", "G", "H"})
+        for (int col = 1; col <= 12; ++col) {
+            const std::string name = row + std::to_string(col);
+            ListItem item(name, name, "mark");
+            names.AddListItem(item);
+        }
+    QListView view;
+    BindListView(&view, names, &images);
+    view.resize(40, 150);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // As narrow as before, the names are cut.
+    EXPECT_GT(view.sizeHintForIndex(view.model()->index(95, 0)).width(), view.viewport()->width());
+
+    view.resize(WholeItemsWidth(view), 150);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view.verticalScrollBar()->isVisible());
+    for (int row = 0; row < view.model()->rowCount(); ++row) {
+        const QModelIndex index = view.model()->index(row, 0);
+        EXPECT_LE(view.sizeHintForIndex(index).width(), view.viewport()->width()) << row;
+        EXPECT_LT(view.visualRect(index).right(), view.viewport()->width()) << row;
+    }
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
+    // The widest name decides: one short name alone asks for less.
+    names.Clear();
+    ListItem one("A1", "A1", "mark");
+    names.AddListItem(one);
+    EXPECT_LT(WholeItemsWidth(view), view.width());
 }
 
 TEST(ListBinding, CheckListAndComboFollowTheirModels) {

@@ -1,7 +1,8 @@
 // A data file as a run leaves it, for the tests that open one through the Library:
 // a regular PCR run of 25 cycles on four wells (two standards, an unknown and a
-// blank) in FAM-490 of the program's own catalog on the file's filter wheels,
-// optionally followed by a melt stage (or a melt stage alone).
+// blank, repeated along the plate when the file has more wells) in FAM-490 of the
+// program's own catalog on the file's filter wheels, optionally followed by a melt
+// stage (or a melt stage alone).
 #pragma once
 
 #include "analysis/analysis_records.h"
@@ -48,6 +49,8 @@ struct RunFileShape {
     bool lastGroupOpen = false;
     // The file keeps the response matrix element it is analysed with.
     bool storeRME = false;
+    // Wells from A1 on; well w is a copy of well w mod 4.
+    std::int16_t wells = kRunWells;
 };
 
 inline std::string WriteQuantificationRun(const std::string& path, const RunFileShape& shape = {}) {
@@ -55,6 +58,7 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
     const std::int32_t runTimeStamp = shape.runTimeStamp;
     const std::int16_t cycles = shape.cycles;
     const float scale = shape.scale;
+    const std::int16_t wells = shape.wells;
     opticaldata::ODDocRec rec;
     rec.FilePath = path;
     rec.RunTimeStamp = runTimeStamp;
@@ -70,21 +74,21 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
     const std::int32_t types[] = {0x100000, 0x100000, 0x10000000, 0x100};
     const double quantities[] = {1000.0, 100.0, 0.0, 0.0};
     plate.WellInfos.clear();  // a new plate setup holds one empty well
-    for (std::int16_t w = 0; w < kRunWells; ++w) {
+    for (std::int16_t w = 0; w < wells; ++w) {
         opticaldata::WellInfoRec well;
         well.WellIndex = w;
         opticaldata::WellSampleRecord sample;
         sample.PSCDyeCode = 1;
-        sample.SampleTypeId = types[w];
-        sample.Quantity = quantities[w];
-        sample.ReplicateNumber = static_cast<std::int16_t>(types[w] == 0x100 ? 0 : w + 1);
+        sample.SampleTypeId = types[w % kRunWells];
+        sample.Quantity = quantities[w % kRunWells];
+        sample.ReplicateNumber = static_cast<std::int16_t>(types[w % kRunWells] == 0x100 ? 0 : w + 1);
         sample.QuantityCode = 9;
         sample.SampleId = "Sample " + std::to_string(w + 1);
         well.Samples = {sample};
         well.SampleCount = 1;
         plate.WellInfos.push_back(well);
     }
-    plate.Header.WellInfoCount = kRunWells;
+    plate.Header.WellInfoCount = wells;
     rec.PSDoc = plate;
     if (shape.storeRME) {
         opticaldata::RMEListRec rme;
@@ -94,8 +98,8 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
         rec.RMEList = {rme};
         rec.RMEListCount = 1;
     }
-    const auto reading = [](std::int16_t stage, std::int16_t repeat, std::int16_t flags, float setpoint,
-                            float temperature, std::int32_t counter) {
+    const auto reading = [wells](std::int16_t stage, std::int16_t repeat, std::int16_t flags, float setpoint,
+                                 float temperature, std::int32_t counter) {
         opticaldata::OpticalDataListEntry e;
         e.Header.DataCollectionFlags = flags;
         e.Header.HeadStatus.Stage = stage;
@@ -105,7 +109,7 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
         e.Header.HeadStatus.Temperature = temperature;
         e.Header.ExcitationPosition = 1;
         e.Header.EmissionPosition = 2;
-        e.Header.WellCount = kRunWells;
+        e.Header.WellCount = wells;
         e.Header.ReadingGroup = counter;
         e.Header.ReadingCounter = counter;
         e.Header.MultipletClosed = -1;
@@ -116,8 +120,9 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
         opticaldata::OpticalDataListEntry e =
             reading(1, cycle, opticaldata::collect::kCollect, 60.0f, 0.0f, cycle);
         if (shape.lastGroupOpen && cycle == cycles) e.Header.MultipletClosed = 0;
-        for (std::int16_t w = 0; w < kRunWells; ++w) {
-            const float rise = static_cast<float>(3000.0 / (1.0 + std::exp(-(cycle - mids[w]) / 1.5)));
+        for (std::int16_t w = 0; w < wells; ++w) {
+            const float rise =
+                static_cast<float>(3000.0 / (1.0 + std::exp(-(cycle - mids[w % kRunWells]) / 1.5)));
             e.Wells.push_back({w, (500.0f + rise) * scale, 0.0f, 0});
         }
         rec.OpticalDataList.push_back(e);
@@ -129,8 +134,8 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
         opticaldata::OpticalDataListEntry e =
             reading(2, static_cast<std::int16_t>(r + 1), melt, static_cast<float>(t), static_cast<float>(t),
                     cycles + r + 1);
-        for (std::int16_t w = 0; w < kRunWells; ++w)
-            e.Wells.push_back({w, MeltReading(w, t) * scale, 0.0f, 0});
+        for (std::int16_t w = 0; w < wells; ++w)
+            e.Wells.push_back({w, MeltReading(w % kRunWells, t) * scale, 0.0f, 0});
         rec.OpticalDataList.push_back(e);
     }
     rec.DataCount = cycles + meltReadings;
@@ -138,10 +143,12 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
     rec.MCDataCount = meltReadings;
     opticaldata::UserDyeLayerParams layer;
     layer.DyeLayer = 1;
-    layer.PCRDA.WellCount = kRunWells;
-    layer.PCRDA.DisplayWellCount = kRunWells;
-    layer.PCRDA.ActiveWellListAnalysis = {0, 1, 2, 3};
-    layer.PCRDA.ActiveWellListDisplay = {0, 1, 2, 3};
+    layer.PCRDA.WellCount = wells;
+    layer.PCRDA.DisplayWellCount = wells;
+    for (std::int16_t w = 0; w < wells; ++w) {
+        layer.PCRDA.ActiveWellListAnalysis.push_back(w);
+        layer.PCRDA.ActiveWellListDisplay.push_back(w);
+    }
     layer.PCRDA.AnalysisMode = analysis::mode::kBaselineSubtracted;
     layer.PCRDA.PCRDigitalFilter = 1;
     layer.PCRDA.MCDigitalFilter = 1;
