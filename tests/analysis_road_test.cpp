@@ -5,34 +5,20 @@
 // its standard curve; and opening a data file never rewrites it.
 #include "ShellProgram.h"
 #include "frmButtonsView.h"
-#include "frmLibraryView.h"
 
-#include "common/library_clock.h"
 #include "four_well_run.h"
-#include "kessrin/api.h"
 #include "opticaldata/odf_file.h"
-#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/ui_service.h"
 #include "program_home.h"
-#include "program_start_up.h"
-#include "protocol/run_load.h"
-#include "remote/remote_testing.h"
+#include "program_on_cycler.h"
 #include "run_documents.h"
 #include "select_wells_click.h"
-#include "simulated_cycler.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QEvent>
 #include <QLineEdit>
-#include <QListView>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 
@@ -82,74 +68,16 @@ std::ostream& operator<<(std::ostream& out, const AnalysisShown& a) {
     return out;
 }
 
-class AnalysisRoad : public ProgramStartUp {
+class AnalysisRoad : public runroad::ProgramOnCycler {
 protected:
-    void SetUp() override {
-        ProgramStartUp::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(sim.ok());
-        ::setenv("PARVEX_COM1", sim.DevicePath().c_str(), 1);
-        ASSERT_EQ(RemoteTestRescan(), 1);
-        // Programs of earlier tests leave the library's buffers open.
-        for (std::int32_t h = 1; h <= 10; ++h) kessrin::Kessrin().TcbCloseBuffer(h);
-    }
-    void TearDown() override {
-        platform::SetUi(nullptr);
-        common::SetLibrarySystemTimeSource(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ProgramStartUp::TearDown();
-    }
-
-    void Start(shell::ui::ShellProgram& program) {
-        platform::SetUi(&ui.ui);
-        ASSERT_TRUE(program.RunStartUp());
-        // The poll reads the instrument once a second of the program's clock.
-        common::SetLibrarySystemTimeClock(clock);
-        ASSERT_TRUE(ui.ui.boxes.empty()) << Text();
-    }
-    // One second of the program's clock and `factor` seconds of the instrument's.
-    void Second(shell::ui::ShellProgram& program, int factor) {
-        clock.Advance(1000);
-        cycler.Advance(1000.0 * factor);
-        program.RunTimeCentral().tmrGetHeadStatus.Tick();
-    }
-    QMdiSubWindow* Window(shell::ui::ShellProgram& program, const char* name) {
-        return program.MainView().ClientArea()->findChild<QMdiSubWindow*>(name);
-    }
-    template <class T>
-    T* Widget(shell::ui::ShellProgram& program, const char* window, const char* name) {
-        QMdiSubWindow* w = Window(program, window);
-        return w != nullptr ? w->findChild<T*>(name) : nullptr;
-    }
-    // The run of `protocolPath` on `platePath` handed to Run Prep as the Library
-    // does it, then Begin Run clicked; `dataPath` answers the save dialog.
-    void BeginRun(shell::ui::ShellProgram& program, const std::string& protocolPath,
-                  const std::string& platePath, const std::string& dataPath) {
-        ASSERT_FALSE(protocolPath.empty());
-        ASSERT_FALSE(platePath.empty());
-        ASSERT_EQ(protocol::modTOPcolUtils::RunSpecial(program.App().Protocols(), protocolPath,
-                                                       protocol::runtype::Regular, platePath),
-                  0)
-            << Text();
-        program.Run().rtuWellFactorLoadForRun();
-        program.App().Run().RunPrep().RPEnableRun(true);
-        program.App().Workshop().tabstripWorkshop.Select(workshop::frmEdit::kTabRunPrep);
-        program.NavigationBar().cmdWorkshop_Click();
-        auto* begin = Widget<QWidget>(program, "frmEdit", "picRPBegin");
-        ASSERT_NE(begin, nullptr);
-        ASSERT_TRUE(begin->isVisible());
-        ui.ui.dialogAnswers.push_back(dataPath);
-        QTest::mouseClick(begin, Qt::LeftButton);
-        ASSERT_TRUE(program.Run().IsProtocolRunning(0)) << Text();
-    }
     // The data file `name` of the user folder opened from the Library: the file
     // clicked in the post-run tab, then Analyze Data.
     void AnalyzeFromTheLibrary(shell::ui::ShellProgram& program, const std::string& name) {
-        shell::testing::OpenThroughTheLibrary(program, name, Text());
+        shell::testing::OpenThroughTheLibrary(program, name, Shown());
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(program.Module("frmData")->IsVisible()) << Text();
+        ASSERT_TRUE(program.Module("frmData")->IsVisible()) << Shown();
     }
-    AnalysisShown Shown(shell::ui::ShellProgram& program) {
+    AnalysisShown OnThePage(shell::ui::ShellProgram& program) {
         AnalysisShown a;
         auto* mode = Widget<QComboBox>(program, "frmData", "cbNoiseReductionBaseLine");
         auto* begin = Widget<QLineEdit>(program, "frmData", "txtTCCBaseLineCyclesBegin");
@@ -181,19 +109,11 @@ protected:
         }
         return a;
     }
-    std::string Text() const {
-        std::string text;
-        for (const auto& box : ui.ui.boxes) text += "box: " + box.text + "\n";
-        for (const auto& line : ui.ui.barLines) text += "bar: " + line.text + "\n";
-        return text;
-    }
-
-    runroad::SimulatedCycler cycler;
-    simulator::Simulator& sim = cycler.sim;
 };
 
 // Cycles of 95 degrees and a reading at 60, then a melt read from 60 degrees up a
-// degree a repeat; saved as "<name>.tmo", answers its path.
+// degree a repeat (from the second: the Library runs no protocol whose increment
+// begins with the first); saved as "<name>.tmo", answers its path.
 struct Cycling {
     std::int16_t cycles;
     std::int16_t denatureDwell;
@@ -207,7 +127,7 @@ std::string WritePCRAndMelt(const std::string& name, Cycling pcr, Melting meltin
     protocol::ThermalTableRec melt = runroad::Step(3, 1, melting.repeats, 60.0f, melting.dwell,
                                                    protocol::dcflag::Collect | protocol::dcflag::MeltCurve);
     melt.TempIncrement = 1.0f;
-    melt.BeginCycle = 1;
+    melt.BeginCycle = 2;
     melt.HowOften = 1;
     return runroad::WriteProtocol(
         name,
@@ -236,18 +156,20 @@ TEST_F(AnalysisRoad, TheAnalysisAtTheEndOfARunIsThatOfItsSavedFileReopened) {
     // 34 cycles read at 60 degrees, then a melt read from 60 to 79 degrees. The most
     // dilute standard crosses near cycle 31: the cycles after it leave room for a
     // reading that a loaded machine takes too late for its repeat.
-    const std::string protocol = WritePCRAndMelt("PCR and melt", {34, 15, 30}, {20, 20});
+    ASSERT_FALSE(WritePCRAndMelt("PCR and melt", {34, 15, 30}, {20, 20}).empty());
+    ASSERT_FALSE(runroad::WritePlate("PCR and melt", 4).empty());
     const std::string dataPath = platform::paths::Join(platform::paths::UserFolder(), "PCR and melt.odm");
-    BeginRun(program, protocol, runroad::WritePlate("PCR and melt", 4), dataPath);
+    RunFromTheLibrary(program, "PCR and melt.psm", "PCR and melt.tmo");
+    ClickBeginRun(program, dataPath);
     runtime::frmInstrument& central = program.RunTimeCentral();
-    for (int seconds = 0; seconds < 1500 && central.tmrGetHeadStatus.Enabled(); ++seconds) Second(program, 5);
-    ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << Text();
+    RunToEnd(program, 5000);
+    ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << Shown();
     EXPECT_EQ(central.lblHoldingB1.caption, "COMPLETED");
-    EXPECT_TRUE(ui.ui.boxes.empty()) << Text();
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
     analysis::DataAnalyst& analyst = program.App().Analyst();
     EXPECT_GT(analyst.QueryODMasterRecMCDataCount(0), 0);
     EXPECT_FALSE(analyst.QueryODMasterRecDirtyState(0));
-    const AnalysisShown atEnd = Shown(program);
+    const AnalysisShown atEnd = OnThePage(program);
     // The curve-fit analysis the run stores, with a threshold cycle for each standard.
     EXPECT_EQ(atEnd.mode.rfind("PCR Base Line Subtracted Curve Fit", 0), 0u) << atEnd;
     EXPECT_FALSE(atEnd.baselineBegin.empty()) << atEnd;
@@ -263,13 +185,13 @@ TEST_F(AnalysisRoad, TheAnalysisAtTheEndOfARunIsThatOfItsSavedFileReopened) {
     for (std::size_t w = 1; w < cts.size(); ++w) EXPECT_GT(cts[w], cts[w - 1]) << atEnd;
 
     AnalyzeFromTheLibrary(program, "PCR and melt.odm");
-    EXPECT_TRUE(ui.ui.boxes.empty()) << Text();
-    const AnalysisShown reopened = Shown(program);
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+    const AnalysisShown reopened = OnThePage(program);
     EXPECT_EQ(atEnd, reopened) << "at the end of the run:\n" << atEnd << "reopened:\n" << reopened;
     // Analyze Selected Wells on the same wells changes none of the tabs.
     shell::testing::AnalyzeTheSameWells(program);
-    ASSERT_FALSE(HasFatalFailure()) << Text();
-    EXPECT_EQ(Shown(program).tabs, offered) << Text();
+    ASSERT_FALSE(HasFatalFailure()) << Shown();
+    EXPECT_EQ(OnThePage(program).tabs, offered) << Shown();
 }
 
 // A melt step of 0:10 run thirty times faster than real time leaves its repeats
@@ -280,37 +202,33 @@ TEST_F(AnalysisRoad, AShortCollectingStepAtAHighTimeFactorEndsTheRunWithItsReadi
     shell::ui::ShellProgram program(clock);
     Start(program);
     constexpr std::int16_t kMeltRepeats = 20;
-    const std::string protocol = WritePCRAndMelt("Short melt", {6, 30, 150}, {kMeltRepeats, 10});
+    ASSERT_FALSE(WritePCRAndMelt("Short melt", {6, 30, 150}, {kMeltRepeats, 10}).empty());
+    ASSERT_FALSE(runroad::WritePlate("Short melt", 4).empty());
     const std::string dataPath = platform::paths::Join(platform::paths::UserFolder(), "Short melt.odm");
-    BeginRun(program, protocol, runroad::WritePlate("Short melt", 4), dataPath);
+    RunFromTheLibrary(program, "Short melt.psm", "Short melt.tmo");
+    ClickBeginRun(program, dataPath);
     runtime::frmInstrument& central = program.RunTimeCentral();
     analysis::DataAnalyst& analyst = program.App().Analyst();
     std::int32_t readBeforePause = -1;
     for (int seconds = 0; seconds < 900 && central.tmrGetHeadStatus.Enabled(); ++seconds) {
-        Second(program, 30);
-        ASSERT_FALSE(central.fraPauseOptionsB1) << Text();
+        Second(program, 30000);
+        ASSERT_FALSE(central.fraPauseOptionsB1) << Shown();
         if (readBeforePause < 0 && analyst.QueryODMasterRecQCDataCount(0) >= 1) {
             // The user pauses the run from Run-Time Central's Thermal Cycler tab, then continues it.
             QTest::mouseClick(program.NavigationBarView().Picture(NavModule::Instrument), Qt::LeftButton);
             auto* tabs = Widget<QTabBar>(program, "frmInstrument", "tabstripInstrument");
             ASSERT_NE(tabs, nullptr);
             tabs->setCurrentIndex(0);
-            auto* pause = Widget<QWidget>(program, "frmInstrument", "picRunPcolStopB1");
-            ASSERT_NE(pause, nullptr);
-            ASSERT_TRUE(pause->isVisible());
-            QTest::mouseClick(pause, Qt::LeftButton);
-            for (int held = 0; held < 5; ++held) Second(program, 30);
+            ASSERT_NO_FATAL_FAILURE(ClickInRunTimeCentral(program, "picRunPcolStopB1"));
+            for (int held = 0; held < 5; ++held) Second(program, 30000);
             EXPECT_EQ(central.lblHoldingB1.caption, "HOLDING");
             readBeforePause = analyst.QueryODMasterRecQCDataCount(0);
-            auto* resume = Widget<QWidget>(program, "frmInstrument", "picStopContinueB1");
-            ASSERT_NE(resume, nullptr);
-            ASSERT_TRUE(resume->isVisible()) << Text();
-            QTest::mouseClick(resume, Qt::LeftButton);
+            ASSERT_NO_FATAL_FAILURE(ClickInRunTimeCentral(program, "picStopContinueB1"));
         }
     }
-    ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << Text();
+    ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << Shown();
     EXPECT_EQ(central.lblHoldingB1.caption, "COMPLETED");
-    EXPECT_TRUE(ui.ui.boxes.empty()) << Text();
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
     // The melt's sets were dropped, each noted in the diagnostics file.
     std::string diagnostics;
     ASSERT_EQ(platform::files::ReadWholeFile(
@@ -332,7 +250,7 @@ TEST_F(AnalysisRoad, AShortCollectingStepAtAHighTimeFactorEndsTheRunWithItsReadi
         else if ((flags & protocol::dcflag::RealTime) != 0)
             cycles.insert(reading.Header.HeadStatus.Repeat);
     }
-    EXPECT_EQ(cycles.size(), 6u) << Text();
+    EXPECT_EQ(cycles.size(), 6u) << Shown();
     ASSERT_GE(readBeforePause, 1);
     EXPECT_GT(saved.QCDataCount, readBeforePause);
     EXPECT_LT(meltRepeats.size(), static_cast<std::size_t>(kMeltRepeats));
@@ -350,10 +268,10 @@ TEST_F(AnalysisRoad, TheShippedLinearityFileShowsItsStandardCurveAndStaysAsShipp
     ui.ui.barLines.clear();
 
     AnalyzeFromTheLibrary(program, "Sample Linearity File.odm");
-    EXPECT_TRUE(ui.ui.boxes.empty()) << Text();
-    EXPECT_TRUE(ui.ui.barLines.empty()) << Text();
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+    EXPECT_TRUE(ui.ui.barLines.empty()) << Shown();
     EXPECT_FALSE(program.App().Analyst().QueryODMasterRecDirtyState(0));
-    const AnalysisShown shown = Shown(program);
+    const AnalysisShown shown = OnThePage(program);
     EXPECT_EQ(Cts(shown).size(), 27u) << shown;
 
     auto* tabs = Widget<QTabBar>(program, "frmData", "tabstripData");
@@ -361,7 +279,7 @@ TEST_F(AnalysisRoad, TheShippedLinearityFileShowsItsStandardCurveAndStaysAsShipp
     ASSERT_EQ(tabs->tabText(dataanalysis::kTabStandardCurve - 1).toStdString(), "PCR Standard Curve");
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(dataanalysis::kTabStandardCurve - 1).center());
     ASSERT_EQ(tabs->currentIndex(), dataanalysis::kTabStandardCurve - 1);
-    EXPECT_TRUE(ui.ui.boxes.empty()) << Text();
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
     analysis::PCRStdCurveRec curve;
     program.App().Analyst().QueryPCRStdCurveRec(curve);
     EXPECT_NE(curve.Solved, 0);
@@ -392,11 +310,11 @@ TEST_F(AnalysisRoad, OpeningAFileWithAnIncompleteSetNeverShortensItOnDisk) {
     EXPECT_EQ(Bytes(path), before);
     EXPECT_FALSE(platform::files::Exists(opticaldata::modODFBufferMngr::BackupPathOf(path)));
     analysis::DataAnalyst& analyst = program.App().Analyst();
-    EXPECT_EQ(analyst.QueryODMasterRecDataCount(0), 24) << Text();
+    EXPECT_EQ(analyst.QueryODMasterRecDataCount(0), 24) << Shown();
     EXPECT_TRUE(analyst.QueryODMasterRecDirtyState(0));
 
     std::string current;
-    ASSERT_EQ(program.App().Save().SaveOPDFile(current), 0) << Text();
+    ASSERT_EQ(program.App().Save().SaveOPDFile(current), 0) << Shown();
     EXPECT_EQ(Bytes(opticaldata::modODFBufferMngr::BackupPathOf(path)), before);
     opticaldata::ODDocRec saved;
     saved.FilePath = path;

@@ -12,35 +12,26 @@
 #include "frmButtonsView.h"
 #include "frmDDMeltCurveView.h"
 #include "frmDDPCRAmpCycleView.h"
-#include "frmLibraryView.h"
 
-#include "common/library_clock.h"
+#include "dark_well.h"
 #include "dataanalysis/frmData.h"
 #include "kessrin/api.h"
 #include "opticaldata/odf_file.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
-#include "platform/ui_service.h"
-#include "program_home.h"
-#include "program_start_up.h"
+#include "program_on_cycler.h"
 #include "protocol/run_load.h"
 #include "quantification_run.h"
-#include "remote/remote_testing.h"
-#include "run/run_poller.h"
 #include "run_documents.h"
-#include "simulated_cycler.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QLogValueAxis>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
@@ -61,24 +52,6 @@
 namespace {
 
 using shell::NavModule;
-
-// The emulated camera with one well of the plate reading nothing.
-struct DarkWell {
-    static inline std::int32_t well = -1;
-    static std::int32_t Acquire(std::int32_t count, float* values, float* dark, float* offsets,
-                                std::int16_t* saturated, std::int32_t hotPixelFilter) {
-        const std::int32_t status = kessrin::RealKessrinApi().TcdAcquireDataHPF(count, values, dark, offsets,
-                                                                                saturated, hotPixelFilter);
-        if (status == 0 && well >= 0 && well < count) values[well] = 0.0f;
-        return status;
-    }
-    static kessrin::KessrinApi Api(std::int32_t dark) {
-        well = dark;
-        kessrin::KessrinApi api = kessrin::RealKessrinApi();
-        api.TcdAcquireDataHPF = &Acquire;
-        return api;
-    }
-};
 
 // What a chart on screen shows of its data.
 struct Range {
@@ -172,7 +145,7 @@ bool OffersRestoreGraph(QWidget* area) {
     return offered;
 }
 
-class FirstStartRun : public ProgramStartUp {
+class FirstStartRun : public runroad::ProgramOnCycler {
 protected:
     void SetUp() override {
         // The serial-link library searches for the instrument, and logs it in the
@@ -181,60 +154,9 @@ protected:
         ASSERT_EQ(platform::files::CreateDirectories(root), 0);
         ASSERT_EQ(platform::files::WriteFileAtomic(root + "/REMOTERR.LOG", std::string("----------------\n")),
                   0);
-        ProgramStartUp::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(sim.ok());
-        ::setenv("PARVEX_COM1", sim.DevicePath().c_str(), 1);
-        ASSERT_EQ(RemoteTestRescan(), 1);
-        // Programs of earlier tests leave the library's buffers open.
-        for (std::int32_t h = 1; h <= 10; ++h) kessrin::Kessrin().TcbCloseBuffer(h);
-    }
-    void TearDown() override {
-        platform::SetUi(nullptr);
-        common::SetLibrarySystemTimeSource(nullptr);
-        ProgramStartUp::TearDown();
+        ProgramOnCycler::SetUp();
     }
 
-    // The program started; `onScreen`: its main window shown, for the mouse.
-    void Start(shell::ui::ShellProgram& program, bool onScreen = false) {
-        if (onScreen) {
-            shell::testing::StartShown(program, ui.ui);
-            if (HasFatalFailure()) return;
-        } else {
-            platform::SetUi(&ui.ui);
-            ASSERT_TRUE(program.RunStartUp());
-        }
-        // The poll reads the instrument once a second of the program's clock.
-        common::SetLibrarySystemTimeClock(clock);
-        ASSERT_TRUE(ui.ui.boxes.empty()) << Shown();
-    }
-    // One second of the program's clock and `simulatedMs` of the instrument's.
-    void Second(shell::ui::ShellProgram& program, double simulatedMs) {
-        clock.Advance(1000);
-        cycler.Advance(simulatedMs);
-        program.RunTimeCentral().tmrGetHeadStatus.Tick();
-        const std::int32_t word = program.RunPoll().Head(0).PSW;
-        if (word != 0) words.push_back(word);
-    }
-    // Seconds until the poll stops (or `limit`).
-    int RunToEnd(shell::ui::ShellProgram& program, double simulatedMs, int limit = 1500) {
-        int seconds = 0;
-        for (; seconds < limit && program.RunTimeCentral().tmrGetHeadStatus.Enabled(); ++seconds)
-            Second(program, simulatedMs);
-        return seconds;
-    }
-    int Events(std::int32_t bit) const {
-        return static_cast<int>(
-            std::count_if(words.begin(), words.end(), [bit](std::int32_t w) { return (w & bit) != 0; }));
-    }
-    QMdiSubWindow* Window(shell::ui::ShellProgram& program, const char* name) {
-        return program.MainView().ClientArea()->findChild<QMdiSubWindow*>(name);
-    }
-    template <class T>
-    T* Widget(shell::ui::ShellProgram& program, const char* window, const char* name) {
-        QMdiSubWindow* w = Window(program, window);
-        return w != nullptr ? w->findChild<T*>(name) : nullptr;
-    }
     // A window view of the main window by its class (the views declare no Qt meta-object).
     template <class View>
     View* FindView(shell::ui::ShellProgram& program) {
@@ -249,67 +171,9 @@ protected:
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab - 1).center());
         ASSERT_EQ(tabs->currentIndex(), tab - 1);
     }
-    // Begin Run of the Workshop's Run Prep tab, clicked; `dataFile` answers the save dialog.
-    void ClickBeginRun(shell::ui::ShellProgram& program, const std::string& dataFile = {}) {
-        ASSERT_TRUE(program.Module("frmEdit")->IsVisible());
-        QMdiSubWindow* workshop = Window(program, "frmEdit");
-        ASSERT_NE(workshop, nullptr);
-        auto* begin = workshop->findChild<QWidget*>("picRPBegin");
-        ASSERT_NE(begin, nullptr);
-        ASSERT_TRUE(begin->isVisible());
-        if (!dataFile.empty()) ui.ui.dialogAnswers.push_back(dataFile);
-        QTest::mouseClick(begin, Qt::LeftButton);
-        ASSERT_TRUE(program.Run().IsProtocolRunning(0)) << Shown();
-    }
-    // The Library's plate setup `plate` and protocol `protocol` clicked, then its
-    // Run Protocol button: Run Prep shown with Begin Run enabled.
-    void RunFromTheLibrary(shell::ui::ShellProgram& program, const std::string& plate,
-                           const std::string& protocol) {
-        QTest::mouseClick(program.NavigationBarView().Picture(NavModule::Library), Qt::LeftButton);
-        QMdiSubWindow* libraryWindow = Window(program, "frmLibrary");
-        ASSERT_NE(libraryWindow, nullptr);
-        auto* library = libraryWindow->findChild<library::ui::frmLibraryView*>();
-        ASSERT_NE(library, nullptr);
-        ClickLibraryFile(*library, library::frmLibrary::kTabPlateSetup, plate);
-        ClickLibraryFile(*library, library::frmLibrary::kTabProtocol, protocol);
-        if (HasFatalFailure()) return;
-        auto* run = library->findChild<QPushButton*>("picRunProtocol");
-        ASSERT_NE(run, nullptr);
-        QTest::mouseClick(run, Qt::LeftButton);
-        ASSERT_TRUE(program.App().Run().RunPrep().IsRunEnabled()) << Shown();
-    }
-    // Run Prep's option for well factors from the experimental plate clicked.
-    void ChooseWellFactorsFromThePlate(shell::ui::ShellProgram& program) {
-        QMdiSubWindow* workshop = Window(program, "frmEdit");
-        ASSERT_NE(workshop, nullptr);
-        auto* fromPlate = workshop->findChild<QRadioButton*>("optRPWellFactors1");
-        ASSERT_NE(fromPlate, nullptr);
-        QTest::mouseClick(fromPlate, Qt::LeftButton);
-        ASSERT_EQ(program.Run().WellFactorModes().GetWellFactorMode(), run::wfmode::Dynamic) << Shown();
-    }
-    // The Library's file `name` of tab `tab`, clicked.
-    void ClickLibraryFile(library::ui::frmLibraryView& view, int tab, const std::string& name) {
-        shell::testing::ClickLibraryFile(view, tab, name, Shown());
-    }
-    std::vector<std::string> BoxesWith(const std::string& words) const {
-        std::vector<std::string> found;
-        for (const auto& box : ui.ui.boxes)
-            if (box.text.find(words) != std::string::npos) found.push_back(box.text);
-        return found;
-    }
-    std::string Shown() const {
-        std::string text;
-        for (const auto& box : ui.ui.boxes) text += "box: " + box.text + "\n";
-        for (const auto& line : ui.ui.barLines) text += "bar: " + line.text + "\n";
-        return text;
-    }
     static std::string Ini(const char* name) {
         return platform::paths::Join(platform::paths::IniFolder(), name);
     }
-
-    runroad::SimulatedCycler cycler;
-    simulator::Simulator& sim = cycler.sim;
-    std::vector<std::int32_t> words;
 };
 
 TEST_F(FirstStartRun, CollectsWellFactorsCalibratesAndRunsTheShippedProtocol) {
@@ -517,13 +381,13 @@ TEST_F(FirstStartRun, BeginRunClearsWhatAnAnalysedFileLeftInTheWindows) {
 // plate: the user is told the fluor and the well, no system fault is shown, and
 // the run is ended with its data saved instead of being left paused.
 TEST_F(FirstStartRun, AWellFactorErrorNamesTheFluorAndTheWellAndEndsTheRunWithoutAFault) {
-    kessrin::ScopedKessrinApi dark(DarkWell::Api(2));
+    kessrin::ScopedKessrinApi dark(runroad::DarkWell::Api(2));
     shell::ui::ShellProgram program(clock);
     Start(program);
     ASSERT_FALSE(runroad::WriteProtocol("Road", runroad::CollectingProtocol(3, 3)).empty());
     ASSERT_FALSE(runroad::WritePlate("Road", 4).empty());
     RunFromTheLibrary(program, "Road.psm", "Road.tmo");
-    ChooseWellFactorsFromThePlate(program);
+    ChooseWellFactors(program, run::wfmode::Dynamic);
     const std::string dataPath = platform::paths::Join(platform::paths::UserFolder(), "Dark run.odm");
     ClickBeginRun(program, dataPath);
     ASSERT_LT(RunToEnd(program, 1000), 600) << Shown();
@@ -538,7 +402,7 @@ TEST_F(FirstStartRun, AWellFactorErrorNamesTheFluorAndTheWellAndEndsTheRunWithou
     EXPECT_TRUE(BoxesWith("System Error").empty()) << Shown();
     // Ended, not left paused: the head is idle and the slot free for the next run.
     EXPECT_FALSE(program.Run().IsProtocolRunning(0));
-    EXPECT_NE(cycler.cycler->Head(0).state(), simulator::HeadRun::Paused);
+    EXPECT_NE(Cycler().cycler->Head(0).state(), simulator::HeadRun::Paused);
     EXPECT_EQ(program.RunTimeCentral().lblHoldingB1.caption, "TERMINATED");
     EXPECT_TRUE(platform::files::Exists(dataPath));
     EXPECT_FALSE(program.App().Analyst().QueryODMasterRecDirtyState(0));
@@ -554,22 +418,15 @@ TEST_F(FirstStartRun, ADynamicRunStoppedInItsWellFactorStageCompletesWhenBegunAg
     ASSERT_FALSE(runroad::WritePlate("Road", 4).empty());
     const auto begin = [&](const std::string& dataName) {
         RunFromTheLibrary(program, "Road.psm", "Road.tmo");
-        ChooseWellFactorsFromThePlate(program);
+        ChooseWellFactors(program, run::wfmode::Dynamic);
         ClickBeginRun(program, platform::paths::Join(platform::paths::UserFolder(), dataName));
     };
     begin("First.odm");
     for (int i = 0; i < 300 && Events(run::psw::DataCollectWellFactorBegin) == 0; ++i) Second(program, 1000);
     ASSERT_EQ(Events(run::psw::DataCollectWellFactorBegin), 1) << Shown();
     ASSERT_EQ(Events(run::psw::DataCollectWellFactorEnd), 0);
-    QMdiSubWindow* central = Window(program, "frmInstrument");
-    ASSERT_NE(central, nullptr);
-    auto* pause = central->findChild<QWidget*>("picRunPcolStopB1");
-    ASSERT_NE(pause, nullptr);
-    QTest::mouseClick(pause, Qt::LeftButton);
-    auto* end = central->findChild<QWidget*>("picStopAbortB1");
-    ASSERT_NE(end, nullptr);
-    ui.ui.boxAnswers.push_back(platform::mb::IdYes);
-    QTest::mouseClick(end, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(ClickInRunTimeCentral(program, "picRunPcolStopB1"));
+    ASSERT_NO_FATAL_FAILURE(EndRun(program));
     ASSERT_LT(RunToEnd(program, 1000, 60), 60) << Shown();
     ASSERT_FALSE(program.Run().IsProtocolRunning(0));
     ui.ui.boxes.clear();

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 class ProgramStartUp : public testing::Test {
 protected:
@@ -25,6 +27,21 @@ protected:
         RemoteTestRescan();
         RemoteTestSetLogFile(nullptr);
         ::unsetenv("PARVEX_HOME");
+    }
+
+    // The message boxes shown holding `words`.
+    std::vector<std::string> BoxesWith(const std::string& words) const {
+        std::vector<std::string> found;
+        for (const auto& box : ui.ui.boxes)
+            if (box.text.find(words) != std::string::npos) found.push_back(box.text);
+        return found;
+    }
+    // What the user was shown, for a failure's message.
+    std::string Shown() const {
+        std::string text;
+        for (const auto& box : ui.ui.boxes) text += "box: " + box.text + "\n";
+        for (const auto& line : ui.ui.barLines) text += "bar: " + line.text + "\n";
+        return text;
     }
 
     platform::testing::TempFolder folder;

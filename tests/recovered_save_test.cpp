@@ -88,18 +88,7 @@ protected:
         return {};
     }
     // The boxes that offered recovered readings.
-    std::vector<std::string> Offers() const {
-        std::vector<std::string> offers;
-        for (const auto& box : ui.ui.boxes)
-            if (box.text.find("recovered readings") != std::string::npos) offers.push_back(box.text);
-        return offers;
-    }
-    std::string Shown() const {
-        std::string text;
-        for (const auto& box : ui.ui.boxes) text += "box: " + box.text + "\n";
-        for (const auto& line : ui.ui.barLines) text += "bar: " + line.text + "\n";
-        return text;
-    }
+    std::vector<std::string> Offers() const { return BoxesWith("recovered readings"); }
     analysis::DataAnalyst& Analyst() { return program->App().Analyst(); }
 
     std::unique_ptr<shell::ui::ShellProgram> program;
