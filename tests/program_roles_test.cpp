@@ -7,7 +7,6 @@
 #include "analysis/analysis_records.h"
 #include "charts/trace_styles.h"
 #include "common/fault_services.h"
-#include "common/table_hop.h"
 #include "frmButtonsView.h"
 #include "frmColorDefinitonView.h"
 #include "opticaldata/od_documents.h"
@@ -160,9 +159,6 @@ protected:
         platform::SetUi(&ui.ui);
         program->SetOnEndProgram([] {});
         ASSERT_TRUE(program->RunStartUp());
-        // The instrument's calibration for the files' one fluor.
-        ResponseMatrixElementRecB element{"FAM-490", "490/20X", "530/30M", 0, 1.0};
-        ASSERT_EQ(modTableHop::WriteResponseMatrixElementRecB(element, true), 0);
         ui.ui.boxes.clear();  // the start-up's own advisories
     }
     void TearDown() override {

@@ -7,7 +7,6 @@
 #include "quantification_run.h"
 
 #include "chart_group_view.h"
-#include "common/table_hop.h"
 #include "dataanalysis/frmData.h"
 #include "kessrin/api.h"
 #include "opticaldata/odf_file.h"
@@ -64,9 +63,6 @@ protected:
         previousUi = platform::SetUi(&ui);
         program->SetOnEndProgram([] {});
         ASSERT_TRUE(program->RunStartUp());
-        // The instrument's calibration for the files' fluor.
-        ResponseMatrixElementRecB element{"FAM-490", "490/20X", "530/30M", 0, 1.0};
-        ASSERT_EQ(modTableHop::WriteResponseMatrixElementRecB(element, true), 0);
         // The user's data files in the user folder.
         shell::testing::WriteQuantificationRun(
             platform::paths::Join(platform::paths::UserFolder(), "first.odm"));

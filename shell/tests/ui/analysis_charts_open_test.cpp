@@ -99,7 +99,7 @@ protected:
         // What the program's main does before its windows.
         ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
         program = std::make_unique<ShellProgram>(clock, &search);
-        shell::testing::StartShownForAnalysis(*program, ui.ui);
+        shell::testing::StartShown(*program, ui.ui);
         if (HasFatalFailure()) return;
         shell::testing::WriteQuantificationRun(
             platform::paths::Join(platform::paths::UserFolder(), "pcr and melt.odm"),

@@ -1,10 +1,8 @@
 // The assembled program made ready to analyse a data file: started and shown
-// offscreen with the instrument's calibration of the files' one fluor. Files are
-// opened as a user opens them (program_home.h).
+// offscreen. Files are opened as a user opens them (program_home.h).
 #pragma once
 
 #include "ShellProgram.h"
-#include "common/table_hop.h"
 #include "platform/clock.h"
 #include "platform/ui_service.h"
 #include "program_home.h"
@@ -32,15 +30,6 @@ inline void StartShown(shell::ui::ShellProgram& program, platform::RecordingUi& 
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program.MainView()));
 }
 
-// Started and shown as above, the calibration written.
-inline void StartShownForAnalysis(shell::ui::ShellProgram& program, platform::RecordingUi& ui) {
-    StartShown(program, ui);
-    if (::testing::Test::HasFatalFailure()) return;
-    // The instrument's calibration of the files' one fluor.
-    ResponseMatrixElementRecB element{"FAM-490", "490/20X", "530/30M", 0, 1.0};
-    ASSERT_EQ(modTableHop::WriteResponseMatrixElementRecB(element, true), 0);
-}
-
 // A test of the program started and shown for analysis, its messages recorded in
 // `ui` (the start-up's own advisories dropped); the program ends with the test.
 template <class Base = ::testing::Test>
@@ -48,7 +37,7 @@ class ShownForAnalysisTest : public Base {
 protected:
     void SetUp() override {
         program = std::make_unique<shell::ui::ShellProgram>(clock, &search);
-        StartShownForAnalysis(*program, ui.ui);
+        StartShown(*program, ui.ui);
         if (::testing::Test::HasFatalFailure()) return;
         ui.ui.boxes.clear();
     }

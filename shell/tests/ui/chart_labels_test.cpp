@@ -8,7 +8,6 @@
 #include "quantification_run.h"
 
 #include "chart_group_view.h"
-#include "common/table_hop.h"
 #include "dataanalysis/frmData.h"
 #include "flexgrid_view.h"
 #include "frmButtonsView.h"
@@ -108,9 +107,6 @@ protected:
         QTest::keyClick(program.LogOnView(), Qt::Key_A);
         ASSERT_TRUE(program.MainView().isVisible());
         program.MainView().resize(1280, 960);
-        // The instrument's calibration of the file's one fluor.
-        ResponseMatrixElementRecB element{"FAM-490", "490/20X", "530/30M", 0, 1.0};
-        ASSERT_EQ(modTableHop::WriteResponseMatrixElementRecB(element, true), 0);
         shell::testing::WriteQuantificationRun(
             platform::paths::Join(platform::paths::UserFolder(), "bright run.odm"),
             {.meltReadings = kMeltReadings});
@@ -240,7 +236,7 @@ protected:
     void StartProgram() {
         ASSERT_EQ(home.status, 0);
         program = std::make_unique<ShellProgram>(clock, &search);
-        shell::testing::StartShownForAnalysis(*program, ui.ui);
+        shell::testing::StartShown(*program, ui.ui);
     }
     void StopProgram() {
         program.reset();

@@ -3,7 +3,6 @@
 #include "quantification_run.h"
 
 #include "analysis/analysis_records.h"
-#include "common/table_hop.h"
 #include "dataanalysis/frmData.h"
 #include "library/frmLibrary.h"
 #include "opticaldata/odf_file.h"
@@ -47,9 +46,6 @@ TEST_F(DataAnalysisOpenTest, AnalyzeDataInTheLibraryOpensTheFileInDataAnalysis) 
     const std::string path =
         WriteQuantificationRun(platform::paths::Join(platform::paths::UserFolder(), "quant.odm"));
     ASSERT_TRUE(program.NavigationBar().DataAnalysisDisabled());
-    // The instrument's calibration for the file's one fluor.
-    ResponseMatrixElementRecB element{"FAM-490", "490/20X", "530/30M", 0, 1.0};
-    ASSERT_EQ(modTableHop::WriteResponseMatrixElementRecB(element, true), 0);
     ui.ui.boxes.clear();  // the start-up's own advisories
 
     const std::int32_t status = program.Library().SetFileNameAndLoadOPD(path);

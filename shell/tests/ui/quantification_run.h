@@ -47,8 +47,9 @@ struct RunFileShape {
     // The last cycle's reading never closed its exposure multiplet: that data set has
     // no complete reading group.
     bool lastGroupOpen = false;
-    // The file keeps the response matrix element it is analysed with.
-    bool storeRME = false;
+    // The file keeps the response matrix element it is analysed with, as a run's file
+    // does; without it the open takes the program folder's calibration.
+    bool storeRME = true;
     // Wells from A1 on; well w is a copy of well w mod 4.
     std::int16_t wells = kRunWells;
 };

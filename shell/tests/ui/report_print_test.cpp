@@ -1,9 +1,9 @@
 // Printing a report in the assembled program on a machine without a printer: the
 // print dialog offers its PDF output, and the file the user names is written.
 #include "ShellProgram.h"
+#include "analysis_program.h"
 #include "quantification_run.h"
 
-#include "common/table_hop.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -30,8 +30,6 @@
 
 namespace {
 
-using shell::ui::ShellProgram;
-
 // Runs `act` on the first modal window that `accepts`, once it is on screen; polls
 // because the window opens inside a modal loop started after this call.
 void WhenModal(const std::function<bool(QWidget*)>& accepts, const std::function<void(QWidget*)>& act,
@@ -43,32 +41,18 @@ void WhenModal(const std::function<bool(QWidget*)>& accepts, const std::function
     });
 }
 
-class ReportPrintTest : public testing::Test {
-protected:
-    ReportPrintTest() : program(clock, &search) {
-        platform::SetUi(&ui.ui);
-        program.SetOnEndProgram([] {});
-    }
-    ~ReportPrintTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-    platform::ScopedRecordingUi ui;
-    platform::FakeClock clock{0, 1'700'000'000};
-    shell::NoInstrumentSearch search;
-    ShellProgram program;
-};
+class ReportPrintTest : public shell::testing::ShownForAnalysisTest<> {};
 
 TEST_F(ReportPrintTest, WithoutAPrinterPrintWritesThePdfFileTheUserNames) {
     if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has a printer";
-    ASSERT_TRUE(program.RunStartUp());
-    const std::string data = shell::testing::WriteQuantificationRun(
-        platform::paths::Join(platform::paths::UserFolder(), "quant.odm"), {.runTimeStamp = 1'700'000'000});
-    ResponseMatrixElementRecB element{"FAM-490", "490/20X", "530/30M", 0, 1.0};
-    ASSERT_EQ(modTableHop::WriteResponseMatrixElementRecB(element, true), 0);
-    ASSERT_EQ(program.Library().SetFileNameAndLoadOPD(data), 0);
+    shell::testing::WriteQuantificationRun(platform::paths::Join(platform::paths::UserFolder(), "quant.odm"),
+                                           {.runTimeStamp = 1'700'000'000});
+    shell::testing::OpenThroughTheLibrary(*program, "quant.odm");
+    ASSERT_TRUE(ui.ui.boxes.empty()) << ui.ui.boxes.front().text;
     ui.ui.boxes.clear();
     ui.ui.barLines.clear();
 
-    auto* window = program.MainView().ClientArea()->findChild<QMdiSubWindow*>("frmData");
+    auto* window = program->MainView().ClientArea()->findChild<QMdiSubWindow*>("frmData");
     ASSERT_NE(window, nullptr);
     window->findChild<QTabBar*>("tabstripData")->setCurrentIndex(dataanalysis::kTabQuantification - 1);
     auto* reportButton = window->findChild<QWidget*>("picReportViewerPCRQC");
