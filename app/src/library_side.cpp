@@ -102,8 +102,8 @@ public:
     void ActivateDataAnalysisDisplay(std::int16_t tab) override {
         e_.coordinator.ActivateDataAnalysisDisplay(tab);
     }
-    // The program shows no progress window while a file loads.
-    void HideProgress() override {}
+    // The analysis shows the progress window while a file loads; a refused load hides it.
+    void HideProgress() override { e_.amp.HideProgress(); }
     void ResetSelectionWork() override {
         analysis::AnalysisState& state = e_.analyst.State();
         state.SeriesBaselineCycles.assign(1, analysis::SeriesBaselineCycleRec{});
