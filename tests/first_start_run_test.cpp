@@ -177,8 +177,9 @@ protected:
 };
 
 TEST_F(FirstStartRun, CollectsWellFactorsCalibratesAndRunsTheShippedProtocol) {
-    // The folder held the serial link's log: it got every default all the same,
-    // and the emulated instrument's calibration.
+    shell::ui::ShellProgram program(clock);
+    // The folder held the serial link's log: the program gave it every default all
+    // the same, and the emulated instrument's calibration.
     for (const auto& f : platform::paths::DefaultFiles())
         EXPECT_TRUE(
             platform::files::Exists(platform::paths::Join(platform::paths::ProgramFolder(), f.relativePath)))
@@ -188,7 +189,6 @@ TEST_F(FirstStartRun, CollectsWellFactorsCalibratesAndRunsTheShippedProtocol) {
     std::string firstStartFactors;
     ASSERT_EQ(platform::files::ReadWholeFile(Ini("EMVPersistentWF.ini"), firstStartFactors), 0);
 
-    shell::ui::ShellProgram program(clock);
     Start(program);
     // The user's own plates and calibration protocol, written while the program
     // runs: the Library lists them once it is shown again.

@@ -154,7 +154,6 @@ class AssembledProgram : public testing::Test {
 protected:
     void SetUp() override {
         ::setenv("PARVEX_HOME", (folder.path() + "/Parvex").c_str(), 1);
-        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
         program = std::make_unique<ShellProgram>(clock, &search);
         platform::SetUi(&ui.ui);
         program->SetOnEndProgram([] {});

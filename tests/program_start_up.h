@@ -18,7 +18,6 @@ class ProgramStartUp : public testing::Test {
 protected:
     void SetUp() override {
         ::setenv("PARVEX_HOME", (folder.path() + "/Parvex").c_str(), 1);
-        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
         RemoteTestSetLogFile(folder.file("REMOTERR.LOG").c_str());
         RemoteTestSetPause([](std::int32_t) {});
     }

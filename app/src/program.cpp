@@ -10,7 +10,8 @@
 
 namespace app {
 
-Program::Program(platform::Clock& clock) : clock_(clock) {
+Program::Program(platform::Clock& clock)
+    : folderStatus_(platform::paths::EnsureProgramFolder()), clock_(clock) {
     analyst_ = std::make_unique<analysis::DataAnalyst>(files_);
     passes_ = std::make_unique<analysis::AnalysisPasses>(*analyst_);
     // The comma-delimited export names each reading's filter pair from the filter.

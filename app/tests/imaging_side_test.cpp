@@ -144,8 +144,9 @@ TEST_F(ImagingSideTest, TheTabReadsTheRunStateAndKeepsTheCamerasBiasLevels) {
 
 // Without the collection protocol the set-up is refused and the tab comes back.
 TEST_F(ImagingSideTest, AMissingCollectionProtocolIsRefusedAndTheTabComesBack) {
-    ASSERT_TRUE(std::filesystem::remove(UserFile(protocol::kPersistentWFProtocolFile)));
     Program program;
+    // Removed while the program runs: its start gives back a missing default.
+    ASSERT_TRUE(std::filesystem::remove(UserFile(protocol::kPersistentWFProtocolFile)));
     imaging::ImagingServices& tab = program.Imaging().Tab();
     tab.ISInitialize();
     tab.ISShowForm();

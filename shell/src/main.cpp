@@ -12,14 +12,14 @@ int main(int argc, char* argv[]) {
     // QApplication adopts the user's locale; numbers in files and on the wire use "." always.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Parvex");
-    if (int e = platform::paths::EnsureProgramFolder()) {
+    shell::ui::ShellProgram program;
+    if (int e = program.App().ProgramFolderStatus()) {
         QMessageBox::critical(nullptr, "Parvex",
                               QString("The program folder %1 cannot be created (%2).")
                                   .arg(QString::fromStdString(platform::paths::ProgramFolder()))
                                   .arg(QString::fromLocal8Bit(std::strerror(e))));
         return 1;
     }
-    shell::ui::ShellProgram program;
     QObject::connect(&program.MainView(), &shell::ui::mdifrmMainScreenView::closed, &app,
                      &QApplication::quit);
     // The log-on form starts the program; a second copy ends here without a word.

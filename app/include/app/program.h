@@ -171,9 +171,15 @@ public:
     // Every role slot of the program, in a fixed order.
     std::vector<RoleEntry> Roles();
 
+    // 0 when the program folder was there or was made with its defaults, else the
+    // error that stopped it.
+    int ProgramFolderStatus() const { return folderStatus_; }
+
 private:
     void Bind();
 
+    // First: the program folder and its missing defaults come before anything reads them.
+    int folderStatus_;
     platform::Clock& clock_;
     analysis::NullAnalysisRoles nulls_;
     analysis::ODMFiles files_;

@@ -55,8 +55,6 @@ public:
 class AmplificationWindowInTheProgram : public testing::Test {
 protected:
     void SetUp() override {
-        // What the program's main does before its windows.
-        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
         // Programs of earlier tests leave the library's buffers open.
         for (std::int32_t h = 1; h <= 10; ++h) kessrin::Kessrin().TcbCloseBuffer(h);
         program = std::make_unique<ShellProgram>(clock, &search);

@@ -22,6 +22,8 @@
 #include "spread_view.h"
 #include "timed_message_view.h"
 
+#include <filesystem>
+
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
@@ -96,8 +98,6 @@ void DoubleClick(QWidget* area, QPoint at, Qt::KeyboardModifiers mods) {
 class AnalysisChartsOpenTest : public testing::Test {
 protected:
     void SetUp() override {
-        // What the program's main does before its windows.
-        ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
         program = std::make_unique<ShellProgram>(clock, &search);
         shell::testing::StartShown(*program, ui.ui);
         if (HasFatalFailure()) return;
@@ -612,7 +612,8 @@ TEST_F(AnalysisChartsOpenTest, ACtrlDoubleClickOnEitherChartShowsTheTimedAdvisor
 // Library's post-run tab from the start, beside the sample file of the first start.
 TEST(LibraryPostRunList, TheFreshProgramListsTheDataFilesOfTheUsersFolder) {
     shell::testing::FreshProgramFolder home;
-    ASSERT_EQ(platform::paths::EnsureProgramFolder(), 0);
+    // The user's own folder, with a data file in it, before the program's first start.
+    std::filesystem::create_directories(platform::paths::UserFolder());
     shell::testing::WriteQuantificationRun(platform::paths::Join(platform::paths::UserFolder(), "first.odm"));
     platform::ScopedRecordingUi ui;
     platform::FakeClock clock{0, 1'700'000'000};

@@ -67,10 +67,9 @@ std::vector<Damaged> DamagedCopies(const std::string& good, const std::string& e
 class LibraryDamagedFiles : public testing::Test {
 protected:
     LibraryDamagedFiles() {
-        // A program folder that does not exist yet: the first start makes it, as main() does.
+        // A program folder that does not exist yet: the program makes it.
         if (const char* home = std::getenv("PARVEX_HOME")) previousHome = home;
         ::setenv("PARVEX_HOME", (folder.path() + "/Parvex").c_str(), 1);
-        EXPECT_EQ(platform::paths::EnsureProgramFolder(), 0);
         program = std::make_unique<ShellProgram>(clock, &search);
         platform::SetUi(&ui.ui);
         program->SetOnEndProgram([] {});

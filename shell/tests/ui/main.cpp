@@ -14,7 +14,6 @@ int main(int argc, char** argv) {
     if (!::mkdtemp(folder.data())) return 1;
     const std::string home = folder + "/Parvex";
     ::setenv("PARVEX_HOME", home.c_str(), 1);
-    if (platform::paths::EnsureProgramFolder() != 0) return 1;
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <unistd.h>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -27,8 +28,8 @@
 
 namespace shell::testing {
 
-// PARVEX_HOME pointed at a new, empty folder's "Parvex" for the life of the object,
-// prepared as the program's main prepares it; the folder of before comes back afterwards.
+// PARVEX_HOME pointed at a new, empty folder's "Parvex" for the life of the object
+// (the program makes it at its start); the folder of before comes back afterwards.
 class FreshProgramFolder {
 public:
     FreshProgramFolder() {
@@ -36,7 +37,7 @@ public:
         root_ = (std::filesystem::temp_directory_path() / "parvex-home-XXXXXX").string();
         if (::mkdtemp(root_.data()) == nullptr) root_.clear();
         ::setenv("PARVEX_HOME", (root_ + "/Parvex").c_str(), 1);
-        status = platform::paths::EnsureProgramFolder();
+        status = root_.empty() ? errno : 0;
         closeLibraryBuffers();
     }
     ~FreshProgramFolder() {
