@@ -111,30 +111,7 @@ protected:
     }
 };
 
-// Cycles of 95 degrees and a reading at 60, then a melt read from 60 degrees up a
-// degree a repeat (from the second: the Library runs no protocol whose increment
-// begins with the first); saved as "<name>.tmo", answers its path.
-struct Cycling {
-    std::int16_t cycles;
-    std::int16_t denatureDwell;
-    std::int16_t readDwell;
-};
-struct Melting {
-    std::int16_t repeats;
-    std::int16_t dwell;
-};
-std::string WritePCRAndMelt(const std::string& name, Cycling pcr, Melting melting) {
-    protocol::ThermalTableRec melt = runroad::Step(3, 1, melting.repeats, 60.0f, melting.dwell,
-                                                   protocol::dcflag::Collect | protocol::dcflag::MeltCurve);
-    melt.TempIncrement = 1.0f;
-    melt.BeginCycle = 2;
-    melt.HowOften = 1;
-    return runroad::WriteProtocol(
-        name,
-        {runroad::Step(1, 1, 1, 95.0f, 30), runroad::Step(2, 1, pcr.cycles, 95.0f, pcr.denatureDwell),
-         runroad::Step(2, 2, 0, 60.0f, pcr.readDwell, protocol::dcflag::Collect | protocol::dcflag::RealTime),
-         melt});
-}
+using runroad::WritePCRAndMelt;
 
 // The numeric threshold cycles of the grid's first column.
 std::vector<double> Cts(const AnalysisShown& a) {

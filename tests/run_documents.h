@@ -57,6 +57,30 @@ inline std::string WriteProtocol(const std::string& name,
     return status == 0 ? doc.FilePath : std::string();
 }
 
+// Cycles of 95 degrees and a reading at 60, then a melt read from 60 degrees up a
+// degree a repeat (from the second: the Library runs no protocol whose increment
+// begins with the first); saved as "<name>.tmo", answers its path.
+struct Cycling {
+    std::int16_t cycles;
+    std::int16_t denatureDwell;
+    std::int16_t readDwell;
+};
+struct Melting {
+    std::int16_t repeats;
+    std::int16_t dwell;
+};
+inline std::string WritePCRAndMelt(const std::string& name, Cycling pcr, Melting melting) {
+    protocol::ThermalTableRec melt = Step(3, 1, melting.repeats, 60.0f, melting.dwell,
+                                          protocol::dcflag::Collect | protocol::dcflag::MeltCurve);
+    melt.TempIncrement = 1.0f;
+    melt.BeginCycle = 2;
+    melt.HowOften = 1;
+    return WriteProtocol(
+        name,
+        {Step(1, 1, 1, 95.0f, 30), Step(2, 1, pcr.cycles, 95.0f, pcr.denatureDwell),
+         Step(2, 2, 0, 60.0f, pcr.readDwell, protocol::dcflag::Collect | protocol::dcflag::RealTime), melt});
+}
+
 // The catalog's FAM/SYBR on filter set 1 (a plate setup file holds one selected fluor).
 inline constexpr std::int32_t kFam = 1;
 
