@@ -207,30 +207,15 @@ TEST_F(AnalysisRoad, AShortCollectingStepAtAHighTimeFactorEndsTheRunWithItsReadi
     EXPECT_EQ(central.lblHoldingB1.caption, "COMPLETED");
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
     // The melt's sets were dropped, each noted in the diagnostics file.
-    std::string diagnostics;
-    ASSERT_EQ(platform::files::ReadWholeFile(
-                  platform::paths::Join(platform::paths::ProgramFolder(), "ParvexDiags.txt"), diagnostics),
-              0);
-    EXPECT_TRUE(diagnostics.find("System Error = 1262") != std::string::npos ||
-                diagnostics.find("System Error = 1297") != std::string::npos);
-    opticaldata::ODDocRec saved;
-    saved.FilePath = dataPath;
-    ASSERT_EQ(opticaldata::modODFBufferMngr::OpenODDocRec(saved), 0);
-    EXPECT_EQ(saved.DataCount, analyst.QueryODMasterRecDataCount(0));
+    EXPECT_TRUE(runroad::DiagnosticsNoteADroppedSet());
+    const runroad::SavedReadings saved = runroad::ReadBack(dataPath);
+    ASSERT_EQ(saved.status, 0);
+    EXPECT_EQ(saved.doc.DataCount, analyst.QueryODMasterRecDataCount(0));
     // Every cycle read, also those after the pause; of the melt, not every repeat.
-    std::set<int> cycles;
-    std::set<int> meltRepeats;
-    for (const auto& reading : saved.OpticalDataList) {
-        const auto flags = reading.Header.DataCollectionFlags;
-        if ((flags & protocol::dcflag::MeltCurve) != 0)
-            meltRepeats.insert(reading.Header.HeadStatus.Repeat);
-        else if ((flags & protocol::dcflag::RealTime) != 0)
-            cycles.insert(reading.Header.HeadStatus.Repeat);
-    }
-    EXPECT_EQ(cycles.size(), 6u) << Shown();
+    EXPECT_EQ(saved.cycles.size(), 6u) << Shown();
     ASSERT_GE(readBeforePause, 1);
-    EXPECT_GT(saved.QCDataCount, readBeforePause);
-    EXPECT_LT(meltRepeats.size(), static_cast<std::size_t>(kMeltRepeats));
+    EXPECT_GT(saved.doc.QCDataCount, readBeforePause);
+    EXPECT_LT(saved.meltRepeats.size(), static_cast<std::size_t>(kMeltRepeats));
 }
 
 // The shipped example opens from the Library without a message, shows the standard

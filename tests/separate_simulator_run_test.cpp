@@ -4,8 +4,6 @@
 // a pause continues collecting, and the readings taken are saved.
 #include "ShellProgram.h"
 
-#include "opticaldata/odf_file.h"
-#include "platform/files.h"
 #include "platform/paths.h"
 #include "program_on_cycler.h"
 #include "run_documents.h"
@@ -24,7 +22,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <set>
 #include <string>
 
 namespace {
@@ -143,30 +140,14 @@ TEST_F(SeparateSimulatorRun, AShortCollectingStepAtAHighTimeFactorEndsTheRunWith
 
     // The melt's repeats without complete readings were dropped, each noted in the
     // diagnostics file; the readings taken are in the saved file.
-    std::string diagnostics;
-    ASSERT_EQ(platform::files::ReadWholeFile(
-                  platform::paths::Join(platform::paths::ProgramFolder(), "ParvexDiags.txt"), diagnostics),
-              0);
-    EXPECT_TRUE(diagnostics.find("System Error = 1262") != std::string::npos ||
-                diagnostics.find("System Error = 1297") != std::string::npos)
-        << diagnostics;
-    opticaldata::ODDocRec saved;
-    saved.FilePath = dataPath;
-    ASSERT_EQ(opticaldata::modODFBufferMngr::OpenODDocRec(saved), 0);
-    EXPECT_EQ(saved.DataCount, analyst.QueryODMasterRecDataCount(0));
-    EXPECT_GT(saved.QCDataCount, readBeforePause);
-    std::set<int> cycles;
-    std::set<int> meltRepeats;
-    for (const auto& reading : saved.OpticalDataList) {
-        const auto flags = reading.Header.DataCollectionFlags;
-        if ((flags & protocol::dcflag::MeltCurve) != 0)
-            meltRepeats.insert(reading.Header.HeadStatus.Repeat);
-        else if ((flags & protocol::dcflag::RealTime) != 0)
-            cycles.insert(reading.Header.HeadStatus.Repeat);
-    }
+    EXPECT_TRUE(runroad::DiagnosticsNoteADroppedSet());
+    const runroad::SavedReadings saved = runroad::ReadBack(dataPath);
+    ASSERT_EQ(saved.status, 0);
+    EXPECT_EQ(saved.doc.DataCount, analyst.QueryODMasterRecDataCount(0));
+    EXPECT_GT(saved.doc.QCDataCount, readBeforePause);
     // Every cycle read, also those after the pause; of the melt, not every repeat.
-    EXPECT_EQ(cycles.size(), 3u) << Shown();
-    EXPECT_LT(meltRepeats.size(), static_cast<std::size_t>(kMeltRepeats));
+    EXPECT_EQ(saved.cycles.size(), 3u) << Shown();
+    EXPECT_LT(saved.meltRepeats.size(), static_cast<std::size_t>(kMeltRepeats));
 }
 
 }  // namespace
