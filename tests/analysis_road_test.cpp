@@ -111,30 +111,7 @@ protected:
     }
 };
 
-// Cycles of 95 degrees and a reading at 60, then a melt read from 60 degrees up a
-// degree a repeat (from the second: the Library runs no protocol whose increment
-// begins with the first); saved as "<name>.tmo", answers its path.
-struct Cycling {
-    std::int16_t cycles;
-    std::int16_t denatureDwell;
-    std::int16_t readDwell;
-};
-struct Melting {
-    std::int16_t repeats;
-    std::int16_t dwell;
-};
-std::string WritePCRAndMelt(const std::string& name, Cycling pcr, Melting melting) {
-    protocol::ThermalTableRec melt = runroad::Step(3, 1, melting.repeats, 60.0f, melting.dwell,
-                                                   protocol::dcflag::Collect | protocol::dcflag::MeltCurve);
-    melt.TempIncrement = 1.0f;
-    melt.BeginCycle = 2;
-    melt.HowOften = 1;
-    return runroad::WriteProtocol(
-        name,
-        {runroad::Step(1, 1, 1, 95.0f, 30), runroad::Step(2, 1, pcr.cycles, 95.0f, pcr.denatureDwell),
-         runroad::Step(2, 2, 0, 60.0f, pcr.readDwell, protocol::dcflag::Collect | protocol::dcflag::RealTime),
-         melt});
-}
+using runroad::WritePCRAndMelt;
 
 // The numeric threshold cycles of the grid's first column.
 std::vector<double> Cts(const AnalysisShown& a) {
@@ -230,30 +207,15 @@ TEST_F(AnalysisRoad, AShortCollectingStepAtAHighTimeFactorEndsTheRunWithItsReadi
     EXPECT_EQ(central.lblHoldingB1.caption, "COMPLETED");
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
     // The melt's sets were dropped, each noted in the diagnostics file.
-    std::string diagnostics;
-    ASSERT_EQ(platform::files::ReadWholeFile(
-                  platform::paths::Join(platform::paths::ProgramFolder(), "ParvexDiags.txt"), diagnostics),
-              0);
-    EXPECT_TRUE(diagnostics.find("System Error = 1262") != std::string::npos ||
-                diagnostics.find("System Error = 1297") != std::string::npos);
-    opticaldata::ODDocRec saved;
-    saved.FilePath = dataPath;
-    ASSERT_EQ(opticaldata::modODFBufferMngr::OpenODDocRec(saved), 0);
-    EXPECT_EQ(saved.DataCount, analyst.QueryODMasterRecDataCount(0));
+    EXPECT_TRUE(runroad::DiagnosticsNoteADroppedSet());
+    const runroad::SavedReadings saved = runroad::ReadBack(dataPath);
+    ASSERT_EQ(saved.status, 0);
+    EXPECT_EQ(saved.doc.DataCount, analyst.QueryODMasterRecDataCount(0));
     // Every cycle read, also those after the pause; of the melt, not every repeat.
-    std::set<int> cycles;
-    std::set<int> meltRepeats;
-    for (const auto& reading : saved.OpticalDataList) {
-        const auto flags = reading.Header.DataCollectionFlags;
-        if ((flags & protocol::dcflag::MeltCurve) != 0)
-            meltRepeats.insert(reading.Header.HeadStatus.Repeat);
-        else if ((flags & protocol::dcflag::RealTime) != 0)
-            cycles.insert(reading.Header.HeadStatus.Repeat);
-    }
-    EXPECT_EQ(cycles.size(), 6u) << Shown();
+    EXPECT_EQ(saved.cycles.size(), 6u) << Shown();
     ASSERT_GE(readBeforePause, 1);
-    EXPECT_GT(saved.QCDataCount, readBeforePause);
-    EXPECT_LT(meltRepeats.size(), static_cast<std::size_t>(kMeltRepeats));
+    EXPECT_GT(saved.doc.QCDataCount, readBeforePause);
+    EXPECT_LT(saved.meltRepeats.size(), static_cast<std::size_t>(kMeltRepeats));
 }
 
 // The shipped example opens from the Library without a message, shows the standard

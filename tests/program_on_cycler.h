@@ -59,17 +59,23 @@ protected:
     // `cycler` on COM1, found by the serial-link library.
     void Connect(SimulatedCycler& cycler) {
         ASSERT_TRUE(cycler.sim.ok());
-        ::setenv("PARVEX_COM1", cycler.sim.DevicePath().c_str(), 1);
-        ASSERT_EQ(RemoteTestRescan(), 1);
+        ConnectTo(cycler.sim.DevicePath());
+        if (HasFatalFailure()) return;
         cycler_ = &cycler;
+    }
+    // The instrument answering on the terminal `device`, on COM1.
+    void ConnectTo(const std::string& device) {
+        ::setenv("PARVEX_COM1", device.c_str(), 1);
+        ASSERT_EQ(RemoteTestRescan(), 1);
         // Programs of earlier tests leave the library's buffers open.
         for (std::int32_t h = 1; h <= 10; ++h) kessrin::Kessrin().TcbCloseBuffer(h);
     }
     SimulatedCycler& Cycler() { return *cycler_; }
 
     // The program started with its messages recorded; `onScreen`: its main window
-    // shown, for the mouse.
-    void Start(shell::ui::ShellProgram& program, bool onScreen = false) {
+    // shown, for the mouse; `realTime`: the library keeps the program's own clock
+    // (an instrument of its own time), else it reads the test's.
+    void Start(shell::ui::ShellProgram& program, bool onScreen = false, bool realTime = false) {
         if (onScreen) {
             shell::testing::StartShown(program, ui.ui);
             if (HasFatalFailure()) return;
@@ -78,7 +84,7 @@ protected:
             ASSERT_TRUE(program.RunStartUp());
         }
         // The poll reads the instrument once a second of the program's clock.
-        common::SetLibrarySystemTimeClock(clock);
+        if (!realTime) common::SetLibrarySystemTimeClock(clock);
         ASSERT_TRUE(ui.ui.boxes.empty()) << Shown();
     }
     // One second of the program's clock and `simulatedMs` of the instrument's; the

@@ -3,15 +3,18 @@
 // FAM/SYBR wells.
 #pragma once
 
+#include "opticaldata/odf_file.h"
 #include "platesetup/ps_buffer_mngr.h"
 #include "platesetup/ps_codes.h"
 #include "platesetup/ps_utils.h"
 #include "platesetup/ps_utils2.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "protocol/to_buffer_mngr.h"
 
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,63 @@ inline std::string WriteProtocol(const std::string& name,
     const std::int32_t status = protocol::modTOBufferMngr::SaveTODocRecAs(doc);
     protocol::modTOBufferMngr::CloseBuffer(doc.BufferHandle);
     return status == 0 ? doc.FilePath : std::string();
+}
+
+// Cycles of 95 degrees and a reading at 60, then a melt read from 60 degrees up a
+// degree a repeat (from the second: the Library runs no protocol whose increment
+// begins with the first); saved as "<name>.tmo", answers its path.
+struct Cycling {
+    std::int16_t cycles;
+    std::int16_t denatureDwell;
+    std::int16_t readDwell;
+};
+struct Melting {
+    std::int16_t repeats;
+    std::int16_t dwell;
+};
+inline std::string WritePCRAndMelt(const std::string& name, Cycling pcr, Melting melting) {
+    protocol::ThermalTableRec melt = Step(3, 1, melting.repeats, 60.0f, melting.dwell,
+                                          protocol::dcflag::Collect | protocol::dcflag::MeltCurve);
+    melt.TempIncrement = 1.0f;
+    melt.BeginCycle = 2;
+    melt.HowOften = 1;
+    return WriteProtocol(
+        name,
+        {Step(1, 1, 1, 95.0f, 30), Step(2, 1, pcr.cycles, 95.0f, pcr.denatureDwell),
+         Step(2, 2, 0, 60.0f, pcr.readDwell, protocol::dcflag::Collect | protocol::dcflag::RealTime), melt});
+}
+
+// The data file `path` read back by the program's reader: the PCR cycles and the
+// melt repeats it holds readings of.
+struct SavedReadings {
+    std::int32_t status = -1;
+    opticaldata::ODDocRec doc;
+    std::set<int> cycles;
+    std::set<int> meltRepeats;
+};
+inline SavedReadings ReadBack(const std::string& path) {
+    SavedReadings saved;
+    saved.doc.FilePath = path;
+    saved.status = opticaldata::modODFBufferMngr::OpenODDocRec(saved.doc);
+    for (const auto& reading : saved.doc.OpticalDataList) {
+        const auto flags = reading.Header.DataCollectionFlags;
+        if ((flags & protocol::dcflag::MeltCurve) != 0)
+            saved.meltRepeats.insert(reading.Header.HeadStatus.Repeat);
+        else if ((flags & protocol::dcflag::RealTime) != 0)
+            saved.cycles.insert(reading.Header.HeadStatus.Repeat);
+    }
+    return saved;
+}
+
+// Whether the program folder's diagnostics file notes a data set dropped as
+// incomplete (1262) or missing (1297).
+inline bool DiagnosticsNoteADroppedSet() {
+    std::string diagnostics;
+    if (platform::files::ReadWholeFile(
+            platform::paths::Join(platform::paths::ProgramFolder(), "ParvexDiags.txt"), diagnostics) != 0)
+        return false;
+    return diagnostics.find("System Error = 1262") != std::string::npos ||
+           diagnostics.find("System Error = 1297") != std::string::npos;
 }
 
 // The catalog's FAM/SYBR on filter set 1 (a plate setup file holds one selected fluor).

@@ -39,10 +39,12 @@ std::int32_t raiseReported(const std::string& procedure, std::int32_t number, bo
 // group or without readings: a step too short for its readings, no fault of the
 // program. The analysis drops the set by its usual rules and the run goes on
 // collecting: the diagnostics file keeps the text, no box stops the run.
+bool endOfRun = false;
+
 std::int32_t raiseUnlessRunning(const std::string& procedure, std::int32_t number, bool terminate,
                                 const std::function<std::string()>& text) {
     RunFaultServices& run = RunServices();
-    if (!run.IsProtocolRunning(run.QueryODMasterRecHead()))
+    if (!endOfRun && !run.IsProtocolRunning(run.QueryODMasterRecHead()))
         return raiseReported(procedure, number, terminate, text);
     if (terminate || !DAFault().fault) SetDAFault(terminate, number);
     AddDiagnosticLine(procedure + ": System Error = " + std::to_string(number));
@@ -125,6 +127,13 @@ std::int32_t Raise_ERROR_DCS_MISSING(const std::string& procedure, const std::st
         return theFile(file) + "contains at least one missing data candidate set (DCS)." + kCrLf +
                "The terminal DCS will be deleted so that this file can be processed.";
     });
+}
+
+EndOfRunScope::EndOfRunScope() : previous_(endOfRun) {
+    endOfRun = true;
+}
+EndOfRunScope::~EndOfRunScope() {
+    endOfRun = previous_;
 }
 
 std::int32_t Raise_ERROR_DCS_NOT_CLOSED(const std::string& procedure, const std::string& file,

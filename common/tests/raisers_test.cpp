@@ -276,6 +276,25 @@ TEST(Raisers, ADataSetLeftIncompleteByTheRunningProtocolStopsNothing) {
     }
 }
 
+// The analysis that closes the data of a run just ended treats a set its last step
+// left short as during the run; once it is done, the same set is told again.
+TEST(Raisers, ADataSetLeftShortAtTheEndOfARunStopsNothing) {
+    Capture capture;
+    FakeRun run;
+    run.running = false;
+    {
+        const EndOfRunScope runData;
+        EXPECT_EQ(Raise_ERROR_DCS_MISSING("UpdatePCRChart", F, false), 1297);
+        EXPECT_EQ(Raise_ERROR_DCS_NOT_CLOSED("ValidateDCSReadingGroupRec", F, 4, false), 1262);
+        EXPECT_TRUE(capture.boxes().empty());
+        ASSERT_GE(capture.sink.lines.size(), 1u);
+        EXPECT_EQ(capture.sink.lines.at(0), "UpdatePCRChart: System Error = 1297");
+    }
+    EXPECT_EQ(Raise_ERROR_DCS_MISSING("UpdatePCRChart", F, false), 1297);
+    EXPECT_EQ(capture.boxes().size(), 1u);
+    EXPECT_TRUE(run.calls.empty());
+}
+
 TEST(Raisers, WellFactorListsAtMostTenWells) {
     const std::string start =
         "Error 1234: Well factor calculation failed due to invalid data.\r\nFluorophore: HEX-530.\r\n"

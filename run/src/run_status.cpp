@@ -3,6 +3,7 @@
 #include "common/diagnostics.h"
 #include "common/failure.h"
 #include "common/library_clock.h"
+#include "common/raisers.h"
 #include "platform/ui_service.h"
 #include "platform/vbdate.h"
 #include "run/run_poller.h"
@@ -118,6 +119,9 @@ void RunPoller::rtuUpdateRunStatus(const PCRHeadStatusB& status) {
 }
 
 void RunPoller::endOfRun(bool idle) {
+    // The last analysis of the run's own readings: a set its last step left short is
+    // dropped as during the run.
+    const common::modRaiseErr::EndOfRunScope runData;
     run_.Camera().PositionFilterWheelsToBlank(false);
     if (roles_.data.QueryODMasterRecMCDataCount() != 0) {
         if (roles_.data.QueryODMasterRecPlateSetupUse() != kUsePureDyeCalibration)

@@ -29,6 +29,18 @@ std::int32_t Raise_ERROR_DMIR_SDL_INDEX(const std::string& procedure, std::int16
 std::int32_t Raise_ERROR_NO_DATA_READINGS(const std::string& procedure, const std::string& file,
                                           bool terminate);
 std::int32_t Raise_ERROR_DCS_MISSING(const std::string& procedure, const std::string& file, bool terminate);
+// While one lives, the run that just ended closes its own data: a set its last step
+// left short (1262, 1297) is logged as during the run, not boxed as a file's fault.
+class EndOfRunScope {
+public:
+    EndOfRunScope();
+    ~EndOfRunScope();
+    EndOfRunScope(const EndOfRunScope&) = delete;
+    EndOfRunScope& operator=(const EndOfRunScope&) = delete;
+
+private:
+    bool previous_;
+};
 std::int32_t Raise_ERROR_DCS_NOT_CLOSED(const std::string& procedure, const std::string& file,
                                         std::int32_t dcsIndex, bool terminate);
 std::int32_t Raise_ERROR_RG_OVERLAP_DCS(const std::string& procedure, const std::string& file,
