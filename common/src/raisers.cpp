@@ -35,12 +35,13 @@ std::int32_t raiseReported(const std::string& procedure, std::int32_t number, bo
     return raise(&ErrorHandler, procedure, number, terminate, text);
 }
 
+// Set while the run that just ended analyses its own readings (EndOfRunScope).
+bool endOfRun = false;
+
 // A data set of the running protocol's own readings left without a complete reading
 // group or without readings: a step too short for its readings, no fault of the
 // program. The analysis drops the set by its usual rules and the run goes on
 // collecting: the diagnostics file keeps the text, no box stops the run.
-bool endOfRun = false;
-
 std::int32_t raiseUnlessRunning(const std::string& procedure, std::int32_t number, bool terminate,
                                 const std::function<std::string()>& text) {
     RunFaultServices& run = RunServices();
