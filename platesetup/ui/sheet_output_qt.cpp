@@ -1,5 +1,7 @@
 #include "sheet_output_qt.h"
 
+#include "common/failure.h"
+#include "print_target.h"
 #include "spread_print.h"
 
 #include <QPrinter>
@@ -11,9 +13,12 @@ void QtSheetOutput::CopyToClipboard(const platform::SpreadModel& sheet, const pl
 }
 
 void QtSheetOutput::Print(const platform::SpreadModel& sheet) {
-    QPrinter printer;
-    platform::qt::ConfigurePrinter(printer, sheet.print);
-    platform::qt::PrintSpread(sheet, printer);
+    const std::string& job = sheet.print.jobName.empty() ? sheet.print.header : sheet.print.jobName;
+    std::unique_ptr<QPrinter> printer = platform::qt::PrinterForJob(job, sheet.print.orientation);
+    if (!printer) return;
+    platform::qt::ConfigurePrinter(*printer, sheet.print);
+    // A printer or file that cannot be written is said, not printed to in silence.
+    if (platform::qt::PrintSpread(sheet, *printer) < 0) common::RaiseRunTime(75, "PrintSpread");
 }
 
 }  // namespace platesetup::ui

@@ -1,5 +1,5 @@
 // The quantities sheets copied to the system clipboard and printed on the default
-// printer.
+// printer, or, on a machine without one, to the PDF file the user names.
 #pragma once
 
 #include "platesetup/sheet_output.h"

@@ -50,7 +50,7 @@ int PrintSpread(const SpreadModel& sheet, QPagedPaintDevice& device) {
     if (cols.empty() || (cols.size() == 1 && ps.rowHeaders)) return 0;
 
     QPainter painter;
-    if (!painter.begin(&device)) return 0;
+    if (!painter.begin(&device)) return -1;
     QFont font("DejaVu Sans", 9);
     painter.setFont(font);
     QRect page = painter.viewport();

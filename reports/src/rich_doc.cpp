@@ -35,6 +35,7 @@ std::size_t RichDoc::CharFormatHash::operator()(const CharFormat& f) const {
 
 std::size_t RichDoc::ParaFormatHash::operator()(const ParaFormat& f) const {
     std::size_t seed = static_cast<unsigned char>(f.align);
+    mix(seed, f.keepNext ? 1u : 0u);
     for (std::int32_t v : {f.leftIndent, f.rightIndent, f.firstIndent, f.spaceBefore, f.spaceAfter})
         mix(seed, static_cast<std::size_t>(static_cast<std::uint32_t>(v)));
     for (const TabStop& t : f.tabs) {

@@ -294,6 +294,8 @@ private:
             pf.spaceBefore = static_cast<std::int32_t>(p);
         else if (w == "sa")
             pf.spaceAfter = static_cast<std::int32_t>(p);
+        else if (w == "keepn")
+            pf.keepNext = on;
         else if (w == "tqr")
             tabAlign_ = 'r';
         else if (w == "tqc")
@@ -439,6 +441,7 @@ std::string WriteRtf(const RichDoc& doc) {
             if (pf.firstIndent) out += "\\fi" + std::to_string(pf.firstIndent);
             if (pf.spaceBefore) out += "\\sb" + std::to_string(pf.spaceBefore);
             if (pf.spaceAfter) out += "\\sa" + std::to_string(pf.spaceAfter);
+            if (pf.keepNext) out += "\\keepn";
             for (const TabStop& t : pf.tabs) {
                 if (t.align == 'r') out += "\\tqr";
                 if (t.align == 'c') out += "\\tqc";

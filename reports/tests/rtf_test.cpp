@@ -85,14 +85,18 @@ TEST(Rtf, WrittenDocumentsReadBackTheSame) {
     ParaFormat tabs;
     tabs.tabs = {{1440, 'l'}, {4320, 'c'}, {8000, 'd'}};
     tabs.align = 'r';
+    ParaFormat heading;
+    heading.keepNext = true;
     std::string bytes;
     for (int b = 0x20; b < 0x100; ++b) bytes += static_cast<char>(b);
-    built.Append("Header\n", bold, {});
+    built.Append("Header\n", bold, heading);
     built.Append("a\tb\tc\n", {}, tabs);
     built.Append(bytes, {}, {});
     RichDoc read;
     ASSERT_EQ(ReadRtf(WriteRtf(built), read), 0);
     EXPECT_TRUE(read == built);
+    EXPECT_TRUE(read.ParaFormatAt(0).keepNext) << "a heading stays kept with what follows";
+    EXPECT_FALSE(read.ParaFormatAt(read.Text().find('a')).keepNext);
 }
 
 TEST(Rtf, TextThatIsNotRichTextIsRefused) {

@@ -3,17 +3,14 @@
 #include "list_binding.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
+#include "print_target.h"
 #include "qt_text.h"
 #include "rich_text_qt.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPageSetupDialog>
-#include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextDocument>
@@ -43,7 +40,7 @@ private:
 }  // namespace
 
 ProgramPrinter::ProgramPrinter(QWidget* parent) : parent_(parent) {
-    if (!QPrinterInfo::availablePrinters().isEmpty()) ensurePrinter();
+    if (platform::qt::PrinterInstalled()) ensurePrinter();
 }
 
 ProgramPrinter::~ProgramPrinter() = default;
@@ -55,20 +52,20 @@ ReportPrinter& ProgramPrinter::InUse::at() const {
 
 bool ProgramPrinter::ensurePrinter() {
     if (device_) return true;
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    const bool installed = !QPrinterInfo::availablePrinters().isEmpty();
-    if (!installed) {
-        // The platform's own way without a printer: a PDF file on the default page.
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setPageSize(QPageSize(QPageSize::Letter));
-        printer->setDocName(QStringLiteral("Report"));
-        // Proposed where saved reports go, under the name they are proposed with.
-        printer->setOutputFileName(QString::fromStdString(
-            platform::paths::Join(platform::paths::UserFolder(), "Report Files/Report.pdf")));
-    }
-    if (!printer->isValid()) {
-        platform::Ui().ErrorBarMessage("No printer is installed.", 1, true);
-        return false;
+    const bool installed = platform::qt::PrinterInstalled();
+    std::unique_ptr<QPrinter> printer;
+    if (installed) {
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (!printer->isValid()) {
+            platform::Ui().ErrorBarMessage("No printer is installed.", 1, true);
+            return false;
+        }
+    } else {
+        // The platform's own way without a printer: a PDF file on the default page,
+        // proposed where saved reports go, under the name they are proposed with.
+        printer = platform::qt::PdfPrinter(
+            platform::paths::Join(platform::paths::UserFolder(), "Report Files/Report.pdf"), "Report");
+        if (!printer) return false;
     }
     pdfOnly_ = !installed;
     printer_ = std::move(printer);
@@ -87,17 +84,7 @@ std::optional<std::int32_t> ProgramPrinter::ShowPrintSetup(std::int32_t orientat
 
 std::optional<std::int32_t> ProgramPrinter::ShowPrint() {
     if (!ensurePrinter()) return std::nullopt;
-    QPrintDialog dialog(printer_.get(), parent_);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    // Without a printer the dialog's file output is the only one it offers.
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, pdfOnly_);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    if (pdfOnly_) {
-        const QString file = printer_->outputFileName();
-        if (file.isEmpty()) return std::nullopt;
-        QDir().mkpath(QFileInfo(file).absolutePath());
-    }
+    if (!platform::qt::ShowPrintDialog(*printer_, parent_, pdfOnly_)) return std::nullopt;
     return printer_->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
 }
 

@@ -213,6 +213,27 @@ std::int32_t PagedDevicePrinter::FormatRange(const RichDoc& doc, std::int32_t fr
             }
         }
     }
+    // A page that would end with a heading (a paragraph kept with the next one) ends
+    // before it instead, unless kept paragraphs fill the page from its top: then
+    // nothing else would fit and the page breaks where it must.
+    if (next < length) {
+        const auto kept = [&](const QTextBlock& b) {
+            return doc.ParaFormatAt(static_cast<std::size_t>(b.position())).keepNext;
+        };
+        QTextBlock opening = layout_->findBlock(next);
+        if (opening.isValid() && opening.position() == next) {
+            QTextBlock before = opening.previous();
+            while (before.isValid() && before.position() > from && kept(before)) {
+                opening = before;
+                before = before.previous();
+            }
+            const bool fillsPage = before.isValid() && before.position() <= from && kept(before);
+            if (opening.position() != next && !fillsPage && opening.layout()->lineCount() > 0) {
+                next = static_cast<std::int32_t>(opening.position());
+                bottom = opening.layout()->position().y() + opening.layout()->lineAt(0).y();
+            }
+        }
+    }
     // Device pixels per layout pixel.
     const double scale = device_->logicalDpiX() / 96.0;
     painter_.save();

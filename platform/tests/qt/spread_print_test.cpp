@@ -50,6 +50,10 @@ TEST(SpreadPrint, PrintsTheWholeSheetPageByPage) {
     SpreadModel empty(3, 3);  // prints only what holds data: nothing
     QPdfWriter none(dir.filePath("none.pdf"));
     EXPECT_EQ(PrintSpread(empty, none), 0);
+
+    // A file that cannot be written is told apart from a sheet with nothing to print.
+    QPdfWriter unwritable(dir.filePath("missing folder/sheet.pdf"));
+    EXPECT_EQ(PrintSpread(small, unwritable), -1);
 }
 
 TEST(SpreadPrint, PrinterTakesOrientationAndJobName) {

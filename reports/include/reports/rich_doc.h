@@ -38,6 +38,8 @@ struct ParaFormat {
     std::int32_t spaceBefore = 0;
     std::int32_t spaceAfter = 0;
     std::vector<TabStop> tabs;
+    // Kept on one page with the paragraph that follows (a heading with what it heads).
+    bool keepNext = false;
     bool operator==(const ParaFormat&) const = default;
 };
 

@@ -166,3 +166,74 @@ TEST(ReportPaging, AnUnwritableOutputFailsThePrint) {
         EXPECT_EQ(failure.number(), 75);
     }
 }
+
+namespace {
+
+// The last line of a page's text that holds anything but blanks.
+std::string LastLine(const std::string& page) {
+    std::string last, line;
+    for (char c : page + "\n") {
+        if (c != '\n' && c != '\f') {
+            line += c;
+            continue;
+        }
+        if (line.find_first_not_of(" \t") != std::string::npos) last = line;
+        line.clear();
+    }
+    return last;
+}
+
+}  // namespace
+
+// A heading never stands alone at the foot of a page: it goes over with what it heads,
+// be that a picture, or a column heading and the table under it.
+TEST(ReportPaging, AHeadingGoesToTheNextPageWithWhatItHeads) {
+    platform::testing::TempFolder dir;
+    const CharFormat chars;
+    const ParaFormat para;
+    ParaFormat heading;
+    heading.spaceBefore = 120;
+    heading.keepNext = true;
+    for (int lines = 30; lines <= 52; lines += 2) {
+        SCOPED_TRACE(lines);
+        RichDoc doc;
+        for (int i = 1; i <= lines; ++i) doc.Append("Body line " + std::to_string(i) + "\n", chars, para);
+        doc.Append("Amplification\n", chars, heading);
+        doc.AppendPicture(Png(600, 400), chars, para);
+        doc.Append("\n", chars, para);
+        doc.Append("Threshold cycles\n", chars, heading);
+        doc.Append("Well\tSample\tCt\n", chars, heading);
+        for (int i = 1; i <= 12; ++i) doc.Append("A" + std::to_string(i) + "\tUnk-1\t24.5\n", chars, para);
+        doc.Append("The end", chars, para);
+        const Printed printed = PrintToPdf(doc, QString::fromStdString(dir.file("kept.pdf")));
+        ASSERT_GE(printed.pages, 2);
+        std::string all;
+        for (int page = 0; page < printed.pages; ++page) {
+            all += printed.texts[page];
+            const std::string last = LastLine(printed.texts[page]);
+            for (const char* kept : {"Amplification", "Threshold cycles", "Well"})
+                EXPECT_NE(last.rfind(kept, 0), 0u) << "page " << page + 1 << " ends with " << last;
+        }
+        for (const char* text : {"Body line 1\n", "Amplification", "Threshold cycles", "A12", "The end"})
+            EXPECT_NE(all.find(text), std::string::npos) << text;
+    }
+}
+
+// Kept paragraphs that fill a page from its top break where they must; every one
+// still reaches paper.
+TEST(ReportPaging, KeptParagraphsLongerThanAPageStillPrintWhole) {
+    platform::testing::TempFolder dir;
+    const CharFormat chars;
+    ParaFormat kept;
+    kept.keepNext = true;
+    RichDoc doc;
+    for (int i = 1; i <= 120; ++i) doc.Append("Kept line " + std::to_string(i) + "\n", chars, kept);
+    doc.Append("The end", chars, ParaFormat{});
+    const Printed printed = PrintToPdf(doc, QString::fromStdString(dir.file("long.pdf")));
+    ASSERT_GE(printed.pages, 2);
+    std::string all;
+    for (const std::string& text : printed.texts) all += text;
+    for (int i : {1, 40, 80, 120})
+        EXPECT_NE(all.find("Kept line " + std::to_string(i) + "\n"), std::string::npos) << i;
+    EXPECT_NE(printed.texts.back().find("The end"), std::string::npos);
+}

@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
     if (!::mkdtemp(folder.data())) return 1;
     const std::string home = folder + "/Parvex";
     ::setenv("PARVEX_HOME", home.c_str(), 1);
+    // No test reaches a real printer: the print system answers none, as on a machine
+    // without one, so printing gives the PDF files the tests name.
+    ::setenv("CUPS_SERVER", (folder + "/no-print-server").c_str(), 1);
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();

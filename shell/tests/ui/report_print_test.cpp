@@ -2,6 +2,7 @@
 // print dialog offers its PDF output, and the file the user names is written.
 #include "ShellProgram.h"
 #include "analysis_program.h"
+#include "print_dialog_answer.h"
 #include "quantification_run.h"
 
 #include "platform/clock.h"
@@ -30,16 +31,7 @@
 
 namespace {
 
-// Runs `act` on the first modal window that `accepts`, once it is on screen; polls
-// because the window opens inside a modal loop started after this call.
-void WhenModal(const std::function<bool(QWidget*)>& accepts, const std::function<void(QWidget*)>& act,
-               int triesLeft = 200) {
-    QTimer::singleShot(25, [=] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && accepts(modal)) return act(modal);
-        if (triesLeft > 0) WhenModal(accepts, act, triesLeft - 1);
-    });
-}
+using shell::testing::WhenModal;
 
 class ReportPrintTest : public shell::testing::ShownForAnalysisTest<> {};
 

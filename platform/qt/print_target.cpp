@@ -1,0 +1,86 @@
+#include "print_target.h"
+
+#include "platform/paths.h"
+#include "platform/ui_service.h"
+#include "qt_text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <string_view>
+
+namespace platform::qt {
+
+bool PrinterInstalled() {
+    return !QPrinterInfo::availablePrinters().isEmpty();
+}
+
+std::unique_ptr<QPrinter> PdfPrinter(const std::string& proposedFile, const std::string& jobName) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setPageSize(QPageSize(QPageSize::Letter));
+    printer->setDocName(FromCp1252(jobName));
+    const QString file = QString::fromStdString(proposedFile);
+    // The dialog refuses a file whose folder is missing, so a first print from a
+    // fresh program folder would otherwise be refused as it is proposed.
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    printer->setOutputFileName(file);
+    if (!printer->isValid()) {
+        Ui().ErrorBarMessage("No printer is installed.", 1, true);
+        return nullptr;
+    }
+    return printer;
+}
+
+bool ShowPrintDialog(QPrinter& printer, QWidget* parent, bool pdfOnly) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    // Without a printer the dialog's file output is the only one it offers.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, pdfOnly);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    if (pdfOnly) {
+        const QString file = printer.outputFileName();
+        if (file.isEmpty()) return false;
+        QDir().mkpath(QFileInfo(file).absolutePath());
+    }
+    return true;
+}
+
+std::unique_ptr<QPrinter> PrinterForJob(const std::string& jobName, int orientation, QWidget* parent) {
+    const auto layout = orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
+    if (PrinterInstalled()) {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setDocName(FromCp1252(jobName));
+        printer->setPageOrientation(layout);
+        return printer;
+    }
+    // Printouts kept as files go where saved reports go.
+    const std::string proposed =
+        paths::Join(paths::UserFolder(), "Report Files/" + FileNameFromText(jobName, "Print") + ".pdf");
+    std::unique_ptr<QPrinter> printer = PdfPrinter(proposed, jobName);
+    if (!printer) return nullptr;
+    printer->setPageOrientation(layout);
+    if (!ShowPrintDialog(*printer, parent, true)) return nullptr;
+    return printer;
+}
+
+std::string FileNameFromText(const std::string& text, const std::string& fallback) {
+    constexpr std::string_view kDropped = ":*?\"<>|";
+    std::string name;
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || kDropped.find(c) != std::string_view::npos) continue;
+        name += c == '/' || c == '\\' ? '-' : c;
+    }
+    const auto first = name.find_first_not_of(" .");
+    if (first == std::string::npos) return fallback;
+    const auto last = name.find_last_not_of(" .");
+    return name.substr(first, last - first + 1);
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,62 @@
+// For the tests of printing on a machine without a printer: the modal windows that
+// open inside a click answered as a user answers them.
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QString>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace shell::testing {
+
+// Runs `act` on the first modal window that `accepts`, once it is on screen; polls
+// because the window opens inside a modal loop started after this call.
+inline void WhenModal(const std::function<bool(QWidget*)>& accepts, const std::function<void(QWidget*)>& act,
+                      int triesLeft = 200) {
+    QTimer::singleShot(25, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && accepts(modal)) return act(modal);
+        if (triesLeft > 0) WhenModal(accepts, act, triesLeft - 1);
+    });
+}
+
+// What became of the print dialog that the next click opens.
+struct PrintDialogAnswer {
+    bool shown = false;
+    QString offered;  // the file name the dialog proposed
+    QString refusal;  // a message the dialog gave about the name, when it refused it
+};
+
+// Answers the next print dialog: its file output named `file` (empty: the proposed
+// name kept), then Print. A message box the dialog raises about the name is read
+// into the answer and closed, and the dialog is cancelled, as a user gives up.
+inline void AnswerPrintDialog(const QString& file, const std::shared_ptr<PrintDialogAnswer>& answer) {
+    WhenModal([](QWidget* w) { return qobject_cast<QPrintDialog*>(w) != nullptr; },
+              [file, answer](QWidget* dialog) {
+                  answer->shown = true;
+                  auto* name = dialog->findChild<QLineEdit*>("filename");
+                  auto* buttons = dialog->findChild<QDialogButtonBox*>();
+                  if (!name || !buttons) return qobject_cast<QDialog*>(dialog)->reject();
+                  answer->offered = name->text();
+                  if (!file.isEmpty()) name->setText(file);
+                  WhenModal([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                            [answer](QWidget* box) {
+                                answer->refusal = qobject_cast<QMessageBox*>(box)->text();
+                                qobject_cast<QMessageBox*>(box)->done(QMessageBox::Ok);
+                            },
+                            40);
+                  QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                  if (dialog->isVisible()) qobject_cast<QDialog*>(dialog)->reject();
+              });
+}
+
+}  // namespace shell::testing

@@ -1,0 +1,244 @@
+// Printing in the assembled program on a machine without a printer, from a program
+// folder as its first start leaves it: every Print gives the PDF file the user names
+// in the print dialog, the first time, and the PDF holds what was printed.
+#include "ShellProgram.h"
+#include "analysis_program.h"
+#include "print_dialog_answer.h"
+#include "program_home.h"
+#include "quantification_run.h"
+
+#include "platform/paths.h"
+#include "platform/ui_service.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using shell::NavModule;
+using shell::testing::AnswerPrintDialog;
+using shell::testing::PrintDialogAnswer;
+using shell::testing::WhenModal;
+
+// The text of a PDF, one entry per page.
+std::vector<QString> PdfPages(const QString& pdf) {
+    QProcess process;
+    process.start("pdftotext", {"-layout", pdf, "-"});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split('\f');
+    if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) pages.removeLast();
+    return {pages.begin(), pages.end()};
+}
+
+QString LastLine(const QString& page) {
+    const QStringList lines = page.split('\n', Qt::SkipEmptyParts);
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        if (!it->trimmed().isEmpty()) return it->trimmed();
+    return {};
+}
+
+// The left edge of the word that follows `label` on its line (-1 when not found).
+double XAfter(const QString& pdf, const QStringList& label) {
+    QProcess process;
+    process.start("pdftotext", {"-bbox", pdf, "-"});
+    if (!process.waitForFinished(30000)) return -1;
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression word(R"re(<word xMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    QList<std::pair<double, QString>> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words.append({m.captured(1).toDouble(), m.captured(2)});
+    }
+    for (qsizetype i = 0; i + label.size() < words.size(); ++i) {
+        bool same = true;
+        for (qsizetype k = 0; k < label.size() && same; ++k) same = words[i + k].second == label[k];
+        if (same) return words[i + label.size()].first;
+    }
+    return -1;
+}
+
+// Every text a sheet shows in its cells, blanks left out.
+QStringList CellTexts(const QTableView& sheet) {
+    QStringList texts;
+    const QAbstractItemModel* model = sheet.model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (sheet.isRowHidden(r) || sheet.isColumnHidden(c)) continue;
+            const QString text = model->index(r, c).data().toString().trimmed();
+            if (!text.isEmpty()) texts << text;
+        }
+    return texts;
+}
+
+// A new program folder, before the program is made.
+class FreshFolder : public ::testing::Test {
+protected:
+    shell::testing::FreshProgramFolder home;
+};
+
+class PrintWithoutPrinterTest : public shell::testing::ShownForAnalysisTest<FreshFolder> {
+protected:
+    void SetUp() override {
+        if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+        ASSERT_EQ(home.status, 0);
+        ShownForAnalysisTest::SetUp();
+        ui.ui.barLines.clear();
+    }
+    QMdiSubWindow* Window(const char* name) {
+        return program->MainView().ClientArea()->findChild<QMdiSubWindow*>(name);
+    }
+    template <class T>
+    T* In(const char* window, const char* name) {
+        QMdiSubWindow* w = Window(window);
+        return w ? w->findChild<T*>(name) : nullptr;
+    }
+    static void ClickTab(QTabBar* tabs, int index) {
+        ASSERT_NE(tabs, nullptr);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        ASSERT_EQ(tabs->currentIndex(), index);
+    }
+    // Nothing said on the error bar or in a box.
+    void ExpectNoMessages() {
+        for (const auto& line : ui.ui.barLines) ADD_FAILURE() << line.text;
+        for (const auto& box : ui.ui.boxes) ADD_FAILURE() << box.text;
+    }
+    // The PDF the user named holds every text of the sheet printed.
+    static void ExpectPdfHolds(const QString& pdf, const QStringList& texts) {
+        QFile written(pdf);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << pdf.toStdString();
+        EXPECT_TRUE(written.readAll().startsWith("%PDF"));
+        const std::vector<QString> pages = PdfPages(pdf);
+        ASSERT_FALSE(pages.empty());
+        QString all;
+        for (const QString& page : pages) all += page;
+        ASSERT_FALSE(texts.isEmpty());
+        for (const QString& text : texts) EXPECT_TRUE(all.contains(text)) << text.toStdString();
+    }
+    QTemporaryDir chosen;
+};
+
+TEST_F(PrintWithoutPrinterTest, ReportPrintWritesTheProposedPdfTheFirstTime) {
+    shell::testing::WriteQuantificationRun(platform::paths::Join(platform::paths::UserFolder(), "quant.odm"),
+                                           {.runTimeStamp = 1'700'000'000});
+    shell::testing::OpenThroughTheLibrary(*program, "quant.odm");
+    ASSERT_TRUE(ui.ui.boxes.empty()) << ui.ui.boxes.front().text;
+    ui.ui.barLines.clear();
+    auto* window = Window("frmData");
+    ASSERT_NE(window, nullptr);
+    window->findChild<QTabBar*>("tabstripData")->setCurrentIndex(dataanalysis::kTabQuantification - 1);
+    auto* reportButton = window->findChild<QWidget*>("picReportViewerPCRQC");
+    ASSERT_NE(reportButton, nullptr);
+
+    auto answer = std::make_shared<PrintDialogAnswer>();
+    bool viewerShown = false;
+    WhenModal(
+        [](QWidget* w) { return w->findChild<QPushButton*>() != nullptr && !qobject_cast<QPrintDialog*>(w); },
+        [&](QWidget* viewer) {
+            viewerShown = true;
+            QPushButton* print = nullptr;
+            for (QPushButton* b : viewer->findChildren<QPushButton*>())
+                if (b->text() == "Print") print = b;
+            if (print) {
+                AnswerPrintDialog({}, answer);  // the proposed name, as it stands
+                QTest::mouseClick(print, Qt::LeftButton);
+            }
+            qobject_cast<QDialog*>(viewer)->reject();
+        });
+    QTest::mouseClick(reportButton, Qt::LeftButton);
+
+    ASSERT_TRUE(viewerShown);
+    ASSERT_TRUE(answer->shown);
+    EXPECT_TRUE(answer->refusal.isEmpty()) << answer->refusal.toStdString();
+    const QString proposed = QString::fromStdString(
+        platform::paths::Join(platform::paths::UserFolder(), "Report Files/Report.pdf"));
+    EXPECT_EQ(answer->offered, proposed);
+    ExpectPdfHolds(proposed, {"PCR Quantification", "Temperature control:", "Amplification"});
+    ExpectNoMessages();
+
+    // No page ends with a heading: each goes over with what it heads.
+    const std::vector<QString> pages = PdfPages(proposed);
+    ASSERT_GE(pages.size(), 2u);
+    static const QRegularExpression heading(
+        "^(Protocol \\(|Analysis$|Excluded wells \\(|Wells edited after the run \\(|Amplification$|"
+        "Baselines and threshold$|Threshold cycles$)");
+    for (std::size_t p = 0; p < pages.size(); ++p)
+        EXPECT_FALSE(heading.match(LastLine(pages[p])).hasMatch())
+            << "page " << p + 1 << " ends with " << LastLine(pages[p]).toStdString();
+    // The temperature control's value stands in the values' column, under the run date's.
+    const double runDate = XAfter(proposed, {"Run", "date:"});
+    const double control = XAfter(proposed, {"Temperature", "control:"});
+    ASSERT_GT(runDate, 0);
+    EXPECT_NEAR(control, runDate, 1.0);
+}
+
+TEST_F(PrintWithoutPrinterTest, LibraryPrintProtocolWritesThePdfTheUserNames) {
+    QTest::mouseClick(program->NavigationBarView().Picture(NavModule::Library), Qt::LeftButton);
+    ClickTab(In<QTabBar>("frmLibrary", "tabstripLibrary"), 0);
+    auto* grid = In<QTableView>("frmLibrary", "vaSpreadView");
+    auto* print = In<QPushButton>("frmLibrary", "picPrintProtocol");
+    ASSERT_TRUE(grid && print);
+    ASSERT_TRUE(print->isEnabled());
+
+    const QString pdf = chosen.filePath("2Step protocol.pdf");
+    auto answer = std::make_shared<PrintDialogAnswer>();
+    AnswerPrintDialog(pdf, answer);
+    QTest::mouseClick(print, Qt::LeftButton);
+
+    ASSERT_TRUE(answer->shown) << "no print dialog";
+    EXPECT_TRUE(answer->refusal.isEmpty()) << answer->refusal.toStdString();
+    EXPECT_TRUE(answer->offered.contains("/Report Files/")) << answer->offered.toStdString();
+    ExpectPdfHolds(pdf, CellTexts(*grid));
+    ExpectNoMessages();
+}
+
+TEST_F(PrintWithoutPrinterTest, QuantitiesSheetsPrintToThePdfTheUserNames) {
+    struct Case {
+        const char* window;
+        const char* tabs;
+        int tab;
+        const char* sheet;
+        NavModule module;
+    } cases[] = {
+        {"frmLibrary", "tabstripLibrary", 2, "vaSpreadVPSQuantitiesIDs", NavModule::Library},
+        {"frmEdit", "tabstripWorkshop", 2, "vaSpreadPTSQuantitiesIDs", NavModule::Workshop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        QTest::mouseClick(program->NavigationBarView().Picture(c.module), Qt::LeftButton);
+        ClickTab(In<QTabBar>(c.window, c.tabs), c.tab);
+        auto* sheet = In<QTableView>(c.window, c.sheet);
+        auto* print = In<QAbstractButton>(c.window, "picPrintSpread");
+        ASSERT_TRUE(sheet && print);
+        const QStringList texts = CellTexts(*sheet);
+
+        const QString pdf = chosen.filePath(QString(c.window) + " sheet.pdf");
+        auto answer = std::make_shared<PrintDialogAnswer>();
+        AnswerPrintDialog(pdf, answer);
+        QTest::mouseClick(print, Qt::LeftButton);
+
+        ASSERT_TRUE(answer->shown) << "no print dialog";
+        EXPECT_TRUE(answer->refusal.isEmpty()) << answer->refusal.toStdString();
+        ExpectPdfHolds(pdf, texts);
+        EXPECT_TRUE(PdfPages(pdf).front().contains("Quantities/Identifiers: Template.psm"));
+        ExpectNoMessages();
+    }
+}
+
+}  // namespace
