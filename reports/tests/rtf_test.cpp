@@ -96,7 +96,7 @@ TEST(Rtf, WrittenDocumentsReadBackTheSame) {
     ASSERT_EQ(ReadRtf(WriteRtf(built), read), 0);
     EXPECT_TRUE(read == built);
     EXPECT_TRUE(read.ParaFormatAt(0).keepNext) << "a heading stays kept with what follows";
-    EXPECT_FALSE(read.ParaFormatAt(read.Text().find('a')).keepNext);
+    EXPECT_FALSE(read.ParaFormatAt(read.Text().find("a\tb")).keepNext);
 }
 
 TEST(Rtf, TextThatIsNotRichTextIsRefused) {

@@ -167,24 +167,6 @@ TEST(ReportPaging, AnUnwritableOutputFailsThePrint) {
     }
 }
 
-namespace {
-
-// The last line of a page's text that holds anything but blanks.
-std::string LastLine(const std::string& page) {
-    std::string last, line;
-    for (char c : page + "\n") {
-        if (c != '\n' && c != '\f') {
-            line += c;
-            continue;
-        }
-        if (line.find_first_not_of(" \t") != std::string::npos) last = line;
-        line.clear();
-    }
-    return last;
-}
-
-}  // namespace
-
 // A heading never stands alone at the foot of a page: it goes over with what it heads,
 // be that a picture, or a column heading and the table under it.
 TEST(ReportPaging, AHeadingGoesToTheNextPageWithWhatItHeads) {
@@ -198,24 +180,29 @@ TEST(ReportPaging, AHeadingGoesToTheNextPageWithWhatItHeads) {
         SCOPED_TRACE(lines);
         RichDoc doc;
         for (int i = 1; i <= lines; ++i) doc.Append("Body line " + std::to_string(i) + "\n", chars, para);
-        doc.Append("Amplification\n", chars, heading);
+        doc.Append("Melt curves\n", chars, heading);
         doc.AppendPicture(Png(600, 400), chars, para);
-        doc.Append("\n", chars, para);
+        doc.Append(" Figure 1\n", chars, para);
         doc.Append("Threshold cycles\n", chars, heading);
         doc.Append("Well\tSample\tCt\n", chars, heading);
-        for (int i = 1; i <= 12; ++i) doc.Append("A" + std::to_string(i) + "\tUnk-1\t24.5\n", chars, para);
+        for (int i = 1; i <= 12; ++i)
+            doc.Append("R" + std::to_string(100 + i) + "\tUnk-1\t24.5\n", chars, para);
         doc.Append("The end", chars, para);
         const Printed printed = PrintToPdf(doc, QString::fromStdString(dir.file("kept.pdf")));
         ASSERT_GE(printed.pages, 2);
-        std::string all;
-        for (int page = 0; page < printed.pages; ++page) {
-            all += printed.texts[page];
-            const std::string last = LastLine(printed.texts[page]);
-            for (const char* kept : {"Amplification", "Threshold cycles", "Well"})
-                EXPECT_NE(last.rfind(kept, 0), 0u) << "page " << page + 1 << " ends with " << last;
+        // The page (1-based) that shows `text`; 0 when none does.
+        const auto pageOf = [&](const std::string& text) {
+            for (int page = 0; page < printed.pages; ++page)
+                if (printed.texts[page].find(text) != std::string::npos) return page + 1;
+            return 0;
+        };
+        for (const char* text : {"Body line 1\n", "The end"}) EXPECT_NE(pageOf(text), 0) << text;
+        const std::pair<const char*, const char*> together[] = {
+            {"Melt curves", "Figure 1"}, {"Threshold cycles", "Well"}, {"Well", "R101"}};
+        for (const auto& [kept, next] : together) {
+            EXPECT_NE(pageOf(kept), 0) << kept;
+            EXPECT_EQ(pageOf(kept), pageOf(next)) << kept << " is parted from " << next;
         }
-        for (const char* text : {"Body line 1\n", "Amplification", "Threshold cycles", "A12", "The end"})
-            EXPECT_NE(all.find(text), std::string::npos) << text;
     }
 }
 

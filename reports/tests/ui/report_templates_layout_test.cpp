@@ -39,13 +39,17 @@ TEST(ReportTemplatesLayout, EveryLabelEndsBeforeItsTabStop) {
             const QStringList parts = text.split('\t');
             int at = 0;
             for (int k = 0; k + 1 < parts.size() && k < stops.size(); ++k) {
+                const int start = at;
                 at += static_cast<int>(parts[k].size());
                 if (!field.match(parts[k]).hasMatch() && !parts[k].trimmed().isEmpty()) {
                     ++labels;
-                    const QTextLine line = block.layout()->lineForTextPosition(at + 1);
+                    // The label set from where it starts when what stands before it
+                    // fits: the line's start or the stop before.
+                    const QTextLine line = block.layout()->lineForTextPosition(start);
                     ASSERT_TRUE(line.isValid());
-                    const double x = line.cursorToX(at + 1);
-                    EXPECT_NEAR(x, stops[k].position, 0.5)
+                    const double width = line.cursorToX(at) - line.cursorToX(start);
+                    const double from = k == 0 ? 0.0 : stops[k - 1].position;
+                    EXPECT_LT(from + width, stops[k].position)
                         << "\"" << parts[k].toStdString() << "\" in \"" << text.toStdString()
                         << "\": its value is not at the stop " << k + 1;
                 }

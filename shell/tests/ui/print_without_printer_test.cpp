@@ -12,7 +12,9 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinterInfo>
@@ -124,6 +126,12 @@ protected:
         QFile written(pdf);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << pdf.toStdString();
         EXPECT_TRUE(written.readAll().startsWith("%PDF"));
+        // Kept for a look as a user would have it.
+        const QString artifacts = QString(PARVEX_BINARY_DIR) + "/artifacts";
+        QDir().mkpath(artifacts);
+        const QString kept = artifacts + "/printed_" + QFileInfo(pdf).fileName();
+        QFile::remove(kept);
+        QFile::copy(pdf, kept);
         const std::vector<QString> pages = PdfPages(pdf);
         ASSERT_FALSE(pages.empty());
         QString all;
