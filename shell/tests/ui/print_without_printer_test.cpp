@@ -44,7 +44,10 @@ std::vector<QString> PdfPages(const QString& pdf) {
     QProcess process;
     process.start("pdftotext", {"-layout", pdf, "-"});
     if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
-    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split('\f');
+    // Ligatures read back as the letters they join.
+    QString text = QString::fromUtf8(process.readAllStandardOutput());
+    text.replace(QChar(0xFB01), "fi").replace(QChar(0xFB02), "fl");
+    QStringList pages = text.split('\f');
     if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) pages.removeLast();
     return {pages.begin(), pages.end()};
 }
@@ -137,7 +140,10 @@ protected:
         QString all;
         for (const QString& page : pages) all += page;
         ASSERT_FALSE(texts.isEmpty());
-        for (const QString& text : texts) EXPECT_TRUE(all.contains(text)) << text.toStdString();
+        // Words as they read, however far apart the layout sets them.
+        const QString words = all.simplified();
+        for (const QString& text : texts)
+            EXPECT_TRUE(words.contains(text.simplified())) << text.toStdString();
     }
     QTemporaryDir chosen;
 };
@@ -227,12 +233,19 @@ TEST_F(PrintWithoutPrinterTest, QuantitiesSheetsPrintToThePdfTheUserNames) {
         {"frmLibrary", "tabstripLibrary", 2, "vaSpreadVPSQuantitiesIDs", NavModule::Library},
         {"frmEdit", "tabstripWorkshop", 2, "vaSpreadPTSQuantitiesIDs", NavModule::Workshop},
     };
+    // A plate setup the program brings whose wells hold samples, previewed in the
+    // Library, which also opens it in the Workshop.
+    QTest::mouseClick(program->NavigationBarView().Picture(NavModule::Library), Qt::LeftButton);
+    auto* library = program->MainView().findChild<library::ui::frmLibraryView*>();
+    ASSERT_NE(library, nullptr);
+    shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabPlateSetup, "persistentwf.psm");
+    ASSERT_EQ(program->Library().txtViewPSFileName.text, "persistentwf.psm");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
         QTest::mouseClick(program->NavigationBarView().Picture(c.module), Qt::LeftButton);
         ClickTab(In<QTabBar>(c.window, c.tabs), c.tab);
         auto* sheet = In<QTableView>(c.window, c.sheet);
-        auto* print = In<QAbstractButton>(c.window, "picPrintSpread");
+        auto* print = In<QWidget>(c.window, "picPrintSpread");
         ASSERT_TRUE(sheet && print);
         const QStringList texts = CellTexts(*sheet);
 
@@ -244,7 +257,10 @@ TEST_F(PrintWithoutPrinterTest, QuantitiesSheetsPrintToThePdfTheUserNames) {
         ASSERT_TRUE(answer->shown) << "no print dialog";
         EXPECT_TRUE(answer->refusal.isEmpty()) << answer->refusal.toStdString();
         ExpectPdfHolds(pdf, texts);
-        EXPECT_TRUE(PdfPages(pdf).front().contains("Quantities/Identifiers: Template.psm"));
+        const std::vector<QString> pages = PdfPages(pdf);
+        ASSERT_FALSE(pages.empty());
+        EXPECT_TRUE(pages.front().contains("Quantities/Identifiers: persistentwf.psm"))
+            << pages.front().toStdString();
         ExpectNoMessages();
     }
 }
