@@ -15,9 +15,12 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
+#include "protocol/data_collection.h"
 #include "protocol/pcol_session.h"
 #include "protocol/to_buffer_mngr.h"
 #include "workshop/frmEdit.h"
+
+#include "tree_view.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -114,20 +117,20 @@ protected:
         auto* save = In<QLabel>("frmEdit", "picEPSave");
         ASSERT_NE(save, nullptr);
         bool acted = false;
-        std::function<void()> poll;
-        poll = [&] {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
             if (QWidget* dialog = QApplication::activeModalWidget()) {
+                poll.stop();
                 acted = true;
                 QTest::mouseClick(dialog->findChild<QPushButton*>("picSave"), Qt::LeftButton);
-                return;
             }
-            QTimer::singleShot(10, poll);
-        };
-        QTimer::singleShot(0, poll);
+        });
+        poll.start(10);
         QTest::mouseClick(save, Qt::LeftButton);
-        ASSERT_TRUE(acted) << "no Save As dialog";
+        poll.stop();
         for (const auto& line : ui.ui.barLines) ADD_FAILURE() << line.text;
         for (const auto& box : ui.ui.boxes) ADD_FAILURE() << box.text;
+        ASSERT_TRUE(acted) << "no Save As dialog";
     }
 
     TraceLines trace;
@@ -177,6 +180,16 @@ TEST_F(LibraryWorkshopProtocolTest, ACustomProtocolStartsWithoutTheShownProtocol
     ASSERT_EQ(session.workshop.txtEditTOPcolName, "Custom.tmo");
     EXPECT_EQ(session.workshop.txtEditPcolDesc, "");
 
+    // A reading on its second step makes it a protocol that may be saved.
+    auto* tree = In<platform::qt::TreeView>("frmEdit", "tvwDataCollection");
+    ASSERT_NE(tree, nullptr);
+    tree->expandAll();
+    platform::TreeModel& nodes = session.workshop.tvwDataCollection;
+    const int step = nodes.IndexOf(protocol::modTOPcolUtils::NodeKey(1, 2));
+    ASSERT_GT(step, 0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualRect(tree->treeModel()->indexOfNode(step)).center());
+    ASSERT_EQ(nodes.Node(step)->tag, protocol::dcnode::Analyze);
     SaveThroughTheDialog();
     const std::string saved = platform::paths::Join(platform::paths::UserFolder(), "Custom.tmo");
     ASSERT_TRUE(platform::files::Exists(saved));
