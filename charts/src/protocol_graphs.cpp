@@ -1,5 +1,6 @@
 #include "charts/protocol_graphs.h"
 
+#include "common/debug_trace.h"
 #include "protocol/data_collection.h"
 
 namespace charts {
@@ -88,6 +89,8 @@ void ProtocolGraphSet::DisplayProtocolGraphRP(const protocol::TODocRec& doc) {
 void ProtocolGraphSet::QCCleanUp() {
     editor_.QCCleanUp();
     library_.QCCleanUp();
+    common::DebugTrace("modQCPlotMngrUtil:QCCleanUp: About to call WGCleanup.");
+    common::DebugTrace("modQCPlotMngrUtil:QCleanUp: About to hide frmQCPlotMngrTDL.");
 }
 
 void ProtocolGraphSet::SetHostSize(GraphInstance instance, std::int32_t width, std::int32_t height) {

@@ -1,8 +1,12 @@
 #include "charts/protocol_graphs.h"
 
+#include "common/debug_trace.h"
 #include "protocol_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace charts {
 namespace {
@@ -84,10 +88,18 @@ TEST_F(ProtocolGraphSetTest, TheRunPrepGraphIsItsOwnAndMarksByTheRunsProtocolUsa
     graphs.editor().ZoomTo(0.0, 0.0, graphs.editor().XMax() / 4.0, 100.0);
     EXPECT_FALSE(graphs.editorScrollBar().Visible);
 
-    // The clean-up at program end shrinks the Workshop's and the Library's points.
+    // The clean-up at program end shrinks the Workshop's and the Library's points
+    // and tells the debugger's trace.
+    std::vector<std::string> trace;
+    const common::DebugTraceHook previous =
+        common::SetDebugTraceHook([&trace](const std::string& line) { trace.push_back(line); });
     graphs.QCCleanUp();
+    common::SetDebugTraceHook(previous);
     EXPECT_EQ(graphs.editor().X().size(), 1u);
     EXPECT_EQ(graphs.library().X().size(), 1u);
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"modQCPlotMngrUtil:QCCleanUp: About to call WGCleanup.",
+                                        "modQCPlotMngrUtil:QCleanUp: About to hide frmQCPlotMngrTDL."}));
 }
 
 }  // namespace

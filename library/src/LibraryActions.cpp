@@ -57,6 +57,9 @@ void frmLibrary::VPCreateCustom_Click() {
         session.workshop.tvwDataCollection.Clear();
         tu::DisplayProtocolName(session, "Custom.tmo");
         session.workshop.txtEditTOOwnerID = links_.currentUserName;
+        // The save takes the description from this box: a new protocol must not
+        // carry the one shown before.
+        session.workshop.txtEditPcolDesc.clear();
         if (links_.plates) {
             // The notes are emptied without marking the plate setup changed.
             links_.plates->SetPTSCFlag(4, true);
@@ -80,7 +83,7 @@ void frmLibrary::VPPrintRpt_Click() {
         protocol::ProtocolSession& session = *links_.protocols;
         if (session.vp.FilePath.empty()) return;
         platform::SpreadModel& grid = session.library.vaSpreadView.grid;
-        grid.print.header = session.library.txtViewTOPcolName;
+        grid.print.header = session.library.txtViewTOPcolName.text;
         grid.print.useDataMax = false;
         grid.print.orientation = 2;
         printer_->Print(grid);

@@ -125,7 +125,7 @@ void frmLibrary::fillstbxPcolFiles_Click() {
         protocol::ProtocolSession& session = *links_.protocols;
         const std::string entry = files.FileName(files.ListIndex());
         const std::string lastPath = session.vp.FilePath;
-        const std::string lastName = session.library.txtViewTOPcolName;
+        const std::string lastName = session.library.txtViewTOPcolName.text;
         const std::int32_t status =
             protocol::modTOPcolUtils::LoadLibraryVP(session, files.Path() + "/" + entry, entry, false, "");
         if (status == 0) {
@@ -148,9 +148,6 @@ void frmLibrary::fillstbxPcolFiles_Click() {
 }
 
 void frmLibrary::protocolShown() {
-    protocol::ProtocolSession& session = *links_.protocols;
-    txtViewTOPcolName.SetText(session.library.txtViewTOPcolName);
-    txtViewPSTOPFileName.SetText(session.library.txtViewPSTOPFileName);
     m_picEditProtocol.enabled = m_picPrintProtocol.enabled = true;
 }
 
@@ -170,12 +167,10 @@ void frmLibrary::reopenProtocol(const std::string& path, const std::string& name
     platform::SpreadModel& grid = view.vaSpreadView.grid;
     protocol::modTOPcolUtils::ClearGridRows(grid, 1, grid.MaxRows());
     view.gbViewProtocol.SetVisible(false);
-    view.txtViewTOPcolName.clear();
-    view.txtViewPSTOPFileName.clear();
+    view.txtViewTOPcolName.SetText("");
+    view.txtViewPSTOPFileName.SetText("");
     view.txtViewTOOwnerID.clear();
     view.txtViewPcolDescription.clear();
-    txtViewTOPcolName.SetText("");
-    txtViewPSTOPFileName.SetText("");
     m_picEditProtocol.enabled = m_picPrintProtocol.enabled = false;
 }
 

@@ -1,5 +1,6 @@
 // The Library's load: start folders, the user's default files with their first
 // previews, and the same protocol and plate setup handed to the Workshop.
+#include "common/debug_trace.h"
 #include "common/failure.h"
 #include "common/table_hop.h"
 #include "library/frmLibrary.h"
@@ -45,6 +46,7 @@ std::string frmLibrary::startFolder(FileBrowser& browser, const std::string& def
 }
 
 void frmLibrary::Form_Load() {
+    step([] { common::DebugTrace("Ruxo:frmLibrary:Form_Load"); });
     step([&] { modTableHop::DeleteRMETestSections(); });
     step([&] {
         gbViewProtocolVisible = false;

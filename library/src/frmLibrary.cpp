@@ -61,8 +61,20 @@ NoAnalysisHandOver& NoAnalysis() {
     return none;
 }
 
+namespace {
+protocol::ProtocolViewForm& ProtocolView(const frmLibrary::Links& links,
+                                         const std::unique_ptr<protocol::ProtocolViewForm>& own) {
+    return links.protocols ? links.protocols->library : *own;
+}
+}  // namespace
+
 frmLibrary::frmLibrary(Links links)
-    : links_(std::move(links)), workshop_(NoWorkshop()), printer_(NoPrinter()) {
+    : ownProtocolView_(links.protocols ? nullptr : std::make_unique<protocol::ProtocolViewForm>()),
+      txtViewTOPcolName(ProtocolView(links, ownProtocolView_).txtViewTOPcolName),
+      txtViewPSTOPFileName(ProtocolView(links, ownProtocolView_).txtViewPSTOPFileName),
+      links_(std::move(links)),
+      workshop_(NoWorkshop()),
+      printer_(NoPrinter()) {
     tabstripLibrary.Add("View Protocol");
     tabstripLibrary.Add("View Plate Setup");
     tabstripLibrary.Add("View Quantities/Identifiers");

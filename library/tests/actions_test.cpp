@@ -80,7 +80,7 @@ protected:
         library->BindWorkshop(workshop);
         library->BindPrinter(printer);
         library->Form_Load();
-        ASSERT_EQ(session.library.txtViewTOPcolName, "2Step.tmo");
+        ASSERT_EQ(session.library.txtViewTOPcolName.text, "2Step.tmo");
         ui.ui.boxes.clear();
         ui.ui.barLines.clear();
     }
@@ -101,11 +101,13 @@ TEST_F(Actions, EditPutsTheShownProtocolIntoTheWorkshop) {
 
 TEST_F(Actions, CreateStartsACustomProtocolOrStopsWhenTheUserCancels) {
     session.workshop.txtEditCitations = "old notes";
+    session.workshop.txtEditPcolDesc = "old description";
     workshop.changed = true;
     workshop.cancel = true;
     library->m_picCreateProtocol_Click();
     EXPECT_EQ(workshop.calls, (std::vector<std::string>{"QueryAndSaveTOPCol custom"}));
     EXPECT_EQ(session.workshop.txtEditCitations, "old notes");
+    EXPECT_EQ(session.workshop.txtEditPcolDesc, "old description");
 
     workshop.calls.clear();
     workshop.cancel = false;
@@ -115,6 +117,7 @@ TEST_F(Actions, CreateStartsACustomProtocolOrStopsWhenTheUserCancels) {
     EXPECT_EQ(session.workshop.txtEditTOPcolName, "Custom.tmo");
     EXPECT_EQ(session.workshop.txtEditTOOwnerID, "User1");
     EXPECT_EQ(session.workshop.txtEditCitations, "");
+    EXPECT_EQ(session.workshop.txtEditPcolDesc, "");
     EXPECT_EQ(protocol::modTOPcolUtils::GetPcolRowCount(session.workshop.vaSpreadEdit.grid), 3);
     EXPECT_FALSE(plates.workshop.psChanged);
 }

@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "protocol/pcol_grid.h"
 #include "protocol/pcol_session.h"
+#include "protocol/pcol_workshop.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,25 @@ TEST_F(ProtocolTab, TheSelectedProtocolBannerFollowsEachPreview) {
         EXPECT_EQ(library->txtViewPSTOPFileName.text, name);
     }
     EXPECT_TRUE(ui.ui.barLines.empty());
+}
+
+// The Workshop saved its protocol as another file and shows it in the Library: the
+// banners name it, and the list, chosen again by the banner's name as the
+// navigation bar does, stays on it.
+TEST_F(ProtocolTab, TheWorkshopsSavedProtocolShownInTheLibraryIsNamedAndListed) {
+    session.ep.FilePath = User("Third.tmo");
+    session.workshop.txtEditTOPcolName = "Third.tmo";
+    protocol::modTOPcolUtils::LoadAndDisplayEPInLibrary(session);
+    ASSERT_TRUE(ui.ui.barLines.empty());
+    EXPECT_EQ(session.vp.FilePath, User("Third.tmo"));
+    EXPECT_EQ(library->txtViewTOPcolName.caption, "Third.tmo");
+    EXPECT_EQ(library->txtViewPSTOPFileName.caption, "Third.tmo");
+    std::string name = library->txtViewTOPcolName.text;
+    library->SelectProtocolInListbox(name, true);
+    platform::FileListModel& files = library->pcol.files;
+    ASSERT_GE(files.ListIndex(), 0);
+    EXPECT_EQ(files.FileName(files.ListIndex()), "Third.tmo");
+    EXPECT_EQ(session.vp.FilePath, User("Third.tmo"));
 }
 
 TEST_F(ProtocolTab, TheLoadSetsTheGridsColumnWidthsAndHidesTheRampTime) {

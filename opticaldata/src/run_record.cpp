@@ -82,8 +82,12 @@ void StoreResponseMatrixElementRecB(ODDocRec& rec, const ::ResponseMatrixElement
             entry->Filters.size(), static_cast<std::size_t>(std::max<std::int16_t>(entry->FilterCount, 0)));
         entry->Filters.resize(filters);
         RMEFilterRec* pair = nullptr;
+        // The first match, as the fetch reads it.
         for (RMEFilterRec& f : entry->Filters) {
-            if (f.ExFilter == ex && f.EmFilter == em) pair = &f;
+            if (f.ExFilter == ex && f.EmFilter == em) {
+                pair = &f;
+                break;
+            }
         }
         if (pair == nullptr) {
             if (entry->Filters.size() >= 32767) throw std::overflow_error("Overflow");

@@ -46,6 +46,21 @@ TEST(ResponseMatrixElements, EntriesBeyondTheCountAreNotMatched) {
     EXPECT_EQ(rec.RMEList[1].Filters[0].Value, 4.0);
 }
 
+// A file may carry a filter pair twice; the fetch reads the first, so the store
+// must update that one and leave the later twin alone.
+TEST(ResponseMatrixElements, AFilterPairListedTwiceUpdatesTheFirst) {
+    ODDocRec rec;
+    rec.RMEList = {RMEListRec{"VIC", 1, {{"485", "560", 0.5}}},
+                   RMEListRec{"FAM", 3, {{"485", "535", 1.0}, {"485", "560", 0.3}, {"485", "535", 7.0}}}};
+    rec.RMEListCount = 2;
+    StoreResponseMatrixElementRecB(rec, Element("FAM", "485", "535", 2.5));
+    ASSERT_EQ(rec.RMEListCount, 2);
+    EXPECT_EQ(rec.RMEList[1].FilterCount, 3);
+    EXPECT_EQ(rec.RMEList[1].Filters,
+              (std::vector<RMEFilterRec>{{"485", "535", 2.5}, {"485", "560", 0.3}, {"485", "535", 7.0}}));
+    EXPECT_EQ(rec.RMEList[0].Filters, (std::vector<RMEFilterRec>{{"485", "560", 0.5}}));
+}
+
 TEST(RunRecord, RunDescriptionAndFluorNameLeaveTheRecordClean) {
     ODDocRec rec;
     SetODMasterRecDescriptionRun(rec, "Plate 7, new primers");

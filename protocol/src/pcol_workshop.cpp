@@ -1,6 +1,7 @@
 // Protocols in the Workshop and the Library.
 #include "protocol/pcol_workshop.h"
 
+#include "common/debug_trace.h"
 #include "common/failure.h"
 #include "common/messages.h"
 #include "common/str_utils.h"
@@ -48,6 +49,7 @@ void CollectEPDocument(ProtocolSession& session) {
 std::int32_t LoadLibraryVP(ProtocolSession& session, const std::string& path, const std::string& displayName,
                            bool setOwner, const std::string& owner) {
     return common::Trapped("LoadLibraryVP", [&]() -> std::int32_t {
+        common::DebugTrace("Ruxo:modTOPcolUtils:LoadLibraryVP");
         TODocRec& doc = session.vp;
         ProtocolViewForm& view = session.library;
         if (doc.BufferHandle != 0) modTOBufferMngr::CloseBuffer(doc.BufferHandle);
@@ -61,7 +63,9 @@ std::int32_t LoadLibraryVP(ProtocolSession& session, const std::string& path, co
         view.txtViewTOOwnerID = doc.Header.OwnerID;
         std::string name = displayName;
         session.windows.fileList->SelectProtocolInListbox(name, true);
-        view.txtViewTOPcolName = view.txtViewPSTOPFileName = view.txtViewCitPcol = name;
+        view.txtViewTOPcolName.SetText(name);
+        view.txtViewPSTOPFileName.SetText(name);
+        view.txtViewCitPcol = name;
         AdjustDataCollectionInfo(doc);
         DisplayTOPcol(doc, view.vaSpreadView);
         CitationsToText(doc.Citations, doc.Header.CitationCount, view.txtViewCitations);
@@ -94,9 +98,9 @@ void LoadAndDisplayEPInLibrary(ProtocolSession& session) {
             Ui().ErrorBarMessage("Selected protocol has either been moved or deleted.", 1, true);
             return;
         }
-        if (session.library.txtViewTOPcolName != session.workshop.txtEditTOPcolName &&
+        if (session.library.txtViewTOPcolName.text != session.workshop.txtEditTOPcolName &&
             IsLibraryPcolInWorkshop(session))
-            DisplayProtocolName(session, session.library.txtViewTOPcolName);
+            DisplayProtocolName(session, session.library.txtViewTOPcolName.text);
     });
 }
 
@@ -139,7 +143,7 @@ std::int32_t LoadAndDisplayVPInWorkshop(ProtocolSession& session) {
         session.graphs->ChangeSelectedStageEP(QueryStageNumberEP(doc, row));
         grid.SetActiveCell(1, row);
 
-        DisplayProtocolName(session, session.library.txtViewTOPcolName);
+        DisplayProtocolName(session, session.library.txtViewTOPcolName.text);
         edit.txtEditTOOwnerID = session.library.txtViewTOOwnerID;
         InitializeEditBool(session, 1);
     });

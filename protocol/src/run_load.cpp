@@ -151,8 +151,8 @@ std::int32_t LoadPcolForRunLibrary(ProtocolSession& session, std::string& messag
             message = "Unable to run!  " + validation;
             return kStatusProtocolInvalid;
         }
-        return LoadPcolForRun(session, session.vp, session.library.txtViewTOPcolName, ComputeTotalTime(grid),
-                              true, message, runtype::Regular);
+        return LoadPcolForRun(session, session.vp, session.library.txtViewTOPcolName.text,
+                              ComputeTotalTime(grid), true, message, runtype::Regular);
     });
 }
 

@@ -458,7 +458,7 @@ protected:
 TEST_F(ProtocolFiles, LibraryShowsAFileAndForgetsAMovedOne) {
     const std::string path = WriteProtocol("Two.tmo", "Bob");
     ASSERT_EQ(LoadLibraryVP(session_, path, "Two.tmo", false, ""), 0);
-    EXPECT_EQ(session_.library.txtViewTOPcolName, "Two.tmo");
+    EXPECT_EQ(session_.library.txtViewTOPcolName.text, "Two.tmo");
     EXPECT_EQ(session_.library.txtViewTOOwnerID, "Bob");
     EXPECT_EQ(session_.library.txtViewCitations, "First\r\n\r\nSecond");
     EXPECT_EQ(session_.library.txtViewPcolDescription, "Two stages");

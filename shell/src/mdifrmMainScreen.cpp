@@ -1,6 +1,7 @@
 #include "mdifrmMainScreen.h"
 
 #include "ResumeNext.h"
+#include "common/debug_trace.h"
 
 #include <cstdio>
 #include <ctime>
@@ -178,7 +179,7 @@ bool mdifrmMainScreen::MDIForm_QueryUnload() {
 
 void mdifrmMainScreen::MDIForm_Unload() {
     const char* procedure = "MDIForm_Unload";
-    ResumeNext(procedure, [&] { debugTrace("Ruxo:mdifrmMainScreen:MDIForm_Unload"); });
+    ResumeNext(procedure, [&] { common::DebugTrace("Ruxo:mdifrmMainScreen:MDIForm_Unload"); });
     ResumeNext(procedure, [&] { errorBar_.RemoveStatusBarHooks(); });
     ResumeNext(procedure, [&] { links_.instrument->rtuLocalMode(); });
     ResumeNext(procedure, [&] { links_.charts->QCCleanUp(); });
@@ -253,14 +254,6 @@ MenuItem& mdifrmMainScreen::Item(const std::string& name) {
 
 void mdifrmMainScreen::changed() {
     if (onChanged_) onChanged_();
-}
-
-void mdifrmMainScreen::debugTrace(const std::string& line) {
-    if (links_.debugTrace) {
-        links_.debugTrace(line);
-    } else {
-        std::fprintf(stderr, "%s\n", line.c_str());
-    }
 }
 
 }  // namespace shell

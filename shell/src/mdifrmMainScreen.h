@@ -35,8 +35,6 @@ struct MainScreenLinks {
     DiagnosticsWindowControl* diagnostics = nullptr;
     AboutBoxOpener* about = nullptr;
     PreferencesOpener* preferences = nullptr;
-    // The debugger's trace output; stderr when empty.
-    std::function<void(const std::string&)> debugTrace;
 };
 
 class mdifrmMainScreen final : public LoadedForm {
@@ -118,7 +116,6 @@ public:
 
 private:
     void changed();
-    void debugTrace(const std::string& line);
 
     std::string name_ = "mdifrmMainScreen";
     platform::Clock& clock_;

@@ -1,6 +1,7 @@
 #include "mdifrmMainScreen.h"
 #include "ShellPlaceholders.h"
 
+#include "common/debug_trace.h"
 #include "platform/clock.h"
 #include "platform/ui_service.h"
 
@@ -113,10 +114,12 @@ protected:
         links.diagnostics = &neighbours;
         links.about = &neighbours;
         links.preferences = &neighbours;
-        links.debugTrace = [this](const std::string& line) { calls.push_back("trace " + line); };
+        previousTrace =
+            common::SetDebugTraceHook([this](const std::string& line) { calls.push_back("trace " + line); });
         main = std::make_unique<shell::mdifrmMainScreen>(clock, neighbours, links);
         main->Load();
     }
+    ~MainScreenTest() override { common::SetDebugTraceHook(previousTrace); }
 
     FakeForm& AddForm(const std::string& name, bool child) {
         forms_.push_back(std::make_unique<FakeForm>(name, child, calls, forms));
@@ -128,6 +131,7 @@ protected:
     Calls calls;
     shell::FormsCollection forms;
     Neighbours neighbours;
+    common::DebugTraceHook previousTrace;
     std::unique_ptr<shell::mdifrmMainScreen> main;
     std::vector<std::unique_ptr<FakeForm>> forms_;
 };

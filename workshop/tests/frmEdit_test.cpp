@@ -479,7 +479,7 @@ TEST_F(Workshop, SaveProtocolSavesAndShowsTheProtocolInTheLibrary) {
     EXPECT_TRUE(ui.ui.barLines.empty());
     EXPECT_EQ(flags(), (Flags{false, false, false, false}));
     EXPECT_EQ(session.vp.FilePath, dir.file("Two.tmo"));
-    EXPECT_EQ(session.library.txtViewTOPcolName, "Two.tmo");
+    EXPECT_EQ(session.library.txtViewTOPcolName.text, "Two.tmo");
     EXPECT_EQ(session.library.vaSpreadView.grid.Text(protocol::pcol::Setpoint, 3), "58.0");
     EXPECT_EQ(lists.protocolRefreshes, 1);
     protocol::TODocRec back;

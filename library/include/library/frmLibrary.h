@@ -5,6 +5,7 @@
 // the user's default files and hands them to the Workshop.
 #pragma once
 
+#include "common/mirrored_name.h"
 #include "common/roles.h"
 #include "library/library_roles.h"
 #include "platesetup/plate_file_list.h"
@@ -15,30 +16,21 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace protocol {
 struct ProtocolSession;
-}
+struct ProtocolViewForm;
+}  // namespace protocol
 namespace platesetup {
 class PlateEditor;
 }
 
 namespace library {
 
-// A name shown on a banner: the rest of the program writes the hidden box, and
-// every change is copied into the label at once. The label keeps its design
-// caption until the first change.
-struct MirroredName {
-    MirroredName(std::string text_, std::string caption_)
-        : text(std::move(text_)), caption(std::move(caption_)) {}
-    void SetText(const std::string& value) {
-        text = value;
-        caption = value;
-    }
-    std::string text;
-    std::string caption;
-};
+// A name shown on a banner (hidden box and its label).
+using MirroredName = common::MirroredName;
 
 // One tab's drive, folder and file lists, chained as the controls were: a new
 // drive moves the folder list to that drive's current folder, a new folder moves
@@ -57,6 +49,10 @@ struct LibraryButton {
 
 // The protocol flows reach its protocol lists, the Workshop's plate saves its plate lists.
 class frmLibrary final : public protocol::ProtocolFileList, public platesetup::PlateFileList {
+    // Without a protocol side (windows of other tabs under test) the protocol banners
+    // read a panel of their own; declared first, as the banners refer into it.
+    std::unique_ptr<protocol::ProtocolViewForm> ownProtocolView_;
+
 public:
     static constexpr int kTabProtocol = 1;
     static constexpr int kTabPlateSetup = 2;
@@ -180,11 +176,13 @@ public:
     FileBrowser ps{"*.psm"};
     FileBrowser vprd{"*.odm"};
 
-    MirroredName txtViewTOPcolName{"Protocol.tmo", ""};
+    // The protocol banners are the Library protocol panel's own names, which the
+    // protocol procedures write: one copy, whoever shows a protocol in the Library.
+    MirroredName& txtViewTOPcolName;
     MirroredName txtViewTOPColPSFileName{"PlateSetup.tmo", ""};
     MirroredName txtViewPSFileName{"Plate Setup.pts", "PlateSetup.pts"};
     MirroredName txtFluorName{"FAM", "FAM"};
-    MirroredName txtViewPSTOPFileName{"Protocol.tmo", "Protocol.tmo"};
+    MirroredName& txtViewPSTOPFileName;
     MirroredName txtVPSFluorName{"User-Defined Fluor Name", "User-Defined Fluor Name"};
     MirroredName txtVPRDODFileName{" Data.opd", "Data.opm"};
     MirroredName txtVPRDPcolFilename{" Protocol.tmo", "Protocol.tmo"};

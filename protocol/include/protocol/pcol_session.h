@@ -3,6 +3,7 @@
 // keep between calls.
 #pragma once
 
+#include "common/mirrored_name.h"
 #include "common/text_box.h"
 #include "platform/tree_model.h"
 #include "protocol/gradient_box.h"
@@ -75,8 +76,10 @@ struct ProtocolEditForm {
 struct ProtocolViewForm {
     ProtocolGridForm vaSpreadView{kLibraryGrid};
     GradientBox gbViewProtocol;
-    std::string txtViewTOPcolName;
-    std::string txtViewPSTOPFileName;
+    // The shown protocol's name, on the protocol banner and on the plate-setup
+    // tab's "Selected Protocol:" banner.
+    common::MirroredName txtViewTOPcolName{"Protocol.tmo", ""};
+    common::MirroredName txtViewPSTOPFileName{"Protocol.tmo", "Protocol.tmo"};
     std::string txtViewCitPcol;
     std::string txtViewTOOwnerID;
     std::string txtViewCitations;

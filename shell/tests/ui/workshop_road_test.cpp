@@ -346,7 +346,7 @@ TEST_F(WorkshopRoadTest, SaveProtocolRefusesAnInvalidProtocolAndSavesAValidOne) 
 
     // The Library's preview shows the saved protocol, and its list holds it.
     EXPECT_EQ(session.vp.FilePath, saved);
-    EXPECT_EQ(session.library.txtViewTOPcolName, "Single.tmo");
+    EXPECT_EQ(session.library.txtViewTOPcolName.text, "Single.tmo");
     EXPECT_EQ(protocol::modTOPcolUtils::GetPcolRowCount(session.library.vaSpreadView.grid), 1);
     Navigate(NavModule::Library);
     auto* libraryGrid = In<platform::qt::SpreadView>("frmLibrary", "vaSpreadView");
