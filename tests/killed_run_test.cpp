@@ -11,6 +11,7 @@
 #include "tcsim_process.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QTest>
 
@@ -170,7 +171,7 @@ TEST_F(KilledProgram, RunsUntilKilled) {
     ClickBeginRun(program, data);
     ASSERT_FALSE(HasFatalFailure());
     // Until the run has saved readings.
-    WaitFor(
+    runroad::WaitInRealTime(
         [&] {
             return program.App().Analyst().QueryODMasterRecQCDataCount(0) >= 2 &&
                    !program.App().Analyst().QueryODMasterRecDirtyState(0) && platform::files::Exists(data);
@@ -185,7 +186,7 @@ TEST_F(KilledProgram, RunsUntilKilled) {
     std::fprintf(report, "ready\n");
     std::fflush(report);
     // The run goes on until the test kills this program.
-    WaitFor([] { return false; }, 120);
+    runroad::WaitInRealTime([] { return false; }, 120);
 }
 
 // tcsim killed during a run: after the two boxes of the lost instrument, Data
@@ -205,14 +206,27 @@ TEST_F(TcsimKilled, AfterTheLostInstrumentTheAnalysisControlsAreEnabledAndNoProg
     analysis::DataAnalyst& analyst = program.App().Analyst();
     WaitFor([&] { return analyst.QueryODMasterRecQCDataCount(0) >= 2; }, 60);
     ASSERT_GE(analyst.QueryODMasterRecQCDataCount(0), 2) << Shown();
+    // The user watches the run's analysis.
+    QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::DataAnalysis), Qt::LeftButton);
+    QTest::qWait(500);
 
     StopTcsim(SIGKILL);
     WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 30);
     ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << Shown();
     EXPECT_EQ(BoxesWith("rtuGetHeadStatus: Run being terminated").size(), 1u) << Shown();
     EXPECT_EQ(BoxesWith("Instrument is not responding").size(), 1u) << Shown();
-    QTest::qWait(200);
+    QTest::qWait(500);
+    QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::DataAnalysis), Qt::LeftButton);
+    QTest::qWait(500);
 
+    // The user picks another analysis mode: the run is over for the window too.
+    auto* mode = program.MainView().findChild<QComboBox*>("cbNoiseReductionBaseLine");
+    ASSERT_NE(mode, nullptr);
+    ASSERT_TRUE(mode->isEnabled());
+    ASSERT_GT(mode->count(), 1);
+    mode->setFocus();
+    QTest::keyClick(mode, mode->currentIndex() > 0 ? Qt::Key_Up : Qt::Key_Down);
+    QTest::qWait(500);
     for (const char* name :
          {"picReportViewerPCRQC", "picSelectWells", "cbNoiseReductionBaseLine", "picToggleChartView"}) {
         auto* control = program.MainView().findChild<QWidget*>(name);

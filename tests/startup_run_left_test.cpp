@@ -89,7 +89,9 @@ TEST_F(ProgramStartUp, ARunLeftOnTheInstrumentIsToldAndStoppedOnlyWhenTheUserSay
 
         // The run let go on ends on the instrument: nothing waits any longer.
         common::SetLibrarySystemTimeClock(clock);
-        cycler.Advance(2'500'000);
+        for (int i = 0; i < 100 && HeadState(cycler) == simulator::HeadRun::Running; ++i)
+            cycler.Advance(600'000);
+        ASSERT_NE(HeadState(cycler), simulator::HeadRun::Running) << c.name;
         clock.Advance(1000);
         EXPECT_FALSE(program.Run().IsProtocolRunning(0)) << c.name;
         EXPECT_EQ(program.Run().SlotRec(2).State, common::SlotIdle) << c.name;

@@ -19,6 +19,14 @@
 
 namespace runroad {
 
+// The Qt event loop, and with it the program's poll timer, until `done` or `seconds`
+// of real time.
+template <class Done>
+void WaitInRealTime(Done done, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < until) QTest::qWait(50);
+}
+
 class ProgramOnTcsim : public ProgramOnCycler {
 protected:
     // `timeFactor`: simulated time that many times real time.
@@ -50,8 +58,7 @@ protected:
     // `seconds` of real time.
     template <class Done>
     static void WaitFor(Done done, double seconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done() && std::chrono::steady_clock::now() < until) QTest::qWait(50);
+        WaitInRealTime(done, seconds);
     }
 
     std::string device;  // the terminal tcsim serves

@@ -193,6 +193,7 @@ bool RunPoller::rtuTerminateRun(bool saveData) {
                 // The poll has stopped: whatever the instrument still does, no run of the
                 // program goes on, and the analysis windows are as after a run.
                 run_.SetProtocolRunningFlag(false);
+                run_.CurrentRun().RunState = 0;
             }
         } else {
             run_.rtuInitializeSlots();
