@@ -5,23 +5,16 @@
 #include "ShellProgram.h"
 
 #include "platform/paths.h"
-#include "program_on_cycler.h"
 #include "run_documents.h"
+#include "tcsim_process.h"
 
 #include <QApplication>
 #include <QTabBar>
 #include <QTest>
 
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -31,65 +24,9 @@ using shell::NavModule;
 // Simulated time thirty times real time: a 0:10 step lasts a third of a second.
 constexpr const char* kTimeFactor = "30";
 
-class SeparateSimulatorRun : public runroad::ProgramOnCycler {
+class SeparateSimulatorRun : public runroad::ProgramOnTcsim {
 protected:
-    SeparateSimulatorRun() : ProgramOnCycler(false) {}
-
-    void SetUp() override {
-        ProgramOnCycler::SetUp();
-        if (HasFatalFailure()) return;
-        const std::string device = StartTcsim();
-        ASSERT_EQ(device.rfind("/dev/pts/", 0), 0u) << "tcsim printed \"" << device << "\"";
-        ConnectTo(device);
-    }
-    void TearDown() override {
-        ProgramOnCycler::TearDown();
-        if (tcsim_ > 0) {
-            ::kill(tcsim_, SIGTERM);
-            int status = 0;
-            ::waitpid(tcsim_, &status, 0);
-        }
-        if (output_ != nullptr) std::fclose(output_);
-    }
-
-    // tcsim started; answers the first line it prints (its terminal), empty if none.
-    std::string StartTcsim() {
-        int out[2];
-        if (::pipe(out) != 0) return {};
-        tcsim_ = ::fork();
-        if (tcsim_ == 0) {
-            // Stopped with the test, even when it dies before its TearDown.
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            ::close(out[1]);
-            ::execl(TCSIM_PATH, "tcsim", "--time-factor", kTimeFactor, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        if (tcsim_ < 0) {
-            ::close(out[0]);
-            return {};
-        }
-        output_ = ::fdopen(out[0], "r");
-        char line[256] = {};
-        if (output_ == nullptr || std::fgets(line, sizeof line, output_) == nullptr) return {};
-        std::string device(line);
-        if (!device.empty() && device.back() == '\n') device.pop_back();
-        return device;
-    }
-
-    // The Qt event loop, and with it the program's poll timer, until `done` or
-    // `seconds` of real time.
-    template <class Done>
-    static void WaitFor(Done done, double seconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done() && std::chrono::steady_clock::now() < until) QTest::qWait(50);
-    }
-
-private:
-    pid_t tcsim_ = -1;
-    std::FILE* output_ = nullptr;
+    SeparateSimulatorRun() : ProgramOnTcsim(kTimeFactor) {}
 };
 
 TEST_F(SeparateSimulatorRun, AShortCollectingStepAtAHighTimeFactorEndsTheRunWithItsReadingsSaved) {

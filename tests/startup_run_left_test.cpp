@@ -5,6 +5,7 @@
 #include "program_start_up.h"
 #include "simulated_cycler.h"
 
+#include "common/library_clock.h"
 #include "platform/ui_service.h"
 #include "remote/remote_testing.h"
 
@@ -18,9 +19,10 @@ namespace {
 namespace mb = platform::mb;
 
 constexpr const char* kRunLeftText =
-    "A protocol is running on the instrument.  It was started before this program.\r\n"
+    "A protocol is running on the instrument.  It was started before this program, and its readings "
+    "are no longer collected.\r\n"
     "Stop the protocol on the instrument now?\r\n"
-    "(No lets the run go on; a new run can begin once it has ended.)";
+    "(No lets the run go on; Begin Run and Data Analysis wait for its end.)";
 
 simulator::SimProtocol LongPcr() {
     simulator::SimProtocol p;
@@ -84,6 +86,16 @@ TEST_F(ProgramStartUp, ARunLeftOnTheInstrumentIsToldAndStoppedOnlyWhenTheUserSay
             c.answer == mb::IdNo)
             << c.name;
         EXPECT_EQ(program.Run().IsProtocolRunning(0), c.answer == mb::IdNo) << c.name;
+
+        // The run let go on ends on the instrument: nothing waits any longer.
+        common::SetLibrarySystemTimeClock(clock);
+        for (int i = 0; i < 100 && HeadState(cycler) == simulator::HeadRun::Running; ++i)
+            cycler.Advance(600'000);
+        ASSERT_NE(HeadState(cycler), simulator::HeadRun::Running) << c.name;
+        clock.Advance(1000);
+        EXPECT_FALSE(program.Run().IsProtocolRunning(0)) << c.name;
+        EXPECT_EQ(program.Run().SlotRec(2).State, common::SlotIdle) << c.name;
+        common::SetLibrarySystemTimeSource(nullptr);
         platform::SetUi(nullptr);
     }
 }

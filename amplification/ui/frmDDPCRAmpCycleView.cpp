@@ -238,9 +238,11 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
     Place(report, 10050, 180, 2925, 1050);
     auto* wells = new common::ui::PictureButtonView(form_.m_picPCRSelectWell, form_.picSelectWells, images,
                                                     "selectwell_normal", this);
+    wells->setObjectName("picSelectWells");
     Place(wells, 10050, 1335, 2895, 570);
     auto* toggle = new common::ui::PictureButtonView(form_.m_picToggleChartView, form_.picToggleChartView,
                                                      images, "logview_normal", this);
+    toggle->setObjectName("picToggleChartView");
     Place(toggle, 8055, 2760, 1695, 570);
     toggle_ = toggle;
 

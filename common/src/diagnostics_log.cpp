@@ -116,8 +116,28 @@ void DiagnosticsLog::changed() {
     if (onChanged) onChanged();
 }
 
+void DiagnosticsLog::append(std::string line) {
+    lines_.push_back(std::move(line));
+    // Each line reaches the file as it comes, so a program that dies keeps what it logged.
+    writeOut(lines_.back() + "\r\n" + "\r\n");
+}
+
+void DiagnosticsLog::writeOut(const std::string& bytes) {
+    // A failed write keeps the bytes for the next one rather than losing them.
+    unwritten_ += bytes;
+    Silently([&] {
+        if (rotateBefore(unwritten_.size()) && unwritten_.rfind(kDiagnosticsHeaderLabel, 0) != 0) {
+            // The new file starts with a header line, so the weekly backup can still date it.
+            const std::int64_t t = now();
+            unwritten_ = std::string(kDiagnosticsHeaderLabel) + " " + diagnostics_time::LongDate(t) + " " +
+                         diagnostics_time::Time(t) + "\r\n\r\n" + unwritten_;
+        }
+        if (appendToFile(options_.file, unwritten_)) unwritten_.clear();
+    });
+}
+
 void DiagnosticsLog::AddString(const std::string& line) {
-    lines_.push_back(line);
+    append(line);
     selected_ = static_cast<int>(lines_.size()) - 1;
     if (lines_.size() < 1000 || busy_) {
         clearEnabled_ = true;
@@ -130,7 +150,7 @@ void DiagnosticsLog::AddString(const std::string& line) {
 
 void DiagnosticsLog::AddTimeStamp(const std::string& label) {
     const std::int64_t t = now();
-    lines_.push_back(label + " " + diagnostics_time::LongDate(t) + " " + diagnostics_time::Time(t));
+    append(label + " " + diagnostics_time::LongDate(t) + " " + diagnostics_time::Time(t));
     changed();
 }
 
@@ -152,15 +172,8 @@ std::int32_t DiagnosticsLog::FlushAndClear() {
 std::int32_t DiagnosticsLog::WriteListBoxContents() {
     const bool wasBusy = busy_;
     busy_ = true;
-    Silently([&] {
-        AddTimeStamp("");
-        std::string block;
-        for (const std::string& line : lines_) block += line + "\r\n" + "\r\n";
-        // A failed write keeps the bytes for the next one rather than losing them.
-        unwritten_ += block;
-        rotateBefore(unwritten_.size());
-        if (appendToFile(options_.file, unwritten_)) unwritten_.clear();
-    });
+    // The lines are in the file already: the closing time stamp ends the block.
+    Silently([&] { AddTimeStamp(""); });
     busy_ = wasBusy;
     return 0;
 }
@@ -170,11 +183,12 @@ std::string DiagnosticsLog::PreviousFile(const std::string& file) {
     return (path.parent_path() / (path.stem().string() + " previous" + path.extension().string())).string();
 }
 
-void DiagnosticsLog::rotateBefore(std::size_t bytes) {
+bool DiagnosticsLog::rotateBefore(std::size_t bytes) {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(options_.file, ec);
-    if (ec || size == 0 || size + bytes <= options_.rotateBytes) return;
+    if (ec || size == 0 || size + bytes <= options_.rotateBytes) return false;
     std::filesystem::rename(options_.file, PreviousFile(options_.file), ec);
+    return !ec;
 }
 
 void DiagnosticsLog::ClearListBox() {
@@ -231,10 +245,12 @@ void DiagnosticsLog::setSelected(int index) {
 }
 
 void DiagnosticsLog::insertLine(int index, const std::string& text) {
-    if (index < 0 || index > static_cast<int>(lines_.size())) {
-        lines_.push_back(text);
+    if (index < 0 || index >= static_cast<int>(lines_.size())) {
+        append(text);
     } else {
         lines_.insert(lines_.begin() + index, text);
+        // The lines after it are in the file already: the note follows them there.
+        writeOut(text + "\r\n" + "\r\n");
     }
     changed();
 }

@@ -83,7 +83,12 @@ TEST_F(DiagnosticsLogTest, TheThousandthLineWritesTheListByteExactly) {
     EXPECT_TRUE(log.saveEnabled());
     EXPECT_TRUE(log.clearEnabled());
     EXPECT_EQ(log.selected(), 998);
-    EXPECT_FALSE(platform::files::Exists(log.file()));
+    // Every line is in the file as soon as it is added: a program that dies loses none.
+    const std::string soFar = FileText(log.file());
+    EXPECT_EQ(soFar.rfind("Parvex Diagnostics for  Sunday, Dec 13 2026 10:05:09\r\n\r\n", 0), 0u);
+    const std::string lastSoFar = "line 998\r\n\r\nline 999\r\n\r\n";
+    ASSERT_GT(soFar.size(), lastSoFar.size());
+    EXPECT_EQ(soFar.substr(soFar.size() - lastSoFar.size()), lastSoFar);
 
     clock.Advance(3'725'000);  // one hour, two minutes, five seconds later
     log.AddString("line 1000");
@@ -96,7 +101,10 @@ TEST_F(DiagnosticsLogTest, TheThousandthLineWritesTheListByteExactly) {
         "PIB_OSVI: Operating System: Linux 6.1  Build Number: 0  #1 SMP\r\n\r\n";
     for (int i = 5; i <= 1000; ++i) expected += "line " + std::to_string(i) + "\r\n\r\n";
     expected += " Sunday, Dec 13 2026 11:07:14\r\n\r\n";
-    EXPECT_EQ(FileText(log.file()), expected);
+    // The new list's header follows at once.
+    std::string newHeader;
+    for (const std::string& line : Header("Sunday, Dec 13 2026 11:07:14")) newHeader += line + "\r\n\r\n";
+    EXPECT_EQ(FileText(log.file()), expected + newHeader);
 
     EXPECT_EQ(log.lines(), Header("Sunday, Dec 13 2026 11:07:14"));
     EXPECT_FALSE(log.saveEnabled());
@@ -107,7 +115,7 @@ TEST_F(DiagnosticsLogTest, TheThousandthLineWritesTheListByteExactly) {
     log.FlushAndClear();
     const std::string all = FileText(log.file());
     EXPECT_EQ(all.substr(0, expected.size()), expected);
-    const std::string tail = "after\r\n\r\n Sunday, Dec 13 2026 11:07:14\r\n\r\n";
+    const std::string tail = "after\r\n\r\n Sunday, Dec 13 2026 11:07:14\r\n\r\n" + newHeader;
     ASSERT_GT(all.size(), tail.size());
     EXPECT_EQ(all.substr(all.size() - tail.size()), tail);
 }
@@ -159,7 +167,8 @@ TEST_F(DiagnosticsLogTest, WeeklyBackupUsesTheFirstHeaderDate) {
     log.AddString("pending");
     log.AutoBackup();
     const std::string backup = folder.file("Diags") + "/ZeltDiags 13-Dec-26.txt";
-    EXPECT_FALSE(platform::files::Exists(log.file()));
+    // A new file, begun by the new list's header.
+    EXPECT_EQ(FileText(log.file()).rfind("Parvex Diagnostics for  Sunday, Dec 13 2026 10:05:09\r\n", 0), 0u);
     const std::string moved = FileText(backup);
     EXPECT_EQ(moved.substr(0, old.size()), old);
     EXPECT_NE(moved.find("pending\r\n\r\n"), std::string::npos);
@@ -211,6 +220,7 @@ TEST_F(DiagnosticsLogTest, WindowLoadAddClearSaveAndClose) {
     EXPECT_EQ(form.log().lines().size(), 4u);
 
     form.log().AddString("fault");
+    EXPECT_NE(FileText(form.log().file()).find("fault\r\n\r\n"), std::string::npos);
     form.txtDiagsDisplay_Change("note");
     EXPECT_TRUE(form.addEnabled());
     form.pbDiagsDisplayAdd_Click();  // before the selected (last) line
@@ -224,9 +234,10 @@ TEST_F(DiagnosticsLogTest, WindowLoadAddClearSaveAndClose) {
     EXPECT_EQ(capture.boxes().at(0).text, "Save list box contents first?");
     EXPECT_EQ(capture.boxes().at(0).style & 7, mb::YesNoCancel);
     EXPECT_EQ(form.log().lines().size(), 6u);
-    form.pbDiagsDisplayClear_Click();  // Yes: written, then cleared
+    form.pbDiagsDisplayClear_Click();  // Yes: the block closed, then cleared
     EXPECT_EQ(form.log().lines().size(), 4u);
-    EXPECT_NE(FileText(form.log().file()).find("note\r\n\r\nfault\r\n\r\n"), std::string::npos);
+    // The note follows the line already in the file.
+    EXPECT_NE(FileText(form.log().file()).find("fault\r\n\r\nnote\r\n\r\n "), std::string::npos);
 
     form.setVisible(true);
     bool cancel = false;

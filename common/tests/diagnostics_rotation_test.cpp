@@ -52,8 +52,11 @@ TEST(DiagnosticsRotation, TheFileRotatesAtItsSizeKeepingThePreviousOne) {
         EXPECT_LE(size, options.rotateBytes) << i;
         if (size < last) {
             ++rotations;
-            // The file that was moved aside is whole: it ends where the last write ended.
-            EXPECT_EQ(SizeOf(previous), last) << i;
+            // The file that was moved aside is whole: it ends with a whole entry, after
+            // everything seen in it before.
+            EXPECT_GE(SizeOf(previous), last) << i;
+            const std::string moved = FileText(previous);
+            EXPECT_EQ(moved.substr(moved.size() - 4), "\r\n\r\n") << i;
             // The new file starts with a header, so the weekly backup can still date it.
             int year = 0, month = 0, day = 0;
             const std::string text = FileText(options.file);

@@ -32,6 +32,7 @@ void box(const std::string& text) {
 std::int32_t RunState::rtuLoadRunListPcol(const protocol::TODocRec& doc, const std::string& displayName,
                                           std::int32_t durationSeconds, std::int16_t runType) {
     return common::Trapped(" rtuLoadRunListPcol", [&]() -> std::int32_t {
+        rtuCheckRunLeftEnded(true);
         RunSlotRec& slot = slots_[0];
         const std::int32_t remembered = slot.State;
         switch (remembered) {

@@ -1,5 +1,6 @@
 #include "common/checked_index.h"
 #include "common/failure.h"
+#include "common/library_clock.h"
 #include "platform/ui_service.h"
 #include "protocol/to_buffer_mngr.h"
 #include "run/run_state.h"
@@ -12,9 +13,10 @@ namespace {
 using namespace modRunTimeExec;
 
 constexpr const char* kRunStartedBeforeText =
-    "A protocol is running on the instrument.  It was started before this program.\r\n"
+    "A protocol is running on the instrument.  It was started before this program, and its readings "
+    "are no longer collected.\r\n"
     "Stop the protocol on the instrument now?\r\n"
-    "(No lets the run go on; a new run can begin once it has ended.)";
+    "(No lets the run go on; Begin Run and Data Analysis wait for its end.)";
 constexpr const char* kRunNotStoppedText =
     "The protocol on the instrument could not be stopped.  Stop it on the instrument, then choose "
     "Initialize Instrument.";
@@ -56,7 +58,10 @@ void RunState::rtuOfferToStopRunStartedBefore() {
             kRunStartedBeforeText,
             platform::mb::YesNo | platform::mb::Exclamation | platform::mb::DefaultButton2,
             platform::kProgramTitle);
-        if (answer != platform::mb::IdYes) return;
+        if (answer != platform::mb::IdYes) {
+            runLeftGoesOn_ = true;
+            return;
+        }
         ClearRemoteError();
         ResetHead(0);
         CheckRemoteError();
@@ -169,8 +174,34 @@ const RunListRec& RunState::RunList(int index) const {
 }
 
 bool RunState::IsProtocolRunning(std::int16_t head) {
+    if (head == 0 && runLeftGoesOn_) rtuCheckRunLeftEnded(false);
     // Only block 1 is steered: the second head never runs a protocol of ours.
     return head == 0 && protocolRunning_;
+}
+
+void RunState::rtuCheckRunLeftEnded(bool now) {
+    const std::int64_t t = common::LibrarySystemTime();
+    if (!runLeftGoesOn_ || (!now && t == runLeftCheckedAt_)) return;
+    runLeftCheckedAt_ = t;
+    common::TrappedVoid(" rtuCheckRunLeftEnded", [&] {
+        for (int i = 0; i < kInstrumentSlots; ++i) {
+            if (slots_[static_cast<std::size_t>(i)].State != common::SlotActiveAtStart) continue;
+            ClearRemoteError();
+            bool active = false;
+            const std::int32_t status = QuerySlotActive(active, 0, i);
+            // An instrument that does not answer has not told us the run ended.
+            if (CheckRemoteError() != 0 || status != 0 || active) return;
+        }
+        for (int i = 0; i < kInstrumentSlots; ++i) {
+            RunSlotRec& slot = slots_[static_cast<std::size_t>(i)];
+            if (slot.State != common::SlotActiveAtStart) continue;
+            slot.State = common::SlotIdle;
+            slot.ProtocolName.clear();
+            slotFoundInactive(i);
+        }
+        runLeftGoesOn_ = false;
+        SetProtocolRunningFlag(false);
+    });
 }
 
 }  // namespace run

@@ -190,6 +190,10 @@ bool RunPoller::rtuTerminateRun(bool saveData) {
                 view.SetStatusPanelText(3, "Run State: Unknown");
                 result = false;
                 run_.rtuEnableRunButtons(false);
+                // The poll has stopped: whatever the instrument still does, no run of the
+                // program goes on, and the analysis windows are as after a run.
+                run_.SetProtocolRunningFlag(false);
+                run_.CurrentRun().RunState = 0;
             }
         } else {
             run_.rtuInitializeSlots();

@@ -519,6 +519,8 @@ TEST_F(RunPollTest, TerminationCasesAndItsLatch) {
         EXPECT_EQ(view.buttons.count("m_picRunProtocol") ? view.buttons["m_picRunProtocol"] : false,
                   c.buttons);
         EXPECT_EQ(view.panels.end() != std::find(view.panels.begin(), view.panels.end(), "2:"), true);
+        // No run of the program goes on, answered or not: the analysis is as after a run.
+        EXPECT_FALSE(state.IsProtocolRunning(0));
         // A second termination in the same run does nothing more.
         const std::size_t callsBefore = FakeInstrument::calls.size();
         view.panels.clear();

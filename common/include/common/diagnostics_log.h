@@ -1,5 +1,6 @@
 // The diagnostics log: lines kept in memory and appended to the diagnostics file
-// every 1000 lines, after every fault, on Save and when the program ends. Each
+// as they come; the list starts afresh every 1000 lines, after every fault, on Save
+// and when the program ends. Each
 // list starts with a header (a time stamp and the platform lines) and each flush
 // ends with a closing time stamp; every entry is followed by an empty line. About
 // once a week the file is moved into the backup folder under a dated name; a
@@ -60,8 +61,8 @@ public:
     std::string FormatTimeOnly() const;
     // Writes the list and starts a new one with the header.
     std::int32_t FlushAndClear();
-    // Adds the closing time stamp and appends the list to the file. Lines that
-    // cannot be written are kept and go with the next write.
+    // Adds the closing time stamp, which ends the list's block in the file. Lines
+    // that cannot be written are kept and go with the next write.
     std::int32_t WriteListBoxContents();
     // Empties the list and starts it with the header; Clear and Save are disabled.
     void ClearListBox();
@@ -75,6 +76,7 @@ public:
     int selected() const { return selected_; }
     void setSelected(int index);
     // Inserts a manual line before `index` (appends when index is -1); not counted.
+    // In the file it follows the lines already written.
     void insertLine(int index, const std::string& text);
     bool clearEnabled() const { return clearEnabled_; }
     bool saveEnabled() const { return saveEnabled_; }
@@ -91,7 +93,11 @@ public:
 private:
     std::int64_t now() const;
     void changed();
-    void rotateBefore(std::size_t bytes);
+    // True when the file was moved aside.
+    bool rotateBefore(std::size_t bytes);
+    // A line added to the list and written to the file.
+    void append(std::string line);
+    void writeOut(const std::string& bytes);
 
     Options options_;
     std::vector<std::string> lines_;

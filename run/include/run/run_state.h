@@ -108,7 +108,8 @@ public:
     void rtuInitializeSlots();
     // At start-up: a slot found running was started before this program (a program
     // killed during its run, or the instrument's own keys). The user is told and may
-    // stop it on the instrument; otherwise it runs on and a run is refused until it ends.
+    // stop it on the instrument; otherwise it runs on, its readings collected by no one,
+    // and a run and the analysis of data wait until it ends.
     void rtuOfferToStopRunStartedBefore();
     // 0, 1202 (a slot runs that the program holds idle) or 1203 (the wanted slot runs).
     std::int32_t rtuGetSlotsReadyForRun(std::int16_t wanted, std::int16_t& found);
@@ -184,6 +185,9 @@ private:
     void panel(const std::string& text) { view_->SetStatusPanelText(3, text); }
     // Slot 0 found empty on the instrument: a run entry still marked running is stale.
     void slotFoundInactive(int slot);
+    // While a run left from before this program goes on: once its slots are found
+    // empty (at most once a second unless `now`), they are idle and nothing runs.
+    void rtuCheckRunLeftEnded(bool now);
 
     RunView* view_;
     CameraControl* camera_;
@@ -203,6 +207,9 @@ private:
     std::int16_t currentRunIndex_ = 0;
     std::int16_t instStatus_ = 0;
     bool protocolRunning_ = false;
+    // The user let a run started before this program go on.
+    bool runLeftGoesOn_ = false;
+    std::int64_t runLeftCheckedAt_ = -1;
     std::string runDataFileName_;
 };
 

@@ -1,0 +1,241 @@
+// Runs cut off on tcsim, the simulated thermal cycler as a program of its own:
+// the program killed (SIGKILL) during its run and started again, and tcsim killed
+// during a run of the program.
+#include "ShellProgram.h"
+
+#include "frmDiagnosticsMngrView.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "program_home.h"
+#include "run_documents.h"
+#include "tcsim_process.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QTest>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace mb = platform::mb;
+
+// A 0:30 step lasts a second.
+constexpr const char* kTimeFactor = "30";
+// The child's terminal of tcsim, and where it reports.
+constexpr const char* kChildDevice = "PARVEX_KILLED_CHILD_DEVICE";
+constexpr const char* kChildReport = "PARVEX_KILLED_CHILD_REPORT";
+constexpr const char* kChildHome = "PARVEX_KILLED_CHILD_HOME";
+constexpr const char* kName = "Killed";
+
+std::string UserFile(const std::string& name) {
+    return platform::paths::Join(platform::paths::UserFolder(), name);
+}
+
+// Forty cycles of a minute, read at 60 degrees: about 80 seconds at the time factor.
+void WriteRunDocuments() {
+    ASSERT_FALSE(runroad::WriteProtocol(kName, runroad::CollectingProtocol(40, 30)).empty());
+    ASSERT_FALSE(runroad::WritePlate(kName, 4).empty());
+}
+
+class KilledDuringARun : public runroad::ProgramOnTcsim {
+protected:
+    KilledDuringARun() : ProgramOnTcsim(kTimeFactor) {}
+
+    // This test program run again as the program killed: its run begun on tcsim,
+    // then reporting the diagnostics lines it shows and "ready" before it waits.
+    pid_t StartKilledProgram(std::FILE*& report) {
+        int out[2];
+        if (::pipe(out) != 0) return -1;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::close(out[0]);
+            const int log = ::open(folder.file("killed.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(log, 1);
+            ::dup2(log, 2);
+            ::setenv(kChildDevice, device.c_str(), 1);
+            ::setenv(kChildReport, std::to_string(out[1]).c_str(), 1);
+            ::setenv(kChildHome, std::getenv("PARVEX_HOME"), 1);
+            ::execl("/proc/self/exe", "killed", "--gtest_filter=KilledProgram.RunsUntilKilled",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        report = ::fdopen(out[0], "r");
+        return pid;
+    }
+    std::string ChildLog() {
+        std::string text;
+        platform::files::ReadWholeFile(folder.file("killed.log"), text);
+        return text;
+    }
+};
+
+TEST_F(KilledDuringARun, TheNextStartSaysTheReadingsAreNoLongerCollectedAndYesFreesAnalysisAndRuns) {
+    std::FILE* report = nullptr;
+    const pid_t killed = StartKilledProgram(report);
+    ASSERT_GT(killed, 0);
+    ASSERT_NE(report, nullptr);
+    std::vector<std::string> logged;
+    bool ready = false;
+    char line[4096];
+    while (!ready && std::fgets(line, sizeof line, report) != nullptr) {
+        std::string text(line);
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        if (text == "ready")
+            ready = true;
+        else
+            logged.push_back(text);
+    }
+    std::fclose(report);
+    if (!ready) ::kill(killed, SIGKILL);
+    ASSERT_TRUE(ready) << ChildLog();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_EQ(::kill(killed, SIGKILL), 0);
+    int status = 0;
+    ::waitpid(killed, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << ChildLog();
+
+    // What the killed program logged up to a second before it died is in the file.
+    std::string diagnostics;
+    ASSERT_EQ(platform::files::ReadWholeFile(platform::paths::DiagnosticsFile(), diagnostics), 0);
+    ASSERT_GT(logged.size(), 4u);
+    for (const std::string& l : logged) EXPECT_NE(diagnostics.find(l + "\r\n\r\n"), std::string::npos) << l;
+
+    // Started again: the run left on the instrument is told for what it is, and stopped.
+    shell::ui::ShellProgram program;
+    platform::SetUi(&ui.ui);
+    ui.ui.boxAnswers = {mb::IdYes};
+    ASSERT_TRUE(program.RunStartUp());
+    const std::vector<std::string> asked = BoxesWith("A protocol is running on the instrument.");
+    ASSERT_EQ(asked.size(), 1u) << Shown();
+    EXPECT_NE(asked[0].find("its readings are no longer collected"), std::string::npos) << asked[0];
+    EXPECT_NE(asked[0].find("Begin Run and Data Analysis wait for its end"), std::string::npos) << asked[0];
+    EXPECT_FALSE(program.Run().IsProtocolRunning(0));
+    ui.ui.boxes.clear();
+
+    // The killed run's saved data open in Data Analysis ...
+    const std::string killedData = std::string(kName) + ".odm";
+    shell::testing::OpenThroughTheLibrary(program, killedData, Shown());
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(program.App().Analyst().Record().FilePath, UserFile(killedData));
+    EXPECT_GT(program.App().Analyst().QueryODMasterRecQCDataCount(0), 0);
+
+    // ... and a new run begins.
+    ui.ui.boxes.clear();
+    RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo");
+    ClickBeginRun(program, UserFile("After the kill.odm"));
+    EXPECT_TRUE(BoxesWith("rtuLoadRunListPcol").empty()) << Shown();
+    QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(ClickInRunTimeCentral(program, "picRunPcolStopB1"));
+    ASSERT_NO_FATAL_FAILURE(EndRun(program));
+    WaitFor([&] { return !program.RunTimeCentral().tmrGetHeadStatus.Enabled(); }, 30);
+    EXPECT_FALSE(program.RunTimeCentral().tmrGetHeadStatus.Enabled()) << Shown();
+}
+
+// The program killed by the test above; skipped unless that test runs it.
+class KilledProgram : public runroad::ProgramOnCycler {
+protected:
+    KilledProgram() : ProgramOnCycler(false) {}
+};
+
+TEST_F(KilledProgram, RunsUntilKilled) {
+    const char* device = std::getenv(kChildDevice);
+    const char* reportFd = std::getenv(kChildReport);
+    const char* home = std::getenv(kChildHome);
+    if (device == nullptr || reportFd == nullptr || home == nullptr)
+        GTEST_SKIP() << "run by KilledDuringARun only";
+    ::setenv("PARVEX_HOME", home, 1);
+    std::FILE* report = ::fdopen(std::atoi(reportFd), "w");
+    ASSERT_NE(report, nullptr);
+    ConnectTo(device);
+    shell::ui::ShellProgram program;
+    Start(program, false, true);
+    WriteRunDocuments();
+    const std::string data = UserFile(std::string(kName) + ".odm");
+    RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo");
+    ClickBeginRun(program, data);
+    ASSERT_FALSE(HasFatalFailure());
+    // Until the run has saved readings.
+    runroad::WaitInRealTime(
+        [&] {
+            return program.App().Analyst().QueryODMasterRecQCDataCount(0) >= 2 &&
+                   !program.App().Analyst().QueryODMasterRecDirtyState(0) && platform::files::Exists(data);
+        },
+        60);
+    ASSERT_TRUE(platform::files::Exists(data)) << Shown();
+
+    auto* diagnostics = program.MainView().findChild<frmDiagnosticsMngrView*>();
+    ASSERT_NE(diagnostics, nullptr);
+    for (int i = 0; i < diagnostics->lbDiagsDisplay->count(); ++i)
+        std::fprintf(report, "%s\n", diagnostics->lbDiagsDisplay->item(i)->text().toStdString().c_str());
+    std::fprintf(report, "ready\n");
+    std::fflush(report);
+    // The run goes on until the test kills this program.
+    runroad::WaitInRealTime([] { return false; }, 120);
+}
+
+// tcsim killed during a run: after the two boxes of the lost instrument, Data
+// Analysis is as after any finished run.
+class TcsimKilled : public runroad::ProgramOnTcsim {
+protected:
+    TcsimKilled() : ProgramOnTcsim(kTimeFactor) {}
+};
+
+TEST_F(TcsimKilled, AfterTheLostInstrumentTheAnalysisControlsAreEnabledAndNoProgressIsLeft) {
+    shell::ui::ShellProgram program;
+    Start(program, false, true);
+    WriteRunDocuments();
+    RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo");
+    ClickBeginRun(program, UserFile(std::string(kName) + ".odm"));
+    runtime::frmInstrument& central = program.RunTimeCentral();
+    analysis::DataAnalyst& analyst = program.App().Analyst();
+    WaitFor([&] { return analyst.QueryODMasterRecQCDataCount(0) >= 2; }, 60);
+    ASSERT_GE(analyst.QueryODMasterRecQCDataCount(0), 2) << Shown();
+    // The user watches the run's analysis.
+    QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::DataAnalysis), Qt::LeftButton);
+    QTest::qWait(500);
+
+    StopTcsim(SIGKILL);
+    WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 30);
+    ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << Shown();
+    EXPECT_EQ(BoxesWith("rtuGetHeadStatus: Run being terminated").size(), 1u) << Shown();
+    EXPECT_EQ(BoxesWith("Instrument is not responding").size(), 1u) << Shown();
+    QTest::qWait(500);
+    QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::DataAnalysis), Qt::LeftButton);
+    QTest::qWait(500);
+
+    // The user picks another analysis mode: the run is over for the window too.
+    auto* mode = program.MainView().findChild<QComboBox*>("cbNoiseReductionBaseLine");
+    ASSERT_NE(mode, nullptr);
+    ASSERT_TRUE(mode->isEnabled());
+    ASSERT_GT(mode->count(), 1);
+    mode->setFocus();
+    QTest::keyClick(mode, mode->currentIndex() > 0 ? Qt::Key_Up : Qt::Key_Down);
+    QTest::qWait(500);
+    for (const char* name :
+         {"picReportViewerPCRQC", "picSelectWells", "cbNoiseReductionBaseLine", "picToggleChartView"}) {
+        auto* control = program.MainView().findChild<QWidget*>(name);
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_TRUE(control->isEnabled()) << name << "\n" << Shown();
+    }
+    EXPECT_FALSE(program.App().Progress().Visible());
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->isVisible() && window->windowTitle() == "Operation: Percent Complete");
+}
+
+}  // namespace

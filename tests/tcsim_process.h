@@ -1,0 +1,99 @@
+// The assembled program on tcsim, the simulated thermal cycler started as a program
+// of its own as the run script starts it.
+#pragma once
+
+#include "program_on_cycler.h"
+
+#include <QTest>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace runroad {
+
+// The Qt event loop, and with it the program's poll timer, until `done` or `seconds`
+// of real time.
+template <class Done>
+void WaitInRealTime(Done done, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < until) QTest::qWait(50);
+}
+
+class ProgramOnTcsim : public ProgramOnCycler {
+protected:
+    // `timeFactor`: simulated time that many times real time.
+    explicit ProgramOnTcsim(const char* timeFactor) : ProgramOnCycler(false), timeFactor_(timeFactor) {}
+
+    void SetUp() override {
+        ProgramOnCycler::SetUp();
+        if (HasFatalFailure()) return;
+        device = StartTcsim();
+        ASSERT_EQ(device.rfind("/dev/pts/", 0), 0u) << "tcsim printed \"" << device << "\"";
+        ConnectTo(device);
+    }
+    void TearDown() override {
+        ProgramOnCycler::TearDown();
+        StopTcsim(SIGTERM);
+        if (output_ != nullptr) std::fclose(output_);
+    }
+
+    // tcsim ended by `signal` (SIGKILL: as when it dies).
+    void StopTcsim(int signal) {
+        if (tcsim_ <= 0) return;
+        ::kill(tcsim_, signal);
+        int status = 0;
+        ::waitpid(tcsim_, &status, 0);
+        tcsim_ = -1;
+    }
+
+    // The Qt event loop, and with it the program's poll timer, until `done` or
+    // `seconds` of real time.
+    template <class Done>
+    static void WaitFor(Done done, double seconds) {
+        WaitInRealTime(done, seconds);
+    }
+
+    std::string device;  // the terminal tcsim serves
+
+private:
+    // tcsim started; answers the first line it prints (its terminal), empty if none.
+    std::string StartTcsim() {
+        int out[2];
+        if (::pipe(out) != 0) return {};
+        tcsim_ = ::fork();
+        if (tcsim_ == 0) {
+            // Stopped with the test, even when it dies before its TearDown.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            ::close(out[1]);
+            ::execl(TCSIM_PATH, "tcsim", "--time-factor", timeFactor_, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        if (tcsim_ < 0) {
+            ::close(out[0]);
+            return {};
+        }
+        output_ = ::fdopen(out[0], "r");
+        char line[256] = {};
+        if (output_ == nullptr || std::fgets(line, sizeof line, output_) == nullptr) return {};
+        std::string path(line);
+        if (!path.empty() && path.back() == '\n') path.pop_back();
+        return path;
+    }
+
+    const char* timeFactor_;
+    pid_t tcsim_ = -1;
+    std::FILE* output_ = nullptr;
+};
+
+}  // namespace runroad
