@@ -207,7 +207,8 @@ TEST_F(AnalysisRoad, AfterARegularRunTheEndPointPageOffersModifyWellFactors) {
     const std::string pwf = platform::paths::Join(platform::paths::UserFolder(), "PersistentWF.ini");
     ASSERT_EQ(platform::files::WriteFileAtomic(pwf, ini), 0);
 
-    QTest::mouseClick(program.NavigationBarView().Picture(NavModule::DataAnalysis), Qt::LeftButton);
+    if (!program.Module("frmData")->IsVisible())
+        QTest::mouseClick(program.NavigationBarView().Picture(NavModule::DataAnalysis), Qt::LeftButton);
     ASSERT_TRUE(program.Module("frmData")->IsVisible()) << Shown();
     auto* tabs = Widget<QTabBar>(program, "frmData", "tabstripData");
     ASSERT_NE(tabs, nullptr);

@@ -338,8 +338,7 @@ TEST_F(BusyPointerTest, TheEndPointDataWindowPanelFollowsANewDataWindow) {
     const std::string before = endPoint.staEPAInfo[1].text;
     ASSERT_EQ(before, amp.StatusBarDA[1]);
 
-    // The chart's menu: "S&et Data Analysis Window...", then the window at the
-    // beginning of the cycle, OK.
+    // The chart's menu: "S&et Data Analysis Window...", then a width of 50%, OK.
     QTabBar* tabs = DataTabs();
     ASSERT_EQ(tabs->currentIndex(), dataanalysis::kTabQuantification - 1);
     auto* ampView = Find<amplification::ui::frmDDPCRAmpCycleView>();
@@ -350,11 +349,12 @@ TEST_F(BusyPointerTest, TheEndPointDataWindowPanelFollowsANewDataWindow) {
         QTimer::singleShot(0, [&] {
             QWidget* dialog = QApplication::activeModalWidget();
             ASSERT_NE(dialog, nullptr);
-            for (auto* option : dialog->findChildren<QRadioButton*>())
-                if (option->text() == "Beginning of Cycle") {
-                    QTest::mouseClick(option, Qt::LeftButton);
-                    chosen = option->isChecked();
-                }
+            auto* width = dialog->findChild<QLineEdit*>();
+            ASSERT_NE(width, nullptr);
+            width->setFocus();
+            width->selectAll();
+            QTest::keyClicks(width, "50");
+            chosen = width->text() == "50";
             for (auto* button : dialog->findChildren<QPushButton*>())
                 if (button->text() == "OK") QTest::mouseClick(button, Qt::LeftButton);
         });
