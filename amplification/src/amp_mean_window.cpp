@@ -205,7 +205,10 @@ void frmDDPCRAmpCycle::UserChangedMeanWIndow(std::int32_t bits) {
                                                     (bits & kMeanWindowScanChanged) != 0));
         if (needed) {
             m_bDataChanged = true;
+            // The panels read the new window from the settings row.
+            updateSettingsRow();
             UpdateStatusBarDA(2, 1);
+            endPoint_->UpdateStatusBarEPA(2, 1);
             Amp().RedrawPCRChart(0);
         }
         const int index = cbNoiseReductionBaseLine.ListIndex();

@@ -49,9 +49,6 @@ Program::Program(platform::Clock& clock)
     meltPage_ = std::make_unique<meltcurve::MeltCurvePage>(*meltCurve_);
     // Loaded at once: the analysis draws into it before the Data Analysis window is shown.
     meltCurve_->Form_Load();
-    dataTabs_ = std::make_unique<ProgramDataTabs>(DataTabWindows{*analyst_, *coordinator_, *dataWindow_,
-                                                                 *viewSave_, *amplification_, *meltCurve_,
-                                                                 *endPoint_, *settings_, progress_});
     plates_ = std::make_unique<platesetup::PlateEditor>(platesetup::PSDocuments());
     workshop_ = std::make_unique<workshop::frmEdit>(protocols_, *plates_);
     runPlate_ = std::make_unique<platesetup::PlateRunSource>(*plates_, protocols_.runPrep);
@@ -65,6 +62,9 @@ Program::Program(platform::Clock& clock)
         LibraryEngine{*analyst_, *amp_, *thresholdMethod_, *coordinator_, *amplification_, *meltCurve_,
                       *endPoint_, traceStyles_, run_->State()},
         protocols_, *plates_, platform::paths::ProgramFolder());
+    dataTabs_ = std::make_unique<ProgramDataTabs>(
+        DataTabWindows{*analyst_, *coordinator_, *dataWindow_, *viewSave_, *amplification_, *meltCurve_,
+                       *endPoint_, *settings_, progress_, library_->Form().g_bNewDataLoading});
     endPointSettings_ = std::make_unique<EndPointSettingsTexts>(*settings_);
     endPointRunKind_ = std::make_unique<EndPointRunKind>(*coordinator_);
     wellFactorLog_ = std::make_unique<imaging::PWFWellFactorLog>(*analyst_, *pwfDialog_);
@@ -208,13 +208,28 @@ bool Program::QuerySaveOnExit() {
 std::int32_t LibraryRunOpening::OpenSavedRun(const std::string& path) {
     // A persistent well-factor collection keeps its data in the temporary folder.
     if (state_.rtuQueryPcolRunType() != protocol::runtype::Regular) return 0;
-    return program_.OpenDataFile(path);
+    // Only a file the user opens hides the end-point window's Modify Well Factors:
+    // the end of a run leaves it as it was.
+    endpoint::frmEndPointAnalysis& endPoint = program_.EndPointWindow();
+    const bool modifyWellFactors = endPoint.chkbxModifyPWFFile.visible;
+    const std::int32_t status = program_.OpenDataFile(path);
+    if (endPoint.chkbxModifyPWFFile.visible != modifyWellFactors) {
+        endPoint.chkbxModifyPWFFile.visible = modifyWellFactors;
+        endPoint.Changed.Raise();
+    }
+    return status;
 }
 
 std::int32_t Program::OpenDataFile(const std::string& path) {
     // The data open into the Data Analysis window: it loads first, as the shell's start-up does.
     if (!dataWindow_->Loaded()) dataWindow_->Form_Load(&pictureKeys_);
     return library_->Form().SetFileNameAndLoadOPD(path);
+}
+
+void Program::SetBusyPointer(common::BusyPointer& pointer) {
+    amplification_->SetBusyPointer(pointer);
+    meltCurve_->SetBusyPointer(pointer);
+    endPoint_->SetBusyPointer(pointer);
 }
 
 std::vector<RoleEntry> Program::Roles() {
@@ -284,6 +299,8 @@ std::vector<RoleEntry> Program::Roles() {
     add("Amplification.pendingWells", common::IsNullRole(amplification_->PendingWells()));
     add("Amplification.endPoint", common::IsNullRole(amplification_->EndPoint()));
     add("Amplification.busyPointer", common::IsNullRole(amplification_->BusyPointerRole()));
+    add("Melt.busyPointer", common::IsNullRole(meltCurve_->BusyPointerRole()));
+    add("EndPoint.busyPointer", common::IsNullRole(endPoint_->BusyPointerRole()));
     add("Melt.pendingWells", common::IsNullRole(meltCurve_->PendingWells()));
     add("Melt.amplification", common::IsNullRole(meltCurve_->AmplificationWindow()));
 

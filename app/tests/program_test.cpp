@@ -55,6 +55,8 @@ const std::set<std::string> kStillNull = {
     "Reports.host",
     // The program-wide pointer is the Qt shell's.
     "Amplification.busyPointer",
+    "Melt.busyPointer",
+    "EndPoint.busyPointer",
     // The persistent well-factor dialog's view is the Qt shell's.
     "WellFactors.window",
 };

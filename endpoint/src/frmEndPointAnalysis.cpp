@@ -174,7 +174,7 @@ void frmEndPointAnalysis::EndPointAnalyzeClick() {
         UpdateWellAnalysisDisplay(false, false);
         m_picEPAReports.SetPictureEnabled(true);
     });
-    if (!ok) mousePointer = 0;
+    if (!ok) SetMousePointer(0);
     Changed.Raise();
 }
 
@@ -224,6 +224,14 @@ void frmEndPointAnalysis::chkbxModifyPWFFile_Click() {
     chkbxModifyPWFFile.value = false;
     SetMousePointer(0);
     Changed.Raise();
+}
+
+void frmEndPointAnalysis::SetMousePointer(std::int32_t pointer) {
+    common::TrappedVoid("SetMousePointer", [&] {
+        mousePointer = pointer;
+        if (pointer == kHourglass) busyPointer_->ShowBusy(true);
+        if (pointer == 0) busyPointer_->ShowBusy(false);
+    });
 }
 
 void frmEndPointAnalysis::UpdateData() {

@@ -328,6 +328,8 @@ std::int32_t frmLibrary::LoadOPD() {
         // Nothing previewed is nothing to analyse.
         const std::int32_t status = path.empty() ? kStatusCannotOpen : data.LoadDAWithOPDFile(path);
         if (status != 0) {
+            // A refused load is over too: nothing is left loading.
+            g_bNewDataLoading = false;
             data.HideProgress();
             giveBack();
             return status;

@@ -301,7 +301,10 @@ TEST_F(PostRunTab, AnalyzeDataActivatesDataAnalysisByTheAnalysisMode) {
 TEST_F(PostRunTab, AFailedOrDeclinedLoadGivesTheChartsAndThePointerBack) {
     Loaded();
     analysis.loadStatus = 1061;
+    // The load had begun (the analysis reset the Library's variables): it is over now.
+    library->g_bNewDataLoading = true;
     EXPECT_EQ(library->LoadOPD(), 1061);
+    EXPECT_FALSE(library->g_bNewDataLoading);
     EXPECT_EQ(analysis.calls, (std::vector<std::string>{"repaint off", "pointer 11", "hide baselines",
                                                         "button off", "no override", "load",
                                                         "progress hidden", "repaint on", "pointer 0"}));

@@ -350,6 +350,9 @@ void frmDDMeltCurve::CleanUp(bool cleanAllVariables) {
 
 void frmDDMeltCurve::SetMousePointer(std::int32_t pointer) {
     mousePointer_ = pointer;
+    // The hourglass holds over the whole program; the arrows stay on the chart.
+    if (pointer == kPointerHourglass) busyPointer_->ShowBusy(true);
+    if (pointer == kPointerDefault) busyPointer_->ShowBusy(false);
 }
 
 void frmDDMeltCurve::SetRepaintSuspended(bool suspended) {

@@ -311,7 +311,7 @@ private:
 ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     : program_(std::make_unique<app::Program>(clock)) {
     previousUi_ = platform::SetUi(&ui_);
-    program_->Amplification().SetBusyPointer(waitCursor_);
+    program_->SetBusyPointer(waitCursor_);
     diagnosticsForm_ = std::make_unique<common::frmDiagnosticsMngr>(common::DiagnosticsLog::ProgramOptions());
     diagnosticsOnDemand_ = std::make_unique<DiagnosticsOnDemand>([this] { diagnostics_->Load(); });
     previousDiagnostics_ = common::SetDiagnostics(diagnosticsOnDemand_.get());

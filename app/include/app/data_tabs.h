@@ -26,6 +26,8 @@ struct DataTabWindows {
     endpoint::frmEndPointAnalysis& endPoint;
     dataanalysis::frmDDThresholdParams& settings;
     common::frmProgressBar& progress;
+    // The Library's flag of a data file being opened for analysis.
+    const bool& libraryLoading;
 };
 
 class ProgramDataTabs final : public dataanalysis::DataTabServices {
@@ -37,8 +39,8 @@ public:
     std::int32_t ClosedMeltStepCount() override;
     bool IsProtocolRunning(std::int16_t head) override;
     bool IsStdCurveAvailable() override;
-    // Nothing in the program opens a data file while the switch runs.
-    bool DataFileLoading() override { return false; }
+    // The Library's load switches tabs midway: the hourglass stays until it ends.
+    bool DataFileLoading() override { return w_.libraryLoading; }
     void MinimiseSettingsWindow() override { w_.settings.MinimiseSettingsWindow(); }
     void SetAmpRepaintSuspended(bool suspended) override {
         w_.amplification.SetRepaintSuspendedAC(suspended);

@@ -165,6 +165,9 @@ public:
     // optical data; false cancels the closing.
     bool QuerySaveOnExit();
 
+    // The one program-wide hourglass that every analysis window's pointer 11 shows.
+    void SetBusyPointer(common::BusyPointer& pointer);
+
     // The shell's side of Data Analysis: the module switch with the navigation bar.
     void BindShell(dataanalysis::DataAnalysisModule& module);
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "analysis/analysis_roles.h"
+#include "common/busy_pointer.h"
 #include "common/picture_button.h"
 #include "common/text_box.h"
 #include "dataanalysis/coordinator_roles.h"
@@ -108,7 +109,10 @@ public:
     void m_picEPAReports_Click();
     void SelectWellsClick();
     void chkbxModifyPWFFile_Click();
-    void SetMousePointer(std::int32_t pointer) { mousePointer = pointer; }
+    // 11 the hourglass, over the whole program; 0 the default pointer.
+    void SetMousePointer(std::int32_t pointer);
+    void SetBusyPointer(common::BusyPointer& pointer) { busyPointer_ = &pointer; }
+    common::BusyPointer& BusyPointerRole() { return *busyPointer_; }
 
     // Displays.
     void UpdateWellInformationDisplay();
@@ -255,6 +259,8 @@ private:
     NoWellFactorReprocessing noWellFactors_;
     NotAnEndPointRun noRunKind_;
     EndPointLinks links_;
+    common::NoBusyPointer noBusyPointer_;
+    common::BusyPointer* busyPointer_ = &noBusyPointer_;
     bool m_bUpdatingControls = false;
     bool nowShowingAnalysis_ = false;
     bool m_bSortDataByCall = false;

@@ -14,6 +14,7 @@
 #include "charts/trace_style_dialog.h"
 #include "charts/trace_styles.h"
 #include "charts/zoom.h"
+#include "common/busy_pointer.h"
 #include "common/picture_button.h"
 #include "common/report_request.h"
 #include "common/timed_message.h"
@@ -233,6 +234,9 @@ public:
     void InitControlFlags();
     void SetMousePointer(std::int32_t pointer);
     std::int32_t MousePointer() const { return mousePointer_; }
+    // The program-wide hourglass that pointer 11 shows and pointer 0 takes away.
+    void SetBusyPointer(common::BusyPointer& pointer) { busyPointer_ = &pointer; }
+    common::BusyPointer& BusyPointerRole() { return *busyPointer_; }
     void SetRepaintSuspended(bool suspended);
     bool RepaintSuspended() const { return oc2dMeltCurve.RepaintSuspended(); }
     // The page is on screen (the Data Analysis window shows the melt tab).
@@ -555,6 +559,8 @@ private:
     bool inTabClick_ = false;
     bool timerConnected_ = false;
     std::int32_t mousePointer_ = kPointerDefault;
+    common::NoBusyPointer noBusyPointer_;
+    common::BusyPointer* busyPointer_ = &noBusyPointer_;
 };
 
 }  // namespace meltcurve
