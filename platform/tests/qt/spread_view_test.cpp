@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -327,7 +328,8 @@ TEST(SpreadView, AnEditorOfASheetThatFiltersKeysTakesOnlyTheKeysLetThrough) {
     QTest::keyClicks(focus, "x");
     QTest::keyClick(focus, Qt::Key_Return);
     EXPECT_EQ(sheet.Text(1, 1), "A1x");
-    EXPECT_TRUE(heard.empty());
+    // (Enter, which ends the edit, reaches the sheet's handler as on the grid.)
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), 'x'), 0);
 }
 
 // A sheet without row headers (width 0) shows none, and a long caption over a narrow
