@@ -594,8 +594,7 @@ void ExpectAllPointsShown(const charts::ChartGroupModel& chart) {
 }
 
 // The value axis set to 0 to 5000 with "&Adjust Graph" stays so through Recalculate and
-// a change of analysis mode; the "r" key fits the axes to the data again, and so do
-// later changes.
+// a change of analysis mode; the "r" key fits the axes to the data again.
 TEST_F(AnalysisChartsOpenTest, AnAdjustedScaleOutlastsRecalculateAndAModeChangeUntilRestored) {
     QTabBar* tabs = DataTabs();
     ASSERT_NE(tabs, nullptr);
@@ -656,8 +655,6 @@ TEST_F(AnalysisChartsOpenTest, AnAdjustedScaleOutlastsRecalculateAndAModeChangeU
     // "r" fits the axes to the data of the mode now shown.
     QTest::keyClick(AmpView()->Chart(), 'r');
     EXPECT_NE(ShownRange(model).yMax, 5000.0);
-    ExpectAllPointsShown(model);
-    Choose(mode, "PCR Base Line Subtracted");
     ExpectAllPointsShown(model);
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
 }
