@@ -594,7 +594,7 @@ void ExpectAllPointsShown(const charts::ChartGroupModel& chart) {
 }
 
 // The value axis set to 0 to 5000 with "&Adjust Graph" stays so through Recalculate and
-// a change of analysis mode; the "r" key fits the axes to the data again.
+// a change of analysis mode; the "r" key (Restore Graph) fits the axes to the data again.
 TEST_F(AnalysisChartsOpenTest, AnAdjustedScaleOutlastsRecalculateAndAModeChangeUntilRestored) {
     QTabBar* tabs = DataTabs();
     ASSERT_NE(tabs, nullptr);
@@ -605,22 +605,25 @@ TEST_F(AnalysisChartsOpenTest, AnAdjustedScaleOutlastsRecalculateAndAModeChangeU
     const Range fitted = ShownRange(model);
     ASSERT_NE(fitted.yMax, 5000.0);
 
-    OnNextMenu([](QMenu& menu) {
-        // The dialog the item opens is handled when it is up.
-        QTimer::singleShot(0, [] {
-            auto* dialog =
-                qobject_cast<charts::frmAxesRangeDefinitionView*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            using Box = charts::frmAxesRangeDefinition::Box;
-            TypeOver(dialog->box(Box::YMax), "5000");
-            TypeOver(dialog->box(Box::YMin), "0");
-            auto* ok = dialog->findChild<QWidget*>("picOk");
-            ASSERT_NE(ok, nullptr);
-            QTest::mouseClick(ok, Qt::LeftButton);
+    const auto adjustGraph = [&] {
+        OnNextMenu([](QMenu& menu) {
+            // The dialog the item opens is handled when it is up.
+            QTimer::singleShot(0, [] {
+                auto* dialog =
+                    qobject_cast<charts::frmAxesRangeDefinitionView*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                using Box = charts::frmAxesRangeDefinition::Box;
+                TypeOver(dialog->box(Box::YMax), "5000");
+                TypeOver(dialog->box(Box::YMin), "0");
+                auto* ok = dialog->findChild<QWidget*>("picOk");
+                ASSERT_NE(ok, nullptr);
+                QTest::mouseClick(ok, Qt::LeftButton);
+            });
+            TriggerMenuItem(menu, "&Adjust Graph");
         });
-        TriggerMenuItem(menu, "&Adjust Graph");
-    });
-    QTest::mouseClick(AmpArea(), Qt::RightButton, {}, AmpArea()->rect().center());
+        QTest::mouseClick(AmpArea(), Qt::RightButton, {}, AmpArea()->rect().center());
+    };
+    adjustGraph();
     const auto expectAdjusted = [&](const char* after) {
         SCOPED_TRACE(after);
         const Range shown = ShownRange(model);
@@ -645,17 +648,18 @@ TEST_F(AnalysisChartsOpenTest, AnAdjustedScaleOutlastsRecalculateAndAModeChangeU
     EXPECT_FALSE(amp.m_picRecalcThresholdCycle.PictureEnabled());
     expectAdjusted("Recalculate");
 
+    // "r" fits the axes to the data again.
+    QTest::keyClick(AmpView()->Chart(), 'r');
+    EXPECT_NE(ShownRange(model).yMax, 5000.0);
+    ExpectAllPointsShown(model);
+
+    adjustGraph();
+    expectAdjusted("Adjust Graph again");
     auto* mode = program->MainView().findChild<QComboBox*>("cbNoiseReductionBaseLine");
     Choose(mode, "Background Subtracted");
     ASSERT_EQ(program->App().Analyst().State().DataAnalysis.AnalysisMode,
               analysis::mode::kBackgroundSubtracted);
     expectAdjusted("a mode change");
-    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
-
-    // "r" fits the axes to the data of the mode now shown.
-    QTest::keyClick(AmpView()->Chart(), 'r');
-    EXPECT_NE(ShownRange(model).yMax, 5000.0);
-    ExpectAllPointsShown(model);
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
 }
 
