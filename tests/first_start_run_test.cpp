@@ -25,6 +25,9 @@
 #include "quantification_run.h"
 #include "run_documents.h"
 
+#include "charts/trace_styles.h"
+#include "common/wells.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -375,6 +378,116 @@ TEST_F(FirstStartRun, BeginRunClearsWhatAnAnalysedFileLeftInTheWindows) {
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
     ExpectAllPointsShown(ampChart, amp.oc2dPCRAmpCycle);
     ExpectAllPointsShown(*meltView->ChartView(), melt.oc2dMeltCurve);
+}
+
+// A run of PCR and melt readings on a plate of eight wells, begun after a file of four
+// wells was analysed: every melt trace is drawn in the colour its trace list shows; a
+// zoom dragged on the melt chart while readings arrive steps back out to the data with
+// Ctrl+Z, without a fault, and a click then picks a trace.
+TEST_F(FirstStartRun, AMeltChartOfARunZoomsOutToItsDataAndDrawsTheColoursItsListShows) {
+    shell::ui::ShellProgram program(clock);
+    Start(program, true);
+    shell::testing::WriteQuantificationRun(
+        platform::paths::Join(platform::paths::UserFolder(), "earlier.odm"), {.meltReadings = 81});
+    shell::testing::OpenThroughTheLibrary(program, "earlier.odm", Shown());
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(ui.ui.boxes.empty()) << Shown();
+
+    protocol::ThermalTableRec meltStep =
+        runroad::Step(3, 1, 8, 60.0f, 3, protocol::dcflag::Collect | protocol::dcflag::MeltCurve);
+    meltStep.TempIncrement = 1.0f;
+    meltStep.BeginCycle = 2;
+    meltStep.HowOften = 1;
+    std::vector<protocol::ThermalTableRec> rows = runroad::CollectingProtocol(3, 3);
+    rows.push_back(meltStep);
+    ASSERT_FALSE(runroad::WriteProtocol("Melt road", rows).empty());
+    ASSERT_FALSE(runroad::WritePlate("Eight", 8).empty());
+    if (program.App().Analyst().QueryODMasterRecDirtyState(0)) ui.ui.boxAnswers.push_back(platform::mb::IdNo);
+    RunFromTheLibrary(program, "Eight.psm", "Melt road.tmo");
+    ClickBeginRun(program, platform::paths::Join(platform::paths::UserFolder(), "Melt run.odm"));
+    ui.ui.boxes.clear();
+
+    meltcurve::frmDDMeltCurve& melt = program.App().MeltCurveWindow();
+    const charts::ChartGroupModel& chart = melt.oc2dMeltCurve;
+    const auto points = [&] { return chart.SeriesCount() > 0 ? chart.Series(1).X.size() : std::size_t{0}; };
+    for (int i = 0; i < 600 && (chart.SeriesCount() != 8 || points() < 3); ++i) Second(program, 1000);
+    ASSERT_EQ(chart.SeriesCount(), 8) << Shown();
+    ASSERT_GE(points(), 3u) << Shown();
+
+    // Each trace in the colour of its trace list's picture.
+    ASSERT_EQ(melt.lstvwTraces.ListCount(), 8);
+    for (int i = 0; i < melt.lstvwTraces.ListCount(); ++i) {
+        const platform::ListItem* item = melt.lstvwTraces.Item(i);
+        ASSERT_NE(item, nullptr);
+        SCOPED_TRACE(item->text);
+        const auto key = std::find(charts::kTraceIconKeys.begin(), charts::kTraceIconKeys.end(), item->icon);
+        ASSERT_NE(key, charts::kTraceIconKeys.end()) << item->icon;
+        const platform::VbColor listed =
+            charts::TraceColor(static_cast<std::int32_t>(key - charts::kTraceIconKeys.begin()) + 1);
+        for (std::int32_t s = 1; s <= chart.SeriesCount(); ++s) {
+            common::modTCUtilities::RowColPair pair;
+            if (common::modTCUtilities::WellNameFromIndex(
+                    pair, melt.m_WellIndexList.at(static_cast<std::size_t>(s - 1))) != item->text)
+                continue;
+            EXPECT_EQ(chart.Series(s).Style.LineColor, listed);
+            EXPECT_EQ(chart.Series(s).Style.SymbolColor, listed);
+        }
+    }
+
+    // The melt page of Data Analysis, its fluorescence chart.
+    QTest::mouseClick(program.NavigationBarView().Picture(NavModule::DataAnalysis), Qt::LeftButton);
+    ShowDataPage(program, dataanalysis::kTabMeltCurve);
+    auto* meltView = FindView<meltcurve::ui::frmDDMeltCurveView>(program);
+    ASSERT_NE(meltView, nullptr);
+    auto* meltTabs = meltView->findChild<QTabBar*>();
+    ASSERT_NE(meltTabs, nullptr);
+    if (meltTabs->currentIndex() != meltcurve::kPlotFluorescence - 1)
+        QTest::mouseClick(meltTabs, Qt::LeftButton, {},
+                          meltTabs->tabRect(meltcurve::kPlotFluorescence - 1).center());
+    ASSERT_EQ(melt.QueryCurrentMeltCurvePlotType(), meltcurve::kPlotFluorescence);
+    QChartView& view = *meltView->ChartView();
+    QWidget* area = view.viewport();
+    const auto meltPixel = [&](double x, double y) {
+        std::int32_t px = 0, py = 0;
+        meltView->DataToPixel(x, y, px, py);
+        return QPoint(px, py);
+    };
+    ZoomWithTheMouse(view, area, meltPixel, [&] { return melt.MousePointer(); });
+    if (HasFatalFailure()) return;
+    const Range zoomed = AxesShown(view);
+    // The next readings leave the zoom on screen.
+    const std::size_t before = points();
+    for (int i = 0; i < 120 && points() == before; ++i) Second(program, 1000);
+    ASSERT_GT(points(), before) << Shown();
+    EXPECT_DOUBLE_EQ(AxesShown(view).xMin, zoomed.xMin);
+    EXPECT_DOUBLE_EQ(AxesShown(view).xMax, zoomed.xMax);
+
+    // Ctrl+Z steps out to the range that holds every reading, then Restore Graph is off.
+    for (int i = 0; i < 8 && melt.m_bZoomed != 0; ++i) QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+    ExpectAllPointsShown(view, chart);
+    const Range out = AxesShown(view);
+    EXPECT_GT(out.xMax - out.xMin, 2.0 * (zoomed.xMax - zoomed.xMin));
+    EXPECT_FALSE(OffersRestoreGraph(area));
+
+    // A click on the highest reading picks a trace through it.
+    std::int32_t top = 1;
+    for (std::int32_t s = 2; s <= chart.SeriesCount(); ++s)
+        if (chart.Series(s).Y.back() > chart.Series(top).Y.back()) top = s;
+    const QPoint at = meltPixel(chart.Series(top).X.back(), chart.Series(top).Y.back());
+    std::set<std::string> through;
+    for (std::int32_t s = 1; s <= chart.SeriesCount(); ++s) {
+        const QPoint p = meltPixel(chart.Series(s).X.back(), chart.Series(s).Y.back());
+        if ((p - at).manhattanLength() > 4) continue;
+        common::modTCUtilities::RowColPair pair;
+        through.insert(common::modTCUtilities::WellNameFromIndex(
+            pair, melt.m_WellIndexList.at(static_cast<std::size_t>(s - 1))));
+    }
+    QTest::mouseMove(area, at);
+    QTest::mouseClick(area, Qt::LeftButton, {}, at);
+    EXPECT_EQ(through.count(melt.lbltWellIdSelectedWell.text), 1u) << melt.lbltWellIdSelectedWell.text;
+    ASSERT_LT(RunToEnd(program, 1000), 900) << Shown();
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
 }
 
 // A well that reads nothing while the run collects its well factors from the

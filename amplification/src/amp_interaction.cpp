@@ -287,6 +287,8 @@ void frmDDPCRAmpCycle::oc2dPCRAmpCycle_ZoomAxisModify(double xMin, double xMax, 
 
 void frmDDPCRAmpCycle::mnuDataHRestoreGraph_Click() {
     common::TrappedVoid("mnuDataHRestoreGraph_Click", [&] {
+        // One repaint, once the range and its spacing are both on the axes.
+        charts::RepaintBatch batch(oc2dPCRAmpCycle);
         m_Zoom->RestoreFullScale();
         m_bPlotAreaModified = false;
     });

@@ -189,7 +189,6 @@ void frmDDPCRAmpCycle::CleanUp(bool cleanAllVariables) {
         m_iAutoScaleState = 0;
         m_CurveFitScaleRange = {};
         m_Zoom->CleanUp();  // the plot scale, the auto-scaled range and the zoom flags
-        m_bUserScaled = false;
         g_dblBaselineThreshold = 0.0;
         SetPrevAnalysisMode(0);
         m_bChangingDisplayMode = false;
@@ -531,10 +530,20 @@ std::int32_t frmDDPCRAmpCycle::SelectedPCRReading() const {
 std::int32_t frmDDPCRAmpCycle::FetchPCRData() {
     return common::Trapped("FetchPCRData", [&]() -> std::int32_t {
         const analysis::PCRAmpCycleData& current = amp_->DisplayData();
-        if (!m_bUserScaled) {
+        {
+            // A scale the user committed stays on the chart; the automatic extent still
+            // follows the data, for Restore Graph and the zoom-out bounds.
+            const bool fixed = m_Zoom->m_bFixedScale;
+            const analysis::PlotScaleRec kept = m_Zoom->m_PlotScaleRec;
+            const std::vector<analysis::TickSpacingRec> keptSpacing = m_Zoom->m_TickSpacing;
             double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
             bool holdYMin = false, holdYMax = false;
             analysis::PlotScaleRec& scale = m_Zoom->m_PlotScaleRec;
+            // The run's scale widens the automatic range it set last, not the user's.
+            if (fixed) {
+                const charts::ZoomRangeRec& a = m_Zoom->m_AutoScaleRange;
+                scale = {kept.YAxisLog, a.XMin, a.XMax, a.YMin, a.YMax};
+            }
             if (IsRunInProgress()) {
                 charts::modChartAutoScale::GetChartRangePCRAMPCycle(current, xMin, xMax, yMin, yMax);
                 if (xMax < 5.0) xMax = 5.0;
@@ -568,7 +577,7 @@ std::int32_t frmDDPCRAmpCycle::FetchPCRData() {
             scale.YBegin = yMin;
             scale.YEnd = yMax;
             charts::modDDPCRAmpCycle::DetermineTickSpacingAC(m_Zoom->m_TickSpacing, scale);
-            UpdateChartTickSpacing();
+            if (!fixed) UpdateChartTickSpacing();
             m_Zoom->m_AutoTickSpacing = m_Zoom->m_TickSpacing;
             charts::NoMeltChartScaleTarget noMelt;
             charts::ChartScaleTargets targets{*m_Zoom, noMelt};
@@ -580,11 +589,20 @@ std::int32_t frmDDPCRAmpCycle::FetchPCRData() {
             m_dblAutoYMin = scale.YBegin;
             m_dblAutoYMax = scale.YEnd;
             m_Zoom->updatePCRPlotScaleAC(xMin, xMax, yMin, yMax);
-            m_Zoom->AutoScaled(m_Zoom->m_TickSpacing);
-            // The chart-scale dialog opens with the ranges the chart shows.
-            m_AdjustChart.SyncPlotScaleRecAC(scale.YAxisLog, scale.XBegin, scale.XEnd, scale.YBegin,
-                                             scale.YEnd);
-            UpdateChartScale();
+            if (fixed) {
+                m_Zoom->m_AutoScaleRange = {xMin, xMax, yMin, yMax};
+                scale = kept;
+                m_Zoom->m_TickSpacing = keptSpacing;
+                // An earlier drawing may have put another range on the axes.
+                UpdateChartScale();
+                UpdateChartTickSpacing();
+            } else {
+                m_Zoom->AutoScaled(m_Zoom->m_TickSpacing);
+                // The chart-scale dialog opens with the ranges the chart shows.
+                m_AdjustChart.SyncPlotScaleRecAC(scale.YAxisLog, scale.XBegin, scale.XEnd, scale.YBegin,
+                                                 scale.YEnd);
+                UpdateChartScale();
+            }
             m_TCCThresholdOverride.Min = kOverrideMinimum;
         }
         m_TCCBaseLineCyclesEnd.Max = Analyst().State().DataAnalysis.ClosedQCDCSCount;

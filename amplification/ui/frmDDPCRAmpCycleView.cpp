@@ -86,6 +86,11 @@ QPixmap Square(const QColor& color) {
     return pixmap;
 }
 
+// The chart's button codes: 1 left, 2 right (the pop-up menu), 4 middle.
+std::int16_t ButtonOf(Qt::MouseButton button) {
+    return button == Qt::LeftButton ? 1 : button == Qt::RightButton ? 2 : 4;
+}
+
 // Bit 1 Shift, bit 2 Ctrl.
 void ShiftState(std::int16_t& shift, Qt::KeyboardModifiers mods) {
     shift = static_cast<std::int16_t>(((mods & Qt::ShiftModifier) ? 1 : 0) |
@@ -428,9 +433,15 @@ bool frmDDPCRAmpCycleView::eventFilter(QObject* watched, QEvent* event) {
         switch (event->type()) {
             case QEvent::MouseButtonPress: {
                 auto* mouse = static_cast<QMouseEvent*>(event);
+                if (zoom_->Dragging() && mouse->button() != Qt::LeftButton) {
+                    // Another button during a zoom drag cancels the drag and does nothing else.
+                    zoom_->Cancel();
+                    return true;
+                }
+                if (mouse->button() == Qt::LeftButton) zoom_->TakeCancelledRelease();  // a new press
                 ShiftState(shift, mouse->modifiers());
                 twips(mouse->position(), x, y);
-                form_.oc2dPCRAmpCycle_MouseDown(mouse->button() == Qt::LeftButton ? 1 : 2, shift, x, y);
+                form_.oc2dPCRAmpCycle_MouseDown(ButtonOf(mouse->button()), shift, x, y);
                 chart_->setFocus();
                 // A press that took no threshold line zooms when dragged; Ctrl never zooms.
                 if (mouse->button() == Qt::LeftButton && (shift & 2) == 0 && !form_.m_bDraggingThreshold &&
@@ -454,13 +465,14 @@ bool frmDDPCRAmpCycleView::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::MouseButtonRelease: {
                 auto* mouse = static_cast<QMouseEvent*>(event);
                 charts::ZoomRangeRec range;
+                if (mouse->button() == Qt::LeftButton && zoom_->TakeCancelledRelease()) break;
                 if (mouse->button() == Qt::LeftButton && zoom_->End(mouse->position().toPoint(), range)) {
                     form_.oc2dPCRAmpCycle_ZoomAxisModify(range.XMin, range.XMax, range.YMin, range.YMax);
                     break;
                 }
                 ShiftState(shift, mouse->modifiers());
                 twips(mouse->position(), x, y);
-                form_.oc2dPCRAmpCycle_MouseUp(mouse->button() == Qt::LeftButton ? 1 : 2, shift, x, y);
+                form_.oc2dPCRAmpCycle_MouseUp(ButtonOf(mouse->button()), shift, x, y);
                 break;
             }
             case QEvent::MouseButtonDblClick:

@@ -118,12 +118,12 @@ TEST_F(AssembledProgram, TheRunDrivesTheAnalysisWindowsOfTheProgram) {
     windows.EnableAmpAnalysisControls();
     EXPECT_TRUE(amp.cbDataSelectReadingState.enabled);
 
-    // The run's own charts are no longer those of an opened file.
-    program.Coordinator().g_bNewChartSeries = true;
+    // Once the run's melt chart is built, later builds keep the trace styles it set.
+    program.TraceStyles().g_bNewTraceStyles = true;
     windows.CreateChartAC(0, {0, 1, 2});
-    windows.ClearChartsFromFileFlag();
-    EXPECT_FALSE(program.Coordinator().g_bNewChartSeries);
     windows.CreateChartMC(0, {0, 1});
+    windows.ClearNewTraceStyles();
+    EXPECT_FALSE(program.TraceStyles().g_bNewTraceStyles);
     EXPECT_EQ(program.MeltCurveWindow().oc2dMeltCurve.SeriesCount(), 2);
 
     // Without melt readings the melt window keeps its fluorescence graph.

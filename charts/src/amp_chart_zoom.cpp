@@ -176,6 +176,8 @@ void AmpChartZoom::RestoreFullScale() {
         m_TickSpacing = m_AutoTickSpacing;
     }
     m_bLinearZoom = m_bLogZoom = m_bLogRange = false;
+    // The full extent is back: later data fetches fit the axes to the data again.
+    m_bFixedScale = false;
     RestoreGraphEnabled = false;
     DrawScale(true);
 }

@@ -92,6 +92,11 @@ TEST(AmpChartZoom, AfterACommittedScaleTheZoomUtilityPassesTheExcessOver) {
     // The low X side meets the union's 0 and passes 3 to the top: 0 to 20.
     EXPECT_EQ(zoom.m_ZoomUnionRange, (ZoomRangeRec{0, 60, -500, 8000}));
     EXPECT_EQ(zoom.m_ZoomResultRange, (ZoomRangeRec{0, 20, -500, 1500}));
+    // The committed scale holds until Restore Graph brings the full extent back.
+    EXPECT_TRUE(zoom.m_bFixedScale);
+    zoom.RestoreFullScale();
+    EXPECT_EQ(a.chart.x, std::make_pair(0.0, 42.0));
+    EXPECT_FALSE(zoom.m_bFixedScale);
     EXPECT_TRUE(ui.ui.boxes.empty());
 }
 

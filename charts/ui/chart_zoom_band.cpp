@@ -27,6 +27,7 @@ ChartZoomBand::~ChartZoomBand() = default;
 void ChartZoomBand::Begin(const QPoint& at) {
     if (band_ == nullptr) band_ = new QRubberBand(QRubberBand::Rectangle, &area_);
     dragging_ = true;
+    cancelled_ = false;
     start_ = at;
     band_->setGeometry(QRect(at, QSize()));
     band_->show();
@@ -34,6 +35,18 @@ void ChartZoomBand::Begin(const QPoint& at) {
 
 void ChartZoomBand::Move(const QPoint& at) {
     if (dragging_) band_->setGeometry(QRect(start_, at).normalized());
+}
+
+void ChartZoomBand::Cancel() {
+    dragging_ = false;
+    cancelled_ = true;
+    if (band_ != nullptr) band_->hide();
+}
+
+bool ChartZoomBand::TakeCancelledRelease() {
+    const bool cancelled = cancelled_;
+    cancelled_ = false;
+    return cancelled;
 }
 
 bool ChartZoomBand::End(const QPoint& at, ZoomRangeRec& range) {

@@ -32,6 +32,10 @@ public:
     // Ends the drag. True when it zoomed: the chart's axes show `range`, which the
     // caller hands to the window. False for a click, or a rectangle the axes cannot show.
     bool End(const QPoint& at, ZoomRangeRec& range);
+    // Another button pressed during the drag: the rectangle goes, nothing zooms.
+    void Cancel();
+    // True once, for the left release that ends a cancelled drag: that release is no click.
+    bool TakeCancelledRelease();
     bool Dragging() const { return dragging_; }
 
 private:
@@ -41,6 +45,7 @@ private:
     QRubberBand* band_ = nullptr;
     QPoint start_;
     bool dragging_ = false;
+    bool cancelled_ = false;
 };
 
 }  // namespace charts

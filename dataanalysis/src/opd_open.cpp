@@ -71,7 +71,6 @@ std::int32_t modOPDUtils::LoadDAWithOPDFile(const std::string& path) {
         analysis::modDataAnalyst::ClearCurveFitBaselineData(analyst_.State());
         links_.library->ResetVariables();
         links_.library->SetCleanAllVariables(false);
-        g_bNewChartSeries = true;
         // The calculated quantities belonged to the data that are going.
         uknQuantities_.clear();
         links_.module->SetDataAnalysisButton(false, "analysis_disabled");

@@ -151,7 +151,6 @@ TEST_F(OpeningData, CleanDataAreReplacedWithoutAQuestion) {
     amp.analyst.SetODMasterRecDirtyState(false);
     EXPECT_EQ(coordinator.LoadDAWithOPDFile("/tmp/new.odm"), 1049);
     EXPECT_EQ(amp.files.opened.size(), 1u);
-    EXPECT_TRUE(coordinator.g_bNewChartSeries);
     EXPECT_EQ(windows.log.front(), "settings closed");
 }
 

@@ -205,22 +205,38 @@ std::int32_t frmDDMeltCurve::UpdateChartMC(std::int16_t head, std::int16_t serie
         } else {
             status = FetchMCData();
             if (protocolRunning()) {
+                // A zoom the user made on the fluorescence chart stays on screen; the
+                // automatic range, which bounds its zoom-out steps, follows the data.
+                const bool zoomed = m_MeltCurveDisplay.CurrentPlotType == kPlotFluorescence &&
+                                    (m_bZoomed != 0 || m_bLogZoomed != 0);
+                analysis::PlotScaleRec last = m_PlotScaleMC;
+                if (zoomed) {
+                    last.XBegin = g_zrAutoScaledMC.XMin;
+                    last.XEnd = g_zrAutoScaledMC.XMax;
+                    last.YBegin = g_zrAutoScaledMC.YMin;
+                    last.YEnd = g_zrAutoScaledMC.YMax;
+                }
                 double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
                 charts::modChartAutoScale::GetChartRangeMeltCurve(m_MeltCurveData, xMin, xMax, yMin, yMax);
                 bool keepYMin = false, keepYMax = false;
-                FollowRunningRange(xMin, xMax, yMin, yMax, m_bFirstRangeMC != 0, m_PlotScaleMC, keepYMin,
-                                   keepYMax);
+                FollowRunningRange(xMin, xMax, yMin, yMax, m_bFirstRangeMC != 0, last, keepYMin, keepYMax);
                 m_bFirstRangeMC = kTrue;
-                m_PlotScaleMC = {m_PlotScaleMC.YAxisLog, xMin, xMax, yMin, yMax};
-                analysis::modDDMeltCurve::DetermineTickSpacingMC(m_TickSpacingMC, m_PlotScaleMC);
-                UpdateChartTickSpacing();
+                const analysis::PlotScaleRec fitted{m_PlotScaleMC.YAxisLog, xMin, xMax, yMin, yMax};
+                TickSpacingPair spacing(2);
+                analysis::modDDMeltCurve::DetermineTickSpacingMC(spacing, fitted);
                 charts::NoAmpChartScaleTarget noAmp;
                 charts::ChartScaleTargets nobody{noAmp, *this};
                 charts::modChartAutoScale::AdjustChartRangeWithTickSpacing(
-                    nobody, xMin, xMax, yMin, yMax, At(m_TickSpacingMC, 0).LabelSpacing,
-                    At(m_TickSpacingMC, 1).LabelSpacing, "", keepYMin, keepYMax);
-                m_PlotScaleMC = {m_PlotScaleMC.YAxisLog, xMin, xMax, yMin, yMax};
-                UpdateChartScale();
+                    nobody, xMin, xMax, yMin, yMax, At(spacing, 0).LabelSpacing, At(spacing, 1).LabelSpacing,
+                    "", keepYMin, keepYMax);
+                g_zrAutoScaledMC = {xMin, xMax, yMin, yMax};
+                m_AutoTickSpacingMC = spacing;
+                if (!zoomed) {
+                    m_PlotScaleMC = {m_PlotScaleMC.YAxisLog, xMin, xMax, yMin, yMax};
+                    m_TickSpacingMC = spacing;
+                    UpdateChartTickSpacing();
+                    UpdateChartScale();
+                }
             }
             if (status == 0) {
                 drawNewPoints(m_lNumPointsDisplayed);

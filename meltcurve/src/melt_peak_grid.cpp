@@ -85,6 +85,9 @@ void frmDDMeltCurve::InitPeakGrid() {
     };
     grid.events.change = [this](int col, int row) { vaSpreadDDMCPeakID_Change(col, row); };
     grid.events.keyPress = [this](int& key) { vaSpreadDDMCPeakID_KeyPress(key); };
+    // Double click, F2 and a click on the active cell open a cell's editor; its keys
+    // are let through only where the grid takes keys (a peak's descriptor).
+    grid.editorKeysFiltered = true;
     grid.events.keyUp = [this](int code, int shift) { vaSpreadDDMCPeakID_KeyUp(code, shift); };
 }
 

@@ -105,6 +105,36 @@ TEST_F(MeltChart, RunRangeReachesFiveAndNeverShrinks) {
     EXPECT_EQ(form.oc2dMeltCurve.Axis(ChartAxis::X).Max, form.m_PlotScaleMC.XEnd);
 }
 
+// While a run goes on the automatic range follows the readings: a zoom stays on
+// screen as they arrive, and Ctrl+Z steps out to the range that holds them all.
+TEST_F(MeltChart, ARunsZoomStepsOutWithinTheRangeOfItsReadings) {
+    data.running = true;
+    Start({0, 1});
+    ASSERT_EQ(Acquire(10), 0);
+    const ZoomRangeRec first = form.g_zrAutoScaledMC;
+    EXPECT_EQ(first, (ZoomRangeRec{form.m_PlotScaleMC.XBegin, form.m_PlotScaleMC.XEnd,
+                                   form.m_PlotScaleMC.YBegin, form.m_PlotScaleMC.YEnd}));
+    const double mid = (first.XMin + first.XMax) / 2.0;
+    form.oc2dMeltCurve_ZoomAxisModify(mid - 1.0, mid + 1.0, first.YMin, first.YMax);
+    ASSERT_NE(form.m_bZoomed, 0);
+    ASSERT_EQ(Acquire(10), 0);
+    // The zoom stays; the automatic range takes the new readings in.
+    EXPECT_EQ(form.oc2dMeltCurve.Axis(ChartAxis::X).Min, mid - 1.0);
+    EXPECT_EQ(form.oc2dMeltCurve.Axis(ChartAxis::X).Max, mid + 1.0);
+    const ZoomRangeRec grown = form.g_zrAutoScaledMC;
+    EXPECT_GT(grown.XMax, first.XMax);
+    EXPECT_GE(grown.XMax, form.oc2dMeltCurve.Series(1).X.back());
+    for (int step = 0; step < 10 && form.m_bZoomed != 0; ++step) form.ZoomBack();
+    EXPECT_EQ(form.m_bZoomed, 0);
+    EXPECT_EQ(form.oc2dMeltCurve.Axis(ChartAxis::X).Min, grown.XMin);
+    EXPECT_EQ(form.oc2dMeltCurve.Axis(ChartAxis::X).Max, grown.XMax);
+    EXPECT_EQ(form.oc2dMeltCurve.Axis(ChartAxis::Y).Max, grown.YMax);
+    // Unzoomed, the next readings fit the axes again.
+    ASSERT_EQ(Acquire(10), 0);
+    EXPECT_EQ(form.oc2dMeltCurve.Axis(ChartAxis::X).Max, form.g_zrAutoScaledMC.XMax);
+    EXPECT_TRUE(capture.boxes().empty());
+}
+
 TEST_F(MeltChart, RefusalsOfTheFetchAndTheChartBuild) {
     Start({0, 1});
     EXPECT_EQ(form.UpdateChartMC(0, 2), kStatusNothingToFetch);  // nothing new

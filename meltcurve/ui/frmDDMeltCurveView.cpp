@@ -260,6 +260,12 @@ bool frmDDMeltCurveView::chartEvent(QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
             const auto* m = static_cast<QMouseEvent*>(event);
+            if (zoom_->Dragging() && m->button() != Qt::LeftButton) {
+                // Another button during a zoom drag cancels the drag and does nothing else.
+                zoom_->Cancel();
+                return true;
+            }
+            if (m->button() == Qt::LeftButton) zoom_->TakeCancelledRelease();  // a new press
             chartView_->setFocus();
             form_.oc2dMeltCurve_MouseDown(button(m->button()), ShiftBits(m->modifiers()), m->pos().x(),
                                           m->pos().y());
@@ -282,6 +288,7 @@ bool frmDDMeltCurveView::chartEvent(QEvent* event) {
         case QEvent::MouseButtonRelease: {
             const auto* m = static_cast<QMouseEvent*>(event);
             charts::ZoomRangeRec range;
+            if (m->button() == Qt::LeftButton && zoom_->TakeCancelledRelease()) return true;
             if (m->button() == Qt::LeftButton && zoom_->End(m->pos(), range)) {
                 form_.oc2dMeltCurve_ZoomAxisModify(range.XMin, range.XMax, range.YMin, range.YMax);
                 return true;

@@ -287,6 +287,8 @@ QWidget* SpreadDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     } else if (f.maxLength > 0) {
         edit->setMaxLength(f.maxLength);
     }
+    // A sheet that filters the keys typed takes no pasted text either.
+    if (m->sheet().editorKeysFiltered) edit->setContextMenuPolicy(Qt::NoContextMenu);
     return edit;
 }
 
@@ -309,6 +311,18 @@ void SpreadDelegate::setEditorData(QWidget* editor, const QModelIndex& index) co
 }
 
 bool SpreadDelegate::eventFilter(QObject* object, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* view = qobject_cast<const SpreadView*>(parent());
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        // Enter, Tab and Escape still end the edit.
+        const bool ends = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                          key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+                          key->key() == Qt::Key_Escape;
+        if (view != nullptr && view->spreadModel()->sheet().editorKeysFiltered && !ends && text.size() == 1 &&
+            text[0].unicode() < 256 && view->spreadModel()->sheet().UserKeyPress(text[0].unicode()) == 0)
+            return true;
+    }
     if (event->type() == QEvent::KeyRelease) {
         if (auto* editor = qobject_cast<QWidget*>(object)) {
             const auto* key = static_cast<QKeyEvent*>(event);

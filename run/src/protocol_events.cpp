@@ -143,13 +143,12 @@ void RunPoller::AlertProtocolEvent(std::int16_t head) {
             analysis::modDAUtils2::GenerateAPEDiagnostic(psw::DataCollectPCRDTMeltCurveBegin,
                                                          h.LastHeadStatus);
             roles_.windows.CreateChartMC(head, roles_.data.SelectedDyeLayerWells(head));
-            roles_.windows.ClearChartsFromFileFlag();
+            roles_.windows.ClearNewTraceStyles();
         }
         if ((w & psw::DataCollectPCRDTQuantCalBegin) != 0) {
             analysis::modDAUtils2::GenerateAPEDiagnostic(psw::DataCollectPCRDTQuantCalBegin,
                                                          h.LastHeadStatus);
             roles_.windows.CreateChartAC(head, roles_.data.SelectedDyeLayerWells(head));
-            roles_.windows.ClearChartsFromFileFlag();
             roles_.windows.ClearMeltCurveDisplayRec();
         }
     });

@@ -33,7 +33,7 @@ public:
         log_.push_back("CreateChartAC " + std::to_string(wells.size()));
     }
     void ClearMeltCurveDisplayRec() override { log_.push_back("ClearMeltCurveDisplayRec"); }
-    void ClearChartsFromFileFlag() override {}
+    void ClearNewTraceStyles() override {}
 
 private:
     std::vector<std::string>& log_;

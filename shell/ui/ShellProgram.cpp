@@ -234,8 +234,9 @@ public:
     void PrepareAnalysisForRun(bool calibration) override {
         std::vector<std::string> names;
         program_.Analyst().PopulateWellsInfoFluorName(calibration ? "Calibration" : "Analyse", names);
-        // The run's first chart build starts both charts afresh, with symbols.
-        program_.Coordinator().g_bNewChartSeries = true;
+        // The run's first chart build starts both charts afresh, with symbols: the
+        // melt chart takes the default trace styles, not those of an earlier file.
+        program_.TraceStyles().g_bNewTraceStyles = true;
         program_.Amplification().HidePlotSymbolVisibility(false);
         program_.MeltCurveWindow().HidePlotSymbolVisibility(false);
         program_.Amp().ResetPCRChartXValues();

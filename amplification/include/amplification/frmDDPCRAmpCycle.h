@@ -479,7 +479,6 @@ public:
     bool m_bHidePlotSymbols = false;
     bool m_bDataChanged = false;
     std::int16_t m_iAutoScaleState = 0;
-    bool m_bUserScaled = false;
     double m_dblAutoXMin = 0.0, m_dblAutoXMax = 0.0, m_dblAutoYMin = 0.0, m_dblAutoYMax = 0.0;
     analysis::PCRAmpCycleData m_audtPCRData;  // the window's copy of the fetched points
     std::int16_t m_iNumWellsFetched = 0;

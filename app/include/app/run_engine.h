@@ -128,8 +128,7 @@ public:
     void CreateChartMC(std::int16_t head, const std::vector<std::int16_t>& wells) override;
     void CreateChartAC(std::int16_t head, const std::vector<std::int16_t>& wells) override;
     void ClearMeltCurveDisplayRec() override { e_.melt.ClearMeltCurveDisplayRec(); }
-    // The new run's charts are built: they are no longer those of an opened file.
-    void ClearChartsFromFileFlag() override { e_.coordinator.g_bNewChartSeries = false; }
+    void ClearNewTraceStyles() override { e_.melt.TraceStyles().g_bNewTraceStyles = false; }
 
 private:
     RunEngine e_;

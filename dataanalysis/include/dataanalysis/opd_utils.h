@@ -241,8 +241,6 @@ public:
     void ValidatePlateSetupInDA(opticaldata::PSDocRec& plateSetup);
     // Tab 0 keeps the selected tab.
     void ActivateDataAnalysisDisplay(std::int32_t tab) override;
-    // Set when new data are loaded; the chart builders clear it after rebuilding their series.
-    bool g_bNewChartSeries = false;
 
     // ---- Controls by data type and the redraw of the views ----
     void ManageDAControls(bool realTime) override;

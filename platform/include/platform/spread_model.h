@@ -237,6 +237,9 @@ public:
     bool Accepts(int col, int row, const std::string& text) const;
 
     SpreadEvents events;
+    // Keys typed into a cell's editor go through the key-press handler too, as keys
+    // typed on the sheet do (for a handler that judges a key by the active cell only).
+    bool editorKeysFiltered = false;
     SpreadPrintSettings print;
     // Some sheets raise ButtonClicked also when code changes a check box; off by default.
     bool codeRaisesButtonClicked = false;

@@ -2,6 +2,7 @@
 #include "qt_app.h"
 #include "qt_text.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleValidator>
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -237,6 +240,96 @@ TEST(SpreadView, KeysLetGoWhileTypingReachTheSheetWithTheTextSoFar) {
     EXPECT_EQ(sheet.Text(1, 2), "");
     QTest::keyClick(focus, Qt::Key_Return);
     EXPECT_EQ(sheet.Text(1, 2), "a");
+}
+
+// A sheet whose key filter also binds its cells' editors: an editor opened by a
+// double click, F2 or a click on the active cell takes only the keys the handler lets
+// through; Escape still closes it. Without the switch the editor takes every key.
+TEST(SpreadView, AnEditorOfASheetThatFiltersKeysTakesOnlyTheKeysLetThrough) {
+    SpreadModel sheet{2, 2};
+    sheet.SetText(1, 1, "A1");
+    sheet.SetText(2, 1, "name");
+    SpreadView view(sheet);
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    std::vector<int> heard;
+    // Column 2 takes keys, column 1 none.
+    sheet.events.keyPress = [&](int& key) {
+        heard.push_back(key);
+        if (sheet.ActiveCol() != 2) key = 0;
+    };
+    sheet.editorKeysFiltered = true;
+    QWidget* const focus = nullptr;
+    const auto cellAt = [&](int col) {
+        return view.visualRect(view.spreadModel()->indexOf(col, 1)).center();
+    };
+    struct Opening {
+        const char* how;
+        std::function<void(int col)> open;
+    };
+    const Opening openings[] = {
+        {"double click",
+         [&](int col) {
+             QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cellAt(col));
+             QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cellAt(col));
+         }},
+        {"F2",
+         [&](int col) {
+             QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cellAt(col));
+             QTest::keyClick(focus, Qt::Key_F2);
+         }},
+        {"click on the active cell",
+         [&](int col) {
+             QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cellAt(col));
+             QTest::qWait(QApplication::doubleClickInterval() + 50);
+             QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cellAt(col));
+         }},
+    };
+    // A click on the active cell opens its editor once the double-click time is past.
+    const auto editorUp = [] {
+        return QTest::qWaitFor(
+            [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; });
+    };
+    for (const Opening& opening : openings) {
+        SCOPED_TRACE(opening.how);
+        heard.clear();
+        opening.open(1);
+        ASSERT_EQ(sheet.ActiveCol(), 1);
+        ASSERT_TRUE(editorUp());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(focus, "xy");
+        QTest::keyClick(focus, Qt::Key_Backspace);
+        EXPECT_EQ(editor->text(), "A1");
+        EXPECT_EQ(heard, (std::vector<int>{'x', 'y', 8}));
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+        EXPECT_EQ(sheet.Text(1, 1), "A1");
+
+        opening.open(2);
+        ASSERT_EQ(sheet.ActiveCol(), 2);
+        ASSERT_TRUE(editorUp());
+        QTest::keyClick(focus, Qt::Key_End);
+        QTest::keyClicks(focus, "s");
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_EQ(sheet.Text(2, 1), "names");
+        sheet.SetText(2, 1, "name");
+    }
+
+    // A sheet that does not ask for it: the editor takes what the handler would drop.
+    sheet.editorKeysFiltered = false;
+    heard.clear();
+    openings[1].open(1);
+    ASSERT_TRUE(editorUp());
+    QTest::keyClick(focus, Qt::Key_End);
+    QTest::keyClicks(focus, "x");
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(sheet.Text(1, 1), "A1x");
+    // (Enter, which ends the edit, reaches the sheet's handler as on the grid.)
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), 'x'), 0);
 }
 
 // A sheet without row headers (width 0) shows none, and a long caption over a narrow

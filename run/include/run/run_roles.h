@@ -62,8 +62,8 @@ public:
     virtual void CreateChartMC(std::int16_t head, const std::vector<std::int16_t>& wells) = 0;
     virtual void CreateChartAC(std::int16_t head, const std::vector<std::int16_t>& wells) = 0;
     virtual void ClearMeltCurveDisplayRec() = 0;
-    // The charts are no longer those of a loaded data file.
-    virtual void ClearChartsFromFileFlag() = 0;
+    // The run's melt chart is built: later builds keep the trace styles it set.
+    virtual void ClearNewTraceStyles() = 0;
 };
 
 // The controls of Run-Time Central that the run drives while it runs.
@@ -170,7 +170,7 @@ public:
     void CreateChartMC(std::int16_t, const std::vector<std::int16_t>&) override {}
     void CreateChartAC(std::int16_t, const std::vector<std::int16_t>&) override {}
     void ClearMeltCurveDisplayRec() override {}
-    void ClearChartsFromFileFlag() override {}
+    void ClearNewTraceStyles() override {}
 };
 
 class NullRunCentral final : public RunCentral, public common::NullRole {

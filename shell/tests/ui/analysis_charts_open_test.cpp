@@ -25,15 +25,19 @@
 #include <filesystem>
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRubberBand>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -551,6 +555,237 @@ TEST_F(AnalysisChartsOpenTest, TheAmplificationChartZoomsWithTheMouseAndItsThres
     // The log view: its picture toggles the value axis.
     QTest::mouseClick(Picture(*AmpView(), amp.m_picToggleChartView), Qt::LeftButton);
     ZoomStepsOnALogChart(chart);
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+}
+
+// Chooses an entry of a list as a user does: the list opened, the entry clicked.
+void Choose(QComboBox* box, const QString& text) {
+    ASSERT_NE(box, nullptr);
+    const int row = box->findText(text);
+    ASSERT_GE(row, 0) << text.toStdString();
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    // The list ignores a release that comes right after it opened.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(row, 0)).center());
+    ASSERT_EQ(box->currentIndex(), row) << text.toStdString();
+}
+
+// A box's text replaced as a user replaces it, then Tab.
+void TypeOver(QLineEdit& box, const char* text) {
+    QTest::mouseClick(&box, Qt::LeftButton);
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&box, text);
+    QTest::keyClick(&box, Qt::Key_Tab);
+}
+
+// Every point of the chart's shown traces lies within its axes.
+void ExpectAllPointsShown(const charts::ChartGroupModel& chart) {
+    const Range shown = ShownRange(chart);
+    ASSERT_LT(shown.yMin, shown.yMax);
+    for (std::int32_t s = 1; s <= chart.SeriesCount(); ++s) {
+        const charts::ChartSeries& series = chart.Series(s);
+        for (std::size_t p = 0; p < series.Y.size(); ++p) {
+            EXPECT_GE(series.Y[p], shown.yMin) << "trace " << s << " point " << p;
+            EXPECT_LE(series.Y[p], shown.yMax) << "trace " << s << " point " << p;
+        }
+    }
+}
+
+// The value axis set to 0 to 5000 with "&Adjust Graph" stays so through Recalculate and
+// a change of analysis mode; the "r" key (Restore Graph) fits the axes to the data again.
+TEST_F(AnalysisChartsOpenTest, AnAdjustedScaleOutlastsRecalculateAndAModeChangeUntilRestored) {
+    QTabBar* tabs = DataTabs();
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(dataanalysis::kTabQuantification - 1).center());
+    ASSERT_NE(AmpView(), nullptr);
+    amplification::frmDDPCRAmpCycle& amp = Amp();
+    charts::ChartGroupModel& model = amp.oc2dPCRAmpCycle;
+    const Range fitted = ShownRange(model);
+    ASSERT_NE(fitted.yMax, 5000.0);
+
+    const auto adjustGraph = [&] {
+        OnNextMenu([](QMenu& menu) {
+            // The dialog the item opens is handled when it is up.
+            QTimer::singleShot(0, [] {
+                auto* dialog =
+                    qobject_cast<charts::frmAxesRangeDefinitionView*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                using Box = charts::frmAxesRangeDefinition::Box;
+                TypeOver(dialog->box(Box::YMax), "5000");
+                TypeOver(dialog->box(Box::YMin), "0");
+                auto* ok = dialog->findChild<QWidget*>("picOk");
+                ASSERT_NE(ok, nullptr);
+                QTest::mouseClick(ok, Qt::LeftButton);
+            });
+            TriggerMenuItem(menu, "&Adjust Graph");
+        });
+        QTest::mouseClick(AmpArea(), Qt::RightButton, {}, AmpArea()->rect().center());
+    };
+    adjustGraph();
+    const auto expectAdjusted = [&](const char* after) {
+        SCOPED_TRACE(after);
+        const Range shown = ShownRange(model);
+        EXPECT_DOUBLE_EQ(shown.yMin, 0.0);
+        EXPECT_DOUBLE_EQ(shown.yMax, 5000.0);
+        EXPECT_DOUBLE_EQ(shown.xMin, fitted.xMin);
+        EXPECT_DOUBLE_EQ(shown.xMax, fitted.xMax);
+    };
+    expectAdjusted("Adjust Graph");
+    if (HasFailure()) return;
+
+    // Recalculate with baseline cycles of the user's own.
+    auto* userBaseline = program->MainView().findChild<QRadioButton*>("optBaseline1");
+    ASSERT_NE(userBaseline, nullptr);
+    QTest::mouseClick(userBaseline, Qt::LeftButton, {}, QPoint(6, userBaseline->height() / 2));
+    auto* end = program->MainView().findChild<QLineEdit*>("txtTCCBaseLineCyclesEnd");
+    ASSERT_NE(end, nullptr);
+    ASSERT_TRUE(end->isVisible());
+    TypeOver(*end, "12");
+    ASSERT_TRUE(amp.m_picRecalcThresholdCycle.PictureEnabled()) << Shown();
+    QTest::mouseClick(program->MainView().findChild<QWidget*>("picTCCRecalculate"), Qt::LeftButton);
+    EXPECT_FALSE(amp.m_picRecalcThresholdCycle.PictureEnabled());
+    expectAdjusted("Recalculate");
+
+    // "r" fits the axes to the data again.
+    QTest::keyClick(AmpView()->Chart(), 'r');
+    EXPECT_NE(ShownRange(model).yMax, 5000.0);
+    ExpectAllPointsShown(model);
+
+    adjustGraph();
+    expectAdjusted("Adjust Graph again");
+    auto* mode = program->MainView().findChild<QComboBox*>("cbNoiseReductionBaseLine");
+    Choose(mode, "Background Subtracted");
+    ASSERT_EQ(program->App().Analyst().State().DataAnalysis.AnalysisMode,
+              analysis::mode::kBackgroundSubtracted);
+    expectAdjusted("a mode change");
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+}
+
+// The peak grid's cells open an editor with a double click; only a peak's descriptor
+// takes the keys typed there: the identifier stays as the file has it.
+TEST_F(AnalysisChartsOpenTest, ThePeakGridsCellEditorTakesOnlyADescriptor) {
+    ShowMeltPeaks();
+    meltcurve::frmDDMeltCurve& melt = Melt();
+    const platform::SpreadModel& sheet = melt.vaSpreadDDMCPeakID;
+    platform::qt::SpreadView* grid = PeakGrid();
+    ASSERT_NE(grid, nullptr);
+    const auto doubleClickCell = [&](int col, int row) {
+        const QModelIndex cell = grid->spreadModel()->indexOf(col, row);
+        grid->scrollTo(cell);
+        const QPoint at = grid->visualRect(cell).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    };
+    QWidget* const focus = nullptr;  // the keys go where the focus is
+    const int row = RowOf(sheet, "A3.1");
+    ASSERT_NE(row, 0);
+    const std::string identifier = sheet.Text(meltcurve::kColIdentifier, row);
+
+    doubleClickCell(meltcurve::kColIdentifier, row);
+    ASSERT_EQ(sheet.ActiveCol(), meltcurve::kColIdentifier);
+    ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+    QTest::keyClicks(focus, "Sample 7");
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(sheet.Text(meltcurve::kColIdentifier, row), identifier);
+    EXPECT_FALSE(melt.m_picApplyMeltPeakChanges->PictureEnabled());
+
+    doubleClickCell(meltcurve::kColDescriptor, row);
+    ASSERT_EQ(sheet.ActiveCol(), meltcurve::kColDescriptor);
+    ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+    QTest::keyClicks(focus, "Amplicon");
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(sheet.Text(meltcurve::kColDescriptor, row), "Amplicon");
+    ASSERT_TRUE(melt.m_picApplyMeltPeakChanges->PictureEnabled());
+    QTest::mouseClick(ApplyPicture(), Qt::LeftButton);
+    const auto* stored = StoredEntry(StoredMeltParams(), "A3", 0);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->PeakName, "Amplicon");
+    EXPECT_EQ(sheet.Text(meltcurve::kColIdentifier, row), identifier);
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+}
+
+// Whether `press` opened a pop-up menu (closed again at once).
+bool OpensAPopup(const std::function<void()>& press) {
+    bool opened = false;
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&opened] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            opened = true;
+            popup->close();
+        }
+    });
+    closer.start(0);
+    press();
+    QCoreApplication::processEvents();
+    closer.stop();
+    return opened;
+}
+
+// A right press during a zoom drag takes the rectangle away: no zoom, no menu, and the
+// pointer follows the mouse again; the middle button opens no menu.
+TEST_F(AnalysisChartsOpenTest, ARightPressCancelsAZoomDragAndTheMiddleButtonOpensNoMenu) {
+    QTabBar* tabs = DataTabs();
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(dataanalysis::kTabMeltCurve - 1).center());
+    ASSERT_NE(MeltView(), nullptr);
+    auto* meltTabs = MeltView()->findChild<QTabBar*>();
+    QTest::mouseClick(meltTabs, Qt::LeftButton, {},
+                      meltTabs->tabRect(meltcurve::kPlotFluorescence - 1).center());
+    ASSERT_EQ(Melt().QueryCurrentMeltCurvePlotType(), meltcurve::kPlotFluorescence);
+    meltcurve::frmDDMeltCurve& melt = Melt();
+    const ChartOnScreen meltChart{MeltArea(), MeltView()->ChartView(), melt.oc2dMeltCurve,
+                                  [this](double x, double y) { return MeltPixel(x, y); },
+                                  [&melt] { return melt.MousePointer(); }};
+    // A point of its marker: the melt chart's temperature bar, the amplification chart's threshold line.
+    const auto meltMarker = [&] {
+        const Range r = ShownRange(melt.oc2dMeltCurve);
+        return MeltPixel(melt.oc2dMeltCurve.MarkerX.Value, (r.yMin + r.yMax) / 2.0);
+    };
+    const auto cancelDrag = [&](const ChartOnScreen& chart, const std::function<QPoint()>& marker) {
+        const Range full = ShownRange(chart.model);
+        const double w = full.xMax - full.xMin, h = full.yMax - full.yMin;
+        const QPoint from = chart.pixel(full.xMin + 0.35 * w, full.yMin + 0.8 * h);
+        const QPoint to = chart.pixel(full.xMin + 0.7 * w, full.yMin + 0.4 * h);
+        QTest::mouseMove(chart.area, from);
+        ASSERT_EQ(chart.pointer(), 0) << "the drag would start on a marker";
+        QTest::mousePress(chart.area, Qt::LeftButton, {}, from);
+        QTest::mouseMove(chart.area, (from + to) / 2);
+        QTest::mouseMove(chart.area, to);
+        auto* band = chart.area->findChild<QRubberBand*>();
+        ASSERT_NE(band, nullptr);
+        ASSERT_TRUE(band->isVisible());
+        EXPECT_FALSE(OpensAPopup([&] { QTest::mousePress(chart.area, Qt::RightButton, {}, to); }));
+        EXPECT_FALSE(band->isVisible());
+        QTest::mouseRelease(chart.area, Qt::RightButton, {}, to);
+        QTest::mouseRelease(chart.area, Qt::LeftButton, {}, to);
+        ExpectSame(ShownRange(chart.model), full);
+        QTest::mouseMove(chart.area, marker());
+        EXPECT_NE(chart.pointer(), 0) << "the pointer does not follow the mouse";
+        QTest::mouseMove(chart.area, from);
+        EXPECT_FALSE(OpensAPopup([&] { QTest::mouseClick(chart.area, Qt::MiddleButton, {}, from); }));
+    };
+    {
+        SCOPED_TRACE("melt chart");
+        cancelDrag(meltChart, meltMarker);
+    }
+
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(dataanalysis::kTabQuantification - 1).center());
+    ASSERT_NE(AmpView(), nullptr);
+    amplification::frmDDPCRAmpCycle& amp = Amp();
+    const ChartOnScreen ampChart{AmpArea(), AmpView()->Chart(), amp.oc2dPCRAmpCycle,
+                                 [this](double x, double y) { return AmpPixel(x, y); },
+                                 [&amp] { return amp.MousePointer(); }};
+    const auto ampMarker = [&] {
+        const Range r = ShownRange(amp.oc2dPCRAmpCycle);
+        return AmpPixel(r.xMin + 0.6 * (r.xMax - r.xMin), amp.oc2dPCRAmpCycle.MarkerY.Value);
+    };
+    {
+        SCOPED_TRACE("amplification chart");
+        cancelDrag(ampChart, ampMarker);
+    }
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
 }
 
