@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -146,6 +147,11 @@ protected:
         QWidget& main = program->MainView();
         ASSERT_TRUE(main.isVisible());
         if (GetParam() == WindowSize::Maximised) {
+            // The offscreen platform's screen (800x600) is below the least the program is
+            // laid out for; the virtual X display's is the desktop's 1024x768.
+            const QSize screen = main.screen()->availableGeometry().size();
+            if (screen.width() < 1024 || screen.height() < 768)
+                GTEST_SKIP() << "a screen of " << screen.width() << "x" << screen.height();
             main.showMaximized();
         } else {
             main.showNormal();
