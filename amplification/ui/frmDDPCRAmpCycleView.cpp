@@ -22,6 +22,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -30,6 +31,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -255,14 +258,16 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
     Place(readingLabel_, 10080, 2160, 1455, 255);
     reading_ = new QComboBox(this);
     reading_->setObjectName("cbDataSelectReading");
+    reading_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     Place(reading_, 10080, 2400, 3465, 315);
     platform::qt::BindComboBox(reading_, form_.cbDataSelectReading);
     reading_->setToolTip(
         "If data is collected at more than one step, select the step for which to analyze collected data.");
-    auto* modeLabel = new QLabel("Select analysis mode:", this);
-    Place(modeLabel, 10080, 2800, 1935, 255);
+    modeLabel_ = new QLabel("Select analysis mode:", this);
+    Place(modeLabel_, 10080, 2800, 1935, 255);
     mode_ = new QComboBox(this);
     mode_->setObjectName("cbNoiseReductionBaseLine");
+    mode_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     Place(mode_, 10080, 3050, 3465, 315);
     platform::qt::BindComboBox(mode_, form_.cbNoiseReductionBaseLine);
     mode_->setToolTip("Select baseline analysis to normalize data for threshold cycle calculation.");
@@ -571,6 +576,31 @@ void frmDDPCRAmpCycleView::Refresh() {
         panels_[i]->setText(FromCp1252(form_.StatusBarDA[i]));
         panels_[i]->setEnabled(form_.StatusBarDAEnabled[i]);
     }
+    fitRightColumn();
+}
+
+void frmDDPCRAmpCycleView::fitRightColumn() {
+    // The boxes and the threshold-cycle grid keep their left edges and grow to the
+    // right, as far as the window reaches, until their texts and columns show whole.
+    const int reach = std::max(0, width() - Twips(60));
+    for (QLabel* label : {readingLabel_, modeLabel_})
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    for (QComboBox* box : {reading_, mode_}) {
+        const int wanted = std::max(Twips(3465), box->sizeHint().width());
+        box->resize(std::min(wanted, std::max(Twips(3465), reach - box->x())), box->height());
+    }
+    auto* grid = static_cast<platform::qt::SpreadView*>(tcc_);
+    int columns = 2 * grid->frameWidth() + grid->verticalHeader()->width() +
+                  grid->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c)) columns += grid->columnWidth(c);
+    const int wanted = std::max(Twips(3525), columns);
+    grid->resize(std::min(wanted, std::max(Twips(3525), reach - grid->x())), grid->height());
+}
+
+void frmDDPCRAmpCycleView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitRightColumn();
 }
 
 }  // namespace amplification::ui

@@ -71,10 +71,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void showPopupMenu();
     void fitTraceList();
+    void fitRightColumn();
 
     frmDDPCRAmpCycle& form_;
     int changedId_ = 0;
@@ -88,6 +90,7 @@ private:
     QWidget* override_ = nullptr;
     QWidget* recalc_ = nullptr;
     QComboBox* mode_ = nullptr;
+    QLabel* modeLabel_ = nullptr;
     QWidget* tcc_ = nullptr;
     QWidget* toggle_ = nullptr;
     QWidget* dummy_ = nullptr;

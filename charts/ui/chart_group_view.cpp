@@ -2,10 +2,12 @@
 
 #include "qt_text.h"
 
-#include <QFontMetricsF>
+#include <QFont>
 #include <QList>
 #include <QPen>
 #include <QPointF>
+#include <QSizeF>
+#include <QTextDocument>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
@@ -52,6 +54,20 @@ QString LabelFormat(const QValueAxis& axis) {
     return QString("%.%1g").arg(std::clamp(digits, 1, 6));
 }
 
+// Qt Charts draws each label as a rich-text item with a half-pixel document margin and
+// elides it ("...") when it is wider (X) or taller (Y) than its share of the axis less a
+// padding of four pixels on either side.
+constexpr double kLabelPadding = 4.0;
+constexpr double kLabelTextMargin = 0.5;
+
+QSizeF LabelSize(const QFont& font, const QString& text) {
+    QTextDocument document;
+    document.setDocumentMargin(kLabelTextMargin);
+    document.setDefaultFont(font);
+    document.setPlainText(text);
+    return document.size();
+}
+
 }  // namespace
 
 ChartGroupPainter::ChartGroupPainter(const ChartGroupModel& model, QChart& chart)
@@ -80,22 +96,21 @@ void ChartGroupPainter::fitLabels(ChartAxis which) {
     const double span = axis->max() - axis->min();
     if (!(length > 0.0) || !(span > 0.0) || !std::isfinite(span)) return;
     fitting_ = true;
-    const QFontMetricsF metrics(axis->labelsFont());
+    const QFont font = axis->labelsFont();
     const QByteArray format = axis->labelFormat().toLatin1();
     double interval = spacing.LabelSpacing;
-    for (const int factor : {1, 2, 5, 10, 20, 50, 100}) {
+    for (const int factor : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}) {
         interval = static_cast<double>(spacing.LabelSpacing) * factor;
-        // Room for the widest label and a gap the width of a character, or a line's height.
-        double needed = metrics.height();
-        if (which == ChartAxis::X) {
-            double widest = 0.0;
-            for (double tick = std::ceil(axis->min() / interval) * interval; tick <= axis->max();
-                 tick += interval)
-                widest =
-                    std::max(widest, metrics.horizontalAdvance(QString::asprintf(format.constData(), tick)));
-            needed = widest + metrics.averageCharWidth();
+        // Each label gets an equal share of the axis, padding on either side included;
+        // the plot's length is the least the axis has.
+        double needed = 0.0;
+        int labels = 0;
+        for (double tick = std::ceil(axis->min() / interval) * interval; tick <= axis->max();
+             tick += interval, ++labels) {
+            const QSizeF size = LabelSize(font, QString::asprintf(format.constData(), tick));
+            needed = std::max(needed, which == ChartAxis::X ? size.width() : size.height());
         }
-        if (length * interval / span >= needed) break;
+        if (labels == 0 || length / labels - 2.0 * kLabelPadding >= needed + 1.0) break;
     }
     if (axis->tickInterval() != interval) {
         axis->setTickInterval(interval);

@@ -16,7 +16,9 @@
 #include <QResizeEvent>
 #include <QRubberBand>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace charts {
 
@@ -110,6 +112,10 @@ void RenderProtocolGraph(const ProtocolGraphModel& model, QPainter& painter, con
                    QRectF(ToPixels(area, marker.x1, marker.y2), ToPixels(area, marker.x2, marker.y1)),
                    marker.code);
     }
+    // The model places labels for the size it was last given; drawn on another size (a
+    // graph resized while a stage goes in, a page) a label that would run into one
+    // already drawn is left out rather than drawn over it.
+    std::vector<QRectF> drawn;
     for (const GraphText& text : model.Texts()) {
         painter.setFont(GraphTextFont(text.kind));
         painter.setPen(TextColor(text));
@@ -118,6 +124,10 @@ void RenderProtocolGraph(const ProtocolGraphModel& model, QPainter& painter, con
         const double w = metrics.horizontalAdvance(s);
         const QPointF anchor = ToPixels(area, text.x, text.y);
         const double left = text.alignment == kAlignEnd ? anchor.x() - w : anchor.x() - w / 2.0;
+        const QRectF room(left - 2.0, anchor.y() - metrics.height(), w + 4.0, metrics.height());
+        if (std::any_of(drawn.begin(), drawn.end(), [&](const QRectF& r) { return r.intersects(room); }))
+            continue;
+        drawn.push_back(room);
         painter.drawText(QPointF(left, anchor.y() - metrics.descent()), s);
     }
     painter.restore();

@@ -120,6 +120,8 @@ ViewSaveDataFrame::ViewSaveDataFrame(frmData& form, const common::ui::PictureIma
     middle->addWidget(sheet_, 1);
     auto* gradient = new protocol::ui::GradientBoxView(form_.gbPerRowSetpoints, this);
     gradient->setObjectName("gbPerRowSetpoints");
+    // The sheet scrolls where the page is narrow; the temperatures beside it keep their room.
+    gradient->setMinimumWidth(855 / protocol::ui::GradientBoxView::kTwipsPerPixel);
     middle->addWidget(gradient);
     column->addLayout(middle, 1);
 

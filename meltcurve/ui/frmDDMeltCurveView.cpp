@@ -21,6 +21,7 @@
 #include <QCursor>
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -150,18 +151,30 @@ frmDDMeltCurveView::frmDDMeltCurveView(frmDDMeltCurve& form, QWidget* parent) : 
     fileLayout->addWidget(fluor_);
     side->addWidget(Panel(this, fileLayout));
 
-    auto* wellLayout = new QHBoxLayout;
+    // Each value beside the caption that says what it is.
+    auto* wellLayout = new QGridLayout;
     wellId_ = new QLabel(this);
     wellId_->setToolTip("Row and column of well for the last data point you clicked.");
     ordinate_ = new QLabel(this);
     ordinate_->setToolTip("Chart ordinate for selected point");
+    ordinateCaption_ = new QLabel(this);
     barTemperature_ = new QLabel(this);
     barTemperature_->setToolTip("Temperature of selected point");
-    for (QLabel* l : {wellId_, ordinate_, barTemperature_}) wellLayout->addWidget(l);
+    wellLayout->addWidget(new QLabel("Selected well:", this), 0, 0);
+    wellLayout->addWidget(wellId_, 0, 1);
+    wellLayout->addWidget(ordinateCaption_, 1, 0);
+    wellLayout->addWidget(ordinate_, 1, 1);
+    wellLayout->addWidget(new QLabel("Temperature bar:", this), 2, 0);
+    wellLayout->addWidget(barTemperature_, 2, 1);
+    wellLayout->setColumnStretch(1, 1);
     side->addWidget(Panel(this, wellLayout));
 
+    auto* thresholdLayout = new QHBoxLayout;
     threshold_ = new QLabel(this);
-    side->addWidget(threshold_);
+    thresholdLayout->addWidget(new QLabel("Peak threshold:", this));
+    thresholdLayout->addWidget(threshold_, 1);
+    thresholdPanel_ = Panel(this, thresholdLayout);
+    side->addWidget(thresholdPanel_);
 
     auto* editLayout = new QVBoxLayout;
     editPeak_ = new QCheckBox(this);
@@ -468,7 +481,8 @@ void frmDDMeltCurveView::Refresh() {
     }
     showControl(instructions_, form_.picEditDeleteInstructions);
     instructions_->setText(FromCp1252(form_.lblEditDeleteInstructions.text));
-    showControl(threshold_, form_.picAutoPeakIDParams);
+    showControl(thresholdPanel_, form_.picAutoPeakIDParams);
+    ordinateCaption_->setText(form_.picWellId.picture == "selectedwellpeak" ? "-dF/dT:" : "RFU:");
     threshold_->setText(FromCp1252(form_.lblPositiveThreshold.text));
     barTemperature_->setText(FromCp1252(form_.lblBarTemperature.text));
     wellId_->setText(FromCp1252(form_.lbltWellIdSelectedWell.text));

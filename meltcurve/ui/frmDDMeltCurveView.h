@@ -85,6 +85,8 @@ private:
     QCheckBox* deletePeak_ = nullptr;
     QLabel* instructions_ = nullptr;
     QLabel* threshold_ = nullptr;
+    QWidget* thresholdPanel_ = nullptr;
+    QLabel* ordinateCaption_ = nullptr;
     QLabel* barTemperature_ = nullptr;
     QLabel* wellId_ = nullptr;
     QLabel* ordinate_ = nullptr;

@@ -9,8 +9,10 @@
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyle>
 
 #include <algorithm>
@@ -378,6 +380,10 @@ SpreadView::SpreadView(SpreadModel& sheet, QWidget* parent)
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(model_, &SpreadTableModel::geometryChanged, this, &SpreadView::applyGeometry);
+    // A new caption may need a wider column.
+    connect(model_, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
+        if (orientation == Qt::Horizontal) applyGeometry();
+    });
     connect(model_, &SpreadTableModel::activeCellChanged, this, &SpreadView::showActiveCell);
     connect(model_, &SpreadTableModel::selectionChanged, this, &SpreadView::showSelection);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
@@ -429,7 +435,7 @@ void SpreadView::applyGeometry() {
         setRowHeight(r - 1, pointsToPixels(s.RowHeight(r)));
     }
     verticalHeader()->setFixedWidth(charsToPixels(s.ColWidth(0)));
-    horizontalHeader()->setFixedHeight(pointsToPixels(s.RowHeight(0)));
+    horizontalHeader()->setFixedHeight(fitCaptions(pointsToPixels(s.RowHeight(0))));
     if (s.AutoSize()) {
         int w = verticalHeader()->width() + 2 * frameWidth();
         for (int c = 1; c <= s.MaxCols(); ++c)
@@ -437,15 +443,52 @@ void SpreadView::applyGeometry() {
         int h = horizontalHeader()->height() + 2 * frameWidth();
         for (int r = 1; r <= s.MaxRows(); ++r)
             if (!s.RowHidden(r)) h += rowHeight(r - 1);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setFixedSize(w, h);
+        // As large as its contents and no larger; where its window has less room it
+        // scrolls rather than cutting columns or rows off.
+        contents_ = QSize(w, h);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setMinimumSize(0, 0);
+        setMaximumSize(contents_);
+        // A sheet its window places itself, in no layout, takes that size at once.
+        if (parentWidget() == nullptr || parentWidget()->layout() == nullptr) resize(contents_);
     } else {
+        contents_ = QSize();
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
+    updateGeometry();
+}
+
+QSize SpreadView::sizeHint() const {
+    return contents_.isValid() ? contents_ : QTableView::sizeHint();
+}
+
+int SpreadView::fitCaptions(int headerHeight) {
+    // Captions show whole: a column is at least as wide as its caption, or as the
+    // caption's longest word where captions wrap, and the header row holds the lines.
+    if (headerHeight <= 0) return headerHeight;
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 1);
+    int height = headerHeight;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        if (isColumnHidden(c) || columnWidth(c) <= 0) continue;
+        const QString text = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (text.isEmpty()) continue;
+        const QVariant font = model_->headerData(c, Qt::Horizontal, Qt::FontRole);
+        const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : this->font());
+        const bool wraps =
+            model_->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::TextWordWrap;
+        int least = 0;
+        for (const QString& part : text.split(wraps ? QRegularExpression("\\s+") : QRegularExpression("\\n")))
+            least = std::max(least, metrics.horizontalAdvance(part));
+        if (columnWidth(c) < least + margin) setColumnWidth(c, least + margin);
+        const QRect lines = metrics.boundingRect(QRect(0, 0, columnWidth(c) - margin, 1 << 16),
+                                                 wraps ? Qt::TextWordWrap : 0, text);
+        height = std::max(height, lines.height() + margin);
+    }
+    return height;
 }
 
 int SpreadView::drawnTextWidth(int col) const {

@@ -80,6 +80,8 @@ public:
     // Pixels of a width in characters and of a height in points on this view.
     int charsToPixels(double chars) const;
     int pointsToPixels(double points) const;
+    // A sheet that sizes itself to its contents asks for its whole size.
+    QSize sizeHint() const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -90,12 +92,17 @@ protected:
 private:
     void editorKeyUp(QWidget* editor, int keyCode, int shift);
     void applyGeometry();
+    // Widens the columns whose captions do not fit; answers the header row's height
+    // (`headerHeight` or more, for wrapped captions).
+    int fitCaptions(int headerHeight);
     // The widest text of a column as its cells and header draw it, margins included.
     int drawnTextWidth(int col) const;
     void showActiveCell();
     void showSelection();
 
     SpreadTableModel* model_;
+    // The whole sheet, headers and frame included, while it sizes itself to its contents.
+    QSize contents_;
     platform::EchoGuard syncing_;  // guards against echoing model changes back
 };
 

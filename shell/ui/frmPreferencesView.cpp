@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -64,6 +65,17 @@ public:
 private:
     int maxChars_;
 };
+
+// Every column as wide as its header and its widest text, and the table asks its
+// window for room for all of them beside a scroll bar.
+void FitColumns(QTableWidget& table) {
+    table.resizeColumnsToContents();
+    int width = 2 * table.frameWidth() + table.verticalScrollBar()->sizeHint().width();
+    if (table.verticalHeader()->isVisible()) width += table.verticalHeader()->sizeHint().width();
+    for (int c = 0; c < table.columnCount(); ++c)
+        if (!table.isColumnHidden(c)) width += table.columnWidth(c);
+    table.setMinimumWidth(width);
+}
 
 }  // namespace
 
@@ -246,7 +258,9 @@ void frmPreferencesView::refresh() {
                                            FromCp1252(form_.sprFluors.heading(2)),
                                            FromCp1252(form_.sprFluors.heading(3))});
     sheets_[2]->setColumnHidden(1, form_.sprSetups.idColumnHidden);
+    for (QTableWidget* sheet : sheets_) FitColumns(*sheet);
     showSheet(grid_, form_.grdWheels, false);
+    FitColumns(*grid_);
     grid_->setVisible(form_.wheelGridVisible);
     for (int w = 0; w < 2; ++w) {
         for (std::size_t i = 0; i < 6; ++i) {

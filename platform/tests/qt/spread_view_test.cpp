@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QDoubleValidator>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -362,6 +364,58 @@ TEST(SpreadView, ANumberAsLongAsItsColumnIsWidthShowsWhole) {
     view.show();
     const int textWidth = view.fontMetrics().horizontalAdvance(QStringLiteral("1.00E+05"));
     EXPECT_GE(view.columnWidth(0), textWidth + 4);
+}
+
+// A plate-sized sheet that sizes itself to its contents, in a window's layout: with
+// room it is as large as its contents, with no scroll bar; in a narrower window it
+// scrolls to its last column instead of being cut off.
+TEST(SpreadView, ASheetSizedToItsContentsScrollsWhereItsWindowIsNarrower) {
+    SpreadModel sheet{12, 8};
+    for (int c = 1; c <= 12; ++c) {
+        sheet.SetText(c, 0, std::to_string(c));
+        sheet.SetColWidth(c, 10);
+        for (int r = 1; r <= 8; ++r) sheet.SetText(c, r, "Unknown " + std::to_string(c));
+    }
+    sheet.SetAutoSize(true);
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* view = new SpreadView(sheet, &window);
+    layout->addWidget(view);
+    struct Case {
+        int width;
+        bool scrolls;
+    };
+    for (const Case c : {Case{2000, false}, Case{400, true}}) {
+        window.resize(c.width, 600);
+        window.show();
+        QCoreApplication::processEvents();
+        EXPECT_LE(view->width(), view->sizeHint().width()) << c.width;
+        EXPECT_EQ(view->width() == view->sizeHint().width(), !c.scrolls) << c.width;
+        EXPECT_EQ(view->horizontalScrollBar()->isVisible(), c.scrolls) << c.width;
+        const QModelIndex last = view->spreadModel()->indexOf(12, 1);
+        view->scrollTo(last);
+        EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(last))) << c.width;
+    }
+}
+
+// A caption wider than its column widens the column; one that wraps widens it to its
+// longest word and deepens the header row to its lines.
+TEST(SpreadView, CaptionsWiderThanTheirColumnsShowWhole) {
+    SpreadModel sheet{2, 1};
+    sheet.SetColWidth(1, 2);
+    sheet.SetColWidth(2, 2);
+    sheet.SetText(1, 0, "Fluorophore Name");
+    SpreadView view(sheet);
+    view.show();
+    const QFont bold = view.spreadModel()->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>();
+    const QFontMetrics metrics(bold);
+    EXPECT_GT(view.columnWidth(0), metrics.horizontalAdvance("Fluorophore Name"));
+    sheet.SetRowHeight(0, 25.5);
+    sheet.SetText(2, 0, "Define Controls");
+    EXPECT_GT(view.columnWidth(1), metrics.horizontalAdvance("Controls"));
+    const QRect lines =
+        metrics.boundingRect(QRect(0, 0, view.columnWidth(1), 1000), Qt::TextWordWrap, "Define Controls");
+    EXPECT_GE(view.horizontalHeader()->height(), lines.height());
 }
 
 TEST(SpreadView, ScreenshotArtefact) {
