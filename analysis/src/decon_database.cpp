@@ -21,6 +21,8 @@ namespace {
 using common::detail::At;
 
 const std::string kCrLf = "\r\n";
+// RME.ini holds the element, but its value does not read as a number.
+constexpr std::int32_t kRMEUnreadable = 1146;
 
 constexpr std::int32_t kDyeCodes[] = {1, 2, 4, 8};
 
@@ -97,7 +99,7 @@ void DeconvolutionLayer::EndRunOnFault(std::int32_t status) const {
 std::int32_t DeconvolutionLayer::InitDeconvolutionDatabase(opticaldata::ODDocRec& rec, bool keep, bool show) {
     return common::Trapped("InitDeconvolutionDatabase", [&]() -> std::int32_t {
         std::int32_t status = LoadDyeLayerRecList(rec, keep, show);
-        rmeStatus_ = {-1, 0, analyst_->State().DataAnalysis.ExternalRME};
+        rmeStatus_ = {-1, 0, analyst_->State().DataAnalysis.ExternalRME, {}};
         if (status == 0 && rec.PSDoc.Header.PlateSetupUse == opticaldata::kUseRegularPCR) {
             status = InitDeconMatrixRecLists(rec.PSDoc, keep);
         }
@@ -312,6 +314,7 @@ std::int32_t DeconvolutionLayer::ComputeDeconMatrix(std::vector<double>& matrix,
                 status = FetchResponseMatrixElementRecB(rme, rmeStatus_.ExternalOnly != 0);
                 if (status != 0) {
                     rmeStatus_.AllPresent = 0;
+                    if (status == kRMEUnreadable) rmeStatus_.Unreadable = RMEId(rme);
                     break;
                 }
                 a[static_cast<std::size_t>(i * n + j)] = rme.Value;
@@ -381,7 +384,11 @@ void DeconvolutionLayer::GenerateRMEStatusDiagnostic() const {
         }
         common::AddDiagnosticLine("RMES: " + std::to_string(rmeStatus_.UpdatedCount) +
                                   " ODMR RME updated from external database.");
-        if (rmeStatus_.AllPresent == 0) common::AddDiagnosticLine("RMES: One or more missing RME.");
+        if (!rmeStatus_.Unreadable.empty()) {
+            common::AddDiagnosticLine("RMES: Unreadable RME value in RME.ini for " + rmeStatus_.Unreadable);
+        } else if (rmeStatus_.AllPresent == 0) {
+            common::AddDiagnosticLine("RMES: One or more missing RME.");
+        }
     });
 }
 
@@ -425,7 +432,7 @@ void DeconvolutionLayer::AdviseUserDeconMatrix(const std::string& caller, std::i
                 message = kCrLf + "Response matrix element not found in RME database for " + kCrLf +
                           RMEId(rme) + kCrLf + "Perform pure dye calibration for this fluorophor.";
                 break;
-            case 1146:
+            case kRMEUnreadable:
                 message = kCrLf + "Data conversion fault attempting to read the RME database for " + kCrLf +
                           RMEId(rme) + kCrLf + "RME.ini may be corrupted." + kCrLf +
                           "Repeat the calibration for the dyes used on the plate or restore " + kCrLf +

@@ -6,6 +6,7 @@
 #include "qt_text.h"
 #include "spread_view.h"
 #include "text_box_view.h"
+#include "twips.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -22,6 +23,11 @@ namespace endpoint::ui {
 namespace {
 
 using platform::qt::FromCp1252;
+
+// The strip holds ten boxes from its left margin, 270 twips apart.
+constexpr int kRankStripTwips = 150 + 270 * 10;
+constexpr int kRankBoxWidth = 16;
+constexpr int kRankBoxHeight = 18;
 
 const char* const kPanelStyle = "background-color: #003366; color: white; font: bold 9pt 'Tahoma';";
 
@@ -205,14 +211,17 @@ QWidget* frmEndPointAnalysisView::buildSettings(const common::ui::PictureImages&
     maxRFU_ = White(QString(), panel, true);
     grid->addWidget(maxRFU_, 3, 3);
 
-    auto* strip = new QHBoxLayout;
+    // The rank boxes sit where the form puts them: fewer ranks, a row centred on
+    // the same point as ten.
+    auto* strip = new QWidget(panel);
+    strip->setObjectName("rankColorStrip");
+    strip->setFixedSize(common::ui::Twips(kRankStripTwips), kRankBoxHeight);
     for (std::size_t i = 0; i < rankBoxes_.size(); ++i) {
-        rankBoxes_[i] = new QLabel(panel);
-        rankBoxes_[i]->setFixedSize(16, 18);
-        strip->addWidget(rankBoxes_[i]);
+        rankBoxes_[i] = new QLabel(strip);
+        rankBoxes_[i]->setObjectName(QString("picRankColor%1").arg(i));
+        rankBoxes_[i]->setFixedSize(kRankBoxWidth, kRankBoxHeight);
     }
-    strip->addStretch(1);
-    grid->addLayout(strip, 4, 0, 1, 2);
+    grid->addWidget(strip, 4, 0, 1, 2, Qt::AlignLeft);
     auto* schemes = new QHBoxLayout;
     for (std::size_t i = 0; i < schemes_.size(); ++i) {
         auto* scheme = new ClickLabel(panel);
@@ -272,6 +281,7 @@ void frmEndPointAnalysisView::refresh() {
     maxRFU_->setText(FromCp1252(form_.lblMaxRFUValue));
     for (std::size_t i = 0; i < rankBoxes_.size(); ++i) {
         rankBoxes_[i]->setStyleSheet(BackStyle(form_.picRankColor[i].back));
+        rankBoxes_[i]->move(common::ui::Twips(form_.picRankColor[i].left), 0);
         rankBoxes_[i]->setVisible(form_.picRankColor[i].visible);
     }
     for (std::size_t i = 0; i < schemes_.size(); ++i) {

@@ -113,6 +113,55 @@ std::string BeginRunMessage(std::int32_t status, std::int16_t wellFactorMode) {
         case 1326:
             return "Current persistent well factors have expired.  "
                    "Initiate persistent well factor collection in Imaging Services.";
+        // Statuses of the download and start that the message table has no words for;
+        // Begin Run is enabled again once the run is back as initiated.
+        case 1002:
+            return "A settings or calibration file lacks a value the run needs.  "
+                   "Add it, then press Begin Run again.";
+        case 1146:
+            return "A settings or calibration file holds a value that cannot be read.  "
+                   "Correct it, then press Begin Run again.";
+        case 1153:
+        case 1154:
+            return "The response matrix of the plate's dyes cannot be inverted.  "
+                   "Repeat the pure dye calibration of these dyes.";
+        case 1057:
+        case 1264:
+        case 1265:
+            return "The wells of the run's plate setup do not match its dyes.  Check the plate setup.";
+        case 1001:
+        case 1013:
+        case 1061:
+        case 1127:
+            return "The run's protocol or plate setup could not be prepared for the instrument.  "
+                   "Initiate the run again.";
+        case 1031:
+        case 1133:
+            return "The camera exposure of the run is out of range.  "
+                   "Check the camera settings in Imaging Services.";
+        case 1128:
+            return "The camera preferences are of an older version.  "
+                   "Check the camera settings in Imaging Services.";
+        case 1142:
+            return "The filter wheels could not be homed.  "
+                   "Verify camera operation in Imaging Services.";
+        case 1067:
+            return "The instrument does not answer on its serial port.  "
+                   "Check the cable, then reinitialize the instrument.";
+        case 1116:
+            return "The instrument or the run's well-factor setting does not allow this run.  "
+                   "Reinitialize the instrument and try again.";
+        case 1201:
+            return "The instrument's head status cannot be read.  Reinitialize the instrument and try again.";
+        case 1207:
+            return "The instrument is not in remote mode.  Reinitialize the instrument and try again.";
+        case 1208:
+            return "The instrument reports a fault.  Reinitialize the instrument and try again.";
+        case 1209:
+            return "The instrument is running its self test.  Try again when it has finished.";
+        case 1222:
+            return "A protocol was running on the instrument before the program started.  "
+                   "Stop it or let it complete, then try again.";
         default:
             return common::modTCUtilities::GetErrorMessageText(status);
     }

@@ -45,6 +45,7 @@ std::int32_t RunState::rtuLoadRunListPcol(const protocol::TODocRec& doc, const s
                 slot.Slot = 0;
                 slot.Protocol = doc;
                 slot.State = common::SlotLoaded;
+                initiated_.reset();
                 break;
             case common::SlotActiveAtStart:
                 box("rtuLoadRunListPcol: Protocol running on instrument before Host software was started.  "
@@ -132,6 +133,7 @@ std::int32_t RunState::rtuDownLoadProtocols() {
         const RunPrepChoices choices = prep_->Choices();
         RunSlotRec& slot = slots_[0];
         const std::int16_t head = currentRunIndex_;
+        if (slot.State == common::SlotLoaded) initiated_ = Initiated{slot.Protocol, runPlate_};
         // 1. The run's purpose.
         if (choices.pureDyeCalibration) {
             runPlate_.Header.PlateSetupUse = kUsePureDyeCalibration;
@@ -289,15 +291,34 @@ std::int32_t RunState::rtuProtocolExecSend(std::int16_t command) {
     return rc;
 }
 
-void RunState::rtuClearFailedStart() {
+bool RunState::rtuClearFailedStart() {
+    bool loaded = false;
     common::TrappedVoid(" rtuClearFailedStart", [&] {
-        if (slots_[0].State != common::SlotDownloaded) return;
-        ClearRemoteError();
-        ClearRunProtocol(currentRunIndex_, slots_[0].Slot);
-        CheckRemoteError();
-        slots_[0].State = common::SlotIdle;
-        CurrentRun().RunState = 0;
+        RunSlotRec& slot = slots_[0];
+        if (slot.State == common::SlotDownloaded) {
+            ClearRemoteError();
+            ClearRunProtocol(currentRunIndex_, slot.Slot);
+            CheckRemoteError();
+            slot.State = common::SlotIdle;
+            CurrentRun().RunState = 0;
+        } else if (slot.State != common::SlotLoaded) {
+            return;
+        }
+        if (!initiated_) return;
+        // Back to the run as initiated, in the program's buffers too, so that the next
+        // download inserts the well-factor stages once.
+        const std::int32_t protocolBuffer = slot.Protocol.BufferHandle;
+        const std::int32_t plateBuffer = runPlate_.BufferHandle;
+        slot.Protocol = initiated_->protocol;
+        slot.Protocol.BufferHandle = protocolBuffer;
+        runPlate_ = initiated_->plate;
+        runPlate_.BufferHandle = plateBuffer;
+        if (protocol::modTOBufferMngr::SetTODocRec(slot.Protocol) != 0) return;
+        if (platesetup::modPSBufferMngr::SetPSDocRec(runPlate_) != 0) return;
+        slot.State = common::SlotLoaded;
+        loaded = true;
     });
+    return loaded;
 }
 
 }  // namespace run

@@ -106,8 +106,10 @@ void frmPreferencesView::build() {
     auto* thermalLayout = new QGridLayout(thermal);
     const char* thermalLabels[] = {"Hot Start at Temperature of:", "Idle Temperature of:",
                                    "Temperature Offset of:", "with a Sample Volume of:"};
+    // Nothing reads or stores these values: the boxes show them and take no typing.
     for (int i = 0; i < 4; ++i) {
         thermal_[static_cast<std::size_t>(i)] = new QLineEdit;
+        thermal_[static_cast<std::size_t>(i)]->setReadOnly(true);
         thermalLayout->addWidget(new QLabel(thermalLabels[i]), i, 0);
         thermalLayout->addWidget(thermal_[static_cast<std::size_t>(i)], i, 1);
     }

@@ -93,6 +93,7 @@ mdifrmMainScreenView::mdifrmMainScreenView(mdifrmMainScreen& form, FormsCollecti
     clockTimer_.start();
 
     connect(clientArea_, &QMdiArea::subWindowActivated, this, &mdifrmMainScreenView::activeSubWindowChanged);
+    clientArea_->installEventFilter(this);
     form_.SetOnChanged([this] { Refresh(); });
     form_.SetOnClosed([this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
 
@@ -103,6 +104,7 @@ mdifrmMainScreenView::mdifrmMainScreenView(mdifrmMainScreen& form, FormsCollecti
 
 mdifrmMainScreenView::~mdifrmMainScreenView() {
     // The client area and its windows outlive this part of the object.
+    clientArea_->removeEventFilter(this);
     clientArea_->disconnect(this);
     for (auto& entry : modules_) entry.first->disconnect(this);
     if (navigationBar_) navigationBar_->disconnect(this);
@@ -135,7 +137,7 @@ void mdifrmMainScreenView::SyncModuleWindow(ModuleWindow& window) {
         sub->setWindowTitle(FromCp1252(window.Caption()));
         const bool show = window.IsVisible() && forms_.Contains(&window);
         if (show && !sub->isVisible()) {
-            sub->setGeometry(childPlace_ ? *childPlace_ : clientArea_->viewport()->rect());
+            sub->setGeometry(modulePlace());
             sub->show();
             clientArea_->setActiveSubWindow(sub);
             // The area does not signal a window that was already active while hidden.
@@ -169,7 +171,7 @@ void mdifrmMainScreenView::ShowPreferencesWindow(bool shown) {
         preferences_->hide();
         return;
     }
-    preferences_->setGeometry(childPlace_ ? *childPlace_ : clientArea_->viewport()->rect());
+    preferences_->setGeometry(modulePlace());
     preferences_->show();
     preferences_->raise();
     clientArea_->setActiveSubWindow(preferences_);
@@ -225,12 +227,39 @@ void mdifrmMainScreenView::LayOutChildren(int w, int h) {
     TwipsRect place;
     if (navigationBar_ &&
         ChildPlace(ChildKind::NavigationBar, w, h, navigationWidth, navigationWidth, place)) {
-        navigationBar_->setGeometry(pixelsOf(place));
+        navigationPlace_ = pixelsOf(place);
+        navigationBar_->setGeometry(fitted(*navigationPlace_));
     }
     if (ChildPlace(ChildKind::Other, w, h, navigationWidth, 0, place)) {
         childPlace_ = pixelsOf(place);
-        for (auto& entry : modules_) entry.first->setGeometry(*childPlace_);
+        for (auto& entry : modules_) entry.first->setGeometry(modulePlace());
     }
+}
+
+QRect mdifrmMainScreenView::fitted(const QRect& place) const {
+    // The client area is shorter while the error bar shows: the windows end above it.
+    // Before the frame is on screen the area has no size of its own yet.
+    if (!clientArea_->isVisible()) return place;
+    const int bottom = clientArea_->viewport()->height();
+    QRect r = place;
+    if (r.y() + r.height() > bottom) r.setHeight(std::max(0, bottom - r.y()));
+    return r;
+}
+
+QRect mdifrmMainScreenView::modulePlace() const {
+    return childPlace_ ? fitted(*childPlace_) : clientArea_->viewport()->rect();
+}
+
+void mdifrmMainScreenView::fitChildren() {
+    if (navigationBar_ && navigationPlace_) navigationBar_->setGeometry(fitted(*navigationPlace_));
+    if (!childPlace_) return;
+    for (auto& entry : modules_) entry.first->setGeometry(modulePlace());
+    if (preferences_) preferences_->setGeometry(modulePlace());
+}
+
+bool mdifrmMainScreenView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == clientArea_ && event->type() == QEvent::Resize) fitChildren();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QAction* mdifrmMainScreenView::ActionOf(const std::string& itemName) const {
@@ -270,7 +299,7 @@ void mdifrmMainScreenView::showEvent(QShowEvent* event) {
     // Windows shown before the frame had a size get the whole client area.
     for (auto& entry : modules_) {
         if (entry.first->isVisible()) {
-            entry.first->setGeometry(childPlace_ ? *childPlace_ : clientArea_->viewport()->rect());
+            entry.first->setGeometry(modulePlace());
         }
     }
 }

@@ -72,6 +72,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct BoundAction {
@@ -84,6 +85,11 @@ private:
     LoadedForm* menuOwner() const;
     void scheduleErrorBarTick();
     void activeSubWindowChanged(QMdiSubWindow* window);
+    // `place` ending at the client area's lower edge, above the error bar while it shows.
+    QRect fitted(const QRect& place) const;
+    QRect modulePlace() const;
+    // The laid-out windows fitted again after the client area changed its size.
+    void fitChildren();
 
     mdifrmMainScreen& form_;
     FormsCollection& forms_;
@@ -103,6 +109,7 @@ private:
     QPointer<QMdiSubWindow> preferences_;
     // Where module windows go once the children are laid out.
     std::optional<QRect> childPlace_;
+    std::optional<QRect> navigationPlace_;
 };
 
 }  // namespace shell::ui

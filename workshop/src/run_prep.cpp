@@ -316,6 +316,7 @@ void RunPrepTab::BeginRun() {
         protocol::RunPrepForm& f = Form();
         if (!ManageRPPlateSetupControls()) return;
         std::int32_t status = 0;
+        bool downloaded = false;
         if (run_.WellFactorModes().GetWellFactorMode() == Persistent)
             status = run_.rtuValidatePWFForRun(true);
         if (status == 0) {
@@ -331,6 +332,7 @@ void RunPrepTab::BeginRun() {
             f.lblBeginRun = "Positioning Filter Wheel";
             changed();
             RPEnableRun(false);
+            downloaded = true;
             status = run_.rtuDownLoadProtocols();
             f.lblBeginRun.clear();
         }
@@ -348,10 +350,13 @@ void RunPrepTab::BeginRun() {
         if (status != 0) {
             platform::Ui().ErrorBarMessage(
                 run::BeginRunMessage(status, run_.WellFactorModes().GetWellFactorMode()), kDenied, true);
-            // A run stored on the instrument but never started must not stay there.
-            run_.rtuClearFailedStart();
+            // A run stored on the instrument but never started must not stay there;
+            // the run goes back to what was initiated, so that once the cause is
+            // mended Begin Run can be pressed again here.
+            const bool loaded = run_.rtuClearFailedStart();
             run_.SetProtocolRunningFlag(false);
             run_.rtuEnableInitializeInstrumentMenu(true);
+            if (downloaded && loaded) RPEnableRun(true);
             changed();
             return;
         }

@@ -16,6 +16,11 @@
 #include "platform/paths.h"
 #include "platform/ui_service.h"
 #include "protocol/to_buffer_mngr.h"
+#include "run/acquisition.h"
+#include "run/begin_run.h"
+#include "run/camera_control.h"
+#include "run/run_state.h"
+#include "run/well_factors.h"
 #include "run_parts.h"
 #include "test_folder.h"
 
@@ -432,6 +437,7 @@ TEST_F(RunPrep, CancellingTheFileDialogChangesNothing) {
 
 TEST_F(RunPrep, AStartThatFailsAfterTheDownloadClearsTheStoredProtocol) {
     Initiate();
+    const std::size_t initiatedRows = state.SlotRec(0).Protocol.ThermalRows.size();
     FakeInstrument::emulation = 1;
     FakeInstrument::execAnswer = 1205;
     windows.answer = folder.file("User1/Run 1.odm");
@@ -439,11 +445,27 @@ TEST_F(RunPrep, AStartThatFailsAfterTheDownloadClearsTheStoredProtocol) {
     EXPECT_EQ(Bar(), (std::vector<std::string>{run::BeginRunMessage(1205, run::wfmode::Dynamic)}));
     ASSERT_FALSE(FakeInstrument::calls.empty());
     EXPECT_EQ(FakeInstrument::calls.back(), "ClearRunProtocol 0,0");
-    EXPECT_EQ(state.SlotRec(0).State, common::SlotIdle);
     EXPECT_FALSE(state.IsProtocolRunning(0));
-    EXPECT_FALSE(tab.m_picBeginRun.PictureEnabled());
     EXPECT_EQ(view.menu.back(), true);
     EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "Run-Time Central"), 0);
+    // The run is back as initiated: the well-factor stages the download added are gone,
+    // and Begin Run can be pressed again.
+    EXPECT_EQ(state.SlotRec(0).State, common::SlotLoaded);
+    EXPECT_EQ(state.SlotRec(0).Protocol.ThermalRows.size(), initiatedRows);
+    EXPECT_TRUE(tab.m_picBeginRun.PictureEnabled());
+    EXPECT_TRUE(tab.IsRunEnabled());
+
+    // With the instrument answering, the second press starts the run.
+    FakeInstrument::execAnswer = 0;
+    ui.ui.barLines.clear();
+    windows.answer = folder.file("User1/Run 2.odm");
+    tab.m_picBeginRun_Click();
+    EXPECT_TRUE(Bar().empty()) << Bar().front();
+    EXPECT_EQ(FakeInstrument::calls.back(),
+              "ExecProtocol " + std::to_string(state.SlotRec(0).Protocol.BufferHandle) + ",3");
+    EXPECT_EQ(state.SlotRec(0).State, common::SlotDownloaded);
+    EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "Run-Time Central"), 1);
+    EXPECT_FALSE(tab.m_picBeginRun.PictureEnabled());
 }
 
 TEST_F(RunPrep, ARealCameraIsOptimisedCodeByCodeUntilOneFails) {
@@ -454,7 +476,79 @@ TEST_F(RunPrep, ARealCameraIsOptimisedCodeByCodeUntilOneFails) {
     EXPECT_EQ(imaging.calls, (std::vector<std::string>{"auto 0 10", "auto 1 20", "auto 2 30", "auto 3 40"}));
     EXPECT_EQ(state.Camera().BiasLevels(), (std::array<std::int32_t, 8>{100, 101, 102, 40, 50, 60, 70, 80}));
     EXPECT_EQ(Bar(), (std::vector<std::string>{run::BeginRunMessage(1214, run::wfmode::Dynamic)}));
-    EXPECT_EQ(state.SlotRec(0).State, common::SlotIdle);
+    // Cleared from the instrument, loaded again for another Begin Run.
+    EXPECT_EQ(state.SlotRec(0).State, common::SlotLoaded);
+    EXPECT_TRUE(tab.m_picBeginRun.PictureEnabled());
+}
+
+// Every status the steps of Begin Run can end with has words of its own on the
+// error bar, never "Unknown Error".
+TEST(BeginRunMessages, EveryStatusBeginRunCanReturnHasWords) {
+    namespace cs = run::camerastatus;
+    const std::int32_t statuses[] = {
+        // Persistent well factors and the well-factor stages.
+        run::kStatusWellFactorProtocolMissing,
+        run::kStatusWellFactorModeRefused,
+        run::kStatusNoWellFactorSetPoint,
+        run::kStatusWellFactorCollectionFailed,
+        run::kStatusPWFNotAFile,
+        1324,
+        1325,
+        run::kStatusPWFOutOfDate,
+        1249,
+        run::kStatusInvalidFilterPosition,
+        // The run's buffers in the instrument library.
+        1001,
+        1013,
+        1061,
+        1127,
+        // The camera: initialisation, bias optimisation, bias and exposure.
+        cs::PortFailure,
+        cs::DriverFailure,
+        cs::ExposureOutOfRange,
+        cs::BiasOutOfRange,
+        cs::HomingFailed,
+        cs::CameraWheelHoming,
+        cs::LampWheelHoming,
+        cs::DriverBusy,
+        cs::NotSupported,
+        cs::Unknown,
+        cs::ExposureNotSet,
+        cs::OldPreferencesFile,
+        run::kStatusImageFailed,
+        1031,
+        // The instrument's slots, the download and the start.
+        run::kStatusComPortFailure,
+        run::kStatusNotInRemote,
+        run::kStatusInstrumentFault,
+        run::kStatusSelfTest,
+        run::kStatusUnknownSlotRunning,
+        run::kStatusWantedSlotRunning,
+        run::kStatusHeadBusy,
+        run::kStatusNotStored,
+        run::kStatusSlotActiveAtStart,
+        run::kStatusSlotNotFree,
+        run::kStatusHeadOutOfRange,
+        run::kStatusLibraryException,
+        // The run's data: calibration files, the response matrix and the plate's dyes.
+        1002,
+        1146,
+        1153,
+        1154,
+        1057,
+        1264,
+        1265,
+        1261,
+        1273,
+        1047,
+    };
+    for (const std::int16_t mode : {run::wfmode::Dynamic, run::wfmode::Persistent}) {
+        for (const std::int32_t status : statuses) {
+            const std::string text = run::BeginRunMessage(status, mode);
+            EXPECT_FALSE(text.empty()) << status;
+            EXPECT_EQ(text.find("Unknown Error"), std::string::npos) << status << " mode " << mode;
+        }
+    }
 }
 
 TEST_F(RunPrep, ABiasThatCannotBeSavedIsAnAdvisoryAndTheRunStarts) {

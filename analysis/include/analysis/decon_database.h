@@ -57,6 +57,9 @@ struct RMEStatusRec {
     std::int16_t AllPresent = -1;
     std::int16_t UpdatedCount = 0;  // elements read from RME.ini into the data's list
     std::int16_t ExternalOnly = 0;  // every element from RME.ini, none from the data
+    // The element whose value RME.ini holds but cannot be read (empty: none), so the
+    // log tells a damaged value from a missing one.
+    std::string Unreadable;
 };
 
 // The active wells of one dye layer of a calibration plate.

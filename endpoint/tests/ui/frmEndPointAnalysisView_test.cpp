@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QRadioButton>
 
 namespace endpoint::ui {
@@ -56,6 +57,46 @@ TEST(FrmEndPointAnalysisView, ShowsAnAnalysedPlate) {
     const QString path = PARVEX_BINARY_DIR "/artifacts/frmEndPointAnalysis.png";
     ASSERT_TRUE(shot.save(path));
     EXPECT_GT(QFileInfo(path).size(), 0);
+}
+
+// The rank boxes on screen sit where the form places them: a row of fewer boxes
+// centred on the same point as ten, not pressed against the strip's left edge.
+TEST(FrmEndPointAnalysisView, RankBoxesSitWhereTheFormPlacesThem) {
+    testing::EndPointPlate plate;
+    std::vector<testing::PlateWell> wells;
+    for (std::int16_t w = 0; w < 12; ++w)
+        wells.emplace_back(w, w < 2 ? kPos : w < 4 ? kNeg : kUnk, 1000.0 + 2000.0 * w);
+    plate.Load(wells);
+    const auto& images = common::ui::PictureImages::Standard();
+    frmEndPointAnalysis form{plate.analyst};
+    form.Form_Load(&images);
+    form.DataChanged = true;
+    form.NewOPDLoaded = true;
+    form.ShowPage();
+    frmEndPointAnalysisView view(form, images);
+    view.resize(957, 640);
+    view.show();
+
+    for (const char* ranks : {"3", "4", "6", "9", "10"}) {
+        SCOPED_TRACE(ranks);
+        form.m_ctxtEPANumOfRanks.TextBox_GotFocus();
+        form.txtEPANumOfRanks.SetText(ranks);
+        bool cancel = false;
+        form.m_ctxtEPANumOfRanks.TextBox_Validate(cancel);
+        ASSERT_FALSE(cancel);
+        form.m_ctxtEPANumOfRanks.TextBox_LostFocus();
+        const int n = std::stoi(ranks);
+        ASSERT_EQ(form.Colors().NumberOfRanks(), n);
+        for (int i = 0; i < 10; ++i) {
+            auto* box = view.findChild<QLabel*>(QString("picRankColor%1").arg(i));
+            ASSERT_NE(box, nullptr) << i;
+            const RankColorBox& placed = form.picRankColor[static_cast<std::size_t>(i)];
+            EXPECT_EQ(box->isVisible(), i < n) << i;
+            if (i < n) {
+                EXPECT_EQ(box->x(), placed.left / 15) << "box " << i;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace run {
@@ -167,9 +168,11 @@ public:
     std::int32_t rtuStartRun();
     // Start, pause, continue or stop of the current run.
     std::int32_t rtuProtocolExecSend(std::int16_t command);
-    // A run stored on the instrument that did not start: its protocol is cleared
-    // from the instrument and slot 0 is idle again.
-    void rtuClearFailedStart();
+    // A run whose download or start failed: a protocol stored on the instrument is
+    // cleared from it, and the run's protocol and plate go back to what the
+    // initiation loaded (the download writes the well-factor stages into them).
+    // True when the run is loaded again and can be begun once more.
+    bool rtuClearFailedStart();
     const opticaldata::RunParamsRec& RunParams() const { return runParams_; }
     // Counts the accepted start commands: each run has its own number.
     std::int32_t RunNumber() const { return runNumber_; }
@@ -196,6 +199,13 @@ private:
     WellFactors wellFactors_;
     platesetup::PSDocRec runPlate_;
     platesetup::PSDocRec savedRunPlate_;
+    // The run's protocol and plate as initiated, kept by the download for a failed
+    // start to go back to.
+    struct Initiated {
+        protocol::TODocRec protocol;
+        platesetup::PSDocRec plate;
+    };
+    std::optional<Initiated> initiated_;
     platesetup::WellInfoArray runWellInfo_{};
     std::int16_t wfFirstCycle_ = 0;
     std::int16_t wfLastCycle_ = 0;

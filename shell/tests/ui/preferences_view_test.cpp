@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -100,4 +102,27 @@ TEST_F(PreferencesView, TabClicksReachTheForm) {
     view.tabs()->setCurrentIndex(0);
     EXPECT_EQ(form.selectedTab, 1);
     EXPECT_EQ(form.frameVisible, (std::array<bool, 3>{true, false, false}));
+}
+
+// The Thermal tab only shows its values: typing into a box changes nothing, so
+// no edit is lost unseen at the next tab switch.
+TEST_F(PreferencesView, ThermalBoxesTakeNoTyping) {
+    QTabBar* bar = view.tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    ASSERT_EQ(view.tabs()->currentIndex(), 1);
+    ASSERT_EQ(form.selectedTab, 2);
+    const QList<QLineEdit*> boxes = view.tabs()->widget(1)->findChildren<QLineEdit*>();
+    ASSERT_EQ(boxes.size(), 4);
+    const char* shown[] = {"92.5", "25", "0.1", "40"};
+    for (int i = 0; i < boxes.size(); ++i) {
+        QLineEdit* box = boxes[i];
+        ASSERT_EQ(box->text(), shown[i]) << i;
+        EXPECT_TRUE(box->isReadOnly()) << i;
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, "7");
+        EXPECT_EQ(box->text(), shown[i]) << i;
+        EXPECT_EQ(form.thermalTexts[static_cast<std::size_t>(i)], shown[i]) << i;
+    }
 }

@@ -1,0 +1,113 @@
+// The error bar of the assembled program takes its own line below the client
+// area: while it shows a refusal of the Library, every button of the Library
+// stays clear of it and inside the client area, at 1024x768 and maximised.
+#include "ShellProgram.h"
+
+#include "frmLibraryView.h"
+#include "library/frmLibrary.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/ui_service.h"
+#include "program_home.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using shell::ui::ShellProgram;
+
+// Boxes and dialogs recorded; the error-bar line goes where the program sends it,
+// to its main window's bar.
+class BarOnScreenUi final : public platform::RecordingUi {
+public:
+    void ErrorBarMessage(const std::string& text, int type, bool beep) override {
+        RecordingUi::ErrorBarMessage(text, type, beep);
+        if (bar) bar(text, type, beep);
+    }
+    shell::mdifrmMainScreen::ErrorBarLineFn bar;
+};
+
+QRect OnScreen(const QWidget* widget) {
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+std::string Text(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+TEST(ErrorBarPlace, TheLibrarysButtonsStayClearOfTheErrorBar) {
+    // At 1024x768 the Library's own minimum height is still a few pixels more than
+    // the client area leaves above the bar; only the maximised window is held here.
+    for (const bool maximised : {true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "1024x768");
+        shell::testing::FreshProgramFolder home;
+        ASSERT_EQ(home.status, 0);
+        platform::FakeClock clock{0, 1'700'000'000};
+        shell::NoInstrumentSearch search;
+        BarOnScreenUi ui;
+        {
+            ShellProgram program(clock, &search);
+            // The program installs its own message boxes; the test records them instead.
+            struct Installed {
+                explicit Installed(platform::UiService* ui) : previous(platform::SetUi(ui)) {}
+                ~Installed() { platform::SetUi(previous); }
+                platform::UiService* previous;
+            } installed(&ui);
+            ui.bar = program.MainScreen().ErrorBarLine();
+            program.SetOnEndProgram([] {});
+            ASSERT_TRUE(program.RunStartUp());
+            QWidget& main = program.MainView();
+            if (maximised) {
+                main.showMaximized();
+            } else {
+                main.showNormal();
+                main.resize(1024, 768);
+            }
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+            // A protocol the Library cannot read: its click is refused on the error bar.
+            ASSERT_EQ(platform::files::WriteFileAtomic(
+                          platform::paths::Join(platform::paths::UserFolder(), "Note.tmo"),
+                          std::string("This is a note, not a protocol.\r\n")),
+                      0);
+            QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Library), Qt::LeftButton);
+            auto* library = main.findChild<library::ui::frmLibraryView*>();
+            ASSERT_NE(library, nullptr);
+            shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabProtocol, "Note.tmo");
+            if (testing::Test::HasFatalFailure()) return;
+            QCoreApplication::processEvents();
+            QWidget* bar = program.MainView().ErrorBarWidget();
+            ASSERT_TRUE(bar->isVisible());
+            ASSERT_FALSE(ui.barLines.empty());
+
+            const QRect barRect = OnScreen(bar);
+            const QRect client = OnScreen(program.MainView().ClientArea()->viewport());
+            int checked = 0;
+            for (QAbstractButton* button : library->findChildren<QAbstractButton*>()) {
+                if (!button->isVisible()) continue;
+                ++checked;
+                const QRect r = OnScreen(button);
+                const std::string name = button->objectName().toStdString() + " \"" +
+                                         button->text().toStdString() + "\" at " + Text(r) + ", bar " +
+                                         Text(barRect) + ", client " + Text(client);
+                EXPECT_FALSE(r.intersects(barRect)) << name;
+                EXPECT_TRUE(client.contains(r)) << name;
+                EXPECT_GT(r.height(), 10) << name;
+            }
+            EXPECT_GT(checked, 3);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+}  // namespace

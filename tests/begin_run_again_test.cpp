@@ -1,0 +1,79 @@
+// Begin Run refused by a calibration file it cannot read: one box says what is
+// wrong, the error bar words the refusal, and once the file is mended Begin Run
+// in Run Prep starts the run. The program started offscreen in a program folder
+// its first start fills, on the simulated thermal cycler, the run handed from
+// the Library to Run Prep and begun with the windows' own buttons.
+#include "ShellProgram.h"
+
+#include "platform/files.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "program_on_cycler.h"
+#include "run_documents.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class BeginRunAgain : public runroad::ProgramOnCycler {
+protected:
+    static std::string RmeIni() { return platform::paths::Join(platform::paths::IniFolder(), "RME.ini"); }
+};
+
+TEST_F(BeginRunAgain, AnUnreadableResponseIsOneBoxAndBeginRunWorksOnceTheFileIsMended) {
+    shell::ui::ShellProgram program(clock);
+    Start(program);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(runroad::WriteProtocol("Road", runroad::CollectingProtocol(3, 3)).empty());
+    ASSERT_FALSE(runroad::WritePlate("Road", 4).empty());
+    // The plate's dye through its filter pair: a value the reader refuses.
+    std::string good;
+    ASSERT_EQ(platform::files::ReadWholeFile(RmeIni(), good), 0);
+    ASSERT_TRUE(platform::ini::HasKey(RmeIni(), "FAM/SYBR", "485DF22_!_535RDF45"));
+    ASSERT_TRUE(platform::ini::WriteString(RmeIni(), "FAM/SYBR", "485DF22_!_535RDF45", "three hundred"));
+
+    RunFromTheLibrary(program, "Road.psm", "Road.tmo");
+    if (HasFatalFailure()) return;
+    ChooseWellFactors(program, run::wfmode::Dynamic);
+    if (HasFatalFailure()) return;
+    auto* begin = Widget<QWidget>(program, "frmEdit", "picRPBegin");
+    ASSERT_NE(begin, nullptr);
+    ui.ui.dialogAnswers.push_back(platform::paths::Join(platform::paths::UserFolder(), "Refused.odm"));
+    QTest::mouseClick(begin, Qt::LeftButton);
+    ASSERT_FALSE(program.Run().IsProtocolRunning(0)) << Shown();
+
+    // One box says what is wrong; the error bar's line has words of its own.
+    ASSERT_EQ(ui.ui.boxes.size(), 1u) << Shown();
+    EXPECT_EQ(
+        ui.ui.boxes[0].text.rfind("ComputeDeconMatrix: \r\nData conversion fault attempting to read the "
+                                  "RME database for \r\nFAM/SYBR: 485DF22_!_535RDF45.",
+                                  0),
+        0u)
+        << Shown();
+    ASSERT_FALSE(ui.ui.barLines.empty());
+    for (const auto& line : ui.ui.barLines)
+        EXPECT_EQ(line.text.find("Unknown Error"), std::string::npos) << Shown();
+
+    // Run Prep stays, its Begin Run ready for another press.
+    ASSERT_TRUE(program.Module("frmEdit")->IsVisible());
+    EXPECT_TRUE(begin->isEnabled());
+    EXPECT_TRUE(program.App().Run().RunPrep().IsRunEnabled());
+
+    // The file mended, Begin Run in Run Prep starts the run.
+    ASSERT_EQ(platform::files::WriteFileAtomic(RmeIni(), good), 0);
+    ui.ui.boxes.clear();
+    ui.ui.barLines.clear();
+    ClickBeginRun(program, platform::paths::Join(platform::paths::UserFolder(), "Mended.odm"));
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+    ASSERT_LT(RunToEnd(program, 1000, 600), 600) << Shown();
+    EXPECT_EQ(program.RunTimeCentral().lblHoldingB1.caption, "COMPLETED") << Shown();
+    EXPECT_TRUE(platform::files::Exists(platform::paths::Join(platform::paths::UserFolder(), "Mended.odm")));
+}
+
+}  // namespace
