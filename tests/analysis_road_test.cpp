@@ -205,9 +205,12 @@ TEST_F(AnalysisRoad, AShortCollectingStepAtAHighTimeFactorEndsTheRunWithItsReadi
     }
     ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << Shown();
     EXPECT_EQ(central.lblHoldingB1.caption, "COMPLETED");
-    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
-    // The melt's sets were dropped, each noted in the diagnostics file.
+    // The melt's sets were dropped, each noted in the diagnostics file, and the end
+    // of the run names them in its one box.
     EXPECT_TRUE(runroad::DiagnosticsNoteADroppedSet());
+    ASSERT_EQ(ui.ui.boxes.size(), 1u) << Shown();
+    EXPECT_NE(ui.ui.boxes[0].text.find("The data file " + dataPath), std::string::npos) << Shown();
+    EXPECT_NE(ui.ui.boxes[0].text.find(", melt step"), std::string::npos) << Shown();
     const runroad::SavedReadings saved = runroad::ReadBack(dataPath);
     ASSERT_EQ(saved.status, 0);
     EXPECT_EQ(saved.doc.DataCount, analyst.QueryODMasterRecDataCount(0));

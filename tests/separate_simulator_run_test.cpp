@@ -136,7 +136,10 @@ TEST_F(SeparateSimulatorRun, AShortCollectingStepAtAHighTimeFactorEndsTheRunWith
     EXPECT_EQ(central.lblHoldingB1.caption, "COMPLETED");
     for (const char* fault : {"unexpected", "System Error", "Subscript out of range"})
         EXPECT_TRUE(BoxesWith(fault).empty()) << Shown();
-    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+    // One box at the end names the melt steps left out.
+    ASSERT_EQ(ui.ui.boxes.size(), 1u) << Shown();
+    EXPECT_NE(ui.ui.boxes[0].text.find("The data file " + dataPath), std::string::npos) << Shown();
+    EXPECT_NE(ui.ui.boxes[0].text.find(", melt step"), std::string::npos) << Shown();
 
     // The melt's repeats without complete readings were dropped, each noted in the
     // diagnostics file; the readings taken are in the saved file.
