@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -219,6 +220,71 @@ TEST_F(AnalysisRoad, AShortCollectingStepAtAHighTimeFactorEndsTheRunWithItsReadi
     ASSERT_GE(readBeforePause, 1);
     EXPECT_GT(saved.doc.QCDataCount, readBeforePause);
     EXPECT_LT(saved.meltRepeats.size(), static_cast<std::size_t>(kMeltRepeats));
+}
+
+// The cycle numbers a box names after "cycle" or "cycles", as in "Stage 2, cycles 3, 9".
+std::set<int> CyclesNamed(const std::string& text) {
+    std::set<int> named;
+    for (std::size_t at = text.find(", cycle"); at != std::string::npos; at = text.find(", cycle", at + 1)) {
+        std::size_t i = text.find(' ', at + 2);
+        while (i != std::string::npos && i < text.size()) {
+            while (i < text.size() && (text[i] == ' ' || text[i] == ',')) ++i;
+            if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) break;
+            std::size_t end = i;
+            while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+            named.insert(std::stoi(text.substr(i, end - i)));
+            i = end;
+        }
+    }
+    return named;
+}
+
+// The shipped two-step protocol on the shipped plate of 96 dye wells, the instrument
+// twenty times faster than the program's clock, and now and then a poll that comes
+// late (a busy machine): some cycles' read steps end before one complete reading
+// group. Only those cycles are left out; every later one is in the saved file, the
+// run ends with one box naming the file and the cycles left out, and no backup
+// file holds readings the data file lacks.
+TEST_F(AnalysisRoad, ReadStepsEndingBeforeTheirReadingsCostOnlyTheirOwnCycles) {
+    shell::ui::ShellProgram program(clock);
+    Start(program);
+    const std::string dataPath = platform::paths::Join(platform::paths::UserFolder(), "Short reads.odm");
+    RunFromTheLibrary(program, "persistentwf.psm", "2Step.tmo");
+    ClickBeginRun(program, dataPath);
+    runtime::frmInstrument& central = program.RunTimeCentral();
+    analysis::DataAnalyst& analyst = program.App().Analyst();
+    std::int32_t lastRead = 0;
+    for (int seconds = 0; seconds < 1500 && central.tmrGetHeadStatus.Enabled(); ++seconds) {
+        // After the first reading of every fifth cycle's read step the next poll is late.
+        const std::int32_t read = analyst.QueryODMasterRecQCDataCount(0);
+        const auto& head = program.Run().CurrentRun().HeadStatus;
+        const bool late = read > lastRead && head.Repeat % 5 == 0 && head.StepState == 2;
+        lastRead = read;
+        Second(program, late ? 60000 : 20000);
+        ASSERT_FALSE(central.fraPauseOptionsB1) << Shown();
+    }
+    ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << Shown();
+    EXPECT_EQ(central.lblHoldingB1.caption, "COMPLETED");
+
+    const runroad::SavedReadings saved = runroad::ReadBack(dataPath);
+    ASSERT_EQ(saved.status, 0);
+    EXPECT_EQ(saved.doc.DataCount, analyst.QueryODMasterRecDataCount(0));
+    std::set<int> missing;
+    for (int cycle = 1; cycle <= 40; ++cycle)
+        if (saved.cycles.count(cycle) == 0) missing.insert(cycle);
+    ASSERT_FALSE(missing.empty()) << "no read step ended early";
+    // Cycles after the first one left out are in the file.
+    EXPECT_GT(*saved.cycles.rbegin(), *missing.begin());
+    EXPECT_GE(saved.cycles.size(), 30u);
+    ASSERT_EQ(ui.ui.boxes.size(), 1u) << Shown();
+    const std::string& told = ui.ui.boxes[0].text;
+    EXPECT_NE(told.find("The data file " + dataPath), std::string::npos) << told;
+    EXPECT_EQ(CyclesNamed(told), missing) << told;
+    const std::string backup = opticaldata::modODFBufferMngr::BackupPathOf(dataPath);
+    if (platform::files::Exists(backup)) {
+        const runroad::SavedReadings kept = runroad::ReadBack(backup);
+        EXPECT_LE(kept.doc.DataCount, saved.doc.DataCount);
+    }
 }
 
 // The shipped example opens from the Library without a message, shows the standard

@@ -6,7 +6,10 @@
 #include "run/run_poller.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace run {
 
@@ -15,6 +18,18 @@ namespace {
 const std::string kCrLf = "\r\n";
 
 }  // namespace
+
+void RunPoller::noteUnreadRepeats() {
+    // Per stage (melt steps apart), the repeats read; a repeat between two read
+    // ones that has no reading was passed by the poll (a late poll on a busy machine).
+    std::map<std::pair<std::int16_t, bool>, std::set<std::int16_t>> read;
+    for (const RunData::ReadRepeat& r : roles_.data.QueryReadRepeats())
+        if (r.stage > 0 && r.repeat > 0) read[{r.stage, r.melt}].insert(r.repeat);
+    for (const auto& [stage, repeats] : read) {
+        for (std::int16_t r = *repeats.begin(); r < *repeats.rbegin(); ++r)
+            if (repeats.count(r) == 0) NoteDroppedSet(stage.first, r, stage.second);
+    }
+}
 
 bool RunPoller::AnalysesRunData(std::int16_t head) const {
     return endingRun_ || run_.IsProtocolRunning(head);
@@ -25,13 +40,15 @@ void RunPoller::NoteDroppedSet(std::int16_t stage, std::int16_t repeat, bool mel
     if (std::find(dropped_.begin(), dropped_.end(), set) == dropped_.end()) dropped_.push_back(set);
 }
 
-void RunPoller::AdviseDroppedSets() {
+void RunPoller::AdviseDroppedSets(bool unreadToo) {
     common::TrappedVoid("AdviseDroppedSets", [&] {
+        if (unreadToo) noteUnreadRepeats();
         if (dropped_.empty()) return;
         std::vector<DroppedSet> sets;
         sets.swap(dropped_);
         std::stable_sort(sets.begin(), sets.end(), [](const DroppedSet& a, const DroppedSet& b) {
-            return a.stage != b.stage ? a.stage < b.stage : a.repeat < b.repeat;
+            if (a.stage != b.stage) return a.stage < b.stage;
+            return a.melt != b.melt ? b.melt : a.repeat < b.repeat;
         });
         std::string lines;
         for (std::size_t i = 0; i < sets.size();) {

@@ -146,7 +146,7 @@ void RunPoller::endOfRun(bool idle) {
     }
     roles_.data.SaveOPDFile();
     roles_.windows.CollectAfterRunData();
-    AdviseDroppedSets();
+    AdviseDroppedSets(true);
 }
 
 bool RunPoller::rtuTerminateRun(bool saveData) {
@@ -241,7 +241,7 @@ bool RunPoller::rtuTerminateRun(bool saveData) {
             roles_.windows.CapturePCRChartXValues();
         roles_.windows.SetCollectAfterRunDataPending(true);
         roles_.windows.EnableAmpAnalysisControls();
-        AdviseDroppedSets();
+        AdviseDroppedSets(false);
     });
     terminatedResult_ = result;
     return result;

@@ -175,11 +175,11 @@ TEST_F(ResultHandlersTest, ASetDroppedDuringARunTakesOnlyItsOwnReadings) {
 
     EXPECT_TRUE(ui.ui.boxes.empty());
     state.SetProtocolRunningFlag(false);
-    poller.AdviseDroppedSets();
+    poller.AdviseDroppedSets(false);
     ASSERT_EQ(ui.ui.boxes.size(), 1u);
     EXPECT_NE(ui.ui.boxes[0].text.find("\r\nStage 1, cycle 3"), std::string::npos) << ui.ui.boxes[0].text;
     // Told once.
-    poller.AdviseDroppedSets();
+    poller.AdviseDroppedSets(false);
     EXPECT_EQ(ui.ui.boxes.size(), 1u);
 }
 
@@ -190,7 +190,7 @@ TEST_F(ResultHandlersTest, ASetDroppedFromAnOpenedFileIsNotNotedForTheRunsEnd) {
     EXPECT_EQ(hooks.HandleDCSNotClosed(0), 0);
     EXPECT_EQ(Readings(), 4u);
     EXPECT_EQ(fixture.analyst.Record().DroppedReadings, 0);
-    poller.AdviseDroppedSets();
+    poller.AdviseDroppedSets(false);
     EXPECT_TRUE(ui.ui.boxes.empty());
 }
 

@@ -88,8 +88,10 @@ public:
     // A set of `stage` (its `repeat`; a melt step when `melt`) cut from the data.
     void NoteDroppedSet(std::int16_t stage, std::int16_t repeat, bool melt);
     // One box naming the data file and the sets noted since the run began; the
-    // notes are cleared. Nothing when none was noted.
-    void AdviseDroppedSets();
+    // notes are cleared. Nothing when none was noted. `unreadToo`: a run that went
+    // to its end also names the repeats between the first and last read of a stage
+    // that no poll read at all.
+    void AdviseDroppedSets(bool unreadToo);
     // The roles this poll was bound to.
     const RunRoles& Roles() const { return roles_; }
 
@@ -114,6 +116,7 @@ public:
 
 private:
     void endOfRun(bool idle);
+    void noteUnreadRepeats();
     std::int32_t row(std::int16_t head, std::int16_t stage, std::int16_t step, std::int16_t& flags);
 
     RunState& run_;
@@ -129,7 +132,7 @@ private:
         bool melt;
         bool operator==(const DroppedSet&) const = default;
     };
-    std::vector<DroppedSet> dropped_;
+    std::vector<DroppedSet> dropped_;  // since the run began
     bool terminatedResult_ = false;
 };
 
