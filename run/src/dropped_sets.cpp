@@ -3,6 +3,7 @@
 // dye was taken. The run goes on collecting; the user learns of them once, at its end.
 #include "common/failure.h"
 #include "platform/ui_service.h"
+#include "protocol/run_load.h"
 #include "run/run_poller.h"
 
 #include <algorithm>
@@ -42,6 +43,11 @@ void RunPoller::NoteDroppedSet(std::int16_t stage, std::int16_t repeat, bool mel
 
 void RunPoller::AdviseDroppedSets(bool unreadToo) {
     common::TrappedVoid("AdviseDroppedSets", [&] {
+        // A persistent well-factor collection keeps no data file.
+        if (run_.rtuQueryPcolRunType() == protocol::runtype::PersistentWellFactor) {
+            dropped_.clear();
+            return;
+        }
         if (unreadToo) noteUnreadRepeats();
         if (dropped_.empty()) return;
         std::vector<DroppedSet> sets;

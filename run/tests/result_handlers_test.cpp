@@ -164,7 +164,8 @@ TEST_F(ResultHandlersTest, ASetDroppedDuringARunTakesOnlyItsOwnReadings) {
     fixture.AddReadings(4, {{53, 54, 55}});
     fixture.AddReadings(5, {{60, 61, 62}});
     status = 0;
-    while (status == 0 && fixture.DA().LastScannedODB < fixture.analyst.Record().DataCount)
+    while (status == 0 && fixture.DA().ClosedDCSCount < 3 &&
+           fixture.DA().LastScannedODB < fixture.analyst.Record().DataCount)
         status = analysis::modDataAnalyst::UpdatePCRDataCandidateSet(fixture.analyst, fixture.dcs);
     EXPECT_EQ(status, 0);
     ASSERT_EQ(fixture.DA().ClosedDCSCount, 3);
