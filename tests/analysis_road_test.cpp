@@ -242,9 +242,9 @@ std::set<int> CyclesNamed(const std::string& text) {
 // The shipped two-step protocol on the shipped plate of 96 dye wells, the instrument
 // twenty times faster than the program's clock, and now and then a poll that comes
 // late (a busy machine): some cycles' read steps end before one complete reading
-// group. Only those cycles are left out; every later one is in the saved file, the
-// run ends with one box naming the file and the cycles left out, and no backup
-// file holds readings the data file lacks.
+// group, or pass unread. Only those cycles are left out; every later one is in the
+// saved file, the run ends with one box naming the file and the cycles left out,
+// and no backup file holds readings the data file lacks.
 TEST_F(AnalysisRoad, ReadStepsEndingBeforeTheirReadingsCostOnlyTheirOwnCycles) {
     shell::ui::ShellProgram program(clock);
     Start(program);
@@ -253,14 +253,15 @@ TEST_F(AnalysisRoad, ReadStepsEndingBeforeTheirReadingsCostOnlyTheirOwnCycles) {
     ClickBeginRun(program, dataPath);
     runtime::frmInstrument& central = program.RunTimeCentral();
     analysis::DataAnalyst& analyst = program.App().Analyst();
-    std::int32_t lastRead = 0;
+    std::int16_t lateAt = 0;
     for (int seconds = 0; seconds < 1500 && central.tmrGetHeadStatus.Enabled(); ++seconds) {
-        // After the first reading of every fifth cycle's read step the next poll is late.
-        const std::int32_t read = analyst.QueryODMasterRecQCDataCount(0);
+        // In the denaturation step of cycles 10, 20 and 30 the next poll comes a
+        // minute and a half late, after that cycle's read step.
         const auto& head = program.Run().CurrentRun().HeadStatus;
-        const bool late = read > lastRead && head.Repeat % 5 == 0 && head.StepState == 2;
-        lastRead = read;
-        Second(program, late ? 60000 : 20000);
+        const bool late = head.Stage == 2 && head.Step == 1 && head.Repeat % 10 == 0 && head.Repeat < 40 &&
+                          head.Repeat != lateAt;
+        if (late) lateAt = head.Repeat;
+        Second(program, late ? 90000 : 20000);
         ASSERT_FALSE(central.fraPauseOptionsB1) << Shown();
     }
     ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << Shown();
