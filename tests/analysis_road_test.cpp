@@ -206,9 +206,7 @@ TEST_F(AnalysisRoad, AShortCollectingStepAtAHighTimeFactorEndsTheRunWithItsReadi
     }
     ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << Shown();
     EXPECT_EQ(central.lblHoldingB1.caption, "COMPLETED");
-    // The melt's sets were dropped, each noted in the diagnostics file, and the end
-    // of the run names them in its one box.
-    EXPECT_TRUE(runroad::DiagnosticsNoteADroppedSet());
+    // Melt steps the poll passed unread: the end of the run names them in its one box.
     ASSERT_EQ(ui.ui.boxes.size(), 1u) << Shown();
     EXPECT_NE(ui.ui.boxes[0].text.find("The data file " + dataPath), std::string::npos) << Shown();
     EXPECT_NE(ui.ui.boxes[0].text.find(", melt step"), std::string::npos) << Shown();
