@@ -243,10 +243,7 @@ std::set<int> CyclesNamed(const std::string& text) {
 // group, or pass unread. Only those cycles are left out; every later one is in the
 // saved file, the run ends with one box naming the file and the cycles left out,
 // and no backup file holds readings the data file lacks.
-// Off for now: the curve-fit baseline of the end-of-run analysis meets the gaps in
-// the cycles with "Subscript out of range" faults (getSeriesBaselineCycles,
-// CalcMaxCurvaturePoint); everything else this test asserts holds.
-TEST_F(AnalysisRoad, DISABLED_ReadStepsEndingBeforeTheirReadingsCostOnlyTheirOwnCycles) {
+TEST_F(AnalysisRoad, ReadStepsEndingBeforeTheirReadingsCostOnlyTheirOwnCycles) {
     shell::ui::ShellProgram program(clock);
     Start(program);
     const std::string dataPath = platform::paths::Join(platform::paths::UserFolder(), "Short reads.odm");

@@ -21,11 +21,14 @@ const std::string kCrLf = "\r\n";
 }  // namespace
 
 void RunPoller::noteUnreadRepeats() {
-    // Per stage (melt steps apart), the repeats read; a repeat between two read
-    // ones that has no reading was passed by the poll (a late poll on a busy machine).
+    // Per stage (melt steps apart), the repeats read, kept or cut; a repeat between
+    // two read ones that has no reading was passed by the poll (a late poll on a
+    // busy machine).
     std::map<std::pair<std::int16_t, bool>, std::set<std::int16_t>> read;
     for (const RunData::ReadRepeat& r : roles_.data.QueryReadRepeats())
         if (r.stage > 0 && r.repeat > 0) read[{r.stage, r.melt}].insert(r.repeat);
+    for (const DroppedSet& d : dropped_)
+        if (d.stage > 0 && d.repeat > 0) read[{d.stage, d.melt}].insert(d.repeat);
     for (const auto& [stage, repeats] : read) {
         for (std::int16_t r = *repeats.begin(); r < *repeats.rbegin(); ++r)
             if (repeats.count(r) == 0) NoteDroppedSet(stage.first, r, stage.second);

@@ -574,7 +574,7 @@ TEST_F(RunPollTest, TheExposureLimitIsToldOncePerRun) {
 }
 
 // The end of a run names, in one box with the data file, the sets cut as incomplete
-// and the repeats between two read ones that no poll read; a termination names only
+// and the repeats between two read (kept or cut) ones that no poll read; a termination names only
 // the sets cut.
 TEST_F(RunPollTest, TheEndOfARunNamesTheSetsLeftOutOfItsFile) {
     analyst.SetODMasterRecFileName(0, "/data/Run A.odm");
@@ -595,10 +595,12 @@ TEST_F(RunPollTest, TheEndOfARunNamesTheSetsLeftOutOfItsFile) {
 
     poller.NoteDroppedSet(2, 4, false);
     poller.NoteDroppedSet(2, 4, false);
+    // Cycle 7, passed unread before the cut cycle 8, is named too.
+    poller.NoteDroppedSet(2, 8, false);
     poller.AdviseDroppedSets(true);
     ASSERT_EQ(ui.ui.boxes.size(), 1u);
     const std::string& text = ui.ui.boxes[0].text;
-    EXPECT_NE(text.find("\r\nStage 2, cycles 3, 4\r\nStage 3, melt step 2"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nStage 2, cycles 3, 4, 7, 8\r\nStage 3, melt step 2"), std::string::npos) << text;
     EXPECT_EQ(ui.ui.boxes[0].style, platform::mb::Exclamation);
 
     // A new run starts with nothing noted.
