@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -205,9 +206,10 @@ TEST_F(AnalysisRoad, AShortCollectingStepAtAHighTimeFactorEndsTheRunWithItsReadi
     }
     ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << Shown();
     EXPECT_EQ(central.lblHoldingB1.caption, "COMPLETED");
-    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
-    // The melt's sets were dropped, each noted in the diagnostics file.
-    EXPECT_TRUE(runroad::DiagnosticsNoteADroppedSet());
+    // Melt steps the poll passed unread: the end of the run names them in its one box.
+    ASSERT_EQ(ui.ui.boxes.size(), 1u) << Shown();
+    EXPECT_NE(ui.ui.boxes[0].text.find("The data file " + dataPath), std::string::npos) << Shown();
+    EXPECT_NE(ui.ui.boxes[0].text.find(", melt step"), std::string::npos) << Shown();
     const runroad::SavedReadings saved = runroad::ReadBack(dataPath);
     ASSERT_EQ(saved.status, 0);
     EXPECT_EQ(saved.doc.DataCount, analyst.QueryODMasterRecDataCount(0));
@@ -216,6 +218,73 @@ TEST_F(AnalysisRoad, AShortCollectingStepAtAHighTimeFactorEndsTheRunWithItsReadi
     ASSERT_GE(readBeforePause, 1);
     EXPECT_GT(saved.doc.QCDataCount, readBeforePause);
     EXPECT_LT(saved.meltRepeats.size(), static_cast<std::size_t>(kMeltRepeats));
+}
+
+// The cycle numbers a box names after "cycle" or "cycles", as in "Stage 2, cycles 3, 9".
+std::set<int> CyclesNamed(const std::string& text) {
+    std::set<int> named;
+    for (std::size_t at = text.find(", cycle"); at != std::string::npos; at = text.find(", cycle", at + 1)) {
+        std::size_t i = text.find(' ', at + 2);
+        while (i != std::string::npos && i < text.size()) {
+            while (i < text.size() && (text[i] == ' ' || text[i] == ',')) ++i;
+            if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) break;
+            std::size_t end = i;
+            while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+            named.insert(std::stoi(text.substr(i, end - i)));
+            i = end;
+        }
+    }
+    return named;
+}
+
+// The shipped two-step protocol on the shipped plate of 96 dye wells, the instrument
+// twenty times faster than the program's clock, and now and then a poll that comes
+// late (a busy machine): some cycles' read steps end before one complete reading
+// group, or pass unread. Only those cycles are left out; every later one is in the
+// saved file, the run ends with one box naming the file and the cycles left out,
+// and no backup file holds readings the data file lacks.
+TEST_F(AnalysisRoad, ReadStepsEndingBeforeTheirReadingsCostOnlyTheirOwnCycles) {
+    shell::ui::ShellProgram program(clock);
+    Start(program);
+    const std::string dataPath = platform::paths::Join(platform::paths::UserFolder(), "Short reads.odm");
+    RunFromTheLibrary(program, "persistentwf.psm", "2Step.tmo");
+    ClickBeginRun(program, dataPath);
+    runtime::frmInstrument& central = program.RunTimeCentral();
+    analysis::DataAnalyst& analyst = program.App().Analyst();
+    std::int16_t lateAt = 0;
+    for (int seconds = 0; seconds < 1500 && central.tmrGetHeadStatus.Enabled(); ++seconds) {
+        // In the denaturation step of cycles 10, 20 and 30 the next poll comes a
+        // minute and a half late, after that cycle's read step.
+        const auto& head = program.Run().CurrentRun().HeadStatus;
+        const bool late = head.Stage == 2 && head.Step == 1 && head.Repeat % 10 == 0 && head.Repeat < 40 &&
+                          head.Repeat != lateAt;
+        if (late) lateAt = head.Repeat;
+        Second(program, late ? 90000 : 20000);
+        ASSERT_FALSE(central.fraPauseOptionsB1) << Shown();
+    }
+    ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << Shown();
+    EXPECT_EQ(central.lblHoldingB1.caption, "COMPLETED");
+
+    const runroad::SavedReadings saved = runroad::ReadBack(dataPath);
+    ASSERT_EQ(saved.status, 0);
+    EXPECT_EQ(saved.doc.DataCount, analyst.QueryODMasterRecDataCount(0));
+    std::set<int> missing;
+    for (int cycle = 1; cycle <= 40; ++cycle)
+        if (saved.cycles.count(cycle) == 0) missing.insert(cycle);
+    ASSERT_FALSE(missing.empty()) << "no read step ended early";
+    // Cycles after the first one left out are in the file: cycle 10 passed unread
+    // costs none of the cycles after it.
+    EXPECT_GT(*saved.cycles.rbegin(), *missing.begin());
+    for (int cycle = 11; cycle <= 17; ++cycle) EXPECT_EQ(saved.cycles.count(cycle), 1u) << cycle;
+    ASSERT_EQ(ui.ui.boxes.size(), 1u) << Shown();
+    const std::string& told = ui.ui.boxes[0].text;
+    EXPECT_NE(told.find("The data file " + dataPath), std::string::npos) << told;
+    EXPECT_EQ(CyclesNamed(told), missing) << told;
+    const std::string backup = opticaldata::modODFBufferMngr::BackupPathOf(dataPath);
+    if (platform::files::Exists(backup)) {
+        const runroad::SavedReadings kept = runroad::ReadBack(backup);
+        EXPECT_LE(kept.doc.DataCount, saved.doc.DataCount);
+    }
 }
 
 // The shipped example opens from the Library without a message, shows the standard

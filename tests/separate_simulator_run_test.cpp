@@ -73,11 +73,12 @@ TEST_F(SeparateSimulatorRun, AShortCollectingStepAtAHighTimeFactorEndsTheRunWith
     EXPECT_EQ(central.lblHoldingB1.caption, "COMPLETED");
     for (const char* fault : {"unexpected", "System Error", "Subscript out of range"})
         EXPECT_TRUE(BoxesWith(fault).empty()) << Shown();
-    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+    // One box at the end names the melt steps left out.
+    ASSERT_EQ(ui.ui.boxes.size(), 1u) << Shown();
+    EXPECT_NE(ui.ui.boxes[0].text.find("The data file " + dataPath), std::string::npos) << Shown();
+    EXPECT_NE(ui.ui.boxes[0].text.find(", melt step"), std::string::npos) << Shown();
 
-    // The melt's repeats without complete readings were dropped, each noted in the
-    // diagnostics file; the readings taken are in the saved file.
-    EXPECT_TRUE(runroad::DiagnosticsNoteADroppedSet());
+    // The readings taken are in the saved file.
     const runroad::SavedReadings saved = runroad::ReadBack(dataPath);
     ASSERT_EQ(saved.status, 0);
     EXPECT_EQ(saved.doc.DataCount, analyst.QueryODMasterRecDataCount(0));

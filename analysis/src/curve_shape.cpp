@@ -86,6 +86,15 @@ std::int16_t RoundToInt16(double x) {
     return platform::vb::CInt(x);
 }
 
+// The 1-based position of the last point at or before `cycle`: the baseline
+// ends are positions in the data, and cycles cut from a run leave no point.
+std::int16_t PositionThrough(std::span<const double> xs, std::int16_t cycle) {
+    std::int16_t n = 0;
+    for (double x : xs)
+        if (x <= cycle) ++n;
+    return n;
+}
+
 std::vector<double> AmpValues(const PCRAmpSeriesRec& series) {
     std::vector<double> ys;
     ys.reserve(series.Points.size());
@@ -310,7 +319,8 @@ bool calcCycleMax(std::span<const double> xs, std::span<const double> ys, std::i
     return BooleanProcedure("calcCycleMax", [&] {
         const auto last = static_cast<std::int32_t>(xs.size()) - 1;
         const std::int16_t whole =
-            last >= limit ? RoundToInt16(xs[static_cast<std::size_t>(limit)]) : std::int16_t{0};
+            last >= limit ? PositionThrough(xs, RoundToInt16(xs[static_cast<std::size_t>(limit)]))
+                          : std::int16_t{0};
         limit = static_cast<std::int16_t>(std::min<std::int32_t>(limit, last));
         double previous = 0.0;
         double current = 0.0;
@@ -335,8 +345,8 @@ bool calcCycleMax(std::span<const double> xs, std::span<const double> ys, std::i
             }
             if (position + 3 >= limit) break;
         }
-        end = found != 0 ? found : RoundToInt16(xs[static_cast<std::size_t>(limit)]);
-        if (end == whole) end = defaultBaselineEnd;
+        end = found != 0 ? found : PositionThrough(xs, RoundToInt16(xs[static_cast<std::size_t>(limit)]));
+        if (end == whole) end = PositionThrough(xs, defaultBaselineEnd);
         return true;
     });
 }

@@ -141,6 +141,12 @@ std::int32_t RawDataFilter::SendFilterPairInfoRecList() const {
 }
 
 std::int32_t RawDataFilter::ComputeDCSRGRIndexFromDCS(const DCSRec& dcs) const {
+    // A set of the analyst's list has the entry of its place in the list: a repeat
+    // the poll never read, or a set dropped as incomplete, leaves no gap that would
+    // make every later set look out of order.
+    const std::vector<DCSRec>& list = analyst_->State().DCSList;
+    if (!list.empty() && &dcs >= list.data() && &dcs < list.data() + list.size())
+        return static_cast<std::int32_t>(&dcs - list.data());
     switch (dcs.DCSSemanticDataType) {
         case kDCSPCRCycle:
             return dcs.Cycle - 1;
@@ -183,10 +189,14 @@ DCSRGRStoreRec& RawDataFilter::Entry(std::int32_t storeIndex) {
 std::int32_t RawDataFilter::AllocDCSReadingGroupRecStore(const opticaldata::ODDocRec& rec,
                                                          const DCSRec& dcs) {
     return common::Trapped("AllocDCSReadingGroupRecStore", [&]() -> std::int32_t {
+        const std::int32_t index = ComputeDCSRGRIndexFromDCS(dcs);
+        // Entries from the set's own on belong to sets since dropped: the set takes
+        // its place afresh.
+        if (index >= 0 && index < storeCount_) storeCount_ = index;
         store_.resize(static_cast<std::size_t>(storeCount_));
         store_.emplace_back();
         storeCount_ += 1;
-        if (storeCount_ < ComputeDCSRGRIndexFromDCS(dcs) + 1) return 1297;
+        if (storeCount_ < index + 1) return 1297;
         DCSRGRStoreRec& last = store_.back();
         last.ExposureNormList.assign(dcs.ODBIndexList.size(), 0.0);
         last.ReadingGroupCount = GetDCSReadingGroupCount(rec, dcs);

@@ -174,6 +174,40 @@ TEST_F(CurveShapeTest, BaselineCyclesByTheNumberOfPoints) {
     }
 }
 
+// Cycles whose readings were cut leave gaps in the x values; the table holds
+// 1-based positions in the data there is, and an end taken from a cycle number
+// (the curve's last x, the default end) is the last point at or before that cycle.
+TEST_F(CurveShapeTest, BaselineCyclesOverMissingCyclesArePositionsInTheData) {
+    ScopedEndingBaselineCycle setting(12);
+    struct GapCase {
+        const char* name;
+        std::vector<double> cycles;
+        SeriesBaselineCycleRec entry;
+    };
+    std::vector<double> shortRun;  // cycles 1-9, 11-17, 19, 21 and 30
+    for (int c = 1; c <= 30; ++c)
+        if (c != 10 && c != 18 && c != 20 && (c < 22 || c == 30)) shortRun.push_back(c);
+    std::vector<double> noTen = Cycles(40);
+    noTen.erase(noTen.begin() + 9);
+    const std::vector<GapCase> cases = {
+        // Flat to the end: the whole curve, 19 points, is the baseline.
+        {"short run", shortRun, {10, 2, 19}},
+        // x(25) is cycle 27, a: the default end, cycle 12, is the 11th point.
+        {"cycle 10 missing", noTen, {10, 2, 11}},
+    };
+    for (const GapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = static_cast<int>(c.cycles.size());
+        PCRAmpCycleData data = Data({std::vector<double>(static_cast<std::size_t>(n), 5.0)}, n);
+        data.TmBs = c.cycles;
+        std::vector<SeriesBaselineCycleRec> table;
+        EXPECT_TRUE(pres::getSeriesBaselineCycles(data, 1, 4, 2.0, 25, table, {}));
+        EXPECT_EQ(table, std::vector<SeriesBaselineCycleRec>{c.entry});
+        EXPECT_TRUE(capture.boxes().empty());
+        EXPECT_TRUE(capture.sink.lines.empty());
+    }
+}
+
 TEST_F(CurveShapeTest, CurveFitDataIsAFullCopy) {
     const PCRAmpCycleData source = Data({Knee(12, 1), Knee(12, 2)}, 12);
     PCRAmpCycleData target;

@@ -225,6 +225,30 @@ TEST_F(ReadingGroupTest, SetOutOfOrderIsRefused) {
     EXPECT_EQ(filter.AllocDCSReadingGroupRecStore(analyst.Record(), dcs), 1297);
 }
 
+// The sets of the analyst's list take the store entry of their place in the list: a
+// repeat the poll never read (here 3) leaves no gap, and a set dropped as incomplete
+// gives its place, entry and all, to the set after it.
+TEST_F(ReadingGroupTest, ASetOfTheListTakesTheEntryOfItsPlaceNotOfItsRepeat) {
+    std::vector<DCSRec>& sets = analyst.State().DCSList;
+    for (std::int16_t repeat : {1, 2, 4}) {
+        sets.push_back(AddSet({{1, 2, 2, repeat, true, repeat}, {2, 3, 2, repeat, true, repeat}}));
+    }
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(filter.ComputeDCSRGRIndexFromDCS(sets[i]), static_cast<std::int32_t>(i));
+        ASSERT_EQ(Load(sets[i]), 0);
+    }
+    EXPECT_EQ(filter.StoreCount(), 3);
+    // Repeat 4 dropped; repeat 5, with two complete groups, closes in its place.
+    sets.pop_back();
+    sets.push_back(
+        AddSet({{1, 2, 2, 5, true, 5}, {2, 3, 2, 5, true, 5}, {1, 2, 2, 6, true, 5}, {2, 3, 2, 6, true, 5}}));
+    ASSERT_EQ(Load(sets.back()), 0);
+    EXPECT_EQ(filter.StoreCount(), 3);
+    EXPECT_EQ(filter.Store().at(2).ReadingGroupCount, 2);
+    EXPECT_EQ(filter.Store().at(2).ReadingCountExtended, 2);
+}
+
 TEST_F(ReadingGroupTest, CompositeIndexesAndMultiplets) {
     DCSRec dcs = AddSet({{1, 2, 2, 1, true}, {2, 3, 2, 1, true}});
     ASSERT_EQ(filter.AllocCompositeMasterRecList(dcs), 0);

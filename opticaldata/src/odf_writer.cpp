@@ -342,10 +342,14 @@ std::int32_t WriteODDocRecOPD(ODDocRec& rec) {
     std::vector<std::uint8_t> bytes;
     std::int32_t status = EncodeODDocRec(rec, bytes);
     if (status != 0) return status;
-    int error = KeepFullerFile(rec.FilePath, std::max(0, rec.DataCount));
+    // Readings the run cut on purpose (its incomplete sets) need no backup.
+    int error = KeepFullerFile(rec.FilePath, std::max(0, rec.DataCount) + std::max(0, rec.DroppedReadings));
     // Without its backup the fuller file is not replaced.
     if (error == 0) error = platform::files::WriteFileAtomic(rec.FilePath, bytes);
-    if (error == 0) return 0;
+    if (error == 0) {
+        rec.DroppedReadings = 0;
+        return 0;
+    }
     if (error == EACCES || error == EPERM || error == EROFS) {
         return common::modRaiseErr::Raise_ERROR_FILE_READ_ONLY("WriteODDocRecOPD", rec.FilePath, false);
     }

@@ -1,5 +1,7 @@
 #include "run/analyst_run_data.h"
 
+#include <algorithm>
+
 namespace run {
 
 std::int32_t AnalystRunData::SaveOPDFile() {
@@ -34,6 +36,21 @@ std::vector<std::int16_t> AnalystRunData::SelectedDyeLayerWells(std::int16_t hea
                                                          rec.DyeLayer);
     wells.resize(static_cast<std::size_t>(std::max<std::int16_t>(count, 0)));
     return wells;
+}
+
+std::vector<RunData::ReadRepeat> AnalystRunData::QueryReadRepeats() {
+    constexpr std::int16_t kMeltCurveFlag = 8;
+    std::vector<ReadRepeat> repeats;
+    const opticaldata::ODDocRec& rec = analyst_.Record();
+    const std::size_t n =
+        std::min(rec.OpticalDataList.size(), static_cast<std::size_t>(std::max(rec.DataCount, 0)));
+    repeats.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const opticaldata::OpticalDataListHeaderB& h = rec.OpticalDataList[i].Header;
+        repeats.push_back(
+            {h.HeadStatus.Stage, h.HeadStatus.Repeat, (h.DataCollectionFlags & kMeltCurveFlag) != 0});
+    }
+    return repeats;
 }
 
 }  // namespace run

@@ -3,6 +3,7 @@
 #include "common/failure.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace run {
 
@@ -16,25 +17,45 @@ constexpr std::int32_t kMeltSet = 2;
 struct DroppedSet {
     std::int32_t ODBBeg = 0;
     std::int32_t DCSSemanticDataType = 0;
+    std::vector<std::int32_t> readings;  // its own, ascending
 };
 
 DroppedSet of(const analysis::DCSRec& set) {
-    return {set.ODBBeg, set.DCSSemanticDataType};
+    DroppedSet d{set.ODBBeg, set.DCSSemanticDataType, {}};
+    const std::size_t pop = static_cast<std::size_t>(std::max<std::int32_t>(0, set.Pop));
+    for (std::size_t p = 0; p < pop && p < set.ODBIndexList.size(); ++p)
+        d.readings.push_back(set.ODBIndexList[p]);
+    std::sort(d.readings.begin(), d.readings.end());
+    return d;
 }
 
+// Only the set's own readings leave the list: the reading of the next repeat that
+// closed it, and readings of other steps, stay and are scanned again, so a short
+// step costs no complete cycle after it.
 void cut(analysis::DataAnalyst& analyst, const DroppedSet& dropped) {
     opticaldata::ODDocRec& rec = analyst.Record();
-    // A set that begins with the first reading leaves no reading behind.
-    const std::size_t keep =
-        dropped.ODBBeg <= 0 ? 0 : static_cast<std::size_t>(std::max<std::int32_t>(0, dropped.ODBBeg - 1)) + 1;
-    if (rec.OpticalDataList.size() > keep) rec.OpticalDataList.resize(keep);
+    std::vector<opticaldata::OpticalDataListEntry>& list = rec.OpticalDataList;
+    std::int32_t erased = 0;
+    for (auto r = dropped.readings.rbegin(); r != dropped.readings.rend(); ++r) {
+        if (*r < 0 || static_cast<std::size_t>(*r) >= list.size()) continue;
+        list.erase(list.begin() + *r);
+        ++erased;
+    }
+    // A set holds readings of one kind, melt or not.
+    rec.DataCount = std::max<std::int32_t>(0, rec.DataCount - erased);
+    if (dropped.DCSSemanticDataType == kMeltSet) {
+        rec.MCDataCount = std::max<std::int32_t>(0, rec.MCDataCount - erased);
+    } else {
+        rec.QCDataCount = std::max<std::int32_t>(0, rec.QCDataCount - erased);
+    }
     analyst.SetODMasterRecDirtyState(true);
 }
 
-void recount(analysis::DataAnalyst& analyst, std::int32_t kept, const DroppedSet& dropped) {
+// Readings that stay in the list are left out of the counts while the analysis
+// runs again over the sets kept (the caller counts them back afterwards).
+void hide(analysis::DataAnalyst& analyst, const DroppedSet& dropped) {
     opticaldata::ODDocRec& rec = analyst.Record();
-    analysis::PCRDataAnalysisRec& a = analyst.State().DataAnalysis;
-    const std::int32_t readings = dropped.ODBBeg <= 0 ? 0 : std::max<std::int32_t>(0, dropped.ODBBeg - 1) + 1;
+    const std::int32_t readings = std::max<std::int32_t>(0, dropped.ODBBeg);
     rec.DataCount = readings;
     if (dropped.DCSSemanticDataType == kMeltSet) {
         rec.MCDataCount = readings - rec.QCDataCount;
@@ -42,6 +63,10 @@ void recount(analysis::DataAnalyst& analyst, std::int32_t kept, const DroppedSet
         rec.QCDataCount = readings;
         rec.MCDataCount = 0;
     }
+}
+
+void recount(analysis::DataAnalyst& analyst, std::int32_t kept, const DroppedSet& dropped) {
+    analysis::PCRDataAnalysisRec& a = analyst.State().DataAnalysis;
     a.DCSCount = kept;
     a.ClosedDCSCount = kept;
     if (dropped.DCSSemanticDataType == kPCRSet) {
@@ -50,7 +75,8 @@ void recount(analysis::DataAnalyst& analyst, std::int32_t kept, const DroppedSet
     } else {
         a.ClosedMCDCSCount = kept - a.ClosedQCDCSCount;
     }
-    a.LastScannedODB = readings;
+    // The scan starts again where the dropped set began.
+    a.LastScannedODB = std::max<std::int32_t>(0, dropped.ODBBeg);
     // The set list holds the sets counted: the next reading opens the set after
     // the last one kept, and the dropped sets' storage is used again.
     analysis::AnalysisState& state = analyst.State();
@@ -73,6 +99,7 @@ void DeleteIncompleteDCS(analysis::DataAnalyst& analyst, SavedReadingCounts& sav
             cut(analyst, set);
         } else {
             saved.NotTruncated = true;
+            hide(analyst, set);
         }
         recount(analyst, kept, set);
     });

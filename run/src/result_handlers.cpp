@@ -86,15 +86,37 @@ std::int32_t RunAnalysisHooks::rebuild(bool active) {
 }
 
 void RunAnalysisHooks::saveAfterDrop(std::int16_t head) {
-    if (run_.IsProtocolRunning(head) || analyst_.Record().UserDataAnalysis.AutoSaveOPDFile != 0)
+    if (poller_.AnalysesRunData(head) || analyst_.Record().UserDataAnalysis.AutoSaveOPDFile != 0)
         analyst_.SaveODMasterRec(head);
+}
+
+SavedReadingCounts RunAnalysisHooks::dropSet(std::int16_t head, std::int32_t kept, bool unconditional) {
+    const analysis::DCSRec& set = common::detail::At(analyst_.State().DCSList, kept);
+    const bool runData = poller_.AnalysesRunData(head);
+    opticaldata::ODDocRec& rec = analyst_.Record();
+    const std::size_t before = rec.OpticalDataList.size();
+    const std::int16_t stage = set.Stage;
+    const std::int16_t repeat = set.Cycle;
+    const bool melt = set.DCSSemanticDataType == kMeltSet;
+    SavedReadingCounts saved;
+    if (unconditional) {
+        DeleteIncompleteDCSUnconditional(analyst_, kept, set);
+    } else {
+        DeleteIncompleteDCS(analyst_, saved, kept, set);
+    }
+    const std::size_t after = rec.OpticalDataList.size();
+    if (!runData || after >= before) return saved;
+    // The run's own readings of a set too short: the file leaves them out on
+    // purpose, and the end of the run names the set.
+    rec.DroppedReadings += static_cast<std::int32_t>(before - after);
+    poller_.NoteDroppedSet(stage, repeat, melt);
+    return saved;
 }
 
 std::int32_t RunAnalysisHooks::HandleDCSNotClosed(std::int16_t head) {
     return common::Trapped("HandleDCSNotClosed", [&]() -> std::int32_t {
         const std::int32_t k = lastClosedSet();
-        SavedReadingCounts saved;
-        DeleteIncompleteDCS(analyst_, saved, k, common::detail::At(analyst_.State().DCSList, k));
+        const SavedReadingCounts saved = dropSet(head, k, false);
         if (!saved.NotTruncated) saveAfterDrop(head);
         analysis::AnalysisState& state = analyst_.State();
         if (state.CollectAfterRunDataPending == 0) analysis::modDataAnalyst::ClearCurveFitBaselineData(state);
@@ -124,7 +146,7 @@ std::int32_t RunAnalysisHooks::HandleDCSNotClosed(std::int16_t head) {
 std::int32_t RunAnalysisHooks::HandleDCSSkipped(std::int16_t head) {
     return common::Trapped("HandleDCSSkipped", [&]() -> std::int32_t {
         const std::int32_t k = lastClosedSet();
-        DeleteIncompleteDCSUnconditional(analyst_, k, common::detail::At(analyst_.State().DCSList, k));
+        dropSet(head, k, true);
         saveAfterDrop(head);
         if (analyst_.State().DataAnalysis.AnalysisActive == 0) return 0;
         const std::int32_t status = rebuild(false);
@@ -136,9 +158,7 @@ std::int32_t RunAnalysisHooks::HandleMCReadingsInsufficient(std::int16_t head) {
     return common::Trapped("HandleMCReadingsInsufficient", [&]() -> std::int32_t {
         const std::int32_t k = lastClosedSet();
         const std::int32_t melt = analyst_.State().DataAnalysis.ClosedMCDCSCount;
-        for (std::int32_t j = 0; j < melt && k - j >= 0; ++j)
-            DeleteIncompleteDCSUnconditional(analyst_, k - j,
-                                             common::detail::At(analyst_.State().DCSList, k - j));
+        for (std::int32_t j = 0; j < melt && k - j >= 0; ++j) dropSet(head, k - j, true);
         saveAfterDrop(head);
         if (analyst_.State().DataAnalysis.AnalysisActive == 0) return 0;
         const std::int32_t status = rebuild(true);

@@ -67,6 +67,7 @@ HeadEvents& RunPoller::Head(std::int16_t head) {
 void RunPoller::NewRun(std::int16_t head) {
     HeadEvents& h = Head(head);
     h = HeadEvents{};
+    dropped_.clear();
 }
 
 void RunPoller::tick() {

@@ -122,6 +122,13 @@ void RunPoller::endOfRun(bool idle) {
     // The last analysis of the run's own readings: a set its last step left short is
     // dropped as during the run.
     const common::modRaiseErr::EndOfRunScope runData;
+    struct Ending {
+        bool& flag;
+        explicit Ending(bool& f) : flag(f) { flag = true; }
+        ~Ending() { flag = false; }
+        Ending(const Ending&) = delete;
+        Ending& operator=(const Ending&) = delete;
+    } ending(endingRun_);
     run_.Camera().PositionFilterWheelsToBlank(false);
     if (roles_.data.QueryODMasterRecMCDataCount() != 0) {
         if (roles_.data.QueryODMasterRecPlateSetupUse() != kUsePureDyeCalibration)
@@ -139,6 +146,7 @@ void RunPoller::endOfRun(bool idle) {
     }
     roles_.data.SaveOPDFile();
     roles_.windows.CollectAfterRunData();
+    AdviseDroppedSets(true);
 }
 
 bool RunPoller::rtuTerminateRun(bool saveData) {
@@ -237,6 +245,7 @@ bool RunPoller::rtuTerminateRun(bool saveData) {
             roles_.windows.CapturePCRChartXValues();
         roles_.windows.SetCollectAfterRunDataPending(true);
         roles_.windows.EnableAmpAnalysisControls();
+        AdviseDroppedSets(false);
     });
     terminatedResult_ = result;
     return result;

@@ -146,12 +146,14 @@ public:
     std::int16_t RunPlateSetupUse(std::int16_t) override { return plateSetupUse; }
     std::vector<std::int16_t> SelectedDyeLayerWells(std::int16_t) override { return {}; }
     bool IsWellFactorCollectionEnabled(std::int16_t) override { return wellFactors; }
+    std::vector<ReadRepeat> QueryReadRepeats() override { return readRepeats; }
 
     bool dirty = false;
     std::string fileName;
     std::int16_t plateSetupUse = 1;
     bool wellFactors = false;
     int saves = 0;
+    std::vector<ReadRepeat> readRepeats;
 };
 
 class RecordingCalibration : public RunCalibration {

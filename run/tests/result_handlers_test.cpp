@@ -131,6 +131,70 @@ TEST_F(ResultHandlersTest, AfterASetIsDroppedDuringARunTheNextReadingsOpenTheNex
     }
 }
 
+// A repeat whose step ended before one complete reading group: only its own
+// readings go. The reading of the next repeat that closed it stays as that repeat's
+// first, the run goes on, and its end names the dropped set in one box.
+TEST_F(ResultHandlersTest, ASetDroppedDuringARunTakesOnlyItsOwnReadings) {
+    Sets(2);
+    fixture.DA().AnalysisActive = 0;
+    state.SetProtocolRunningFlag(true);
+    // Repeat 3: two readings, then the first of repeat 4 closes it incomplete.
+    fixture.AddReadings(3, {{40, 41, 42}, {43, 44, 45}});
+    fixture.AddReadings(4, {{50, 51, 52}});
+    fixture.dcs.filterStatus = 1262;
+    std::int32_t status = 0;
+    while (status == 0 && fixture.DA().LastScannedODB < fixture.analyst.Record().DataCount)
+        status = analysis::modDataAnalyst::UpdatePCRDataCandidateSet(fixture.analyst, fixture.dcs);
+    ASSERT_EQ(status, 1262);
+    fixture.dcs.filterStatus = 0;
+    EXPECT_EQ(hooks.HandleDCSNotClosed(0), 0);
+
+    const opticaldata::ODDocRec& rec = fixture.analyst.Record();
+    ASSERT_EQ(Readings(), 5u);
+    EXPECT_EQ(rec.DataCount, 5);
+    EXPECT_EQ(rec.QCDataCount, 5);
+    EXPECT_EQ(rec.OpticalDataList.back().Header.HeadStatus.Repeat, 4);
+    EXPECT_EQ(fixture.DA().ClosedDCSCount, 2);
+    EXPECT_EQ(fixture.DA().LastScannedODB, 4);
+    // Written at once; the readings left out need no backup of the file.
+    EXPECT_EQ(fixture.files.saved.size(), 1u);
+    EXPECT_EQ(rec.DroppedReadings, 2);
+
+    // Repeat 4 goes on; the first reading of repeat 5 closes it with both its readings.
+    fixture.AddReadings(4, {{53, 54, 55}});
+    fixture.AddReadings(5, {{60, 61, 62}});
+    status = 0;
+    while (status == 0 && fixture.DA().ClosedDCSCount < 3 &&
+           fixture.DA().LastScannedODB < fixture.analyst.Record().DataCount)
+        status = analysis::modDataAnalyst::UpdatePCRDataCandidateSet(fixture.analyst, fixture.dcs);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(fixture.DA().ClosedDCSCount, 3);
+    const analysis::DCSRec& four = fixture.analyst.State().DCSList.at(2);
+    EXPECT_EQ(four.Cycle, 4);
+    EXPECT_EQ(four.Pop, 2);
+    EXPECT_EQ(four.ODBIndexList.at(0), 4);
+
+    EXPECT_TRUE(ui.ui.boxes.empty());
+    state.SetProtocolRunningFlag(false);
+    poller.AdviseDroppedSets(false);
+    ASSERT_EQ(ui.ui.boxes.size(), 1u);
+    EXPECT_NE(ui.ui.boxes[0].text.find("\r\nStage 1, cycle 3"), std::string::npos) << ui.ui.boxes[0].text;
+    // Told once.
+    poller.AdviseDroppedSets(false);
+    EXPECT_EQ(ui.ui.boxes.size(), 1u);
+}
+
+// A file opened for analysis is not the run's: nothing is noted for a run's end.
+TEST_F(ResultHandlersTest, ASetDroppedFromAnOpenedFileIsNotNotedForTheRunsEnd) {
+    Sets(3);
+    fixture.DA().AnalysisActive = 0;
+    EXPECT_EQ(hooks.HandleDCSNotClosed(0), 0);
+    EXPECT_EQ(Readings(), 4u);
+    EXPECT_EQ(fixture.analyst.Record().DroppedReadings, 0);
+    poller.AdviseDroppedSets(false);
+    EXPECT_TRUE(ui.ui.boxes.empty());
+}
+
 TEST_F(ResultHandlersTest, ASetNotClosedThatLeavesNoReadingEndsTheRunWithNoData) {
     Sets(1);
     EXPECT_EQ(hooks.HandleDCSNotClosed(0), 1299);

@@ -5,6 +5,7 @@
 #include "diagnostics_capture.h"
 #include "fake_camera.h"
 #include "fake_instrument.h"
+#include "od_fixture.h"
 #include "platform/clock.h"
 #include "platform/ui_service.h"
 #include "protocol/to_buffer_mngr.h"
@@ -572,6 +573,44 @@ TEST_F(RunPollTest, TheExposureLimitIsToldOncePerRun) {
     ASSERT_EQ(ui.ui.boxes.size(), 1u);
     EXPECT_EQ(ui.ui.boxes[0].text.rfind("UpdateCurrentExposureMultiplet: ", 0), 0u);
     EXPECT_TRUE(common::DAFault().advised);
+}
+
+// The end of a run names, in one box with the data file, the sets cut as incomplete
+// and the repeats between two read (kept or cut) ones that no poll read; a termination names only
+// the sets cut.
+TEST_F(RunPollTest, TheEndOfARunNamesTheSetsLeftOutOfItsFile) {
+    analyst.SetODMasterRecFileName(0, "/data/Run A.odm");
+    opticaldata::ODDocRec& rec = analyst.Record();
+    for (std::int16_t repeat : {1, 2, 5, 6})
+        rec.OpticalDataList.push_back(opticaldata::testing::Reading(2, 2, repeat, 3));
+    for (std::int16_t repeat : {1, 3})
+        rec.OpticalDataList.push_back(opticaldata::testing::Reading(3, 1, repeat, 9));
+    rec.DataCount = static_cast<std::int32_t>(rec.OpticalDataList.size());
+
+    poller.NoteDroppedSet(2, 4, false);
+    poller.AdviseDroppedSets(false);
+    ASSERT_EQ(BoxTexts(),
+              (std::vector<std::string>{"The data file /data/Run A.odm\r\nholds every complete "
+                                        "reading of this run, but not these data sets, whose steps "
+                                        "ended before every dye was read:\r\nStage 2, cycle 4"}));
+    ui.ui.boxes.clear();
+
+    poller.NoteDroppedSet(2, 4, false);
+    poller.NoteDroppedSet(2, 4, false);
+    // Cycle 7, passed unread before the cut cycle 8, is named too.
+    poller.NoteDroppedSet(2, 8, false);
+    poller.AdviseDroppedSets(true);
+    ASSERT_EQ(ui.ui.boxes.size(), 1u);
+    const std::string& text = ui.ui.boxes[0].text;
+    EXPECT_NE(text.find("\r\nStage 2, cycles 3, 4, 7, 8\r\nStage 3, melt step 2"), std::string::npos) << text;
+    EXPECT_EQ(ui.ui.boxes[0].style, platform::mb::Exclamation);
+
+    // A new run starts with nothing noted.
+    ui.ui.boxes.clear();
+    poller.NoteDroppedSet(2, 4, false);
+    poller.NewRun(0);
+    poller.AdviseDroppedSets(false);
+    EXPECT_TRUE(ui.ui.boxes.empty());
 }
 
 TEST_F(RunPollTest, InformationBoxes) {

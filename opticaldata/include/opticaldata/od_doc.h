@@ -113,6 +113,9 @@ struct ODDocRec {
     std::int32_t FileFormat = 0;
     std::string FilePath;
     bool Dirty = false;
+    // Readings of the run's own incomplete data sets taken out since the last save:
+    // the save may leave that many fewer readings in the file without a backup.
+    std::int32_t DroppedReadings = 0;
     FilterWheelSetupRec FilterWheelSetup;
     std::int16_t Head = 0;
     std::int32_t DataCount = 0;

@@ -27,6 +27,7 @@ public:
     bool IsWellFactorCollectionEnabled(std::int16_t head) override {
         return analyst_.IsWellFactorCollectionEnabled(head);
     }
+    std::vector<ReadRepeat> QueryReadRepeats() override;
 
 private:
     analysis::DataAnalyst& analyst_;

@@ -7,6 +7,7 @@
 #include "analysis/analysis_roles.h"
 #include "analysis/da_advisories.h"
 #include "analysis/data_analyst.h"
+#include "run/incomplete_sets.h"
 #include "run/run_poller.h"
 #include "run/run_state.h"
 
@@ -61,6 +62,10 @@ private:
     // the data or when the user has the file saved automatically: a file opened
     // for analysis keeps its readings on disk until the user saves.
     void saveAfterDrop(std::int16_t head);
+    // Drops set `kept` and keeps the sets before it (unconditional: always cut from
+    // the list); a set of the run's own readings is noted for the end of the run.
+    // Answers the counts before (and whether the readings stayed, only hidden).
+    SavedReadingCounts dropSet(std::int16_t head, std::int32_t kept, bool unconditional);
 
     analysis::DataAnalyst& analyst_;
     analysis::AmpAnalysis& amp_;

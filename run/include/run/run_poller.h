@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 class Clock;
@@ -80,6 +81,17 @@ public:
     bool rtuTerminateRun(bool saveData);
     // A new run is handed to the data analyst: the head's events start from zero.
     void NewRun(std::int16_t head);
+    // ---- Data sets of the run's own readings left out as incomplete ----
+    // While the run takes its data, and while its end analyses them: the sets the
+    // analysis drops then are the run's own, and the user is told of them at its end.
+    bool AnalysesRunData(std::int16_t head) const;
+    // A set of `stage` (its `repeat`; a melt step when `melt`) cut from the data.
+    void NoteDroppedSet(std::int16_t stage, std::int16_t repeat, bool melt);
+    // One box naming the data file and the sets noted since the run began; the
+    // notes are cleared. Nothing when none was noted. `unreadToo`: a run that went
+    // to its end also names the repeats between the first and last read of a stage
+    // that no poll read at all.
+    void AdviseDroppedSets(bool unreadToo);
     // The roles this poll was bound to.
     const RunRoles& Roles() const { return roles_; }
 
@@ -104,6 +116,7 @@ public:
 
 private:
     void endOfRun(bool idle);
+    void noteUnreadRepeats();
     std::int32_t row(std::int16_t head, std::int16_t stage, std::int16_t step, std::int16_t& flags);
 
     RunState& run_;
@@ -112,6 +125,14 @@ private:
     std::array<HeadEvents, 2> heads_{};
     bool ticking_ = false;
     std::int32_t terminatedRun_ = -1;  // the run number of the last termination
+    bool endingRun_ = false;
+    struct DroppedSet {
+        std::int16_t stage;
+        std::int16_t repeat;
+        bool melt;
+        bool operator==(const DroppedSet&) const = default;
+    };
+    std::vector<DroppedSet> dropped_;  // since the run began
     bool terminatedResult_ = false;
 };
 

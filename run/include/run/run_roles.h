@@ -38,6 +38,13 @@ public:
     virtual std::vector<std::int16_t> SelectedDyeLayerWells(std::int16_t head) = 0;
     // The head's current step collects well factors.
     virtual bool IsWellFactorCollectionEnabled(std::int16_t head) = 0;
+    // Stage, repeat and melt flag of every reading of the data, in order.
+    struct ReadRepeat {
+        std::int16_t stage = 0;
+        std::int16_t repeat = 0;
+        bool melt = false;
+    };
+    virtual std::vector<ReadRepeat> QueryReadRepeats() = 0;
 };
 
 // The amplification and melt-curve windows and the Data Analysis controls.
@@ -153,6 +160,7 @@ public:
     std::int16_t RunPlateSetupUse(std::int16_t) override { return 0; }
     std::vector<std::int16_t> SelectedDyeLayerWells(std::int16_t) override { return {}; }
     bool IsWellFactorCollectionEnabled(std::int16_t) override { return false; }
+    std::vector<ReadRepeat> QueryReadRepeats() override { return {}; }
 };
 
 class NullRunAnalysisWindows final : public RunAnalysisWindows, public common::NullRole {

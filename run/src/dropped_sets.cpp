@@ -1,0 +1,83 @@
+// The data sets of a run's own readings that the analysis cut as incomplete: a
+// collecting step (or a melt step) that ended before one complete reading of every
+// dye was taken. The run goes on collecting; the user learns of them once, at its end.
+#include "common/failure.h"
+#include "platform/ui_service.h"
+#include "protocol/run_load.h"
+#include "run/run_poller.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace run {
+
+namespace {
+
+const std::string kCrLf = "\r\n";
+
+}  // namespace
+
+void RunPoller::noteUnreadRepeats() {
+    // Per stage (melt steps apart), the repeats read, kept or cut; a repeat between
+    // two read ones that has no reading was passed by the poll (a late poll on a
+    // busy machine).
+    std::map<std::pair<std::int16_t, bool>, std::set<std::int16_t>> read;
+    for (const RunData::ReadRepeat& r : roles_.data.QueryReadRepeats())
+        if (r.stage > 0 && r.repeat > 0) read[{r.stage, r.melt}].insert(r.repeat);
+    for (const DroppedSet& d : dropped_)
+        if (d.stage > 0 && d.repeat > 0) read[{d.stage, d.melt}].insert(d.repeat);
+    for (const auto& [stage, repeats] : read) {
+        for (std::int16_t r = *repeats.begin(); r < *repeats.rbegin(); ++r)
+            if (repeats.count(r) == 0) NoteDroppedSet(stage.first, r, stage.second);
+    }
+}
+
+bool RunPoller::AnalysesRunData(std::int16_t head) const {
+    return endingRun_ || run_.IsProtocolRunning(head);
+}
+
+void RunPoller::NoteDroppedSet(std::int16_t stage, std::int16_t repeat, bool melt) {
+    const DroppedSet set{stage, repeat, melt};
+    if (std::find(dropped_.begin(), dropped_.end(), set) == dropped_.end()) dropped_.push_back(set);
+}
+
+void RunPoller::AdviseDroppedSets(bool unreadToo) {
+    common::TrappedVoid("AdviseDroppedSets", [&] {
+        // A persistent well-factor collection keeps no data file.
+        if (run_.rtuQueryPcolRunType() == protocol::runtype::PersistentWellFactor) {
+            dropped_.clear();
+            return;
+        }
+        if (unreadToo) noteUnreadRepeats();
+        if (dropped_.empty()) return;
+        std::vector<DroppedSet> sets;
+        sets.swap(dropped_);
+        std::stable_sort(sets.begin(), sets.end(), [](const DroppedSet& a, const DroppedSet& b) {
+            if (a.stage != b.stage) return a.stage < b.stage;
+            return a.melt != b.melt ? b.melt : a.repeat < b.repeat;
+        });
+        std::string lines;
+        for (std::size_t i = 0; i < sets.size();) {
+            const DroppedSet& first = sets[i];
+            std::string repeats;
+            std::size_t count = 0;
+            for (; i < sets.size() && sets[i].stage == first.stage && sets[i].melt == first.melt;
+                 ++i, ++count)
+                repeats += (count == 0 ? "" : ", ") + std::to_string(sets[i].repeat);
+            const std::string what = first.melt ? (count == 1 ? "melt step " : "melt steps ")
+                                                : (count == 1 ? "cycle " : "cycles ");
+            lines += kCrLf + "Stage " + std::to_string(first.stage) + ", " + what + repeats;
+        }
+        const std::string file = roles_.data.QueryODMasterRecFileName();
+        platform::Ui().MsgBox("The data file " + file + kCrLf +
+                                  "holds every complete reading of this run, but not these data sets, whose "
+                                  "steps ended before every dye was read:" +
+                                  lines,
+                              platform::mb::Exclamation);
+    });
+}
+
+}  // namespace run
