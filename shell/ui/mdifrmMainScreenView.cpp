@@ -93,7 +93,9 @@ mdifrmMainScreenView::mdifrmMainScreenView(mdifrmMainScreen& form, FormsCollecti
     clockTimer_.start();
 
     connect(clientArea_, &QMdiArea::subWindowActivated, this, &mdifrmMainScreenView::activeSubWindowChanged);
-    clientArea_->installEventFilter(this);
+    // The viewport, not the area: the area's own resize reaches a filter before its
+    // viewport has the new size, and the windows would be fitted to the old one.
+    clientArea_->viewport()->installEventFilter(this);
     form_.SetOnChanged([this] { Refresh(); });
     form_.SetOnClosed([this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
 
@@ -104,7 +106,7 @@ mdifrmMainScreenView::mdifrmMainScreenView(mdifrmMainScreen& form, FormsCollecti
 
 mdifrmMainScreenView::~mdifrmMainScreenView() {
     // The client area and its windows outlive this part of the object.
-    clientArea_->removeEventFilter(this);
+    clientArea_->viewport()->removeEventFilter(this);
     clientArea_->disconnect(this);
     for (auto& entry : modules_) entry.first->disconnect(this);
     if (navigationBar_) navigationBar_->disconnect(this);
@@ -258,7 +260,7 @@ void mdifrmMainScreenView::fitChildren() {
 }
 
 bool mdifrmMainScreenView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == clientArea_ && event->type() == QEvent::Resize) fitChildren();
+    if (watched == clientArea_->viewport() && event->type() == QEvent::Resize) fitChildren();
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -46,9 +46,7 @@ std::string Text(const QRect& r) {
 }
 
 TEST(ErrorBarPlace, TheLibrarysButtonsStayClearOfTheErrorBar) {
-    // At 1024x768 the Library's own minimum height is still a few pixels more than
-    // the client area leaves above the bar; only the maximised window is held here.
-    for (const bool maximised : {true}) {
+    for (const bool maximised : {false, true}) {
         SCOPED_TRACE(maximised ? "maximised" : "1024x768");
         shell::testing::FreshProgramFolder home;
         ASSERT_EQ(home.status, 0);
