@@ -108,6 +108,8 @@ void ExpectAllPointsShown(const QChartView& view, const charts::ChartGroupModel&
 void ZoomWithTheMouse(const QChartView& view, QWidget* area,
                       const std::function<QPoint(double, double)>& pixel,
                       const std::function<std::int32_t()>& pointer) {
+    // A user drags on a chart already laid out for its latest labels.
+    QCoreApplication::processEvents();
     const Range full = AxesShown(view);
     const double w = full.xMax - full.xMin, h = full.yMax - full.yMin;
     ASSERT_GT(w, 0.0);
