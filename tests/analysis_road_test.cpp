@@ -179,7 +179,7 @@ TEST_F(AnalysisRoad, TheAnalysisAtTheEndOfARunIsThatOfItsSavedFileReopened) {
 
 // A regular run begun from the Library ends with its saved file opened for
 // analysis; the End Point page then offers Modify Well Factors, whose dialog
-// applies persistent factors to the run's data.
+// applies persistent factors to the run's data and its curve-fit analysis.
 TEST_F(AnalysisRoad, AfterARegularRunTheEndPointPageOffersModifyWellFactors) {
     shell::ui::ShellProgram program(clock);
     Start(program, true);
@@ -223,6 +223,12 @@ TEST_F(AnalysisRoad, AfterARegularRunTheEndPointPageOffersModifyWellFactors) {
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(box->isVisible());
     ASSERT_FALSE(analyst.QueryODMasterRecDirtyState(0));
+    const std::vector<std::string> wells{"A1", "A2", "A3", "A4"};
+    std::vector<double> before;
+    for (const auto& well : wells) before.push_back(endPoint.Calculator().GetWellRecord(well).AverageRFU);
+    const charts::ChartGroupModel& chart = program.App().Amplification().oc2dPCRAmpCycle;
+    ASSERT_GT(chart.SeriesCount(), 0);
+    const std::vector<double> curveBefore = chart.Series(1).Y;
 
     bool opened = false;
     QTimer::singleShot(0, [&] {
@@ -243,9 +249,19 @@ TEST_F(AnalysisRoad, AfterARegularRunTheEndPointPageOffersModifyWellFactors) {
     EXPECT_TRUE(opened);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
-    // The run's data take the factors.
+    // The run's data take the factors: the curve-fit curves and the end-point records
+    // built from them are halved.
     ASSERT_FALSE(analyst.Record().WellFactorFPList.front().Factors.empty());
     EXPECT_FLOAT_EQ(analyst.Record().WellFactorFPList.front().Factors.front(), 2.0f);
+    for (std::size_t w = 0; w < wells.size(); ++w) {
+        EXPECT_NEAR(endPoint.Calculator().GetWellRecord(wells[w]).AverageRFU, before[w] / 2.0,
+                    0.01 * std::abs(before[w]) + 0.01)
+            << wells[w];
+    }
+    ASSERT_GT(chart.SeriesCount(), 0);
+    ASSERT_EQ(chart.Series(1).Y.size(), curveBefore.size());
+    for (std::size_t c = 0; c < curveBefore.size(); ++c)
+        EXPECT_NEAR(chart.Series(1).Y[c], curveBefore[c] / 2.0, 0.01 * std::abs(curveBefore[c]) + 0.01) << c;
     EXPECT_TRUE(analyst.QueryODMasterRecDirtyState(0));
     EXPECT_FALSE(box->isChecked());
     EXPECT_TRUE(box->isVisible());
