@@ -1,11 +1,14 @@
 // What a new user meets along the road of a run and its data file, on the
 // assembled program offscreen in a fresh program folder: the analysis shown at
-// the end of a run is that of the saved file reopened; a collecting step too short
+// the end of a run is that of the saved file reopened, with Modify Well Factors
+// offered on its End Point page; a collecting step too short
 // for its readings ends the run without a fault; the shipped example opens with
 // its standard curve; and opening a data file never rewrites it.
 #include "ShellProgram.h"
 #include "frmButtonsView.h"
 
+#include "dataanalysis/frmData.h"
+#include "endpoint/frmEndPointAnalysis.h"
 #include "four_well_run.h"
 #include "opticaldata/odf_file.h"
 #include "platform/files.h"
@@ -17,10 +20,13 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +176,97 @@ TEST_F(AnalysisRoad, TheAnalysisAtTheEndOfARunIsThatOfItsSavedFileReopened) {
     shell::testing::AnalyzeTheSameWells(program);
     ASSERT_FALSE(HasFatalFailure()) << Shown();
     EXPECT_EQ(OnThePage(program).tabs, offered) << Shown();
+}
+
+// A regular run begun from the Library ends with its saved file opened for
+// analysis; the End Point page then offers Modify Well Factors, whose dialog
+// applies persistent factors to the run's data and its curve-fit analysis.
+TEST_F(AnalysisRoad, AfterARegularRunTheEndPointPageOffersModifyWellFactors) {
+    shell::ui::ShellProgram program(clock);
+    Start(program, true);
+    if (HasFatalFailure()) return;
+    // Eight cycles for an end-point analysis; readings of 15 s, which five seconds of
+    // the instrument a poll still completes (3 s readings would all be dropped).
+    ASSERT_FALSE(runroad::WriteProtocol("Factors", runroad::CollectingProtocol(8, 15)).empty());
+    ASSERT_FALSE(runroad::WritePlate("Factors", 4).empty());
+    const std::string dataPath = platform::paths::Join(platform::paths::UserFolder(), "Factors.odm");
+    RunFromTheLibrary(program, "Factors.psm", "Factors.tmo");
+    if (HasFatalFailure()) return;
+    ClickBeginRun(program, dataPath);
+    if (HasFatalFailure()) return;
+    RunToEnd(program, 5000);
+    ASSERT_FALSE(program.RunTimeCentral().tmrGetHeadStatus.Enabled()) << Shown();
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+    analysis::DataAnalyst& analyst = program.App().Analyst();
+    ASSERT_EQ(analyst.Record().FilePath, dataPath);
+    ASSERT_FALSE(analyst.Record().WellFactorFPList.empty());
+    EXPECT_FALSE(program.NavigationBar().DataAnalysisDisabled());
+
+    // Persistent factors of 2 for the run's filter pair.
+    const opticaldata::WellFactorFPRec& pair = analyst.Record().WellFactorFPList.front();
+    std::string ini = "[Identification]\r\nIniFileType=PWF\r\n[" + pair.ExFilter + "_!_" + pair.EmFilter +
+                      "]\r\nDate=01/02/20\r\n";
+    for (int w = 0; w < 96; ++w)
+        ini += std::string(1, static_cast<char>('A' + w / 12)) + std::to_string(w % 12 + 1) + "=2\r\n";
+    const std::string pwf = platform::paths::Join(platform::paths::UserFolder(), "PersistentWF.ini");
+    ASSERT_EQ(platform::files::WriteFileAtomic(pwf, ini), 0);
+
+    if (!program.Module("frmData")->IsVisible())
+        QTest::mouseClick(program.NavigationBarView().Picture(NavModule::DataAnalysis), Qt::LeftButton);
+    ASSERT_TRUE(program.Module("frmData")->IsVisible()) << Shown();
+    auto* tabs = Widget<QTabBar>(program, "frmData", "tabstripData");
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->tabText(dataanalysis::kTabEndPoint - 1).toStdString(), "End Point Analysis");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(dataanalysis::kTabEndPoint - 1).center());
+    endpoint::frmEndPointAnalysis& endPoint = program.App().EndPointWindow();
+    ASSERT_TRUE(endPoint.Visible());
+    auto* box = Widget<QCheckBox>(program, "frmData", "chkbxModifyPWFFile");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible());
+    ASSERT_FALSE(analyst.QueryODMasterRecDirtyState(0));
+    const std::vector<std::string> wells{"A1", "A2", "A3", "A4"};
+    std::vector<double> before;
+    for (const auto& well : wells) before.push_back(endPoint.Calculator().GetWellRecord(well).AverageRFU);
+    const charts::ChartGroupModel& chart = program.App().Amplification().oc2dPCRAmpCycle;
+    ASSERT_GT(chart.SeriesCount(), 0);
+    const std::vector<double> curveBefore = chart.Series(1).Y;
+
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        opened = dialog->objectName() == "frmPersistentWellFactors";
+        ui.ui.dialogAnswers = {pwf};
+        for (auto* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text() == "Browse") QTest::mouseClick(button, Qt::LeftButton);
+        }
+        for (auto* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text() == "Apply") QTest::mouseClick(button, Qt::LeftButton);
+        }
+    });
+    QTest::mouseClick(box, Qt::LeftButton);
+
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+    // The run's data take the factors: the curve-fit curves and the end-point records
+    // built from them are halved.
+    ASSERT_FALSE(analyst.Record().WellFactorFPList.front().Factors.empty());
+    EXPECT_FLOAT_EQ(analyst.Record().WellFactorFPList.front().Factors.front(), 2.0f);
+    for (std::size_t w = 0; w < wells.size(); ++w) {
+        EXPECT_NEAR(endPoint.Calculator().GetWellRecord(wells[w]).AverageRFU, before[w] / 2.0,
+                    0.01 * std::abs(before[w]) + 0.01)
+            << wells[w];
+    }
+    ASSERT_GT(chart.SeriesCount(), 0);
+    ASSERT_EQ(chart.Series(1).Y.size(), curveBefore.size());
+    for (std::size_t c = 0; c < curveBefore.size(); ++c)
+        EXPECT_NEAR(chart.Series(1).Y[c], curveBefore[c] / 2.0, 0.01 * std::abs(curveBefore[c]) + 0.01) << c;
+    EXPECT_TRUE(analyst.QueryODMasterRecDirtyState(0));
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(program.App().PersistentWellFactors().ApplyPWFToData());
 }
 
 // A melt step of 0:10 run thirty times faster than real time leaves its repeats

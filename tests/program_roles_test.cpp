@@ -1,5 +1,5 @@
 // The assembled program's role slots, all bound, and what a user meets through
-// the ones bound last: the end-point status panels and well factors, the Library's
+// the ones bound last: the end-point status panels and Modify Well Factors, the Library's
 // data list after a return from Data Analysis, the settings window and the undo of
 // a post-run edit when no threshold is available.
 #include "ShellProgram.h"
@@ -12,7 +12,6 @@
 #include "opticaldata/od_documents.h"
 #include "opticaldata/odf_file.h"
 #include "platform/clock.h"
-#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
 #include "test_folder.h"
@@ -24,9 +23,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPushButton>
 #include <QTabBar>
-#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -278,50 +275,16 @@ TEST_F(AssembledProgram, TheEndPointStatusPanelsOfARegularFileShowTheSettingsGri
     EXPECT_NE(EndPointPanel(3), "Filter: ");
 }
 
-TEST_F(AssembledProgram, ModifyWellFactorsOpensTheDialogAndItsApplyRebuildsTheEndPointRecords) {
-    // Persistent factors of 2 for the files' filter pair.
-    std::string ini = "[Identification]\r\nIniFileType=PWF\r\n[490/20X_!_530/30M]\r\nDate=01/02/20\r\n";
-    for (int w = 0; w < 96; ++w)
-        ini += std::string(1, static_cast<char>('A' + w / 12)) + std::to_string(w % 12 + 1) + "=2\r\n";
-    const std::string pwf = DataPath("PersistentWF.ini");
-    ASSERT_EQ(platform::files::WriteFileAtomic(pwf, ini), 0);
+// Modify Well Factors belongs to the end of a run (its dialog reached through a
+// run: analysis_road_test); a file the user opens from the Library leaves it hidden.
+TEST_F(AssembledProgram, AnEndPointFileOpenedFromTheLibraryLeavesModifyWellFactorsHidden) {
     Open(WriteRun(DataPath("endpoint.odm"), {.endPoint = true}));
     DataTabs().setCurrentIndex(dataanalysis::kTabEndPoint - 1);
-    endpoint::frmEndPointAnalysis& endPoint = program->App().EndPointWindow();
-    ASSERT_TRUE(endPoint.Visible());
-    const double before = endPoint.Calculator().GetWellRecord("A1").AverageRFU;
-    program->App().Analyst().SetODMasterRecDirtyState(false);
-    // The box as the end of a run leaves it (opening a file from the Library hides it).
-    endPoint.chkbxModifyPWFFile.visible = true;
-    endPoint.Changed.Raise();
+    ASSERT_TRUE(program->App().EndPointWindow().Visible());
     auto* box = DataWindow().findChild<QCheckBox*>("chkbxModifyPWFFile");
     ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(box->isVisible());
-
-    bool opened = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-        opened = dialog->objectName() == "frmPersistentWellFactors";
-        ui.ui.dialogAnswers = {pwf};
-        for (auto* button : dialog->findChildren<QPushButton*>()) {
-            if (button->text() == "Browse") QTest::mouseClick(button, Qt::LeftButton);
-        }
-        for (auto* button : dialog->findChildren<QPushButton*>()) {
-            if (button->text() == "Apply") QTest::mouseClick(button, Qt::LeftButton);
-        }
-    });
-    QTest::mouseClick(box, Qt::LeftButton);
-
-    EXPECT_TRUE(opened);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    for (const auto& shown : ui.ui.boxes) ADD_FAILURE() << shown.text;
-    // The factors divide each well's readings.
-    EXPECT_NEAR(endPoint.Calculator().GetWellRecord("A1").AverageRFU, before / 2.0, 1.0);
-    EXPECT_TRUE(program->App().Analyst().QueryODMasterRecDirtyState(0));
-    EXPECT_FALSE(box->isChecked());
-    EXPECT_FALSE(program->App().PersistentWellFactors().ApplyPWFToData());
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_FALSE(program->App().EndPointWindow().chkbxModifyPWFFile.visible);
 }
 
 TEST_F(AssembledProgram, TheLibraryButtonListsADataFileWrittenMeanwhileAndKeepsThePreview) {

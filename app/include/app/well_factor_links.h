@@ -4,6 +4,7 @@
 #pragma once
 
 #include "amplification/amp_roles.h"
+#include "amplification/amp_utils.h"
 #include "amplification/frmDDPCRAmpCycle.h"
 #include "analysis/amp_analysis.h"
 #include "analysis/data_analyst.h"
@@ -71,7 +72,19 @@ public:
     void SetAmpChartRepaintSuspended(bool suspended) override {
         e_.amplification.SetRepaintSuspendedAC(suspended);
     }
-    void RedrawPCRChart() override { e_.amp.RedrawPCRChart(0); }
+    void RedrawPCRChart() override {
+        e_.amp.RedrawPCRChart(0);
+        // As after the amplification window's own Apply: the curve-fit baselines (which the
+        // end-point records read) and the threshold follow the data's new factors.
+        amplification::frmDDPCRAmpCycle& w = e_.amplification;
+        const std::int32_t entry = w.NoiseReductionListIndex();
+        if (entry != amplification::kListBaselineSubtracted && entry != amplification::kListCurveFit) return;
+        if (entry == amplification::kListCurveFit) {
+            w.BaselineCurveFitFunction();
+            w.CurveFitBaselineGetData();
+        }
+        w.ComputeThreshold();
+    }
     void CloseProgress() override { e_.progress.Close(); }
 
 private:
