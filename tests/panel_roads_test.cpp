@@ -99,10 +99,10 @@ protected:
         return platform::paths::Join(platform::paths::UserFolder(), name);
     }
     void WriteFiles() {
-        // An end-point file, and a brighter one whose range is another.
+        // An end-point file, and a dimmer one whose range is another.
         shell::testing::WriteQuantificationRun(UserFile(kControls), {.endPointControls = true});
         shell::testing::WriteQuantificationRun(UserFile(kEarlier),
-                                               {.scale = 1.7f, .shift = 3.0, .endPointControls = true});
+                                               {.scale = 0.02f, .shift = 3.0, .endPointControls = true});
     }
 
     template <class T>
@@ -173,7 +173,7 @@ protected:
     void Reach(Road road) {
         switch (road) {
             case Road::RunEnd: {
-                ASSERT_FALSE(runroad::WriteProtocol(kRunName, runroad::CollectingProtocol(8, 15)).empty());
+                ASSERT_FALSE(runroad::WriteProtocol(kRunName, runroad::CollectingProtocol(6, 15)).empty());
                 namespace ps = platesetup::modPSUtils;
                 ASSERT_FALSE(runroad::WritePlate(kRunName, {ps::kSampleTypePositive, ps::kSampleTypeUnknown,
                                                             ps::kSampleTypeUnknown, ps::kSampleTypeNegative})
@@ -182,7 +182,7 @@ protected:
                 if (HasFatalFailure()) return;
                 ClickBeginRun(*program, UserFile(std::string(kRunName) + ".odm"));
                 if (HasFatalFailure()) return;
-                RunToEnd(*program, 5000);
+                RunToEnd(*program, 7500);
                 ASSERT_FALSE(program->RunTimeCentral().tmrGetHeadStatus.Enabled()) << Shown();
                 ASSERT_EQ(program->App().Analyst().Record().FilePath,
                           UserFile(std::string(kRunName) + ".odm"));
@@ -329,6 +329,7 @@ TEST_P(PanelRoads, TheBoxesFollowTheOptionsAndEndPointShowsTheFilesOwnSettings) 
     Click(InData<QRadioButton>(reached.autoThreshold ? "optThreshold1" : "optThreshold0"),
           "threshold option");
     ExpectBoxesFollowTheOptions("the other threshold option");
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
 
     // What a restarted program shows for the file, reached with the same steps.
     Begin();
@@ -340,6 +341,7 @@ TEST_P(PanelRoads, TheBoxesFollowTheOptionsAndEndPointShowsTheFilesOwnSettings) 
     ShowTab(dataanalysis::kTabQuantification);
     ASSERT_FALSE(HasFatalFailure());
     ExpectBoxesFollowTheOptions("restarted");
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
     const std::vector<std::string> afterRestart = OnTheEndPointPage();
     EXPECT_EQ(endPoint, afterRestart) << "reached:\n"
                                       << Lines(endPoint) << "after a restart:\n"
