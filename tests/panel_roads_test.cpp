@@ -9,6 +9,7 @@
 #include "dataanalysis/frmData.h"
 #include "endpoint/frmEndPointAnalysis.h"
 #include "kessrin/api.h"
+#include "list_choice.h"
 #include "platesetup/ps_codes.h"
 #include "platform/paths.h"
 #include "program_home.h"
@@ -18,7 +19,6 @@
 #include "select_wells_click.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -136,19 +136,6 @@ protected:
         QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Tab);
     }
-    // An entry of a list chosen as a user chooses it: the list opened, the entry clicked.
-    void Choose(QComboBox* box, const QString& text) {
-        ASSERT_NE(box, nullptr);
-        const int row = box->findText(text);
-        ASSERT_GE(row, 0) << text.toStdString();
-        box->showPopup();
-        QAbstractItemView* list = box->view();
-        // The list ignores a release that comes right after it opened.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(list->model()->index(row, 0)).center());
-        ASSERT_EQ(box->currentIndex(), row) << text.toStdString();
-    }
 
     // Another file analysed on the End Point page: Non-Negatives, three end
     // cycles, five ranks, then Analyze.
@@ -210,7 +197,8 @@ protected:
             auto* mode = InData<QComboBox>("cbNoiseReductionBaseLine");
             ASSERT_NE(mode, nullptr);
             const bool curveFit = mode->currentText() == "PCR Base Line Subtracted Curve Fit";
-            Choose(mode, curveFit ? "PCR Base Line Subtracted" : "PCR Base Line Subtracted Curve Fit");
+            shell::testing::ChooseFromList(
+                mode, curveFit ? "PCR Base Line Subtracted" : "PCR Base Line Subtracted Curve Fit");
         } else if (road == Road::Recalculate) {
             ShowTab(dataanalysis::kTabQuantification);
             if (HasFatalFailure()) return;
