@@ -52,6 +52,9 @@ struct RunFileShape {
     bool storeRME = true;
     // Wells from A1 on; well w is a copy of well w mod 4.
     std::int16_t wells = kRunWells;
+    // An end-point plate: a positive control, two unknowns and a negative control in
+    // place of the two standards, the unknown and the blank.
+    bool endPointControls = false;
 };
 
 inline std::string WriteQuantificationRun(const std::string& path, const RunFileShape& shape = {}) {
@@ -72,8 +75,12 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
     plate.Header.SelFluorCount = 1;
     plate.Header.FluorName = "FAM-490";
     plate.SelFluors = {opticaldata::SelFluorRec{9, 2, 0, 0xFF0000}};
-    const std::int32_t types[] = {0x100000, 0x100000, 0x10000000, 0x100};
-    const double quantities[] = {1000.0, 100.0, 0.0, 0.0};
+    const std::int32_t standardTypes[] = {0x100000, 0x100000, 0x10000000, 0x100};
+    const std::int32_t controlTypes[] = {0x2000, 0x10000000, 0x10000000, 0x1000};
+    const std::int32_t* types = shape.endPointControls ? controlTypes : standardTypes;
+    const double standardQuantities[] = {1000.0, 100.0, 0.0, 0.0};
+    const double noQuantities[] = {0.0, 0.0, 0.0, 0.0};
+    const double* quantities = shape.endPointControls ? noQuantities : standardQuantities;
     plate.WellInfos.clear();  // a new plate setup holds one empty well
     for (std::int16_t w = 0; w < wells; ++w) {
         opticaldata::WellInfoRec well;
