@@ -181,7 +181,8 @@ public:
     bool RunGraphStarted() const { return runGraph_; }
 
     // ---- The run flag ----
-    // Never asks the instrument: every click may ask it.
+    // Never asks the instrument: every click may ask it. Only block 1 is steered:
+    // the second head never runs a protocol of ours.
     bool IsProtocolRunning(std::int16_t head) const { return head == 0 && protocolRunning_; }
     void SetProtocolRunningFlag(bool running) { protocolRunning_ = running; }
     std::int32_t HeadRunState() { return runList_[0].HeadStatus.RunState; }
