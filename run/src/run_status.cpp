@@ -7,6 +7,7 @@
 #include "platform/ui_service.h"
 #include "platform/vbdate.h"
 #include "run/run_poller.h"
+#include "scoped_flag.h"
 
 namespace run {
 
@@ -122,13 +123,7 @@ void RunPoller::endOfRun(bool idle) {
     // The last analysis of the run's own readings: a set its last step left short is
     // dropped as during the run.
     const common::modRaiseErr::EndOfRunScope runData;
-    struct Ending {
-        bool& flag;
-        explicit Ending(bool& f) : flag(f) { flag = true; }
-        ~Ending() { flag = false; }
-        Ending(const Ending&) = delete;
-        Ending& operator=(const Ending&) = delete;
-    } ending(endingRun_);
+    const ScopedFlag ending(endingRun_);
     run_.Camera().PositionFilterWheelsToBlank(false);
     if (roles_.data.QueryODMasterRecMCDataCount() != 0) {
         if (roles_.data.QueryODMasterRecPlateSetupUse() != kUsePureDyeCalibration)

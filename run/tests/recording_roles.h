@@ -68,6 +68,10 @@ public:
         log_.push_back("AcceptDACall " + std::to_string(category));
     }
     void ShowPWFUpdated() override { log_.push_back("PWF updated"); }
+    void ShowRunStartedBefore(std::int32_t runState, float timeLeft) override {
+        log_.push_back("run left " + std::to_string(runState) + " " +
+                       std::to_string(static_cast<int>(timeLeft)));
+    }
 
     bool pauseStop = true;
     bool continueEnabled = true;

@@ -217,6 +217,34 @@ TEST_F(RunTimeCentral, AFailedEstimateLeavesTheStartAndStopTimes) {
     EXPECT_EQ(form.txtRTEStopTime, "stop");
 }
 
+TEST_F(RunTimeCentral, ARunStartedBeforeTheProgramShowsItsStateAndTimeLeft) {
+    struct Case {
+        const char* name;
+        std::int32_t runState;
+        float timeLeft;
+        const char* state;
+        const char* stop;  // "stop": unchanged
+        const char* status;
+    } cases[] = {
+        {"running", run::headstate::Running, 754.0f, "Running", "10:25 PM",
+         "Started before this program: its readings are not collected.  Time left: 12:34."},
+        {"no estimate", run::headstate::Running, -1.0f, "Running", "stop",
+         "Started before this program: its readings are not collected."},
+        {"ended", run::headstate::Idle, -1.0f, "Idle", "10:13 PM",
+         "The protocol started before this program has ended."},
+        {"lost", -1, -1.0f, "Unknown", "stop", "The instrument is not responding."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.txtRTEStopTime = "stop";
+        form.ShowRunStartedBefore(c.runState, c.timeLeft);
+        EXPECT_EQ(form.txtRunStateB1, c.state);
+        EXPECT_EQ(form.txtRTEStopTime, c.stop);
+        EXPECT_EQ(form.lblCycleStatus.caption, c.status);
+        EXPECT_EQ(form.lblB1RteProtocol.caption, "(started before this program)");
+    }
+}
+
 TEST_F(RunTimeCentral, AnIndefiniteHoldStaysHoldWhilePausedUntilARunningFiniteDwell) {
     StartRun({});
     state.SlotRec(0).Slot = 0;

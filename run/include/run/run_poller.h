@@ -72,7 +72,8 @@ public:
     RunPoller(RunState& run, RunRoles roles, platform::Clock& clock);
 
     // One tick of the poll timer. A tick that is still running (behind a modal
-    // box, say) makes the next one return at once.
+    // box, say) makes the next one return at once. While a run started before this
+    // program goes on, the tick watches that run instead.
     void tick();
     void rtuGetHeadStatus();
     void rtuUpdateRunStatus(const PCRHeadStatusB& status);
@@ -116,6 +117,9 @@ public:
 
 private:
     void endOfRun(bool idle);
+    // Shows the run left as the instrument reports it; at its end or when the
+    // instrument is lost, the poll stops and the analysis of data is free again.
+    void watchRunLeft();
     void noteUnreadRepeats();
     std::int32_t row(std::int16_t head, std::int16_t stage, std::int16_t step, std::int16_t& flags);
 

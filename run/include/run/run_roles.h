@@ -103,6 +103,10 @@ public:
     virtual void AcceptDACall(std::int16_t category, std::int32_t param, const std::string& text) = 0;
     // lblPWFUpdated: the persistent well factors were written.
     virtual void ShowPWFUpdated() = 0;
+    // A run started before this program, whose readings no one collects: its run
+    // state (headstate::Running or Idle, -1 when the instrument no longer answers)
+    // and, while it runs, its time left in seconds (-1 when unknown).
+    virtual void ShowRunStartedBefore(std::int32_t runState, float timeLeft) = 0;
 };
 
 // The acquisition of readings with the exposure calculator.
@@ -200,6 +204,7 @@ public:
     void HideProgressBar() override {}
     void AcceptDACall(std::int16_t, std::int32_t, const std::string&) override {}
     void ShowPWFUpdated() override {}
+    void ShowRunStartedBefore(std::int32_t, float) override {}
 };
 
 class NullRunAcquisition final : public RunAcquisition, public common::NullRole {

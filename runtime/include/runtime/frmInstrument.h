@@ -134,6 +134,7 @@ public:
         lblPWFUpdated.visible = true;
         changed();
     }
+    void ShowRunStartedBefore(std::int32_t runState, float timeLeft) override;
 
     // ---- What the run download and start show here ----
     void ShowRunPlate() { rtuDisplaySamplesRTCPlate(); }
