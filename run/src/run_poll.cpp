@@ -68,6 +68,7 @@ void RunPoller::NewRun(std::int16_t head) {
     HeadEvents& h = Head(head);
     h = HeadEvents{};
     dropped_.clear();
+    closeAfterTick_ = false;
 }
 
 void RunPoller::tick() {
@@ -75,6 +76,12 @@ void RunPoller::tick() {
     Busy busy(ticking_);
     roles_.windows.SuspendChartRepaint(true);
     rtuGetHeadStatus();
+    if (closeAfterTick_) {
+        // A run terminated in this tick: its open set closed (or left out when short),
+        // its file saved and shown, as at the end of a run.
+        closeAfterTick_ = false;
+        closeRunData(false);
+    }
     roles_.windows.SuspendChartRepaint(false);
     roles_.windows.ResetMousePointers();
     roles_.central.HideProgressBar();
