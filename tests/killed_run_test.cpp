@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -248,14 +249,21 @@ TEST_F(TcsimKilled, AfterTheLostInstrumentTheAnalysisControlsAreEnabledAndNoProg
 // How a run is cut short in the middle of a read step.
 enum class Cut { EndRun, LostInstrument };
 
+// The moment of the cut, in the dwell of a read step that has its first readings:
+// just after the poll read the head (the next read is a second away), or just after
+// a reading that left its exposure series open (the set is short).
+enum class CutAt { JustPolled, SeriesOpen };
+
 struct CutRoad {
     Cut cut;
+    CutAt cutAt;
     // What Run-Time Central's run state then reads.
     const char* runState;
 };
 
 std::ostream& operator<<(std::ostream& out, const CutRoad& road) {
-    return out << (road.cut == Cut::EndRun ? "End Run" : "lost instrument");
+    return out << (road.cut == Cut::EndRun ? "End Run" : "lost instrument")
+               << (road.cutAt == CutAt::JustPolled ? " just after a poll" : " in an open exposure series");
 }
 
 // The cycles of stage 2 that a box of the run names as left out of `file`.
@@ -281,11 +289,10 @@ std::set<int> CyclesNamedLeftOut(const std::vector<std::string>& boxes, const st
 }
 
 // A run of the shipped plate, whose dye saturates the camera after some cycles so
-// that a read step needs more than one exposure, cut short (the user's End Run, or
-// tcsim killed) just after a reading that left its exposure series open. Either
-// way the run is shown ended, the set cut is in the saved file or named as left
-// out, the analysis shows every cycle the file holds, and no backup file appears
-// unannounced, also after a later save.
+// that a read step needs more than one exposure, cut short in a read step (the
+// user's End Run, or tcsim killed). Either way the run is shown ended, the set cut is in the saved file or
+// named as left out, the analysis shows every cycle the file holds, and no backup file appears unannounced,
+// also after a later save.
 class RunCutShort : public runroad::ProgramOnTcsim, public testing::WithParamInterface<CutRoad> {
 protected:
     RunCutShort() : ProgramOnTcsim(kTimeFactor) {}
@@ -308,7 +315,7 @@ protected:
 
 TEST_P(RunCutShort, TheRunIsShownEndedAndTheFileTheAnalysisAndTheUserAgree) {
     shell::ui::ShellProgram program;
-    Start(program, false, true);
+    Start(program, true, true);
     WriteRunDocuments();
     const std::string dataPath = UserFile(std::string(kName) + ".odm");
     RunFromTheLibrary(program, "persistentwf.psm", std::string(kName) + ".tmo");
@@ -316,16 +323,24 @@ TEST_P(RunCutShort, TheRunIsShownEndedAndTheFileTheAnalysisAndTheUserAgree) {
     runtime::frmInstrument& central = program.RunTimeCentral();
     analysis::DataAnalyst& analyst = program.App().Analyst();
 
-    // Until a reading of a later cycle leaves its exposure series open.
+    // Until the moment of the road's cut in a read step of a later cycle.
     std::int16_t cutCycle = 0;
+    std::int32_t lastPoll = program.Run().CurrentRun().LastPollTime;
     WaitFor(
         [&] {
             const opticaldata::ODDocRec& rec = analyst.Record();
-            if (rec.DataCount > 0) {
-                const auto& last = rec.OpticalDataList[static_cast<std::size_t>(rec.DataCount - 1)].Header;
-                if (last.HeadStatus.Repeat > 2 && last.MultipletClosed == 0)
-                    cutCycle = last.HeadStatus.Repeat;
-            }
+            const run::RunListRec& entry = program.Run().CurrentRun();
+            const bool polled = entry.LastPollTime != lastPoll;
+            lastPoll = entry.LastPollTime;
+            if (rec.DataCount == 0) return !central.tmrGetHeadStatus.Enabled();
+            const auto& last = rec.OpticalDataList[static_cast<std::size_t>(rec.DataCount - 1)].Header;
+            const bool reading =
+                last.HeadStatus.Repeat > 2 && last.HeadStatus.Stage == entry.HeadStatus.Stage &&
+                last.HeadStatus.Repeat == entry.HeadStatus.Repeat &&
+                last.HeadStatus.Step == entry.HeadStatus.Step && entry.HeadStatus.StepState == 2;
+            const bool cut = GetParam().cutAt == CutAt::JustPolled ? reading && polled
+                                                                   : reading && last.MultipletClosed == 0;
+            if (cut) cutCycle = last.HeadStatus.Repeat;
             return cutCycle != 0 || !central.tmrGetHeadStatus.Enabled();
         },
         120);
@@ -353,6 +368,10 @@ TEST_P(RunCutShort, TheRunIsShownEndedAndTheFileTheAnalysisAndTheUserAgree) {
     auto* holding = Widget<QLabel>(program, "frmInstrument", "lblHoldingB1");
     ASSERT_NE(holding, nullptr);
     EXPECT_EQ(holding->text().toStdString(), "TERMINATED");
+    QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
+    QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
+    program.MainView().grab().save(QString(PARVEX_BINARY_DIR "/artifacts/run_time_central_after_") +
+                                   (GetParam().cut == Cut::EndRun ? "end_run.png" : "lost_instrument.png"));
 
     // The cycle cut is in the file, or the user is told it was left out.
     ASSERT_NO_FATAL_FAILURE(ExpectAnalysisIsTheFile(program, dataPath));
@@ -376,7 +395,8 @@ TEST_P(RunCutShort, TheRunIsShownEndedAndTheFileTheAnalysisAndTheUserAgree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, RunCutShort,
-                         testing::Values(CutRoad{Cut::EndRun, "Idle"},
-                                         CutRoad{Cut::LostInstrument, "Unknown"}));
+                         testing::Values(CutRoad{Cut::EndRun, CutAt::JustPolled, "Idle"},
+                                         CutRoad{Cut::EndRun, CutAt::SeriesOpen, "Idle"},
+                                         CutRoad{Cut::LostInstrument, CutAt::SeriesOpen, "Unknown"}));
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "common/failure.h"
 #include "common/library_clock.h"
 #include "common/raisers.h"
+#include "common/scope_guard.h"
 #include "platform/ui_service.h"
 #include "platform/vbdate.h"
 #include "protocol/run_load.h"
@@ -18,19 +19,6 @@ using namespace modRunTimeExec;
 constexpr std::int16_t kUsePureDyeCalibration = 5;
 // No time-to-complete estimate: the display keeps its start and stop times.
 constexpr float kNoEstimate = -1.0f;
-
-// Sets a flag for the life of a scope and gives it back its value after.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = previous_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool previous_;
-};
 
 }  // namespace
 
@@ -136,7 +124,7 @@ void RunPoller::endOfRun(bool idle) {
     // The last analysis of the run's own readings: a set its last step left short is
     // dropped as during the run.
     const common::modRaiseErr::EndOfRunScope runData;
-    const FlagScope ending(endingRun_);
+    const common::FlagRaised ending(endingRun_);
     run_.Camera().PositionFilterWheelsToBlank(false);
     if (roles_.data.QueryODMasterRecMCDataCount() != 0) {
         if (roles_.data.QueryODMasterRecPlateSetupUse() != kUsePureDyeCalibration)
@@ -158,7 +146,7 @@ void RunPoller::endOfRun(bool idle) {
 
 void RunPoller::closeRunData(bool unreadToo) {
     const common::modRaiseErr::EndOfRunScope runData;
-    const FlagScope ending(endingRun_);
+    const common::FlagRaised ending(endingRun_);
     roles_.windows.CollectAfterRunData();
     AdviseDroppedSets(unreadToo);
 }
