@@ -4,6 +4,7 @@
 #include "ShellProgram.h"
 
 #include "frmDiagnosticsMngrView.h"
+#include "opticaldata/odf_file.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "program_home.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,11 +28,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <ostream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -440,5 +445,158 @@ TEST_F(TcsimKilled, AfterTheLostInstrumentTheAnalysisControlsAreEnabledAndNoProg
     for (QWidget* window : QApplication::topLevelWidgets())
         EXPECT_FALSE(window->isVisible() && window->windowTitle() == "Operation: Percent Complete");
 }
+
+// How a run is cut short in the middle of a read step.
+enum class Cut { EndRun, LostInstrument };
+
+// The moment of the cut, in the dwell of a read step that has its first readings:
+// just after the poll read the head (the next read is a second away), or just after
+// a reading that left its exposure series open (the set is short).
+enum class CutAt { JustPolled, SeriesOpen };
+
+struct CutRoad {
+    Cut cut;
+    CutAt cutAt;
+    // What Run-Time Central's run state then reads.
+    const char* runState;
+};
+
+std::ostream& operator<<(std::ostream& out, const CutRoad& road) {
+    return out << (road.cut == Cut::EndRun ? "End Run" : "lost instrument")
+               << (road.cutAt == CutAt::JustPolled ? " just after a poll" : " in an open exposure series");
+}
+
+// The cycles of stage 2 that a box of the run names as left out of `file`.
+std::set<int> CyclesNamedLeftOut(const std::vector<std::string>& boxes, const std::string& file) {
+    const std::string stage = "Stage 2, cycle";
+    std::set<int> named;
+    for (const std::string& box : boxes) {
+        const std::size_t at = box.find(stage);
+        if (box.find("The data file " + file) == std::string::npos || at == std::string::npos) continue;
+        const std::size_t end = std::min(box.find("\r\n", at), box.size());
+        for (std::size_t i = at + stage.size(); i < end;) {
+            if (!std::isdigit(static_cast<unsigned char>(box[i]))) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < end && std::isdigit(static_cast<unsigned char>(box[j]))) ++j;
+            named.insert(std::stoi(box.substr(i, j - i)));
+            i = j;
+        }
+    }
+    return named;
+}
+
+// A run of the shipped plate, whose dye saturates the camera after some cycles so
+// that a read step needs more than one exposure, cut short in a read step (the
+// user's End Run, or tcsim killed). Either way the run is shown ended, the set cut is in the saved file or
+// named as left out, the analysis shows every cycle the file holds, and no backup file appears unannounced,
+// also after a later save.
+class RunCutShort : public runroad::ProgramOnTcsim, public testing::WithParamInterface<CutRoad> {
+protected:
+    RunCutShort() : ProgramOnTcsim(kTimeFactor) {}
+
+    // The chart's cycles, the memory's and the file's readings agree.
+    void ExpectAnalysisIsTheFile(shell::ui::ShellProgram& program, const std::string& path) {
+        const runroad::SavedReadings saved = runroad::ReadBack(path);
+        ASSERT_EQ(saved.status, 0);
+        analysis::DataAnalyst& analyst = program.App().Analyst();
+        EXPECT_EQ(analyst.QueryODMasterRecDataCount(0), saved.doc.DataCount) << Shown();
+        const charts::ChartGroupModel& chart = program.App().Amplification().oc2dPCRAmpCycle;
+        ASSERT_GT(chart.SeriesCount(), 0) << Shown();
+        EXPECT_EQ(chart.Series(1).X.size(), saved.cycles.size()) << Shown();
+        const std::string backup = opticaldata::modODFBufferMngr::BackupPathOf(path);
+        if (platform::files::Exists(backup)) {
+            EXPECT_FALSE(BoxesWith(backup).empty()) << Shown();
+        }
+    }
+};
+
+TEST_P(RunCutShort, TheRunIsShownEndedAndTheFileTheAnalysisAndTheUserAgree) {
+    shell::ui::ShellProgram program;
+    Start(program, true, true);
+    WriteRunDocuments();
+    const std::string dataPath = UserFile(std::string(kName) + ".odm");
+    RunFromTheLibrary(program, "persistentwf.psm", std::string(kName) + ".tmo");
+    ClickBeginRun(program, dataPath);
+    runtime::frmInstrument& central = program.RunTimeCentral();
+    analysis::DataAnalyst& analyst = program.App().Analyst();
+
+    // Until the moment of the road's cut in a read step of a later cycle.
+    std::int16_t cutCycle = 0;
+    std::int32_t lastPoll = program.Run().CurrentRun().LastPollTime;
+    WaitFor(
+        [&] {
+            const opticaldata::ODDocRec& rec = analyst.Record();
+            const run::RunListRec& entry = program.Run().CurrentRun();
+            const bool polled = entry.LastPollTime != lastPoll;
+            lastPoll = entry.LastPollTime;
+            if (rec.DataCount == 0) return !central.tmrGetHeadStatus.Enabled();
+            const auto& last = rec.OpticalDataList[static_cast<std::size_t>(rec.DataCount - 1)].Header;
+            const bool reading =
+                last.HeadStatus.Repeat > 2 && last.HeadStatus.Stage == entry.HeadStatus.Stage &&
+                last.HeadStatus.Repeat == entry.HeadStatus.Repeat &&
+                last.HeadStatus.Step == entry.HeadStatus.Step && entry.HeadStatus.StepState == 2;
+            const bool cut = GetParam().cutAt == CutAt::JustPolled ? reading && polled
+                                                                   : reading && last.MultipletClosed == 0;
+            if (cut) cutCycle = last.HeadStatus.Repeat;
+            return cutCycle != 0 || !central.tmrGetHeadStatus.Enabled();
+        },
+        120);
+    ASSERT_NE(cutCycle, 0) << "no reading left its exposure series open\n" << Shown();
+    QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
+    if (GetParam().cut == Cut::EndRun) {
+        ASSERT_NO_FATAL_FAILURE(ClickInRunTimeCentral(program, "picRunPcolStopB1"));
+        ASSERT_NO_FATAL_FAILURE(EndRun(program));
+    } else {
+        StopTcsim(SIGKILL);
+    }
+    WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 30);
+    ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << Shown();
+    QTest::qWait(500);
+
+    // Run-Time Central no longer shows the run going on.
+    auto text = [&](const char* name) {
+        auto* box = Widget<QLineEdit>(program, "frmInstrument", name);
+        return box != nullptr ? box->text().toStdString() : std::string("(no ") + name + ")";
+    };
+    EXPECT_EQ(text("txtRunStateB1"), GetParam().runState);
+    for (const char* moving : {"Ramping", "Dwell"}) EXPECT_NE(text("txtHSCSStateB1"), moving);
+    EXPECT_TRUE(text("txtHSCVDwellTimeRemainingB1").empty() || text("txtHSCVDwellTimeRemainingB1") == "0:00")
+        << text("txtHSCVDwellTimeRemainingB1");
+    auto* holding = Widget<QLabel>(program, "frmInstrument", "lblHoldingB1");
+    ASSERT_NE(holding, nullptr);
+    EXPECT_EQ(holding->text().toStdString(), "TERMINATED");
+    QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
+    QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
+    program.MainView().grab().save(QString(PARVEX_BINARY_DIR "/artifacts/run_time_central_after_") +
+                                   (GetParam().cut == Cut::EndRun ? "end_run.png" : "lost_instrument.png"));
+
+    // The cycle cut is in the file, or the user is told it was left out.
+    ASSERT_NO_FATAL_FAILURE(ExpectAnalysisIsTheFile(program, dataPath));
+    const runroad::SavedReadings saved = runroad::ReadBack(dataPath);
+    const std::set<int> named = CyclesNamedLeftOut(BoxesWith("The data file "), dataPath);
+    EXPECT_NE(saved.cycles.count(cutCycle) == 1, named.count(cutCycle) == 1) << "cycle " << cutCycle << "\n"
+                                                                             << Shown();
+    for (int cycle : named) EXPECT_EQ(saved.cycles.count(cycle), 0u) << cycle;
+
+    // The user picks another analysis mode, which analyses and saves the data again.
+    QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::DataAnalysis), Qt::LeftButton);
+    auto* mode = program.MainView().findChild<QComboBox*>("cbNoiseReductionBaseLine");
+    ASSERT_NE(mode, nullptr);
+    ASSERT_TRUE(mode->isEnabled()) << Shown();
+    mode->setFocus();
+    QTest::keyClick(mode, mode->currentIndex() > 0 ? Qt::Key_Up : Qt::Key_Down);
+    QTest::qWait(500);
+    std::string current;
+    ASSERT_EQ(program.App().Save().SaveOPDFile(current), 0) << Shown();
+    ASSERT_NO_FATAL_FAILURE(ExpectAnalysisIsTheFile(program, dataPath));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, RunCutShort,
+                         testing::Values(CutRoad{Cut::EndRun, CutAt::JustPolled, "Idle"},
+                                         CutRoad{Cut::EndRun, CutAt::SeriesOpen, "Idle"},
+                                         CutRoad{Cut::LostInstrument, CutAt::SeriesOpen, "Unknown"}));
 
 }  // namespace

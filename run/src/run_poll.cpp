@@ -5,11 +5,11 @@
 #include "common/diagnostics.h"
 #include "common/failure.h"
 #include "common/library_clock.h"
+#include "common/scope_guard.h"
 #include "common/wells.h"
 #include "platform/ui_service.h"
 #include "platform/vbnum.h"
 #include "run/run_poller.h"
-#include "scoped_flag.h"
 
 #include <stdexcept>
 
@@ -62,17 +62,24 @@ void RunPoller::NewRun(std::int16_t head) {
     HeadEvents& h = Head(head);
     h = HeadEvents{};
     dropped_.clear();
+    closeAfterTick_ = false;
 }
 
 void RunPoller::tick() {
     if (ticking_) return;
-    const ScopedFlag busy(ticking_);
+    const common::FlagRaised busy(ticking_);
     if (run_.QueryRunLeft() == RunState::RunLeft::GoesOn) {
         watchRunLeft();
         return;
     }
     roles_.windows.SuspendChartRepaint(true);
     rtuGetHeadStatus();
+    if (closeAfterTick_) {
+        // A run terminated in this tick: its open set closed (or left out when short),
+        // its file saved and shown, as at the end of a run.
+        closeAfterTick_ = false;
+        closeRunData(false);
+    }
     roles_.windows.SuspendChartRepaint(false);
     roles_.windows.ResetMousePointers();
     roles_.central.HideProgressBar();

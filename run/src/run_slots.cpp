@@ -1,10 +1,10 @@
 #include "common/checked_index.h"
 #include "common/failure.h"
 #include "common/library_clock.h"
+#include "common/scope_guard.h"
 #include "platform/ui_service.h"
 #include "protocol/to_buffer_mngr.h"
 #include "run/run_state.h"
-#include "scoped_flag.h"
 
 #include <vector>
 
@@ -198,7 +198,7 @@ RunState::RunLeftSeen RunState::rtuCheckRunLeftEnded() {
     const std::int64_t t = common::LibrarySystemTime();
     // A slow answer or a box lets the event loop tick again: one ask at a time.
     if (runLeft_ != RunLeft::GoesOn || checkingRunLeft_ || t == runLeftCheckedAt_) return seen;
-    const ScopedFlag checking(checkingRunLeft_);
+    const common::FlagRaised checking(checkingRunLeft_);
     runLeftCheckedAt_ = t;
     common::TrappedVoid(" rtuCheckRunLeftEnded", [&] {
         bool running = false;

@@ -4,10 +4,11 @@
 #include "common/failure.h"
 #include "common/library_clock.h"
 #include "common/raisers.h"
+#include "common/scope_guard.h"
 #include "platform/ui_service.h"
 #include "platform/vbdate.h"
+#include "protocol/run_load.h"
 #include "run/run_poller.h"
-#include "scoped_flag.h"
 
 namespace run {
 
@@ -123,7 +124,7 @@ void RunPoller::endOfRun(bool idle) {
     // The last analysis of the run's own readings: a set its last step left short is
     // dropped as during the run.
     const common::modRaiseErr::EndOfRunScope runData;
-    const ScopedFlag ending(endingRun_);
+    const common::FlagRaised ending(endingRun_);
     run_.Camera().PositionFilterWheelsToBlank(false);
     if (roles_.data.QueryODMasterRecMCDataCount() != 0) {
         if (roles_.data.QueryODMasterRecPlateSetupUse() != kUsePureDyeCalibration)
@@ -140,8 +141,14 @@ void RunPoller::endOfRun(bool idle) {
             platform::vb::LocalDateParts(common::LibrarySystemTime()), "Medium Time"));
     }
     roles_.data.SaveOPDFile();
+    closeRunData(true);
+}
+
+void RunPoller::closeRunData(bool unreadToo) {
+    const common::modRaiseErr::EndOfRunScope runData;
+    const common::FlagRaised ending(endingRun_);
     roles_.windows.CollectAfterRunData();
-    AdviseDroppedSets(true);
+    AdviseDroppedSets(unreadToo);
 }
 
 bool RunPoller::rtuTerminateRun(bool saveData) {
@@ -191,6 +198,10 @@ bool RunPoller::rtuTerminateRun(bool saveData) {
                     "current run or clear the current slot. Continuing in edit mode only.",
                     platform::mb::OKOnly);
                 view.SetStatusPanelText(3, "Run State: Unknown");
+                // Nothing the instrument last said holds now: the tab shows the run
+                // ended and its state unknown, as the status bar does.
+                central.DisplayHeadStatusUnknown();
+                central.ShowHolding("TERMINATED", true);
                 result = false;
                 run_.rtuEnableRunButtons(false);
                 // The poll has stopped: whatever the instrument still does, no run of the
@@ -238,9 +249,16 @@ bool RunPoller::rtuTerminateRun(bool saveData) {
         }
         if (roles_.data.QueryODMasterRecPlateSetupUse() != kUsePureDyeCalibration)
             roles_.windows.CapturePCRChartXValues();
-        roles_.windows.SetCollectAfterRunDataPending(true);
         roles_.windows.EnableAmpAnalysisControls();
-        AdviseDroppedSets(false);
+        if (ticking_ && run_.rtuQueryPcolRunType() != protocol::runtype::PersistentWellFactor) {
+            // The run's data are closed as at a run's end once the tick is done (an
+            // analysis of them may be under way below this termination). A persistent
+            // well-factor collection keeps no data file to show.
+            closeAfterTick_ = true;
+        } else {
+            roles_.windows.SetCollectAfterRunDataPending(true);
+            AdviseDroppedSets(false);
+        }
     });
     terminatedResult_ = result;
     return result;

@@ -46,6 +46,7 @@ public:
         log_.push_back("display " + std::to_string(s.RunState) + " " +
                        std::to_string(static_cast<int>(timeLeft)));
     }
+    void DisplayHeadStatusUnknown() override { log_.push_back("display unknown"); }
     void UpdateGraphRT(float, float, double, const protocol::TODocRec&, std::int16_t) override {
         log_.push_back("graph");
     }

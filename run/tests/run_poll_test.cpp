@@ -232,6 +232,52 @@ TEST_F(RunPollTest, ThreeDroppedReadsEndTheRunWithTheDataSaved) {
               FakeInstrument::calls.end());
 }
 
+// A termination inside a tick (failed reads, or a fault while a reading is analysed)
+// closes the run's data as its end does, once the tick's work is done; one outside
+// a tick leaves them to the next analysis.
+TEST_F(RunPollTest, ATerminationInATickClosesTheRunDataWhenTheTickIsDone) {
+    enum class Where { FailedReads, DuringTheReading, OutsideATick };
+    for (Where where : {Where::FailedReads, Where::DuringTheReading, Where::OutsideATick}) {
+        SCOPED_TRACE(static_cast<int>(where));
+        StartRun({Row(1, 1, 60, 1)});
+        Read(H(1, 2, 1, 1, 1, 30), true);
+        calls.clear();
+        switch (where) {
+            case Where::FailedReads:
+                clock.Advance(1000);
+                FakeInstrument::headReads = {{1009, {}}, {1009, {}}, {1009, {}}};
+                poller.tick();
+                break;
+            case Where::DuringTheReading:
+                acquisition.onManage = [&] {
+                    poller.rtuTerminateRun(true);
+                    calls.push_back("reading analysed");
+                };
+                Read(H(1, 2, 1, 1, 1, 29), true);
+                acquisition.onManage = nullptr;
+                break;
+            case Where::OutsideATick:
+                poller.rtuTerminateRun(true);
+                break;
+        }
+        const auto at = [&](const std::string& call) { return std::find(calls.begin(), calls.end(), call); };
+        if (where == Where::OutsideATick) {
+            EXPECT_EQ(Count("CollectAfterRunDataPending"), 1);
+            EXPECT_EQ(Count("CollectAfterRunData"), 0);
+        } else {
+            EXPECT_EQ(Count("CollectAfterRunDataPending"), 0);
+            ASSERT_EQ(Count("CollectAfterRunData"), 1);
+            // After the analysis under way, with the charts still held.
+            if (where == Where::DuringTheReading) {
+                EXPECT_LT(at("reading analysed"), at("CollectAfterRunData"));
+            }
+            EXPECT_LT(at("CollectAfterRunData"), at("charts on"));
+        }
+        FakeInstrument::Reset();
+        calls.clear();
+    }
+}
+
 TEST_F(RunPollTest, AReadThatFailsOnceIsRetriedWithinThePoll) {
     StartRun({Row(1, 1, 60, 1)});
     clock.Advance(1000);
@@ -482,7 +528,16 @@ TEST_F(RunPollTest, TerminationCasesAndItsLatch) {
          false,
          true,
          "display 0 -1"},
-        {"stop refused, nothing cleared", 1116, {}, 1204, false, "3:Run State: Unknown", "", true, false, ""},
+        {"stop refused, nothing cleared",
+         1116,
+         {},
+         1204,
+         false,
+         "3:Run State: Unknown",
+         "",
+         true,
+         false,
+         "display unknown"},
         {"stop refused, slot cleared",
          1116,
          {{0, H(0, 0, 1, 1, 1)}},

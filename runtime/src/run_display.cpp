@@ -171,6 +171,17 @@ void frmInstrument::ShowRunStartedBefore(std::int32_t runState, float timeLeft) 
     changed();
 }
 
+void frmInstrument::DisplayHeadStatusUnknown() {
+    // Where the run was cut (stage, step, repeat, set point) stays; what the head
+    // did then is no longer so.
+    txtRunStateB1 = LookupStatusName(2, -1);
+    txtHSCSStateB1.clear();
+    txtHSCVDwellTimeRemainingB1.clear();
+    txtSampleTempB1.clear();
+    imgDataCollection.visible = false;
+    changed();
+}
+
 void frmInstrument::rtuDisplayStartStopTime(std::int32_t duration) {
     common::TrappedQuietly(" rtuDisplayStartStopTime", [&]() -> std::int32_t {
         txtRTEStartTime = timeOfDay(0);

@@ -206,6 +206,26 @@ TEST_F(RunTimeCentral, EveryPollShowsTheHeadStatus) {
     EXPECT_EQ(form.graph.Head(0).samples.size(), 1u);
 }
 
+// An instrument that no longer answers: where the run was cut stays, what the
+// head did then is no longer shown.
+TEST_F(RunTimeCentral, ALostInstrumentLeavesNoRunningHeadShown) {
+    StartRun({});
+    opticaldata::PCRHeadStatusB s = Status(1, 2, 2, 3, 14);
+    s.Setpoint = 60.0f;
+    s.Temperature = 60.1f;
+    Read(s);
+    form.DisplayHeadStatusUnknown();
+    EXPECT_EQ(form.txtRunStateB1, "Unknown");
+    EXPECT_EQ(form.txtHSCSStateB1, "");
+    EXPECT_EQ(form.txtHSCVDwellTimeRemainingB1, "");
+    EXPECT_EQ(form.txtSampleTempB1, "");
+    EXPECT_FALSE(form.imgDataCollection.visible);
+    EXPECT_EQ(form.txtHSCSStageB1, "2");
+    EXPECT_EQ(form.txtHSCSStepB1, "3");
+    EXPECT_EQ(form.txtHSCSIterationB1, "14");
+    EXPECT_EQ(form.txtHSPVSetPointB1, "60.0 to 95.0");
+}
+
 TEST_F(RunTimeCentral, AFailedEstimateLeavesTheStartAndStopTimes) {
     StartRun({});
     form.txtRTEStartTime = "start";

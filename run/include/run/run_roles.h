@@ -78,6 +78,9 @@ class RunCentral {
 public:
     virtual ~RunCentral() = default;
     virtual void DisplayHeadStatus(const opticaldata::PCRHeadStatusB& status, float timeLeft) = 0;
+    // The instrument no longer answers: run state "Unknown", no step state, time left
+    // or temperature.
+    virtual void DisplayHeadStatusUnknown() = 0;
     virtual void UpdateGraphRT(float temperature, float temperatureEnd, double minutes,
                                const protocol::TODocRec& protocol, std::int16_t head) = 0;
     virtual bool IsPauseStopEnabled() = 0;
@@ -188,6 +191,7 @@ public:
 class NullRunCentral final : public RunCentral, public common::NullRole {
 public:
     void DisplayHeadStatus(const opticaldata::PCRHeadStatusB&, float) override {}
+    void DisplayHeadStatusUnknown() override {}
     void UpdateGraphRT(float, float, double, const protocol::TODocRec&, std::int16_t) override {}
     bool IsPauseStopEnabled() override { return false; }
     void SetPauseStopEnabled(bool) override {}
