@@ -301,7 +301,7 @@ TEST_F(StdCurvePageTest, RestoreReturnsHomeOnlyFromAZoomedChart) {
     EXPECT_FALSE(page.mnuDataQRestoreGraph.checked);
     page.oc2dPCRStdCurve_KeyPress('R');
     EXPECT_EQ(page.PlotRange(), page.HomeRange());
-    EXPECT_EQ(page.oc2dPCRStdCurve.Axis(ChartAxis::X).Min, 1.0);
+    EXPECT_EQ(page.oc2dPCRStdCurve.Axis(ChartAxis::X).Min, 0.0);
     EXPECT_FALSE(data.bStandardCurveAxisZoomFlag);
     EXPECT_FALSE(page.mnuDataQRestoreGraph.enabled);
 

@@ -159,7 +159,8 @@ TEST_P(WholeTextsTest, TheStandardCurveShowsWholeMarkersAndItsSpreadAsReadAlike)
     }
 }
 
-// A negative control that reads flat: its average and limits read "0", never "-0".
+// Negative controls that read flat: their average and the limits read as numbers
+// without a sign on a zero ("0", never "-0").
 TEST_P(WholeTextsTest, TheEndPointPageShowsNoNegativeZero) {
     WriteQuantificationRun(platform::paths::Join(platform::paths::UserFolder(), "controls.odm"),
                            {.flatWellType = platesetup::modPSUtils::kSampleTypeNegative});
@@ -177,6 +178,7 @@ TEST_P(WholeTextsTest, TheEndPointPageShowsNoNegativeZero) {
             shown << sheet->model()->index(row, col).data().toString();
     for (const QString& text : shown) EXPECT_FALSE(negativeZero.match(text).hasMatch()) << text.toStdString();
     EXPECT_TRUE(shown.contains("Negative Controls Avg RFU:"));
+    EXPECT_TRUE(shown.contains("0")) << "the controls' average";
     for (const auto& box : ui.ui.boxes) ADD_FAILURE() << box.text;
 }
 
