@@ -191,28 +191,15 @@ TEST_P(WholeTextsTest, TheReportViewerShowsItsPageWhole) {
     ASSERT_TRUE(ShowTab(dataanalysis::kTabQuantification));
     auto* report = DataWindow()->findChild<QWidget*>("picReportViewerPCRQC");
     ASSERT_NE(report, nullptr);
-    bool viewerShown = false;
-    std::function<void(int)> whenViewer = [&](int triesLeft) {
-        QTimer::singleShot(25, [&, triesLeft] {
-            auto* viewer = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (viewer == nullptr) {
-                if (triesLeft > 0) whenViewer(triesLeft - 1);
-                return;
-            }
-            viewerShown = true;
-            QCoreApplication::processEvents();
-            auto* page = viewer->findChild<QTextEdit*>();
-            ASSERT_NE(page, nullptr);
-            EXPECT_TRUE(page->toPlainText().contains("Printed by"));
-            EXPECT_LE(page->document()->size().width(), page->viewport()->width());
-            EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0) << "the page is wider than the preview";
-            EXPECT_TRUE(shell::testing::WholeInItsWindow(*page));
-            viewer->reject();
-        });
-    };
-    whenViewer(400);
-    QTest::mouseClick(report, Qt::LeftButton);
-    EXPECT_TRUE(viewerShown);
+    EXPECT_TRUE(CheckModalWindow(*report, [](QDialog& viewer) {
+        QCoreApplication::processEvents();
+        auto* page = viewer.findChild<QTextEdit*>();
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->toPlainText().contains("Printed by"));
+        EXPECT_LE(page->document()->size().width(), page->viewport()->width());
+        EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0) << "the page is wider than the preview";
+        EXPECT_TRUE(shell::testing::WholeInItsWindow(*page));
+    }));
 }
 
 }  // namespace

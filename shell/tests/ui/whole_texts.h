@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -29,10 +30,12 @@
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -184,6 +187,27 @@ protected:
         const int numbers = CollectCutTexts(root, cut);
         EXPECT_EQ(cut.join("\n").toStdString(), "") << where;
         EXPECT_GE(numbers, leastNumbers) << where << ": tick labels drawn";
+    }
+
+    // Clicks `opener`, which shows a modal window, runs `check` on that window once it
+    // shows and closes it; answers whether it showed.
+    static bool CheckModalWindow(QWidget& opener, const std::function<void(QDialog&)>& check) {
+        bool shown = false;
+        std::function<void(int)> whenShown = [&](int triesLeft) {
+            QTimer::singleShot(25, [&, triesLeft] {
+                auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (window == nullptr) {
+                    if (triesLeft > 0) whenShown(triesLeft - 1);
+                    return;
+                }
+                shown = true;
+                check(*window);
+                window->reject();
+            });
+        };
+        whenShown(400);
+        QTest::mouseClick(&opener, Qt::LeftButton);
+        return shown;
     }
 
     FreshProgramFolder home;

@@ -73,22 +73,8 @@ TEST_P(WholeTextsTest, TheReportDrawsWholeChartLabels) {
     ASSERT_NE(data, nullptr);
     auto* report = data->findChild<QWidget*>("picReportViewerPCRQC");
     ASSERT_NE(report, nullptr);
-    bool viewerShown = false;
-    std::function<void(int)> whenViewer = [&](int triesLeft) {
-        QTimer::singleShot(25, [&, triesLeft] {
-            auto* viewer = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (viewer == nullptr) {
-                if (triesLeft > 0) whenViewer(triesLeft - 1);
-                return;
-            }
-            viewerShown = true;
-            ExpectNothingCut(*data, "the report's chart", 6);
-            viewer->reject();
-        });
-    };
-    whenViewer(200);
-    QTest::mouseClick(report, Qt::LeftButton);
-    EXPECT_TRUE(viewerShown);
+    EXPECT_TRUE(
+        CheckModalWindow(*report, [&](QDialog&) { ExpectNothingCut(*data, "the report's chart", 6); }));
 }
 
 TEST_P(WholeTextsTest, ThePreferencesListsShowWholeHeadersAndNames) {
