@@ -68,8 +68,8 @@ void frmEndPointAnalysis::InitializeAnalysisSettings() {
     m_crcColorCalculator->SetLowScheme(kSchemeOrange);
     SelectColorSchemePanel(kSchemeOrange + 1);
     m_crcColorCalculator->SetNumberOfRanks(10);
-    lblMinRFUvalue = Format(calc.MinimumRFU(), "#0");
-    lblMaxRFUValue = Format(calc.MaximumRFU(), "#0");
+    lblMinRFUvalue = platform::vb::FormatUnsignedZero(calc.MinimumRFU(), "#0");
+    lblMaxRFUValue = platform::vb::FormatUnsignedZero(calc.MaximumRFU(), "#0");
     SetNumRanksPanelColor();
     m_ctxtEPACyclesToAverage.Max = calc.NumberOfAmpCyclePointsPerSeries();
     const bool wasSorting = chkbxSortDataByCall;

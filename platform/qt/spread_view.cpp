@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -423,11 +424,15 @@ int SpreadView::pointsToPixels(double points) const {
 void SpreadView::applyGeometry() {
     const SpreadModel& s = model_->sheet();
     for (int c = 1; c <= s.MaxCols(); ++c) {
-        setColumnHidden(c - 1, s.ColHidden(c));
+        const bool optional =
+            std::find(shownWhenFilled_.begin(), shownWhenFilled_.end(), c) != shownWhenFilled_.end();
+        setColumnHidden(c - 1, s.ColHidden(c) || (optional && blankColumn(c)));
         int width = charsToPixels(s.ColWidth(c));
         // A column the sheet sized to its texts fits them as drawn, bold ones included.
         const double textChars = s.MaxTextColWidth(c);
         if (textChars > 0.0 && s.ColWidth(c) >= textChars) width = std::max(width, drawnTextWidth(c));
+        // Its caption widens it below (fitCaptions).
+        if (fitContents_ && width > 0) width = drawnCellWidth(c);
         setColumnWidth(c - 1, width);
     }
     for (int r = 1; r <= s.MaxRows(); ++r) {
@@ -460,6 +465,57 @@ void SpreadView::applyGeometry() {
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
     updateGeometry();
+}
+
+void SpreadView::FitColumnsToContents(std::vector<int> shownWhenFilled) {
+    fitContents_ = true;
+    shownWhenFilled_ = std::move(shownWhenFilled);
+    // What the cells hold decides the columns from now on.
+    connect(model_, &QAbstractItemModel::dataChanged, this, &SpreadView::fitAfterEdits);
+    connect(model_, &QAbstractItemModel::modelReset, this, &SpreadView::fitAfterEdits);
+    applyGeometry();
+}
+
+void SpreadView::fitAfterEdits() {
+    // A document fills its sheet cell by cell: fit once, when it is done.
+    if (fitPending_) return;
+    fitPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        fitPending_ = false;
+        applyGeometry();
+    });
+}
+
+bool SpreadView::blankColumn(int col) const {
+    const SpreadModel& s = model_->sheet();
+    for (int row = 1; row <= s.MaxRows(); ++row) {
+        const std::string& text = s.Text(col, row);
+        if (s.Format(col, row).type == CellType::CheckBox) {
+            if (text == "1") return false;
+        } else if (text.find_first_not_of(' ') != std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int SpreadView::drawnCellWidth(int col) const {
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+    const int box = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
+    int widest = 0;
+    const SpreadModel& s = model_->sheet();
+    for (int row = 1; row <= s.MaxRows(); ++row) {
+        const QModelIndex index = model_->indexOf(col, row);
+        const QVariant font = index.data(Qt::FontRole);
+        const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : this->font());
+        int text = 0;
+        for (const QString& line : index.data(Qt::DisplayRole).toString().split('\n'))
+            text = std::max(text, metrics.horizontalAdvance(line));
+        // A check box draws its box before its caption.
+        if (s.Format(col, row).type == CellType::CheckBox) text = box + (text > 0 ? margin + text : 0);
+        widest = std::max(widest, text);
+    }
+    return widest + margin;
 }
 
 QSize SpreadView::sizeHint() const {

@@ -492,10 +492,11 @@ TEST_F(WorkshopRoadTest, TheWorkshopIsBroughtForwardAndImportFollowsTheRunButton
     EXPECT_TRUE(ui.ui.dialogs.empty());
     program.Run().rtuEnableRunButtons(true);
     EXPECT_TRUE(Shows(import, "import_normal"));
-    // Enabled, a click asks for the file to import (here cancelled).
+    // Enabled, a click asks for the file to import (here cancelled), in the user's folder.
     QTest::mouseClick(import, Qt::LeftButton);
     ASSERT_EQ(ui.ui.dialogs.size(), 1u);
     EXPECT_EQ(ui.ui.dialogs[0].title, "Select Import File");
+    EXPECT_EQ(ui.ui.dialogs[0].initialFolder, platform::paths::UserFolder());
 
     // The library emulates the camera: Begin Run wears the emulation pictures, off until a run is set up.
     ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 3);
