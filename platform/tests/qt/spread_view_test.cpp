@@ -3,13 +3,16 @@
 #include "qt_text.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleValidator>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 
@@ -332,6 +335,116 @@ TEST(SpreadView, AnEditorOfASheetThatFiltersKeysTakesOnlyTheKeysLetThrough) {
     EXPECT_EQ(sheet.Text(1, 1), "A1x");
     // (Enter, which ends the edit, reaches the sheet's handler as on the grid.)
     EXPECT_EQ(std::count(heard.begin(), heard.end(), 'x'), 0);
+}
+
+// The roads by which text reaches an open cell editor without a typed key of its own.
+struct TextRoad {
+    const char* how;
+    std::function<void(QLineEdit& editor, const QString& text)> bring;
+};
+
+std::vector<TextRoad> TextRoads() {
+    const auto typed = [](QLineEdit& editor, const QString& text) {
+        for (QChar c : text) QTest::sendKeyEvent(QTest::Click, &editor, Qt::Key_unknown, QString(c), {});
+    };
+    const auto pasteKeys = [](Qt::Key key, Qt::KeyboardModifiers mods) {
+        return [key, mods](QLineEdit& editor, const QString& text) {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(&editor, key, mods);
+        };
+    };
+    return {
+        {"typed", typed},
+        {"Shift+Insert", pasteKeys(Qt::Key_Insert, Qt::ShiftModifier)},
+        {"Ctrl+V", pasteKeys(Qt::Key_V, Qt::ControlModifier)},
+        {"middle button",
+         [](QLineEdit& editor, const QString& text) {
+             QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+             QTest::mouseClick(&editor, Qt::MiddleButton, {}, editor.rect().center());
+         }},
+        {"drop",
+         [](QLineEdit& editor, const QString& text) {
+             QMimeData data;
+             data.setText(text);
+             const QPointF at = QPointF(editor.rect().center());
+             QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+             QApplication::sendEvent(&editor, &enter);
+             QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+             QApplication::sendEvent(&editor, &move);
+             if (!move.isAccepted()) return;  // no drop where the drag was refused
+             QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+             QApplication::sendEvent(&editor, &drop);
+         }},
+        {"input method",
+         [](QLineEdit& editor, const QString& text) {
+             QInputMethodEvent commit;
+             commit.setCommitString(text);
+             QApplication::sendEvent(&editor, &commit);
+         }},
+    };
+}
+
+// On a sheet that filters its editor's keys, text that reaches an editor by any road
+// obeys the rule of a typed key, character by character, a character beyond Latin-1
+// by its code page 1252 byte; one the code page lacks is refused, for no cell could
+// keep it. Text taken without a key reads into the cell as typed text does.
+TEST(SpreadView, TextReachesAFilteredEditorByEveryRoadOnlyAsATypedKeyWould) {
+    SpreadModel sheet{2, 1};
+    SpreadView view(sheet);
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    // Column 2 takes keys, column 1 none.
+    sheet.events.keyPress = [&](int& key) {
+        if (sheet.ActiveCol() != 2) key = 0;
+    };
+    std::vector<std::string> read;  // the cell as each key went up
+    sheet.events.keyUp = [&](int, int) { read.push_back(sheet.Text(2, 1)); };
+    sheet.editorKeysFiltered = true;
+    const auto openEditor = [&](int col) -> QLineEdit* {
+        const QPoint at = view.visualRect(view.spreadModel()->indexOf(col, 1)).center();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (editor != nullptr) editor->end(false);
+        return editor;
+    };
+    struct Case {
+        int col;
+        QString text;
+        std::string kept;  // the cell after the edit
+    };
+    const Case cases[] = {
+        {1, QString::fromUtf8("x\u20AC"), "A1"},
+        {1, QString::fromUtf8("\u20AC"), "A1"},
+        {2, QString::fromUtf8("s \u20AC"), "names \x80"},
+        // Greek has no code page 1252 byte: refused even where keys are taken.
+        {2, QString::fromUtf8("\u03B1"), "name"},
+    };
+    // The middle button pastes only where the platform keeps a selection (X11, not offscreen).
+    const bool selection = QGuiApplication::clipboard()->supportsSelection();
+    for (const TextRoad& road : TextRoads()) {
+        if (std::string(road.how) == "middle button" && !selection) continue;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(road.how) + " into column " + std::to_string(c.col) + ": " +
+                         c.text.toStdString());
+            sheet.SetText(1, 1, "A1");
+            sheet.SetText(2, 1, "name");
+            read.clear();
+            QLineEdit* editor = openEditor(c.col);
+            ASSERT_NE(editor, nullptr);
+            road.bring(*editor, c.text);
+            EXPECT_EQ(ToCp1252(editor->text()), c.kept);
+            // Taken text is in the cell by the time a key (or the text) went up.
+            if (c.col == 2 && c.kept != "name") {
+                EXPECT_EQ(read.empty() ? "" : read.back(), c.kept);
+            }
+            QTest::keyClick(editor, Qt::Key_Return);
+            EXPECT_EQ(sheet.Text(c.col, 1), c.kept);
+        }
+    }
 }
 
 // A sheet without row headers (width 0) shows none, and a long caption over a narrow
