@@ -1,18 +1,16 @@
 #include "spread_view.h"
+#include "editor_text_roads.h"
 #include "qt_app.h"
 #include "qt_text.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleValidator>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 
@@ -65,6 +63,15 @@ struct Sheet {
 };
 
 }  // namespace
+
+// A view shown and made the active window, so that the keys typed reach it.
+static bool ShownActive(QWidget& view) {
+    view.resize(300, 200);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view)) return false;
+    view.activateWindow();
+    return QTest::qWaitForWindowActive(&view);
+}
 
 TEST(SpreadView, RolesShowKindLockAndColour) {
     Sheet s;
@@ -198,11 +205,7 @@ TEST(SpreadView, ActiveCellAndSelectionFollowBothWays) {
 TEST(SpreadView, KeysLetGoWhileTypingReachTheSheetWithTheTextSoFar) {
     SpreadModel sheet{2, 2};
     SpreadView view(sheet);
-    view.resize(300, 200);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    view.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    ASSERT_TRUE(ShownActive(view));
     struct KeyUp {
         int code;
         int shift;
@@ -255,11 +258,7 @@ TEST(SpreadView, AnEditorOfASheetThatFiltersKeysTakesOnlyTheKeysLetThrough) {
     sheet.SetText(1, 1, "A1");
     sheet.SetText(2, 1, "name");
     SpreadView view(sheet);
-    view.resize(300, 200);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    view.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    ASSERT_TRUE(ShownActive(view));
     std::vector<int> heard;
     // Column 2 takes keys, column 1 none.
     sheet.events.keyPress = [&](int& key) {
@@ -337,53 +336,6 @@ TEST(SpreadView, AnEditorOfASheetThatFiltersKeysTakesOnlyTheKeysLetThrough) {
     EXPECT_EQ(std::count(heard.begin(), heard.end(), 'x'), 0);
 }
 
-// The roads by which text reaches an open cell editor without a typed key of its own.
-struct TextRoad {
-    const char* how;
-    std::function<void(QLineEdit& editor, const QString& text)> bring;
-};
-
-std::vector<TextRoad> TextRoads() {
-    const auto typed = [](QLineEdit& editor, const QString& text) {
-        for (QChar c : text) QTest::sendKeyEvent(QTest::Click, &editor, Qt::Key_unknown, QString(c), {});
-    };
-    const auto pasteKeys = [](Qt::Key key, Qt::KeyboardModifiers mods) {
-        return [key, mods](QLineEdit& editor, const QString& text) {
-            QGuiApplication::clipboard()->setText(text);
-            QTest::keyClick(&editor, key, mods);
-        };
-    };
-    return {
-        {"typed", typed},
-        {"Shift+Insert", pasteKeys(Qt::Key_Insert, Qt::ShiftModifier)},
-        {"Ctrl+V", pasteKeys(Qt::Key_V, Qt::ControlModifier)},
-        {"middle button",
-         [](QLineEdit& editor, const QString& text) {
-             QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
-             QTest::mouseClick(&editor, Qt::MiddleButton, {}, editor.rect().center());
-         }},
-        {"drop",
-         [](QLineEdit& editor, const QString& text) {
-             QMimeData data;
-             data.setText(text);
-             const QPointF at = QPointF(editor.rect().center());
-             QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
-             QApplication::sendEvent(&editor, &enter);
-             QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
-             QApplication::sendEvent(&editor, &move);
-             if (!move.isAccepted()) return;  // no drop where the drag was refused
-             QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-             QApplication::sendEvent(&editor, &drop);
-         }},
-        {"input method",
-         [](QLineEdit& editor, const QString& text) {
-             QInputMethodEvent commit;
-             commit.setCommitString(text);
-             QApplication::sendEvent(&editor, &commit);
-         }},
-    };
-}
-
 // On a sheet that filters its editor's keys, text that reaches an editor by any road
 // obeys the rule of a typed key, character by character, a character beyond Latin-1
 // by its code page 1252 byte; one the code page lacks is refused, for no cell could
@@ -391,11 +343,7 @@ std::vector<TextRoad> TextRoads() {
 TEST(SpreadView, TextReachesAFilteredEditorByEveryRoadOnlyAsATypedKeyWould) {
     SpreadModel sheet{2, 1};
     SpreadView view(sheet);
-    view.resize(300, 200);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    view.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    ASSERT_TRUE(ShownActive(view));
     // Column 2 takes keys, column 1 none.
     sheet.events.keyPress = [&](int& key) {
         if (sheet.ActiveCol() != 2) key = 0;
@@ -423,10 +371,8 @@ TEST(SpreadView, TextReachesAFilteredEditorByEveryRoadOnlyAsATypedKeyWould) {
         // Greek has no code page 1252 byte: refused even where keys are taken.
         {2, QString::fromUtf8("\u03B1"), "name"},
     };
-    // The middle button pastes only where the platform keeps a selection (X11, not offscreen).
-    const bool selection = QGuiApplication::clipboard()->supportsSelection();
-    for (const TextRoad& road : TextRoads()) {
-        if (std::string(road.how) == "middle button" && !selection) continue;
+    for (const platform::testing::TextRoad& road : platform::testing::TextRoads()) {
+        if (!platform::testing::RoadAvailable(road)) continue;
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(road.how) + " into column " + std::to_string(c.col) + ": " +
                          c.text.toStdString());

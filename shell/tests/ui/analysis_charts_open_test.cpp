@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
+#include "qt/editor_text_roads.h"
 #include "spread_view.h"
 #include "timed_message_view.h"
 
@@ -29,15 +30,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRubberBand>
@@ -709,42 +707,6 @@ TEST_F(AnalysisChartsOpenTest, ThePeakGridsCellEditorTakesOnlyADescriptor) {
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
 }
 
-// Text brought into an open editor of the peak grid by one road.
-struct EditorRoad {
-    const char* how;
-    std::function<void(QLineEdit& editor, const QString& text)> bring;
-};
-
-const EditorRoad kEditorRoads[] = {
-    {"typed",
-     [](QLineEdit& editor, const QString& text) {
-         for (QChar c : text) QTest::sendKeyEvent(QTest::Click, &editor, Qt::Key_unknown, QString(c), {});
-     }},
-    {"Shift+Insert",
-     [](QLineEdit& editor, const QString& text) {
-         QGuiApplication::clipboard()->setText(text);
-         QTest::keyClick(&editor, Qt::Key_Insert, Qt::ShiftModifier);
-     }},
-    {"middle button",
-     [](QLineEdit& editor, const QString& text) {
-         QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
-         QTest::mouseClick(&editor, Qt::MiddleButton, {}, editor.rect().center());
-     }},
-    {"drop",
-     [](QLineEdit& editor, const QString& text) {
-         QMimeData data;
-         data.setText(text);
-         const QPoint at = editor.rect().center();
-         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-         QApplication::sendEvent(&editor, &enter);
-         QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-         QApplication::sendEvent(&editor, &move);
-         if (!move.isAccepted()) return;  // a refused drag has no drop
-         QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
-         QApplication::sendEvent(&editor, &drop);
-     }},
-};
-
 // Every road by which text reaches the peak grid's cell editor obeys the rule of a
 // typed key: an identifier takes nothing, whether pasted, dropped or a character
 // beyond Latin-1; a peak's descriptor takes the text, "€" included, and Apply stores
@@ -765,14 +727,16 @@ TEST_F(AnalysisChartsOpenTest, TextReachesThePeakGridOnlyWhereATypedKeyWould) {
         if (editor != nullptr) editor->end(false);
         return editor;
     };
-    const bool selection = QGuiApplication::clipboard()->supportsSelection();
     // Each road names the descriptor of one peak.
-    const std::pair<const char*, std::int32_t> peaks[] = {{"A1", 1}, {"A1", 0}, {"A2", 1}, {"A2", 0}};
-    const char* const ids[] = {"A1.1", "A1.2", "A2.1", "A2.2"};
+    const std::vector<platform::testing::TextRoad> roads = platform::testing::TextRoads();
+    const std::pair<const char*, std::int32_t> peaks[] = {{"A1", 1}, {"A1", 0}, {"A2", 1},
+                                                          {"A2", 0}, {"A3", 0}, {"A4", 0}};
+    const char* const ids[] = {"A1.1", "A1.2", "A2.1", "A2.2", "A3.1", "A4.1"};
+    ASSERT_LE(roads.size(), std::size(ids));
     std::vector<std::size_t> named;
-    for (std::size_t i = 0; i < std::size(kEditorRoads); ++i) {
-        const EditorRoad& road = kEditorRoads[i];
-        if (std::string(road.how) == "middle button" && !selection) continue;
+    for (std::size_t i = 0; i < roads.size(); ++i) {
+        const platform::testing::TextRoad& road = roads[i];
+        if (!platform::testing::RoadAvailable(road)) continue;
         SCOPED_TRACE(road.how);
         const int row = RowOf(sheet, ids[i]);
         ASSERT_NE(row, 0);
@@ -798,7 +762,7 @@ TEST_F(AnalysisChartsOpenTest, TextReachesThePeakGridOnlyWhereATypedKeyWould) {
     ASSERT_TRUE(melt.m_picApplyMeltPeakChanges->PictureEnabled());
     QTest::mouseClick(ApplyPicture(), Qt::LeftButton);
     for (std::size_t i : named) {
-        SCOPED_TRACE(kEditorRoads[i].how);
+        SCOPED_TRACE(roads[i].how);
         const auto* stored = StoredEntry(StoredMeltParams(), peaks[i].first, peaks[i].second);
         ASSERT_NE(stored, nullptr);
         EXPECT_EQ(stored->PeakName, "Amplicon \x80");

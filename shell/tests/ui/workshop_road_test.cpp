@@ -692,6 +692,8 @@ TEST_F(WorkshopRoadTest, EveryCaptionOfThePlateFieldsHasItsBoxWithAndWithoutASer
         return nearest;
     };
     const auto expectBoxes = [&](const std::vector<std::pair<QString, QString>>& named) {
+        // Where the boxes stand once the layouts have followed the change, as the user sees them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         int captions = 0;
         for (QFormLayout* form : window->findChildren<QFormLayout*>())
             for (int row = 0; row < form->rowCount(); ++row) {
