@@ -1,8 +1,9 @@
 // Begin Run refused by a calibration file it cannot read: one box says what is
-// wrong, the error bar words the refusal, and once the file is mended Begin Run
-// in Run Prep starts the run. The program started offscreen in a program folder
-// its first start fills, on the simulated thermal cycler, the run handed from
-// the Library to Run Prep and begun with the windows' own buttons.
+// wrong, the error bar words the refusal, the log names the value, and once the
+// file is mended Begin Run in Run Prep starts the run. The program started
+// offscreen in a program folder its first start fills, on the simulated thermal
+// cycler, the run handed from the Library to Run Prep and begun with the windows'
+// own buttons.
 #include "ShellProgram.h"
 
 #include "platform/files.h"
@@ -58,6 +59,12 @@ TEST_F(BeginRunAgain, AnUnreadableResponseIsOneBoxAndBeginRunWorksOnceTheFileIsM
     ASSERT_FALSE(ui.ui.barLines.empty());
     for (const auto& line : ui.ui.barLines)
         EXPECT_EQ(line.text.find("Unknown Error"), std::string::npos) << Shown();
+    // The log keeps the line people search for and names the value it could not read.
+    std::string log;
+    ASSERT_EQ(platform::files::ReadWholeFile(platform::paths::DiagnosticsFile(), log), 0);
+    EXPECT_NE(log.find("RMES: One or more missing RME.\r\n"), std::string::npos);
+    EXPECT_NE(log.find("RMES: Unreadable RME value in RME.ini for FAM/SYBR: 485DF22_!_535RDF45.\r\n"),
+              std::string::npos);
 
     // Run Prep stays, its Begin Run ready for another press.
     ASSERT_TRUE(program.Module("frmEdit")->IsVisible());
