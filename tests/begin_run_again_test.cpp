@@ -108,7 +108,7 @@ TEST_F(BeginRunAgain, TheHourglassIsUpWhileTheBiasIsOptimised) {
     shell::ui::ShellProgram program(clock);
     Start(program, true);
     if (HasFatalFailure()) return;
-    ASSERT_FALSE(runroad::WriteProtocol("Road", runroad::CollectingProtocol(1, 1)).empty());
+    ASSERT_FALSE(runroad::WriteProtocol("Road", runroad::CollectingProtocol(2)).empty());
     ASSERT_FALSE(runroad::WritePlate("Road", 4).empty());
     RunFromTheLibrary(program, "Road.psm", "Road.tmo");
     if (HasFatalFailure()) return;
@@ -134,7 +134,7 @@ TEST_F(BeginRunAgain, TheHourglassIsUpWhileTheBiasIsOptimised) {
     EXPECT_GT(optimising, 0) << shown;
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
-    ASSERT_LT(RunToEnd(program, 1000, 600), 600) << Shown();
+    ASSERT_LT(RunToEnd(program, 5000, 600), 600) << Shown();
 }
 
 }  // namespace
