@@ -1,8 +1,9 @@
 // The program-wide hourglass in the assembled program: one owner that every
 // analysis window's pointer reaches, shown over the program by the melt window's
 // Apply and Undo and by the end-point window, kept through the Library's whole
-// open of a data file, and stepping aside for a box or dialog that waits for the
-// user. Also the end-point window's data-window panel after the window changes.
+// open of a data file and gone when a failure cuts that open short, and stepping
+// aside for a box or dialog that waits for the user. Also the end-point window's
+// data-window panel after the window changes.
 #include "ShellProgram.h"
 #include "analysis_program.h"
 #include "program_home.h"
