@@ -256,6 +256,8 @@ protected:
         const charts::ChartGroupModel& chart = program->App().Amplification().oc2dPCRAmpCycle;
         return chart.SeriesCount() > 0 ? chart.Series(1).Y : std::vector<double>{};
     }
+
+    shell::testing::FreshProgramFolder home;
 };
 
 TEST_F(OpenAnalysisKept, ACancelledSaveQuestionOrADamagedFileLeavesTheOpenAnalysisReachable) {
