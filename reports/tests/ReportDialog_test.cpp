@@ -85,7 +85,11 @@ struct ScriptedDialogs : ReportPrintDialogs {
         shownWith = orientation;
         return answer;
     }
-    std::optional<std::int32_t> ShowPrint() override { return answer; }
+    std::optional<std::int32_t> ShowPrint(const std::string& fileName) override {
+        proposed = fileName;
+        return answer;
+    }
+    std::string proposed;
     std::optional<std::int32_t> answer;
     std::int32_t shownWith = 0;
 };

@@ -34,7 +34,9 @@ public:
     virtual void ShowTraceStyle(frmColorDefiniton& dialog) = 0;
     // The chart, as shown now, on the clipboard.
     virtual void CopyGraph() = 0;
-    // False when no printer is installed to take the job.
+    // Prints the job on the default printer, or without one on the PDF file the user
+    // names. True once the job is dealt with (printed, cancelled by the user, or
+    // refused with a word to the user); false when nothing can print it at all.
     virtual bool Print(PrintJob job) = 0;
 };
 

@@ -52,6 +52,9 @@ struct RunFileShape {
     bool storeRME = true;
     // Wells from A1 on; well w is a copy of well w mod 4.
     std::int16_t wells = kRunWells;
+    // The filter wheel setup's name, as a run records it (empty: none recorded, which
+    // leaves the standard curve closed).
+    const char* filterWheelSetup = "";
 };
 
 inline std::string WriteQuantificationRun(const std::string& path, const RunFileShape& shape = {}) {
@@ -64,6 +67,7 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
     rec.FilePath = path;
     rec.RunTimeStamp = runTimeStamp;
     rec.Description = meltReadings > 0 ? "Four wells, 25 cycles and a melt" : "Four wells, 25 cycles";
+    rec.FilterWheelSetup.name = shape.filterWheelSetup;
     rec.FilterWheelSetup.ex[1] = {"490/20X", 1};
     rec.FilterWheelSetup.em[2] = {"530/30M", 2};
     opticaldata::PSDocRec& plate = rec.PSDocOriginal;
