@@ -5,6 +5,7 @@
 #include "ShellProgram.h"
 #include "analysis_program.h"
 #include "chart_group_view.h"
+#include "flexgrid_view.h"
 #include "frmDDMeltCurveView.h"
 #include "frmDDPCRAmpCycleView.h"
 #include "print_dialog_answer.h"
@@ -23,12 +24,16 @@
 #include "platform/ui_service.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -329,6 +334,151 @@ TEST_F(PrintCommandsTest, EveryPrintCommandWritesAPdfOfItsOwnName) {
         ui.ui.boxes.clear();
         ui.ui.barLines.clear();
     }
+}
+
+// Each text of a printed sheet stands whole in the PDF, no other word reaches into
+// it, and it lies on its page.
+void ExpectEveryTextWholeInItsCell(const QString& pdf, const QStringList& texts) {
+    const std::vector<shell::testing::PdfWord> words = shell::testing::PdfWords(pdf);
+    ASSERT_FALSE(words.empty()) << pdf.toStdString();
+    std::map<QString, int> seen;
+    for (const QString& text : texts) {
+        const auto found = shell::testing::FindWhole(words, text, seen[text]++);
+        if (!found) {
+            ADD_FAILURE() << "\"" << text.toStdString() << "\" is not whole (occurrence " << seen[text]
+                          << ")";
+            continue;
+        }
+        const QStringList over = shell::testing::WordsOver(words, *found);
+        EXPECT_TRUE(over.isEmpty()) << text.toStdString() << " is run into by "
+                                    << over.join(' ').toStdString();
+        const QSizeF page = words[found->words.front()].pageSize;
+        EXPECT_TRUE(QRectF(QPointF(), page).contains(found->box)) << text.toStdString() << " leaves its page";
+    }
+    // A check box stands apart from the number beside it.
+    static const QRegularExpression glued(R"([0-9.]\[|\][0-9])");
+    for (const auto& w : words) EXPECT_FALSE(glued.match(w.text).hasMatch()) << w.text.toStdString();
+}
+
+TEST_F(PrintCommandsTest, PrintedSheetsShowEachTextWholeInItsCell) {
+    // A plate setup the program brings (every well "Unknown 0"), previewed in the
+    // Library, which opens it in the Workshop too; there a dilution series of three
+    // Standards with a 20-character identifier goes on A1:A3 with the Standard tool.
+    Navigate(NavModule::Library);
+    auto* library = program->MainView().findChild<library::ui::frmLibraryView*>();
+    ASSERT_NE(library, nullptr);
+    shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabProtocol, "2Step.tmo");
+    shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabPlateSetup, "persistentwf.psm");
+    Navigate(NavModule::Workshop);
+    ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 1);
+    const auto type = [](QLineEdit* edit, const QString& text) {
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    auto* series = In<QCheckBox>("frmEdit", "chkDilutionSeries");
+    auto* tools = In<QListWidget>("frmEdit", "lstvwSampleSetup");
+    auto* grid = In<platform::qt::FlexGridView>("frmEdit", "flxgrdSamplePlate");
+    ASSERT_TRUE(series && tools && grid);
+    QTest::mouseClick(series, Qt::LeftButton, {}, QPoint(8, series->height() / 2));
+    ASSERT_TRUE(series->isChecked());
+    type(In<QLineEdit>("frmEdit", "txtDilSeriesRepLast"), "3");
+    type(In<QLineEdit>("frmEdit", "txtSeriesStartQuantity"), "500");
+    type(In<QLineEdit>("frmEdit", "txtSeriesID"), "Long identifier text");
+    const auto standard = tools->findItems("Standard", Qt::MatchExactly);
+    ASSERT_EQ(standard.size(), 1);
+    QTest::mouseClick(tools->viewport(), Qt::LeftButton, {}, tools->visualItemRect(standard[0]).center());
+    for (int col = 1; col <= 3; ++col) {
+        const QPoint cell = grid->visualRect(grid->model()->index(1, col)).center();
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cell);
+    }
+    ASSERT_EQ(Shown(), "");
+
+    struct Sheet {
+        const char* what;
+        NavModule module;
+        const char* window;
+        const char* tabs;
+        int tab;
+        const char* sheet;
+        const char* print;
+        const char* mustShow;
+    } sheets[] = {
+        {"Print Protocol", NavModule::Library, "frmLibrary", "tabstripLibrary", 0, "vaSpreadView",
+         "picPrintProtocol", "Cycle Descriptor"},
+        {"the Library's quantities", NavModule::Library, "frmLibrary", "tabstripLibrary", 2,
+         "vaSpreadVPSQuantitiesIDs", "picPrintSpread", "Unknown 0"},
+        {"the Workshop's Print Sheet", NavModule::Workshop, "frmEdit", "tabstripWorkshop", 2,
+         "vaSpreadPTSQuantitiesIDs", "picPrintSpread", "Long identifier text"},
+    };
+    for (const Sheet& s : sheets) {
+        SCOPED_TRACE(s.what);
+        Navigate(s.module);
+        ClickTab(In<QTabBar>(s.window, s.tabs), s.tab);
+        auto* view = In<QTableView>(s.window, s.sheet);
+        ASSERT_NE(view, nullptr);
+        const QStringList texts = CellTexts(*view, true);
+        ASSERT_TRUE(texts.contains(s.mustShow)) << texts.join('|').toStdString();
+        const QStringList cells = CellTexts(*view);
+
+        auto answer = std::make_shared<PrintDialogAnswer>();
+        AnswerPrintDialog({}, answer);
+        QTest::mouseClick(In<QWidget>(s.window, s.print), Qt::LeftButton);
+        ASSERT_TRUE(answer->shown) << Shown();
+        ExpectPdfHolds(answer->offered, cells);
+        ExpectEveryTextWholeInItsCell(answer->offered, texts);
+        EXPECT_EQ(Shown(), "");
+    }
+}
+
+TEST_F(PrintCommandsTest, EveryPageOfAPrintedTableStartsWithItsHeadingRow) {
+    // A whole plate: its threshold-cycle table runs over a page break.
+    shell::testing::WriteQuantificationRun(platform::paths::Join(platform::paths::UserFolder(), "plate.odm"),
+                                           {.runTimeStamp = 1'700'000'000, .wells = 96});
+    shell::testing::OpenThroughTheLibrary(*program, "plate.odm");
+    ASSERT_EQ(Shown(), "");
+    ShowDataTab(dataanalysis::kTabQuantification);
+    auto* report = In<QWidget>("frmData", "picReportViewerPCRQC");
+    ASSERT_NE(report, nullptr);
+    auto answer = std::make_shared<PrintDialogAnswer>();
+    WhenModal(
+        [](QWidget* w) { return w->findChild<QPushButton*>() != nullptr && !qobject_cast<QPrintDialog*>(w); },
+        [answer](QWidget* viewer) {
+            for (QPushButton* b : viewer->findChildren<QPushButton*>())
+                if (b->text() == "Print") {
+                    AnswerPrintDialog({}, answer);
+                    QTest::mouseClick(b, Qt::LeftButton);
+                }
+            qobject_cast<QDialog*>(viewer)->reject();
+        });
+    QTest::mouseClick(report, Qt::LeftButton);
+    ASSERT_TRUE(answer->shown) << Shown();
+    ExpectPdfHolds(answer->offered, {"Threshold cycles"});
+    // A page that holds rows of a well table holds its heading row right above them:
+    // the baselines' "Well Min Max", the threshold cycles' "Well Ct Setpoint Identifier".
+    static const QRegularExpression wellRow(R"(^[A-H][0-9]{2}\s)");
+    static const QRegularExpression ctHeading(R"(^Well\s+Ct\s+Setpoint\s+Identifier$)");
+    const std::vector<QString> pages = shell::testing::PdfPages(answer->offered);
+    int pagesOfCts = 0;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        QString before;
+        for (const QString& raw : pages[p].split('\n')) {
+            const QString line = raw.trimmed();
+            if (line.isEmpty()) continue;
+            // The first row of each run of rows on the page.
+            if (wellRow.match(line).hasMatch() && !wellRow.match(before).hasMatch()) {
+                EXPECT_TRUE(before.startsWith("Well "))
+                    << "page " << p + 1 << " goes on at " << line.toStdString() << " after "
+                    << before.toStdString();
+                if (ctHeading.match(before.simplified()).hasMatch()) ++pagesOfCts;
+            }
+            before = line;
+        }
+    }
+    EXPECT_GE(pagesOfCts, 2) << "the table of threshold cycles runs over a page break";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRectF>
 #include <QRegularExpression>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QTableView>
@@ -22,15 +23,18 @@
 
 namespace shell::testing {
 
+// Ligatures read back as the letters they join.
+inline QString WithoutLigatures(QString text) {
+    text.replace(QChar(0xFB00), "ff").replace(QChar(0xFB01), "fi").replace(QChar(0xFB02), "fl");
+    return text.replace(QChar(0xFB03), "ffi").replace(QChar(0xFB04), "ffl");
+}
+
 // The text of a PDF, one entry per page.
 inline std::vector<QString> PdfPages(const QString& pdf) {
     QProcess process;
     process.start("pdftotext", {"-layout", pdf, "-"});
     if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
-    // Ligatures read back as the letters they join.
-    QString text = QString::fromUtf8(process.readAllStandardOutput());
-    text.replace(QChar(0xFB00), "ff").replace(QChar(0xFB01), "fi").replace(QChar(0xFB02), "fl");
-    text.replace(QChar(0xFB03), "ffi").replace(QChar(0xFB04), "ffl");
+    const QString text = WithoutLigatures(QString::fromUtf8(process.readAllStandardOutput()));
     QStringList pages = text.split('\f');
     if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) pages.removeLast();
     return {pages.begin(), pages.end()};
@@ -41,6 +45,7 @@ struct PdfWord {
     int page = 0;
     QRectF box;
     QString text;
+    QSizeF pageSize;
 };
 
 // Every word of a PDF, page by page in reading order.
@@ -48,23 +53,25 @@ inline std::vector<PdfWord> PdfWords(const QString& pdf) {
     QProcess process;
     process.start("pdftotext", {"-bbox", pdf, "-"});
     if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
-    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    const QString html = WithoutLigatures(QString::fromUtf8(process.readAllStandardOutput()));
     static const QRegularExpression item(
-        R"re(<page |<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+        R"re(<page width="([0-9.]+)" height="([0-9.]+)"|<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     std::vector<PdfWord> words;
     int page = 0;
+    QSizeF size;
     for (auto it = item.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
         if (m.captured(0).startsWith("<page")) {
             ++page;
+            size = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
             continue;
         }
-        QString text = m.captured(5);
+        QString text = m.captured(7);
         text.replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"");
         words.push_back({page,
-                         QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
-                         text});
+                         QRectF(QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()),
+                                QPointF(m.captured(5).toDouble(), m.captured(6).toDouble())),
+                         text, size});
     }
     return words;
 }
@@ -121,16 +128,22 @@ inline QStringList WordsOver(const std::vector<PdfWord>& words, const FoundText&
 }
 
 // Every text a sheet shows in its cells, blanks left out; with `captions` its
-// column captions too.
+// column and row captions too.
 inline QStringList CellTexts(const QTableView& sheet, bool captions = false) {
     QStringList texts;
     const QAbstractItemModel* model = sheet.model();
-    if (captions)
+    if (captions) {
         for (int c = 0; c < model->columnCount(); ++c) {
             if (sheet.isColumnHidden(c)) continue;
             const QString text = model->headerData(c, Qt::Horizontal).toString().simplified();
             if (!text.isEmpty()) texts << text;
         }
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (sheet.isRowHidden(r)) continue;
+            const QString text = model->headerData(r, Qt::Vertical).toString().simplified();
+            if (!text.isEmpty()) texts << text;
+        }
+    }
     for (int r = 0; r < model->rowCount(); ++r)
         for (int c = 0; c < model->columnCount(); ++c) {
             if (sheet.isRowHidden(r) || sheet.isColumnHidden(c)) continue;
