@@ -99,15 +99,8 @@ void frmDDPCRAmpCycle::mnuDataHPrintGraph_Click() {
 void frmDDPCRAmpCycle::mnuDataHPrintData_Click() {
     common::TrappedVoid("mnuDataHPrintData_Click", [&] {
         const std::string title = modDDPCRAmpCycleUtils::GetPCRAmpCycleChartTitle(Analyst());
-        vaspreadDD.print = {true,
-                            true,
-                            true,
-                            true,
-                            title,
-                            title,
-                            false,
-                            vaspreadDD.print.orientation,
-                            PrintoutName(charts::PrintJob::Data)};
+        vaspreadDD.print = charts::GridPrintSettings(title, vaspreadDD.print.orientation,
+                                                     PrintoutName(charts::PrintJob::Data));
         charts::PrintOrAdvise(*output_, charts::PrintJob::Data);
     });
 }
@@ -115,15 +108,8 @@ void frmDDPCRAmpCycle::mnuDataHPrintData_Click() {
 void frmDDPCRAmpCycle::mnuDataHPrintThresholdResults_Click() {
     common::TrappedVoid("mnuDataHPrintThresholdResults_Click", [&] {
         const std::string title = modDDPCRAmpCycleUtils::GetPCRAmpCycleChartTitle(Analyst());
-        vaspreadTCC.print = {true,
-                             true,
-                             true,
-                             true,
-                             title,
-                             title,
-                             false,
-                             vaspreadTCC.print.orientation,
-                             PrintoutName(charts::PrintJob::ThresholdResults)};
+        vaspreadTCC.print = charts::GridPrintSettings(title, vaspreadTCC.print.orientation,
+                                                      PrintoutName(charts::PrintJob::ThresholdResults));
         charts::PrintOrAdvise(*output_, charts::PrintJob::ThresholdResults);
     });
 }

@@ -438,15 +438,8 @@ std::string modDDPCRStdCurveFrm::PrintoutName(charts::PrintJob job) const {
 void modDDPCRStdCurveFrm::PrintStdCurveData() {
     common::TrappedVoid("PrintStdCurveData", [&] {
         const std::string title = sc::GenStdCurveTitle(analyst_);
-        platform::SpreadPrintSettings& print = vaspreadPCRStdCurve.print;
-        print.border = true;
-        print.colHeaders = true;
-        print.grid = true;
-        print.rowHeaders = true;
-        print.useDataMax = false;
-        print.header = title;
-        print.jobName = title;
-        print.fileName = PrintoutName(charts::PrintJob::Data);
+        vaspreadPCRStdCurve.print = charts::GridPrintSettings(title, vaspreadPCRStdCurve.print.orientation,
+                                                              PrintoutName(charts::PrintJob::Data));
         if (!output_->Print(charts::PrintJob::Data)) common::modTCUtilities::ShowErrorMessage(kNoPrinter);
     });
 }

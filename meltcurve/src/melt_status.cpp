@@ -191,15 +191,8 @@ void frmDDMeltCurve::mnuDataHPrintData_Click() {
     TrappedVoid("mnuDataHPrintData_Click", [&] {
         const std::string title = modDDMeltCurveUtils::GetMeltCurveChartTitle(
             m_MeltCurveDisplay.CurrentPlotType, data_->DataFilePath());
-        vaspreadDD.print = {true,
-                            true,
-                            true,
-                            true,
-                            title,
-                            title,
-                            false,
-                            vaspreadDD.print.orientation,
-                            PrintoutName(charts::PrintJob::Data)};
+        vaspreadDD.print = charts::GridPrintSettings(title, vaspreadDD.print.orientation,
+                                                     PrintoutName(charts::PrintJob::Data));
         charts::PrintOrAdvise(*output_, charts::PrintJob::Data);
     });
 }

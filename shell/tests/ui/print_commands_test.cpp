@@ -10,6 +10,7 @@
 #include "frmDDPCRAmpCycleView.h"
 #include "print_dialog_answer.h"
 #include "printed_pdf.h"
+#include "printing_program.h"
 #include "program_home.h"
 #include "quantification_run.h"
 #include "spread_view.h"
@@ -99,52 +100,13 @@ QStringList LabelTexts(const QWidget& window) {
     return texts;
 }
 
-class FreshFolder : public ::testing::Test {
+class PrintCommandsTest : public shell::testing::PrintingProgramTest {
 protected:
-    shell::testing::FreshProgramFolder home;
-};
-
-class PrintCommandsTest : public shell::testing::ShownForAnalysisTest<FreshFolder> {
-protected:
-    void SetUp() override {
-        if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has a printer";
-        ASSERT_EQ(home.status, 0);
-        ShownForAnalysisTest::SetUp();
-        ui.ui.barLines.clear();
-    }
-    QMdiSubWindow* Window(const char* name) {
-        return program->MainView().ClientArea()->findChild<QMdiSubWindow*>(name);
-    }
-    template <class T>
-    T* In(const char* window, const char* name) {
-        QMdiSubWindow* w = Window(window);
-        return w ? w->findChild<T*>(name) : nullptr;
-    }
     template <class View>
     View* Find() {
         for (QWidget* widget : program->MainView().findChildren<QWidget*>())
             if (auto* view = dynamic_cast<View*>(widget)) return view;
         return nullptr;
-    }
-    void ClickTab(QTabBar* tabs, int index) {
-        ASSERT_NE(tabs, nullptr);
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
-        ASSERT_EQ(tabs->currentIndex(), index) << tabs->tabText(index).toStdString() << "\n" << Shown();
-    }
-    void Navigate(NavModule module) {
-        QTest::mouseClick(program->NavigationBarView().Picture(module), Qt::LeftButton);
-    }
-    void ShowDataTab(int tab) {
-        auto* tabs = In<QTabBar>("frmData", "tabstripData");
-        ASSERT_NE(tabs, nullptr);
-        Navigate(NavModule::DataAnalysis);
-        ClickTab(tabs, tab - 1);
-    }
-    std::string Shown() const {
-        std::string text;
-        for (const auto& box : ui.ui.boxes) text += "box: " + box.text + "\n";
-        for (const auto& line : ui.ui.barLines) text += "bar: " + line.text + "\n";
-        return text;
     }
 };
 

@@ -5,6 +5,7 @@
 #include "analysis_program.h"
 #include "print_dialog_answer.h"
 #include "printed_pdf.h"
+#include "printing_program.h"
 #include "program_home.h"
 #include "quantification_run.h"
 
@@ -57,38 +58,8 @@ double XAfter(const QString& pdf, const QStringList& label) {
     return -1;
 }
 
-// A new program folder, before the program is made.
-class FreshFolder : public ::testing::Test {
+class PrintWithoutPrinterTest : public shell::testing::PrintingProgramTest {
 protected:
-    shell::testing::FreshProgramFolder home;
-};
-
-class PrintWithoutPrinterTest : public shell::testing::ShownForAnalysisTest<FreshFolder> {
-protected:
-    void SetUp() override {
-        if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has a printer";
-        ASSERT_EQ(home.status, 0);
-        ShownForAnalysisTest::SetUp();
-        ui.ui.barLines.clear();
-    }
-    QMdiSubWindow* Window(const char* name) {
-        return program->MainView().ClientArea()->findChild<QMdiSubWindow*>(name);
-    }
-    template <class T>
-    T* In(const char* window, const char* name) {
-        QMdiSubWindow* w = Window(window);
-        return w ? w->findChild<T*>(name) : nullptr;
-    }
-    static void ClickTab(QTabBar* tabs, int index) {
-        ASSERT_NE(tabs, nullptr);
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
-        ASSERT_EQ(tabs->currentIndex(), index);
-    }
-    // Nothing said on the error bar or in a box.
-    void ExpectNoMessages() {
-        for (const auto& line : ui.ui.barLines) ADD_FAILURE() << line.text;
-        for (const auto& box : ui.ui.boxes) ADD_FAILURE() << box.text;
-    }
     QTemporaryDir chosen;
 };
 
