@@ -6,6 +6,7 @@
 #include "charts/tick_spacing.h"
 #include "common/failure.h"
 #include "common/scope_guard.h"
+#include "platform/paths.h"
 
 namespace amplification {
 
@@ -98,7 +99,8 @@ void frmDDPCRAmpCycle::mnuDataHPrintGraph_Click() {
 void frmDDPCRAmpCycle::mnuDataHPrintData_Click() {
     common::TrappedVoid("mnuDataHPrintData_Click", [&] {
         const std::string title = modDDPCRAmpCycleUtils::GetPCRAmpCycleChartTitle(Analyst());
-        vaspreadDD.print = {true, true, true, true, title, title, false, vaspreadDD.print.orientation};
+        vaspreadDD.print = charts::GridPrintSettings(title, vaspreadDD.print.orientation,
+                                                     PrintoutName(charts::PrintJob::Data));
         charts::PrintOrAdvise(*output_, charts::PrintJob::Data);
     });
 }
@@ -106,9 +108,18 @@ void frmDDPCRAmpCycle::mnuDataHPrintData_Click() {
 void frmDDPCRAmpCycle::mnuDataHPrintThresholdResults_Click() {
     common::TrappedVoid("mnuDataHPrintThresholdResults_Click", [&] {
         const std::string title = modDDPCRAmpCycleUtils::GetPCRAmpCycleChartTitle(Analyst());
-        vaspreadTCC.print = {true, true, true, true, title, title, false, vaspreadTCC.print.orientation};
+        vaspreadTCC.print = charts::GridPrintSettings(title, vaspreadTCC.print.orientation,
+                                                      PrintoutName(charts::PrintJob::ThresholdResults));
         charts::PrintOrAdvise(*output_, charts::PrintJob::ThresholdResults);
     });
+}
+
+std::string frmDDPCRAmpCycle::PrintoutName(charts::PrintJob job) {
+    const char* kind = job == charts::PrintJob::Graph              ? "Amplification Graph"
+                       : job == charts::PrintJob::Data             ? "Amplification Data"
+                       : job == charts::PrintJob::ThresholdResults ? "Threshold Results"
+                                                                   : "Amplification Form";
+    return platform::paths::PrintoutName(Analyst().QueryODMasterRecFileName(0), kind);
 }
 
 void frmDDPCRAmpCycle::mnuDataHPrintForm_Click() {

@@ -29,7 +29,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrinter>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -399,32 +398,33 @@ void frmDDPCRAmpCycleView::CopyGraph() {
 }
 
 bool frmDDPCRAmpCycleView::Print(charts::PrintJob job) {
-    std::unique_ptr<QPrinter> printer = charts::InstalledPrinter();
-    if (!printer) return false;
     const platform::SpreadModel* sheet = job == charts::PrintJob::Data               ? &form_.vaspreadDD
                                          : job == charts::PrintJob::ThresholdResults ? &form_.vaspreadTCC
                                                                                      : nullptr;
-    if (sheet != nullptr) platform::qt::ConfigurePrinter(*printer, sheet->print);
-    PrintTo(job, *printer);
+    const std::string name = form_.PrintoutName(job);
+    // The graph prints under its title; the window under the file it is proposed as.
+    const std::string& title = sheet ? sheet->print.jobName
+                               : form_.oc2dPCRAmpCycle.HeaderTitle.empty()
+                                   ? name
+                                   : form_.oc2dPCRAmpCycle.HeaderTitle;
+    charts::PrintChartJob(title, name, sheet, this,
+                          [&](QPagedPaintDevice& device) { return PrintTo(job, device); });
     return true;
 }
 
-void frmDDPCRAmpCycleView::PrintTo(charts::PrintJob job, QPagedPaintDevice& device) {
+bool frmDDPCRAmpCycleView::PrintTo(charts::PrintJob job, QPagedPaintDevice& device) {
     switch (job) {
         case charts::PrintJob::Graph:
             chart_->Refresh();
-            charts::PrintChartPage(*chart_->chart(), device);
-            break;
+            return charts::PrintChartPage(*chart_->chart(), device);
         case charts::PrintJob::Data:
-            platform::qt::PrintSpread(form_.vaspreadDD, device);
-            break;
+            return platform::qt::PrintSpread(form_.vaspreadDD, device) >= 0;
         case charts::PrintJob::ThresholdResults:
-            platform::qt::PrintSpread(form_.vaspreadTCC, device);
-            break;
+            return platform::qt::PrintSpread(form_.vaspreadTCC, device) >= 0;
         case charts::PrintJob::Form:
-            charts::PrintWidgetPage(*this, device);
-            break;
+            return charts::PrintWidgetPage(*this, device);
     }
+    return false;
 }
 
 bool frmDDPCRAmpCycleView::eventFilter(QObject* watched, QEvent* event) {

@@ -67,7 +67,8 @@ public:
     bool Print(charts::PrintJob job) override;
     void ShowMeanWindowDialog(frmDDPCRACSetMeanWindow& dialog) override;
     // What a print command puts on a page, on any paged device (a printer, a PDF file).
-    void PrintTo(charts::PrintJob job, QPagedPaintDevice& device);
+    // False when the device cannot be painted.
+    bool PrintTo(charts::PrintJob job, QPagedPaintDevice& device);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

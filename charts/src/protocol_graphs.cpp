@@ -42,6 +42,18 @@ ProtocolGraphModel& ProtocolGraphSet::Model(GraphInstance instance) {
     return runPrep_;
 }
 
+std::string ProtocolGraphSet::ProtocolName(GraphInstance instance) const {
+    switch (instance) {
+        case GraphInstance::Editor:
+            return session_.workshop.txtEditTOPcolName;
+        case GraphInstance::Library:
+            return session_.library.txtViewTOPcolName.text;
+        case GraphInstance::RunPrep:
+            break;
+    }
+    return session_.runPrep.txtRPPcolFilename;
+}
+
 ProtocolGraphSet::Host& ProtocolGraphSet::host(GraphInstance instance) {
     return hosts_[static_cast<std::size_t>(instance)];
 }

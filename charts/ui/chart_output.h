@@ -3,29 +3,35 @@
 #pragma once
 
 #include "charts/chart_window.h"
+#include "platform/spread_model.h"
 
 #include <functional>
-#include <memory>
+#include <string>
 
 class QChart;
 class QChartView;
 class QMenu;
 class QPagedPaintDevice;
-class QPrinter;
 class QString;
 class QWidget;
 
 namespace charts {
 
-// The default printer, or none when no printer is installed.
-std::unique_ptr<QPrinter> InstalledPrinter();
 // Draws the chart on one page with its axis numbers at 6 points; the axes get
-// back the size their "Y" axis had.
-void PrintChartPage(QChart& chart, QPagedPaintDevice& device);
+// back the size their "Y" axis had. False when the device cannot be painted (a PDF
+// file that cannot be written).
+bool PrintChartPage(QChart& chart, QPagedPaintDevice& device);
 // The chart as drawn now, as a picture on the clipboard.
 void CopyChartToClipboard(QChartView& view);
-// The whole window's image on one page.
-void PrintWidgetPage(QWidget& widget, QPagedPaintDevice& device);
+// The whole window as drawn now on one page, its texts kept as text; false as above.
+bool PrintWidgetPage(QWidget& widget, QPagedPaintDevice& device);
+// One print command of a chart window: the default printer when one is installed,
+// else the PDF file the user names, proposed as `fileName`; laid out by `sheet`'s
+// print settings when a sheet is printed; `draw` paints the pages. Nothing happens
+// when the user cancels; a page that cannot be painted is run-time error 75.
+void PrintChartJob(const std::string& jobName, const std::string& fileName,
+                   const platform::SpreadModel* sheet, QWidget* parent,
+                   const std::function<bool(QPagedPaintDevice&)>& draw);
 // Adds an item of the "DataHandling" menu as its state says: hidden items are
 // left out; a checked item shows its check mark.
 void AddMenuItem(QMenu& menu, const char* caption, const MenuItemState& state, std::function<void()> command);

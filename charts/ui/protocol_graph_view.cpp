@@ -1,5 +1,8 @@
 #include "protocol_graph_view.h"
 
+#include "common/failure.h"
+#include "platform/paths.h"
+#include "print_target.h"
 #include "qt_text.h"
 
 #include <QApplication>
@@ -11,7 +14,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QResizeEvent>
 #include <QRubberBand>
@@ -140,15 +142,24 @@ ProtocolGraphView::ProtocolGraphView(ProtocolGraphModel& model, std::function<vo
     setFocusPolicy(Qt::ClickFocus);
     connect(menu_->addAction("&Copy Graph"), &QAction::triggered, this, [this] { CopyGraph(); });
     connect(menu_->addAction("&Print Graph"), &QAction::triggered, this, [this] {
-        if (!PrinterSetup) return;
-        if (auto device = PrinterSetup()) PrintGraph(*device);
+        common::TrappedVoid(printout.procedure, [&] {
+            if (!PrinterSetup || !model_.HasGraph()) return;
+            // A printer or file that cannot be written is said, not printed to in silence.
+            if (auto device = PrinterSetup(); device && !PrintGraph(*device))
+                common::RaiseRunTime(75, printout.procedure);
+        });
     });
     PrinterSetup = [this]() -> std::unique_ptr<QPagedPaintDevice> {
-        auto printer = std::make_unique<QPrinter>();
-        QPrintDialog dialog(printer.get(), this);
-        if (dialog.exec() != QDialog::Accepted) return nullptr;
-        return printer;
+        const std::string name = printout.protocolName ? printout.protocolName() : std::string();
+        // Landscape: the profile is a wide strip.
+        return platform::qt::PrinterForJob(PrintTitle(), platform::paths::PrintoutName(name, printout.kind),
+                                           2, this);
     };
+}
+
+std::string ProtocolGraphView::PrintTitle() const {
+    const std::string name = printout.protocolName ? printout.protocolName() : std::string();
+    return name.empty() ? std::string() : "Protocol Graph: " + name;
 }
 
 ProtocolGraphView::~ProtocolGraphView() = default;
@@ -236,7 +247,17 @@ bool ProtocolGraphView::PrintGraph(QPagedPaintDevice& device) const {
     if (!model_.HasGraph()) return false;
     QPainter painter;
     if (!painter.begin(&device)) return false;
-    const QRect page = painter.viewport();
+    QRect page = painter.viewport();
+    if (const QString title = platform::qt::FromCp1252(PrintTitle()); !title.isEmpty()) {
+        QFont font("DejaVu Sans", 12);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const QFontMetrics metrics(font, &device);
+        painter.drawText(QRect(page.left(), page.top(), page.width(), metrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, title);
+        page.setTop(page.top() + 2 * metrics.height());
+    }
     // The graph keeps its proportions on the page.
     const double scale = std::min(static_cast<double>(page.width()) / std::max(1, width()),
                                   static_cast<double>(page.height()) / std::max(1, height()));

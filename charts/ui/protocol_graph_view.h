@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QMenu;
 class QPagedPaintDevice;
@@ -34,8 +35,19 @@ public:
 
     // The Workshop and Library graphs zoom and have a popup menu; Run Prep's not.
     void SetInteractive(bool interactive) { interactive_ = interactive; }
-    // Asked for a printer when "Print Graph" is chosen; nullptr prints nothing.
+    // What a printout of the graph says of itself.
+    struct Printout {
+        // The protocol shown: the page's title and the file proposed without a printer.
+        std::function<std::string()> protocolName;
+        std::string kind = "Protocol Graph";     // the printout's kind in the file proposed
+        std::string procedure = "PrintGraphEP";  // names a failure to print
+    };
+    Printout printout;
+    // Asked for a printer when "Print Graph" is chosen; nullptr prints nothing. At
+    // first the default printer, or without one the PDF file the user names.
     std::function<std::unique_ptr<QPagedPaintDevice>()> PrinterSetup;
+    // The page's title: "Protocol Graph: " and the protocol's name (empty without one).
+    std::string PrintTitle() const;
     // The popup menu: "&Copy Graph" and "&Print Graph".
     QMenu& ContextMenu() const { return *menu_; }
     // After the model changed.
@@ -47,7 +59,8 @@ public:
     QImage GraphImage() const;
     // Copy: the picture to the clipboard.
     void CopyGraph() const;
-    // Print: one page; answers false when nothing could be printed.
+    // Print: one page, the title over the graph; answers false when nothing could be
+    // printed.
     bool PrintGraph(QPagedPaintDevice& device) const;
 
 protected:

@@ -11,6 +11,7 @@
 #include "dataanalysis/opd_utils.h"
 #include "platesetup/ps_codes.h"
 #include "platesetup/ps_utils2.h"
+#include "platform/paths.h"
 #include "platform/vbnum.h"
 
 #include <cmath>
@@ -429,17 +430,17 @@ void modDDPCRStdCurveFrm::PrintStdCurveGraph() {
     });
 }
 
+std::string modDDPCRStdCurveFrm::PrintoutName(charts::PrintJob job) const {
+    return platform::paths::PrintoutName(analyst_.Record().FilePath, job == charts::PrintJob::Data
+                                                                         ? "Standard Curve Data"
+                                                                         : "Standard Curve Graph");
+}
+
 void modDDPCRStdCurveFrm::PrintStdCurveData() {
     common::TrappedVoid("PrintStdCurveData", [&] {
         const std::string title = sc::GenStdCurveTitle(analyst_);
-        platform::SpreadPrintSettings& print = vaspreadPCRStdCurve.print;
-        print.border = true;
-        print.colHeaders = true;
-        print.grid = true;
-        print.rowHeaders = true;
-        print.useDataMax = false;
-        print.header = title;
-        print.jobName = title;
+        vaspreadPCRStdCurve.print = charts::GridPrintSettings(title, vaspreadPCRStdCurve.print.orientation,
+                                                              PrintoutName(charts::PrintJob::Data));
         if (!output_->Print(charts::PrintJob::Data)) common::modTCUtilities::ShowErrorMessage(kNoPrinter);
     });
 }

@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPrinter>
 #include <QRubberBand>
 #include <QVBoxLayout>
 
@@ -192,21 +191,18 @@ void frmStdCurveView::CopyGraph() {
 }
 
 bool frmStdCurveView::Print(charts::PrintJob job) {
-    std::unique_ptr<QPrinter> printer = charts::InstalledPrinter();
-    if (!printer) return false;
-    if (job == charts::PrintJob::Data)
-        platform::qt::ConfigurePrinter(*printer, page_.vaspreadPCRStdCurve.print);
-    PrintTo(job, *printer);
+    const bool data = job == charts::PrintJob::Data;
+    const std::string title = data ? page_.vaspreadPCRStdCurve.print.jobName : page_.footer.Text;
+    charts::PrintChartJob(title, page_.PrintoutName(job), data ? &page_.vaspreadPCRStdCurve : nullptr, this,
+                          [&](QPagedPaintDevice& device) { return PrintTo(job, device); });
     return true;
 }
 
-void frmStdCurveView::PrintTo(charts::PrintJob job, QPagedPaintDevice& device) {
-    if (job == charts::PrintJob::Data) {
-        platform::qt::PrintSpread(page_.vaspreadPCRStdCurve, device);
-    } else {
-        chart_->Refresh();
-        charts::PrintChartPage(*chart_->chart(), device);
-    }
+bool frmStdCurveView::PrintTo(charts::PrintJob job, QPagedPaintDevice& device) {
+    if (job == charts::PrintJob::Data)
+        return platform::qt::PrintSpread(page_.vaspreadPCRStdCurve, device) >= 0;
+    chart_->Refresh();
+    return charts::PrintChartPage(*chart_->chart(), device);
 }
 
 }  // namespace dataanalysis::ui

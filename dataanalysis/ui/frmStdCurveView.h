@@ -66,7 +66,8 @@ public:
     void CopyGraph() override;
     bool Print(charts::PrintJob job) override;
     // The chart (with its footer, as shown now) or the grid on a printer or a PDF writer.
-    void PrintTo(charts::PrintJob job, QPagedPaintDevice& device);
+    // False when the device cannot be painted.
+    bool PrintTo(charts::PrintJob job, QPagedPaintDevice& device);
 
 private:
     void showTexts();

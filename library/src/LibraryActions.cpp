@@ -4,6 +4,7 @@
 #include "common/failure.h"
 #include "library/frmLibrary.h"
 #include "platesetup/plate_edit.h"
+#include "platform/paths.h"
 #include "protocol/pcol_grid.h"
 #include "protocol/pcol_options.h"
 #include "protocol/pcol_session.h"
@@ -86,6 +87,8 @@ void frmLibrary::VPPrintRpt_Click() {
         grid.print.header = session.library.txtViewTOPcolName.text;
         grid.print.useDataMax = false;
         grid.print.orientation = 2;
+        grid.print.fileName =
+            platform::paths::PrintoutName(session.library.txtViewTOPcolName.text, "Protocol");
         printer_->Print(grid);
     });
 }

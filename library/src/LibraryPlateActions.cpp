@@ -111,7 +111,8 @@ void frmLibrary::PrintSpread() {
     common::TrappedVoid("PrintSpread", [&] {
         if (!links_.plates) return;
         platesetup::PrintQuantitiesSheet(links_.plates->library.vaSpreadVPSQuantitiesIDs,
-                                         txtViewPSFileName.text, txtVPSFluorName.text, printer_.get());
+                                         txtViewPSFileName.text, txtVPSFluorName.text, "Quantities",
+                                         printer_.get());
     });
 }
 

@@ -126,6 +126,7 @@ TEST_F(Actions, PrintPrintsTheWholeGridLandscapeUnderTheProtocolsName) {
     library->m_picPrintProtocol_Click();
     ASSERT_EQ(printer.prints, 1);
     EXPECT_EQ(printer.printed.header, "2Step.tmo");
+    EXPECT_EQ(printer.printed.fileName, "2Step Protocol");
     EXPECT_FALSE(printer.printed.useDataMax);
     EXPECT_EQ(printer.printed.orientation, 2);
 }
@@ -228,6 +229,7 @@ TEST_F(Actions, TheQuantitiesSheetIsCopiedWholeAndPrintedUnderThePlateAndFluor) 
     ASSERT_EQ(printer.prints, 1);
     EXPECT_EQ(printer.printed.header, "Quantities/Identifiers: Template.psm FAM-490");
     EXPECT_EQ(printer.printed.jobName, printer.printed.header);
+    EXPECT_EQ(printer.printed.fileName, "Template FAM-490 Quantities");
     EXPECT_TRUE(printer.printed.border && printer.printed.colHeaders && printer.printed.rowHeaders &&
                 printer.printed.grid);
     EXPECT_FALSE(printer.printed.useDataMax);

@@ -9,6 +9,7 @@
 #include "common/scope_guard.h"
 #include "meltcurve/frmDDMeltCurve.h"
 #include "meltcurve/melt_filter_guard.h"
+#include "platform/paths.h"
 
 namespace meltcurve {
 
@@ -190,9 +191,18 @@ void frmDDMeltCurve::mnuDataHPrintData_Click() {
     TrappedVoid("mnuDataHPrintData_Click", [&] {
         const std::string title = modDDMeltCurveUtils::GetMeltCurveChartTitle(
             m_MeltCurveDisplay.CurrentPlotType, data_->DataFilePath());
-        vaspreadDD.print = {true, true, true, true, title, title, false, vaspreadDD.print.orientation};
+        vaspreadDD.print = charts::GridPrintSettings(title, vaspreadDD.print.orientation,
+                                                     PrintoutName(charts::PrintJob::Data));
         charts::PrintOrAdvise(*output_, charts::PrintJob::Data);
     });
+}
+
+std::string frmDDMeltCurve::PrintoutName(charts::PrintJob job) const {
+    const bool peaks = m_MeltCurveDisplay.CurrentPlotType == kPlotDerivative;
+    std::string kind = job == charts::PrintJob::Form ? "Melt Form" : peaks ? "Melt Peak" : "Melt Curve";
+    if (job == charts::PrintJob::Graph) kind += " Graph";
+    if (job == charts::PrintJob::Data || job == charts::PrintJob::ThresholdResults) kind += " Data";
+    return platform::paths::PrintoutName(data_->DataFilePath(), kind);
 }
 
 void frmDDMeltCurve::mnuDataHPrintForm_Click() {

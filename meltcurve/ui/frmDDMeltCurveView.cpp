@@ -30,7 +30,6 @@
 #include <QMouseEvent>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -363,23 +362,22 @@ std::string frmDDMeltCurveView::PrintChart(QPagedPaintDevice& device) {
     return title;
 }
 
-void frmDDMeltCurveView::PrintTo(charts::PrintJob job, QPagedPaintDevice& device) {
+bool frmDDMeltCurveView::PrintTo(charts::PrintJob job, QPagedPaintDevice& device) {
     switch (job) {
         case charts::PrintJob::Graph: {
             const QString oldTitle = chart_->title();
             chart_->setTitle(FromCp1252(form_.oc2dMeltCurve.HeaderTitle));
-            charts::PrintChartPage(*chart_, device);
+            const bool painted = charts::PrintChartPage(*chart_, device);
             chart_->setTitle(oldTitle);
-            break;
+            return painted;
         }
         case charts::PrintJob::Data:
         case charts::PrintJob::ThresholdResults:
-            platform::qt::PrintSpread(form_.vaspreadDD, device);
-            break;
+            return platform::qt::PrintSpread(form_.vaspreadDD, device) >= 0;
         case charts::PrintJob::Form:
-            charts::PrintWidgetPage(*this, device);
-            break;
+            return charts::PrintWidgetPage(*this, device);
     }
+    return false;
 }
 
 void frmDDMeltCurveView::ShowAxesRange(charts::frmAxesRangeDefinition& dialog) {
@@ -410,10 +408,14 @@ void frmDDMeltCurveView::CopyGraph() {
 }
 
 bool frmDDMeltCurveView::Print(charts::PrintJob job) {
-    std::unique_ptr<QPrinter> printer = charts::InstalledPrinter();
-    if (!printer) return false;
-    if (job == charts::PrintJob::Data) platform::qt::ConfigurePrinter(*printer, form_.vaspreadDD.print);
-    PrintTo(job, *printer);
+    const bool data = job == charts::PrintJob::Data;
+    const std::string name = form_.PrintoutName(job);
+    // The graph prints under its title; the window under the file it is proposed as.
+    const std::string& title = data                                      ? form_.vaspreadDD.print.jobName
+                               : form_.oc2dMeltCurve.HeaderTitle.empty() ? name
+                                                                         : form_.oc2dMeltCurve.HeaderTitle;
+    charts::PrintChartJob(title, name, data ? &form_.vaspreadDD : nullptr, this,
+                          [&](QPagedPaintDevice& device) { return PrintTo(job, device); });
     return true;
 }
 

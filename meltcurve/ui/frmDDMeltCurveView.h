@@ -43,7 +43,8 @@ public:
     // answers the title printed. The chart's own title and axis fonts are put back.
     std::string PrintChart(QPagedPaintDevice& device);
     // What a print command puts on a page, on any paged device (a printer, a PDF file).
-    void PrintTo(charts::PrintJob job, QPagedPaintDevice& device);
+    // False when the device cannot be painted.
+    bool PrintTo(charts::PrintJob job, QPagedPaintDevice& device);
 
     // ---- charts::ChartWindowOutput ----
     void ShowAxesRange(charts::frmAxesRangeDefinition& dialog) override;

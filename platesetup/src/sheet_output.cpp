@@ -1,5 +1,7 @@
 #include "platesetup/sheet_output.h"
 
+#include "platform/paths.h"
+
 namespace platesetup {
 
 void CopyWholeSheet(platform::SpreadModel& sheet, SheetOutput& output) {
@@ -9,13 +11,15 @@ void CopyWholeSheet(platform::SpreadModel& sheet, SheetOutput& output) {
 }
 
 void PrintQuantitiesSheet(platform::SpreadModel& sheet, const std::string& plateName,
-                          const std::string& fluorName, SheetOutput& output) {
+                          const std::string& fluorName, const std::string& kind, SheetOutput& output) {
     const std::string header = "Quantities/Identifiers: " + plateName + " " + fluorName;
     sheet.print = platform::SpreadPrintSettings{};
     sheet.print.header = header;
     sheet.print.jobName = header;
     sheet.print.useDataMax = false;
     sheet.print.orientation = 2;
+    sheet.print.fileName =
+        platform::paths::PrintoutName(plateName, fluorName.empty() ? kind : fluorName + " " + kind);
     output.Print(sheet);
 }
 

@@ -14,7 +14,8 @@ void QtSheetOutput::CopyToClipboard(const platform::SpreadModel& sheet, const pl
 
 void QtSheetOutput::Print(const platform::SpreadModel& sheet) {
     const std::string& job = sheet.print.jobName.empty() ? sheet.print.header : sheet.print.jobName;
-    std::unique_ptr<QPrinter> printer = platform::qt::PrinterForJob(job, sheet.print.orientation);
+    std::unique_ptr<QPrinter> printer =
+        platform::qt::PrinterForJob(job, sheet.print.fileName, sheet.print.orientation);
     if (!printer) return;
     platform::qt::ConfigurePrinter(*printer, sheet.print);
     // A printer or file that cannot be written is said, not printed to in silence.

@@ -25,16 +25,25 @@ std::unique_ptr<QPrinter> PdfPrinter(const std::string& proposedFile, const std:
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setPageSize(QPageSize(QPageSize::Letter));
     printer->setDocName(FromCp1252(jobName));
-    const QString file = QString::fromStdString(proposedFile);
-    // The dialog refuses a file whose folder is missing, so a first print from a
-    // fresh program folder would otherwise be refused as it is proposed.
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    printer->setOutputFileName(file);
+    ProposeOutputFile(*printer, proposedFile);
     if (!printer->isValid()) {
         Ui().ErrorBarMessage("No printer is installed.", 1, true);
         return nullptr;
     }
     return printer;
+}
+
+std::string ProposedPdfFile(const std::string& fileName) {
+    // Printouts kept as files go where saved reports go.
+    return paths::Join(paths::ReportFilesFolder(), FileNameFromText(fileName, "Print") + ".pdf");
+}
+
+void ProposeOutputFile(QPrinter& printer, const std::string& file) {
+    const QString path = QString::fromStdString(file);
+    // The dialog refuses a file whose folder is missing, so a first print from a
+    // fresh program folder would otherwise be refused as it is proposed.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    printer.setOutputFileName(path);
 }
 
 bool ShowPrintDialog(QPrinter& printer, QWidget* parent, bool pdfOnly) {
@@ -52,7 +61,8 @@ bool ShowPrintDialog(QPrinter& printer, QWidget* parent, bool pdfOnly) {
     return true;
 }
 
-std::unique_ptr<QPrinter> PrinterForJob(const std::string& jobName, int orientation, QWidget* parent) {
+std::unique_ptr<QPrinter> PrinterForJob(const std::string& jobName, const std::string& fileName,
+                                        int orientation, QWidget* parent) {
     const auto layout = orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
     if (PrinterInstalled()) {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -60,10 +70,8 @@ std::unique_ptr<QPrinter> PrinterForJob(const std::string& jobName, int orientat
         printer->setPageOrientation(layout);
         return printer;
     }
-    // Printouts kept as files go where saved reports go.
-    const std::string proposed =
-        paths::Join(paths::UserFolder(), "Report Files/" + FileNameFromText(jobName, "Print") + ".pdf");
-    std::unique_ptr<QPrinter> printer = PdfPrinter(proposed, jobName);
+    std::unique_ptr<QPrinter> printer =
+        PdfPrinter(ProposedPdfFile(fileName.empty() ? jobName : fileName), jobName);
     if (!printer) return nullptr;
     printer->setPageOrientation(layout);
     if (!ShowPrintDialog(*printer, parent, true)) return nullptr;

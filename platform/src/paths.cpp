@@ -56,6 +56,18 @@ std::string DiagsFolder() {
 std::string ReportTemplatesFolder() {
     return Join(ProgramFolder(), "Report Templates");
 }
+std::string ReportFilesFolder() {
+    return Join(UserFolder(), "Report Files");
+}
+
+std::string PrintoutName(const std::string& source, const std::string& kind) {
+    std::string name = source.substr(source.find_last_of("/\\") + 1);
+    // "quant.odm" and "quant.psm" are told apart by the kind, never by the extension.
+    if (const auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name.erase(dot);
+    if (name.empty()) name = "Untitled";
+    return kind.empty() ? name : name + " " + kind;
+}
+
 std::string DiagnosticsFile() {
     return Join(ProgramFolder(), "ParvexDiags.txt");
 }

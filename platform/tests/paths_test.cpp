@@ -159,3 +159,22 @@ TEST(ProgramFolder, FirstStartWellFactorsCoverEveryPairOfTheResponseMatrixForTod
         for (std::size_t k = 1; k < entries.size(); ++k) EXPECT_EQ(entries[k].second, "1.0000") << pair;
     }
 }
+
+TEST(PrintoutName, TheSourcesFileNameWithoutFolderAndExtensionThenTheKind) {
+    struct Case {
+        const char* source;
+        const char* kind;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/home/u/Parvex/User1/quant.odm", "Amplification Graph", "quant Amplification Graph"},
+        {"C:\\data\\quant.odm", "Melt Peak Data", "quant Melt Peak Data"},
+        {"2Step.tmo", "Protocol", "2Step Protocol"},
+        {"persistentwf.psm", "FAM-490 Quantities", "persistentwf FAM-490 Quantities"},
+        {"run.2024.odm", "Threshold Results", "run.2024 Threshold Results"},
+        {".hidden", "Report", ".hidden Report"},
+        {"", "Standard Curve Graph", "Untitled Standard Curve Graph"},
+        {"Custom.tmo", "", "Custom"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(paths::PrintoutName(c.source, c.kind), c.expected) << c.source;
+}

@@ -175,6 +175,11 @@ void ShowReportViewer(std::int32_t reportType, ReportSources& sources, ReportVie
         if (!viewer.UnloadRequested()) setting();
     };
     setUp([&] { report.SetCaption(kind->caption); });
+    // Printouts of two data files, or two kinds of report of one, are proposed apart.
+    const common::ReportValue* dataFile =
+        data->Find(std::string("OPDFileName") + common::ReportDataCollection::kDataExtension);
+    report.SetPrintName(platform::paths::PrintoutName(dataFile ? dataFile->TextValue() : std::string(),
+                                                      kind->caption + " Report"));
     setUp([&] {
         report.SetTemplatePath(platform::paths::Join(platform::paths::ReportTemplatesFolder(), kind->folder));
     });

@@ -85,7 +85,11 @@ struct ScriptedDialogs : ReportPrintDialogs {
         shownWith = orientation;
         return answer;
     }
-    std::optional<std::int32_t> ShowPrint() override { return answer; }
+    std::optional<std::int32_t> ShowPrint(const std::string& fileName) override {
+        proposed = fileName;
+        return answer;
+    }
+    std::string proposed;
     std::optional<std::int32_t> answer;
     std::int32_t shownWith = 0;
 };
@@ -384,8 +388,10 @@ TEST(ReportDialog, PrintingGoesThroughTheDialogsAndThePrinter) {
     ReportDialog& d = control.dialog;
     d.rtbReport.SetDocument(RichDoc::FromText(std::string(25, 'x')));
 
+    d.SetPrintName("quant PCR Quantification Report");
     d.PrintClick();  // cancelled
     EXPECT_EQ(printer.startDocs, 0);
+    EXPECT_EQ(dialogs.proposed, "quant PCR Quantification Report");
     d.PrinterSetupClick();
     EXPECT_EQ(dialogs.shownWith, 1);
     EXPECT_EQ(d.Orientation(), 1);

@@ -32,7 +32,9 @@ struct FakeSources : ReportSources {
     void SetMousePointer(std::int16_t pointer) override { pointers.push_back(pointer); }
     void Collect(ReportBuilder builder, ReportDataCollection& data) override {
         built.push_back(builder);
-        if (builder == B::RunHeader) data.AddData("ThisUser", ReportValue::Text("Ann"));
+        if (builder != B::RunHeader) return;
+        data.AddData("ThisUser", ReportValue::Text("Ann"));
+        data.AddData("OPDFileName", ReportValue::Text("quant.odm"));
     }
     bool thresholdReady = true;
     bool pcrReadings = true;
@@ -54,10 +56,11 @@ struct RecordingHost : ReportViewerHost {
         orientation = viewer.Report.Orientation();
         leftMargin = viewer.Report.LeftMargin();
         font = viewer.Report.Font().name;
+        printName = viewer.Report.PrintName();
     }
     std::string NavigationFontName() override { return "Verdana"; }
     int shown = 0;
-    std::string caption, path, selected, text, font;
+    std::string caption, path, selected, text, font, printName;
     bool sorting = false;
     std::int32_t orientation = 0, leftMargin = 0;
 };
@@ -198,6 +201,8 @@ TEST(ReportViewer, AReportOfAKindOpensOnItsBlankTemplate) {
     EXPECT_EQ(host.leftMargin, 720);
     EXPECT_NE(host.text.find("Printed by:\tAnn"), std::string::npos) << host.text;
     EXPECT_EQ(host.font, "Verdana");
+    // Printed to a file, it is proposed by its data file and kind.
+    EXPECT_EQ(host.printName, "quant PCR Quantification Report");
     EXPECT_EQ(sources.pointers, (std::vector<std::int16_t>{11, 0}));
 }
 

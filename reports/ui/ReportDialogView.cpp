@@ -1,7 +1,6 @@
 #include "ReportDialogView.h"
 
 #include "list_binding.h"
-#include "platform/paths.h"
 #include "platform/ui_service.h"
 #include "print_target.h"
 #include "qt_text.h"
@@ -62,9 +61,8 @@ bool ProgramPrinter::ensurePrinter() {
         }
     } else {
         // The platform's own way without a printer: a PDF file on the default page,
-        // proposed where saved reports go, under the name they are proposed with.
-        printer = platform::qt::PdfPrinter(
-            platform::paths::Join(platform::paths::UserFolder(), "Report Files/Report.pdf"), "Report");
+        // proposed where saved reports go; each print proposes its report's own name.
+        printer = platform::qt::PdfPrinter(platform::qt::ProposedPdfFile("Report"), "Report");
         if (!printer) return false;
     }
     pdfOnly_ = !installed;
@@ -82,8 +80,13 @@ std::optional<std::int32_t> ProgramPrinter::ShowPrintSetup(std::int32_t orientat
     return printer_->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
 }
 
-std::optional<std::int32_t> ProgramPrinter::ShowPrint() {
+std::optional<std::int32_t> ProgramPrinter::ShowPrint(const std::string& fileName) {
     if (!ensurePrinter()) return std::nullopt;
+    // Each report is proposed under its own name, whatever the last print was named.
+    if (pdfOnly_) {
+        platform::qt::ProposeOutputFile(*printer_, platform::qt::ProposedPdfFile(fileName));
+        printer_->setDocName(platform::qt::FromCp1252(fileName));
+    }
     if (!platform::qt::ShowPrintDialog(*printer_, parent_, pdfOnly_)) return std::nullopt;
     return printer_->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
 }

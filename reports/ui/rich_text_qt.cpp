@@ -69,6 +69,22 @@ QTextCharFormat charFormat(const CharFormat& cf) {
     return f;
 }
 
+// The heading row of the table that the paragraph holding `from` is a row of: a
+// paragraph kept with the next one whose tab stops the rows below it share, down to
+// `from`. Invalid when `from` is in no table's rows (or in the heading itself).
+QTextBlock tableHeadingOf(const RichDoc& doc, const QTextDocument& layout, std::int32_t from) {
+    const QTextBlock row = layout.findBlock(from);
+    if (!row.isValid()) return {};
+    const ParaFormat& rowFormat = doc.ParaFormatAt(static_cast<std::size_t>(row.position()));
+    if (rowFormat.tabs.empty() || rowFormat.keepNext) return {};
+    for (QTextBlock b = row.previous(); b.isValid(); b = b.previous()) {
+        const ParaFormat& f = doc.ParaFormatAt(static_cast<std::size_t>(b.position()));
+        if (f.tabs != rowFormat.tabs) return {};
+        if (f.keepNext) return b;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::unique_ptr<QTextDocument> ToTextDocument(const RichDoc& doc, QSizeF pictureLimit) {
@@ -189,6 +205,20 @@ std::int32_t PagedDevicePrinter::FormatRange(const RichDoc& doc, std::int32_t fr
         layout_->documentLayout()->documentSize();
         laidOut_ = &doc;
     }
+    // A page that goes on with a table starts with the table's heading row again.
+    const QTextBlock heading = tableHeadingOf(doc, *layout_, from);
+    double headingTop = 0.0;
+    double headingHeight = 0.0;
+    if (heading.isValid() && heading.layout()->lineCount() > 0) {
+        const QTextLayout* lines = heading.layout();
+        const QTextLine last = lines->lineAt(lines->lineCount() - 1);
+        headingTop = lines->position().y() + lines->lineAt(0).y();
+        headingHeight = lines->position().y() + last.y() + last.height() - headingTop;
+        // A heading that would leave the page little room for its rows is not repeated.
+        if (headingHeight > height / 2) headingHeight = 0.0;
+    }
+    const bool repeatHeading = headingHeight > 0.0;
+    const double rowsHeight = height - headingHeight;
     // The page starts with the line that holds `from` and takes every whole line
     // that fits under it; the first line that would cross its foot opens the next page.
     double top = 0.0;
@@ -196,7 +226,7 @@ std::int32_t PagedDevicePrinter::FormatRange(const RichDoc& doc, std::int32_t fr
         const QTextLine line = block.layout()->lineForTextPosition(from - block.position());
         top = block.layout()->position().y() + (line.isValid() ? line.y() : 0.0);
     }
-    double bottom = top + height;
+    double bottom = top + rowsHeight;
     std::int32_t next = length;
     for (QTextBlock block = layout_->findBlock(from); block.isValid() && next == length;
          block = block.next()) {
@@ -206,7 +236,7 @@ std::int32_t PagedDevicePrinter::FormatRange(const RichDoc& doc, std::int32_t fr
             const auto position = static_cast<std::int32_t>(block.position() + line.textStart());
             if (position <= from) continue;
             const double lineTop = lines->position().y() + line.y();
-            if (lineTop + line.height() > top + height + kPageEpsilon) {
+            if (lineTop + line.height() > top + rowsHeight + kPageEpsilon) {
                 next = position;
                 bottom = lineTop;
                 break;
@@ -236,9 +266,18 @@ std::int32_t PagedDevicePrinter::FormatRange(const RichDoc& doc, std::int32_t fr
     }
     // Device pixels per layout pixel.
     const double scale = device_->logicalDpiX() / 96.0;
+    if (repeatHeading) {
+        painter_.save();
+        painter_.scale(scale, scale);
+        painter_.translate(draw.left / kTwipsPerPixel, draw.top / kTwipsPerPixel - headingTop);
+        painter_.setClipRect(QRectF(0, headingTop, width, headingHeight));
+        heading.layout()->draw(&painter_, QPointF(0, 0), {},
+                               QRectF(0, headingTop + 0.5, width, std::max(0.0, headingHeight - 1.0)));
+        painter_.restore();
+    }
     painter_.save();
     painter_.scale(scale, scale);
-    painter_.translate(draw.left / kTwipsPerPixel, draw.top / kTwipsPerPixel - top);
+    painter_.translate(draw.left / kTwipsPerPixel, draw.top / kTwipsPerPixel + headingHeight - top);
     painter_.setClipRect(QRectF(0, top, width, std::max(0.0, bottom - top)));
     // Only the lines of this page are drawn at all (a clip alone would still put the
     // neighbours' text into a PDF); the inner rectangle keeps out lines that only

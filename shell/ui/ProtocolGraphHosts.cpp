@@ -36,6 +36,12 @@ bool ProtocolGraphHosts::Place(QWidget& window, const char* place, GraphInstance
         [this, instance](int width, int height) { graphs_.SetHostSize(instance, width, height); }, host);
     // Run Prep's graph neither zooms nor has a menu.
     panel->Graph().SetInteractive(instance != GraphInstance::RunPrep);
+    // The Workshop's graph shows the protocol as edited: its printout is kept apart
+    // from the Library's of the same file.
+    const bool editor = instance == GraphInstance::Editor;
+    panel->Graph().printout = {[this, instance] { return graphs_.ProtocolName(instance); },
+                               editor ? "Workshop Protocol Graph" : "Protocol Graph",
+                               editor ? "PrintGraphEP" : "PrintGraphVP"};
     layout->addWidget(panel);
     panels_[IndexOf(instance)] = panel;
     return true;

@@ -562,7 +562,7 @@ void EditPlateTab::PrintSpread() {
     common::TrappedVoid("PrintSpread", [&] {
         platesetup::WorkshopPlateControls& w = controls();
         platesetup::PrintQuantitiesSheet(w.vaSpreadPTSQuantitiesIDs, w.txtEditPSFileName,
-                                         w.txtEPSQIDsFluorName, sheetOutput.get());
+                                         w.txtEPSQIDsFluorName, "Workshop Quantities", sheetOutput.get());
     });
 }
 

@@ -388,6 +388,8 @@ TEST_F(EditPlate, CopyAndPrintTheWholeSheet) {
     EXPECT_EQ(output.copied.row2, sheet.MaxRows());
     tab.PrintSpread();
     EXPECT_EQ(output.printed.header, "Quantities/Identifiers: Plate1.psm FAM-490");
+    // Kept apart from the Library's printout of the stored plate setup.
+    EXPECT_EQ(output.printed.fileName, "Plate1 FAM-490 Workshop Quantities");
     EXPECT_EQ(output.printed.jobName, output.printed.header);
     EXPECT_EQ(output.printed.orientation, 2);
     EXPECT_FALSE(output.printed.useDataMax);

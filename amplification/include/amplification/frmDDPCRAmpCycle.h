@@ -275,6 +275,9 @@ public:
     void mnuDataHPrintData_Click();
     void mnuDataHPrintThresholdResults_Click();
     void mnuDataHPrintForm_Click();
+    // The file a printout of the job is proposed as where no printer is installed:
+    // the data file's name and what is printed.
+    std::string PrintoutName(charts::PrintJob job);
     void m_picToggleChartView_Click();
     // "&Define Trace Style": the trace style dialog over the pending Select Wells list.
     void mnuAdjustColor_Click();

@@ -16,13 +16,16 @@
 #include <QApplication>
 #include <QChart>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListView>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -129,7 +132,25 @@ TEST(AmpWindowView, IsThePCRQuantificationPageOfTheDataAnalysisWindow) {
     EXPECT_TRUE(f.ui.ui.boxes.empty());
 }
 
-TEST(AmpWindowView, PrintsTheChartWithItsTitleAndAsksForAPrinterWhenThereIsNone) {
+// Answers the print dialog that the next command opens: its file output named
+// `file`, then Print; `offered` gets the name it proposed.
+void AnswerPrintDialog(const QString& file, QString& offered, int triesLeft = 200) {
+    QTimer::singleShot(25, [&offered, file, triesLeft] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            if (triesLeft > 0) AnswerPrintDialog(file, offered, triesLeft - 1);
+            return;
+        }
+        auto* name = dialog->findChild<QLineEdit*>("filename");
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        if (name == nullptr || buttons == nullptr) return dialog->reject();
+        offered = name->text();
+        name->setText(file);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+}
+
+TEST(AmpWindowView, PrintsTheChartWithItsTitleAndWithoutAPrinterToThePdfFileTheUserNames) {
     App();
     testing::WindowFixture f(12);
     f.fx.analyst.SetODMasterRecFileName(0, "/home/lab/run 9.opd");
@@ -153,9 +174,15 @@ TEST(AmpWindowView, PrintsTheChartWithItsTitleAndAsksForAPrinterWhenThereIsNone)
     for (QAbstractAxis* axis : chart->axes()) EXPECT_EQ(axis->labelsFont().pointSize(), yPoints);
 
     if (QPrinterInfo::availablePrinters().isEmpty()) {
+        // The window goes to the PDF file the user names, proposed by the data file.
+        const QString form = PARVEX_BINARY_DIR "/artifacts/amplification_form.pdf";
+        QFile::remove(form);
+        QString offered;
+        AnswerPrintDialog(form, offered);
         f.window.mnuDataHPrintForm_Click();
-        ASSERT_EQ(f.ui.ui.boxes.size(), 1U);
-        EXPECT_EQ(f.ui.ui.boxes[0].text, common::modTCUtilities::GetErrorMessageText(1298));
+        EXPECT_TRUE(f.ui.ui.boxes.empty()) << f.ui.ui.boxes.front().text;
+        EXPECT_TRUE(offered.endsWith("/Report Files/run 9 Amplification Form.pdf")) << offered.toStdString();
+        EXPECT_GT(QFileInfo(form).size(), 1000);
     }
 }
 

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "common/roles.h"
+#include "platform/spread_model.h"
 
 #include <cstdint>
+#include <string>
 
 namespace charts {
 
@@ -34,7 +36,9 @@ public:
     virtual void ShowTraceStyle(frmColorDefiniton& dialog) = 0;
     // The chart, as shown now, on the clipboard.
     virtual void CopyGraph() = 0;
-    // False when no printer is installed to take the job.
+    // Prints the job on the default printer, or without one on the PDF file the user
+    // names. True once the job is dealt with (printed, cancelled by the user, or
+    // refused with a word to the user); false when nothing can print it at all.
     virtual bool Print(PrintJob job) = 0;
 };
 
@@ -53,5 +57,11 @@ public:
 // Sends the job to the printer; with none installed, tells the user to install
 // one (1298).
 void PrintOrAdvise(ChartWindowOutput& output, PrintJob job);
+
+// The print settings of a chart window's grid: border, column and row headers and
+// grid lines, the chart's title as page header and job name, the whole sheet, in
+// `orientation`, proposed as the file `fileName` where no printer is installed.
+platform::SpreadPrintSettings GridPrintSettings(const std::string& title, int orientation,
+                                                const std::string& fileName);
 
 }  // namespace charts

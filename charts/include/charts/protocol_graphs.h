@@ -27,6 +27,8 @@ public:
     ProtocolGraphModel& library() { return library_; }
     ProtocolGraphModel& runPrep() { return runPrep_; }
     ProtocolGraphModel& Model(GraphInstance instance);
+    // The file name of the protocol a graph shows (the Workshop's or the Library's).
+    std::string ProtocolName(GraphInstance instance) const;
     // hsbThermal of the Workshop and of the Library (maximum 1000, steps 100 and 10).
     GraphScrollBar& editorScrollBar() { return editorBar_; }
     GraphScrollBar& libraryScrollBar() { return libraryBar_; }

@@ -54,7 +54,7 @@ public:
     virtual ~StdCurveOutput() = default;
     // The chart as drawn now (footer included) on the clipboard.
     virtual void CopyGraph() = 0;
-    // False when no printer is installed.
+    // As charts::ChartWindowOutput::Print: false only when nothing can print at all.
     virtual bool Print(charts::PrintJob job) = 0;
 };
 
@@ -126,6 +126,9 @@ public:
     void PrintStdCurveGraph();
     void PrintStdCurveData();
     void ShowStdCurveFooter(bool show);
+    // The file a printout of the job (Graph or Data) is proposed as where no printer
+    // is installed: the data file's name and what is printed.
+    std::string PrintoutName(charts::PrintJob job) const;
     charts::MenuItemState mnuDataQCopyGraph, mnuDataQPrintData, mnuDataQPrintGraph, mnuDataQRestoreGraph;
 
     // ---- controls ----

@@ -383,6 +383,9 @@ public:
     void mnuDataHPrintGraph_Click();
     void mnuDataHPrintData_Click();
     void mnuDataHPrintForm_Click();
+    // The file a printout of the job is proposed as where no printer is installed:
+    // the data file's name and what is printed (the plot shown, for its graph and data).
+    std::string PrintoutName(charts::PrintJob job) const;
     // "&Define Trace Style" over the pending Select Wells list.
     void mnuAdjustColor_Click();
     bool IsColorDefnFormShown() const;

@@ -28,8 +28,10 @@ public:
 // The whole sheet with its header row and column selected and copied.
 void CopyWholeSheet(platform::SpreadModel& sheet, SheetOutput& output);
 // The whole sheet printed landscape under "Quantities/Identifiers: <plate> <fluor>",
-// with border, headers and grid lines.
+// with border, headers and grid lines; without a printer it is proposed as the file
+// "<plate> <fluor> <kind>" ("Quantities" in the Library, "Workshop Quantities" for
+// the Workshop's sheet, which may differ from the stored plate setup).
 void PrintQuantitiesSheet(platform::SpreadModel& sheet, const std::string& plateName,
-                          const std::string& fluorName, SheetOutput& output);
+                          const std::string& fluorName, const std::string& kind, SheetOutput& output);
 
 }  // namespace platesetup

@@ -18,6 +18,13 @@ std::string ReportTemplatesFolder();  // <program>/Report Templates
 std::string DiagnosticsFile();        // <program>/ParvexDiags.txt
 std::string RegistryFile();           // <program>/registry.ini
 std::string TempFolder();             // <program>/Temp, for files kept aside
+std::string ReportFilesFolder();      // <program>/User1/Report Files: saved reports, printouts as files
+
+// The name, without extension, a printout is proposed under when it goes to a file:
+// the source's file name without its folder and extension, then the printout's kind
+// ("C:/data/quant.odm", "Amplification Graph" -> "quant Amplification Graph"), so
+// that printouts of two kinds, or of two sources of different names, never share one.
+std::string PrintoutName(const std::string& source, const std::string& kind);
 
 // Joins with one '/' between the parts.
 std::string Join(const std::string& folder, const std::string& name);

@@ -98,6 +98,9 @@ struct SpreadPrintSettings {
     std::string jobName;     // print job name
     bool useDataMax = true;  // only up to the last row and column holding data
     int orientation = 1;     // 1 portrait, 2 landscape
+    // The file a printout is proposed as without a printer (paths::PrintoutName);
+    // empty: named after the job.
+    std::string fileName;
 };
 
 // The control's events, raised by the User* calls.

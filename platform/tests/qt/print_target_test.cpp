@@ -1,4 +1,5 @@
 #include "print_target.h"
+#include "platform/paths.h"
 #include "qt_app.h"
 
 #include <QDir>
@@ -41,4 +42,12 @@ TEST(PrintTarget, APdfPrinterProposesItsFileInAFolderThatExists) {
     EXPECT_EQ(printer->docName(), "Report");
     EXPECT_TRUE(QFileInfo(dir.filePath("User1/Report Files")).isDir());
     EXPECT_FALSE(QFileInfo::exists(file)) << "the file is written only when printed";
+}
+
+TEST(PrintTarget, APrintoutIsProposedInTheReportFilesFolderUnderItsOwnName) {
+    const std::string folder = platform::paths::ReportFilesFolder() + "/";
+    EXPECT_EQ(platform::qt::ProposedPdfFile("quant PCR Quantification Report"),
+              folder + "quant PCR Quantification Report.pdf");
+    EXPECT_EQ(platform::qt::ProposedPdfFile("a/b: c"), folder + "a-b c.pdf");
+    EXPECT_EQ(platform::qt::ProposedPdfFile(""), folder + "Print.pdf");
 }

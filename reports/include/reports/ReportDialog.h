@@ -43,19 +43,20 @@ struct ReportChild {
 };
 
 // The print dialogs (the common dialog's Print and Print Setup); an answer of
-// nothing is a cancel. The answer is the orientation chosen.
+// nothing is a cancel. The answer is the orientation chosen. Where the printout goes
+// to a file, Print proposes `fileName` (without folder and extension).
 class ReportPrintDialogs {
 public:
     virtual ~ReportPrintDialogs() = default;
     virtual std::optional<std::int32_t> ShowPrintSetup(std::int32_t orientation) = 0;
-    virtual std::optional<std::int32_t> ShowPrint() = 0;
+    virtual std::optional<std::int32_t> ShowPrint(const std::string& fileName) = 0;
 };
 
 // Where no dialog can be shown, every print dialog is cancelled.
 class PrintDialogsAlwaysCancelled final : public ReportPrintDialogs {
 public:
     std::optional<std::int32_t> ShowPrintSetup(std::int32_t) override { return std::nullopt; }
-    std::optional<std::int32_t> ShowPrint() override { return std::nullopt; }
+    std::optional<std::int32_t> ShowPrint(const std::string&) override { return std::nullopt; }
 };
 
 // The host's property bag: saved values by property name.
@@ -157,6 +158,9 @@ public:
     void SetSaveDefault(const std::string& name);
     std::string SavePath() const { return savePath_; }
     void SetSavePath(const std::string& path);
+    // The file a printout is proposed as where it goes to a file (paths::PrintoutName).
+    std::string PrintName() const { return printName_; }
+    void SetPrintName(const std::string& name) { printName_ = name; }
     std::string TemplateDefault() const { return templateDefault_; }
     void SetTemplateDefault(const std::string& name);
     std::string TemplateExtension() const { return templateExtension_; }
@@ -273,6 +277,7 @@ private:
     std::int32_t mousePointer_ = 0;
     std::string saveDefault_ = "My Report";
     std::string savePath_;
+    std::string printName_ = "Report";
     std::string templateDefault_;
     std::string templateExtension_ = "rtf";
     std::string templatePath_;

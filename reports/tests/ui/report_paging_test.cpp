@@ -224,3 +224,45 @@ TEST(ReportPaging, KeptParagraphsLongerThanAPageStillPrintWhole) {
         EXPECT_NE(all.find("Kept line " + std::to_string(i) + "\n"), std::string::npos) << i;
     EXPECT_NE(printed.texts.back().find("The end"), std::string::npos);
 }
+
+// A table that runs onto further pages starts each of them with its heading row
+// again (the kept paragraph whose tab stops its rows share); what follows the table
+// and a list without such a heading are printed once, as written.
+TEST(ReportPaging, ATableRepeatsItsHeadingRowOnEachPageItRunsOnto) {
+    platform::testing::TempFolder dir;
+    const CharFormat chars;
+    ParaFormat row;
+    row.tabs = {{1440, 'l'}, {2880, 'l'}};
+    ParaFormat heading = row;
+    heading.keepNext = true;
+    ParaFormat section;
+    section.keepNext = true;
+    ParaFormat list;
+    list.tabs = {{2000, 'l'}};
+    RichDoc doc;
+    doc.Append("Threshold cycles\n", chars, section);
+    doc.Append("Well\tCt\tLabel\n", chars, heading);
+    for (int i = 1; i <= 120; ++i) doc.Append("R" + std::to_string(100 + i) + "\t24.5\tSample\n", chars, row);
+    doc.Append("Wells\n", chars, section);
+    for (int i = 1; i <= 80; ++i) doc.Append("L" + std::to_string(100 + i) + "\tnote\n", chars, list);
+    doc.Append("The end", chars, ParaFormat{});
+    const Printed printed = PrintToPdf(doc, QString::fromStdString(dir.file("table.pdf")));
+    ASSERT_GE(printed.pages, 3);
+    int withRows = 0;
+    for (int page = 0; page < printed.pages; ++page) {
+        const std::string& text = printed.texts[page];
+        // Only the heading row says "Label"; the rows say "Sample".
+        const bool heads = text.find("Label") != std::string::npos;
+        if (text.find("Sample") != std::string::npos) {
+            ++withRows;
+            EXPECT_TRUE(heads) << "page " << page + 1 << " has rows and no heading row";
+        } else {
+            EXPECT_FALSE(heads) << "page " << page + 1 << " repeats a heading without its table";
+        }
+    }
+    EXPECT_GE(withRows, 2);
+    std::string all;
+    for (const std::string& text : printed.texts) all += text;
+    for (int i : {1, 60, 120}) EXPECT_NE(all.find("R" + std::to_string(100 + i)), std::string::npos) << i;
+    EXPECT_EQ(all.find("Wells"), all.rfind("Wells")) << "the list without a heading row is not given one";
+}

@@ -4,6 +4,8 @@
 #include "ShellProgram.h"
 #include "analysis_program.h"
 #include "print_dialog_answer.h"
+#include "printed_pdf.h"
+#include "printing_program.h"
 #include "program_home.h"
 #include "quantification_run.h"
 
@@ -11,14 +13,9 @@
 #include "platform/ui_service.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemModel>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -36,21 +33,11 @@ namespace {
 
 using shell::NavModule;
 using shell::testing::AnswerPrintDialog;
+using shell::testing::CellTexts;
+using shell::testing::ExpectPdfHolds;
+using shell::testing::PdfPages;
 using shell::testing::PrintDialogAnswer;
 using shell::testing::WhenModal;
-
-// The text of a PDF, one entry per page.
-std::vector<QString> PdfPages(const QString& pdf) {
-    QProcess process;
-    process.start("pdftotext", {"-layout", pdf, "-"});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
-    // Ligatures read back as the letters they join.
-    QString text = QString::fromUtf8(process.readAllStandardOutput());
-    text.replace(QChar(0xFB01), "fi").replace(QChar(0xFB02), "fl");
-    QStringList pages = text.split('\f');
-    if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) pages.removeLast();
-    return {pages.begin(), pages.end()};
-}
 
 QString LastLine(const QString& page) {
     const QStringList lines = page.split('\n', Qt::SkipEmptyParts);
@@ -61,90 +48,18 @@ QString LastLine(const QString& page) {
 
 // The left edge of the word that follows `label` on its line (-1 when not found).
 double XAfter(const QString& pdf, const QStringList& label) {
-    QProcess process;
-    process.start("pdftotext", {"-bbox", pdf, "-"});
-    if (!process.waitForFinished(30000)) return -1;
-    const QString html = QString::fromUtf8(process.readAllStandardOutput());
-    static const QRegularExpression word(R"re(<word xMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
-    QList<std::pair<double, QString>> words;
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        words.append({m.captured(1).toDouble(), m.captured(2)});
-    }
-    for (qsizetype i = 0; i + label.size() < words.size(); ++i) {
+    const std::vector<shell::testing::PdfWord> words = shell::testing::PdfWords(pdf);
+    for (std::size_t i = 0; i + label.size() < words.size(); ++i) {
         bool same = true;
-        for (qsizetype k = 0; k < label.size() && same; ++k) same = words[i + k].second == label[k];
-        if (same) return words[i + label.size()].first;
+        for (qsizetype k = 0; k < label.size() && same; ++k)
+            same = words[i + static_cast<std::size_t>(k)].text == label[k];
+        if (same) return words[i + static_cast<std::size_t>(label.size())].box.left();
     }
     return -1;
 }
 
-// Every text a sheet shows in its cells, blanks left out.
-QStringList CellTexts(const QTableView& sheet) {
-    QStringList texts;
-    const QAbstractItemModel* model = sheet.model();
-    for (int r = 0; r < model->rowCount(); ++r)
-        for (int c = 0; c < model->columnCount(); ++c) {
-            if (sheet.isRowHidden(r) || sheet.isColumnHidden(c)) continue;
-            const QString text = model->index(r, c).data().toString().trimmed();
-            if (!text.isEmpty()) texts << text;
-        }
-    return texts;
-}
-
-// A new program folder, before the program is made.
-class FreshFolder : public ::testing::Test {
+class PrintWithoutPrinterTest : public shell::testing::PrintingProgramTest {
 protected:
-    shell::testing::FreshProgramFolder home;
-};
-
-class PrintWithoutPrinterTest : public shell::testing::ShownForAnalysisTest<FreshFolder> {
-protected:
-    void SetUp() override {
-        if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has a printer";
-        ASSERT_EQ(home.status, 0);
-        ShownForAnalysisTest::SetUp();
-        ui.ui.barLines.clear();
-    }
-    QMdiSubWindow* Window(const char* name) {
-        return program->MainView().ClientArea()->findChild<QMdiSubWindow*>(name);
-    }
-    template <class T>
-    T* In(const char* window, const char* name) {
-        QMdiSubWindow* w = Window(window);
-        return w ? w->findChild<T*>(name) : nullptr;
-    }
-    static void ClickTab(QTabBar* tabs, int index) {
-        ASSERT_NE(tabs, nullptr);
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
-        ASSERT_EQ(tabs->currentIndex(), index);
-    }
-    // Nothing said on the error bar or in a box.
-    void ExpectNoMessages() {
-        for (const auto& line : ui.ui.barLines) ADD_FAILURE() << line.text;
-        for (const auto& box : ui.ui.boxes) ADD_FAILURE() << box.text;
-    }
-    // The PDF the user named holds every text of the sheet printed.
-    static void ExpectPdfHolds(const QString& pdf, const QStringList& texts) {
-        QFile written(pdf);
-        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << pdf.toStdString();
-        EXPECT_TRUE(written.readAll().startsWith("%PDF"));
-        // Kept for a look as a user would have it.
-        const QString artifacts = QString(PARVEX_BINARY_DIR) + "/artifacts";
-        QDir().mkpath(artifacts);
-        const QString kept = artifacts + "/printed_" + QFileInfo(pdf).fileName();
-        QFile::remove(kept);
-        QFile::copy(pdf, kept);
-        const std::vector<QString> pages = PdfPages(pdf);
-        ASSERT_FALSE(pages.empty());
-        QString all;
-        for (const QString& page : pages) all += page;
-        ASSERT_FALSE(texts.isEmpty());
-        // Words as they read, however far apart the layout sets them.
-        const QString words = all.simplified();
-        for (const QString& text : texts)
-            EXPECT_TRUE(words.contains(text.simplified())) << text.toStdString();
-    }
     QTemporaryDir chosen;
 };
 
@@ -181,7 +96,7 @@ TEST_F(PrintWithoutPrinterTest, ReportPrintWritesTheProposedPdfTheFirstTime) {
     ASSERT_TRUE(answer->shown);
     EXPECT_TRUE(answer->refusal.isEmpty()) << answer->refusal.toStdString();
     const QString proposed = QString::fromStdString(
-        platform::paths::Join(platform::paths::UserFolder(), "Report Files/Report.pdf"));
+        platform::paths::Join(platform::paths::ReportFilesFolder(), "quant PCR Quantification Report.pdf"));
     EXPECT_EQ(answer->offered, proposed);
     ExpectPdfHolds(proposed, {"PCR Quantification", "Temperature control:", "Amplification"});
     ExpectNoMessages();

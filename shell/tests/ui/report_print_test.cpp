@@ -85,7 +85,8 @@ TEST_F(ReportPrintTest, WithoutAPrinterPrintWritesThePdfFileTheUserNames) {
     for (const auto& line : ui.ui.barLines) shown += line.text + "\n";
     ASSERT_TRUE(viewerShown) << shown;
     ASSERT_TRUE(dialogShown) << shown;
-    EXPECT_TRUE(offered.endsWith("/Report Files/Report.pdf")) << offered.toStdString();
+    EXPECT_TRUE(offered.endsWith("/Report Files/quant PCR Quantification Report.pdf"))
+        << offered.toStdString();
     QFile written(pdf);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << pdf.toStdString();
     const QByteArray bytes = written.readAll();
