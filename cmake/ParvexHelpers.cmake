@@ -2,6 +2,11 @@
 
 function(parvex_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+  if(PARVEX_UNITY_BUILD)
+    # In a batch every source but the first counts as a header, so a test fixture in
+    # an anonymous namespace would be reported as leaking into a header.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(PARVEX_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

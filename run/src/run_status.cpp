@@ -4,6 +4,7 @@
 #include "common/failure.h"
 #include "common/library_clock.h"
 #include "common/raisers.h"
+#include "opticaldata/od_documents.h"
 #include "platform/ui_service.h"
 #include "platform/vbdate.h"
 #include "run/run_poller.h"
@@ -14,7 +15,7 @@ namespace {
 
 using namespace modRunTimeExec;
 
-constexpr std::int16_t kUsePureDyeCalibration = 5;
+using opticaldata::kUsePureDyeCalibration;
 // No time-to-complete estimate: the display keeps its start and stop times.
 constexpr float kNoEstimate = -1.0f;
 
