@@ -4,6 +4,7 @@
 #include "ShellProgram.h"
 
 #include "frmDiagnosticsMngrView.h"
+#include "opticaldata/odf_file.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "program_home.h"
@@ -12,7 +13,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 #include <fcntl.h>
@@ -22,9 +27,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <ostream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,25 +50,63 @@ constexpr const char* kTimeFactor = "30";
 constexpr const char* kChildDevice = "PARVEX_KILLED_CHILD_DEVICE";
 constexpr const char* kChildReport = "PARVEX_KILLED_CHILD_REPORT";
 constexpr const char* kChildHome = "PARVEX_KILLED_CHILD_HOME";
+constexpr const char* kChildCycles = "PARVEX_KILLED_CHILD_CYCLES";
 constexpr const char* kName = "Killed";
+// A click "returns within a few seconds": below the ten seconds that one ask of a
+// silent instrument waits.
+constexpr double kFewSeconds = 8;
+// The window thread waits for one such ask, never for two.
+constexpr double kOneAsk = 18;
+constexpr const char* kRunLeftRunningPanel = "Running: Protocol started before this program - Block 1";
+constexpr const char* kInstrumentLostText = "The instrument is not responding";
 
 std::string UserFile(const std::string& name) {
     return platform::paths::Join(platform::paths::UserFolder(), name);
 }
 
-// Forty cycles of a minute, read at 60 degrees: about 80 seconds at the time factor.
-void WriteRunDocuments() {
-    ASSERT_FALSE(runroad::WriteProtocol(kName, runroad::CollectingProtocol(40, 30)).empty());
+// Cycles of a minute, read at 60 degrees: forty last about 80 seconds at the time factor.
+void WriteRunDocuments(std::int16_t cycles = 40) {
+    ASSERT_FALSE(runroad::WriteProtocol(kName, runroad::CollectingProtocol(cycles, 30)).empty());
     ASSERT_FALSE(runroad::WritePlate(kName, 4).empty());
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// How long `action` kept the window thread. One that has not come back after two
+// minutes ends the test program with a message rather than hanging it.
+template <class Action>
+double Timed(Action action) {
+    std::mutex mutex;
+    std::condition_variable back;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!back.wait_for(lock, std::chrono::minutes(2), [&] { return done; })) {
+            std::fprintf(stderr, "The window thread has not come back for two minutes.\n");
+            std::_Exit(1);
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    const double seconds = SecondsSince(start);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    back.notify_one();
+    watchdog.join();
+    return seconds;
 }
 
 class KilledDuringARun : public runroad::ProgramOnTcsim {
 protected:
     KilledDuringARun() : ProgramOnTcsim(kTimeFactor) {}
 
-    // This test program run again as the program killed: its run begun on tcsim,
-    // then reporting the diagnostics lines it shows and "ready" before it waits.
-    pid_t StartKilledProgram(std::FILE*& report) {
+    // This test program run again as the program killed: its run of `cycles` begun
+    // on tcsim, then reporting the diagnostics lines it shows and "ready" before it waits.
+    pid_t StartKilledProgram(std::FILE*& report, int cycles) {
         int out[2];
         if (::pipe(out) != 0) return -1;
         const pid_t pid = ::fork();
@@ -70,6 +119,7 @@ protected:
             ::setenv(kChildDevice, device.c_str(), 1);
             ::setenv(kChildReport, std::to_string(out[1]).c_str(), 1);
             ::setenv(kChildHome, std::getenv("PARVEX_HOME"), 1);
+            ::setenv(kChildCycles, std::to_string(cycles).c_str(), 1);
             ::execl("/proc/self/exe", "killed", "--gtest_filter=KilledProgram.RunsUntilKilled",
                     static_cast<char*>(nullptr));
             ::_exit(127);
@@ -83,32 +133,92 @@ protected:
         platform::files::ReadWholeFile(folder.file("killed.log"), text);
         return text;
     }
+    // The program killed (SIGKILL) a second after its run of `cycles` saved readings;
+    // `logged`: the diagnostics lines it showed by then.
+    void KillTheProgramDuringItsRun(int cycles, std::vector<std::string>& logged) {
+        std::FILE* report = nullptr;
+        const pid_t killed = StartKilledProgram(report, cycles);
+        ASSERT_GT(killed, 0);
+        ASSERT_NE(report, nullptr);
+        bool ready = false;
+        char line[4096];
+        while (!ready && std::fgets(line, sizeof line, report) != nullptr) {
+            std::string text(line);
+            if (!text.empty() && text.back() == '\n') text.pop_back();
+            if (text == "ready")
+                ready = true;
+            else
+                logged.push_back(text);
+        }
+        std::fclose(report);
+        if (!ready) ::kill(killed, SIGKILL);
+        ASSERT_TRUE(ready) << ChildLog();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_EQ(::kill(killed, SIGKILL), 0);
+        int status = 0;
+        ::waitpid(killed, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << ChildLog();
+    }
+    // Started again after the kill, the start-up question answered `answer`.
+    void StartAgain(shell::ui::ShellProgram& program, int answer) {
+        platform::SetUi(&ui.ui);
+        ui.ui.boxAnswers = {answer};
+        ASSERT_TRUE(program.RunStartUp());
+        const std::vector<std::string> asked = BoxesWith("A protocol is running on the instrument.");
+        ASSERT_EQ(asked.size(), 1u) << Shown();
+        EXPECT_NE(asked[0].find("its readings are no longer collected"), std::string::npos) << asked[0];
+        EXPECT_NE(asked[0].find("Begin Run and Data Analysis wait for its end"), std::string::npos)
+            << asked[0];
+        ui.ui.boxes.clear();
+    }
+    // The killed run's saved data opened in Data Analysis, then a new run begun and ended.
+    void OpenTheKilledDataAndBeginARun(shell::ui::ShellProgram& program) {
+        const std::string killedData = std::string(kName) + ".odm";
+        shell::testing::OpenThroughTheLibrary(program, killedData, Shown());
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(program.App().Analyst().Record().FilePath, UserFile(killedData));
+        EXPECT_GT(program.App().Analyst().QueryODMasterRecQCDataCount(0), 0);
+
+        ui.ui.boxes.clear();
+        RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo");
+        ClickBeginRun(program, UserFile("After the kill.odm"));
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(BoxesWith("rtuLoadRunListPcol").empty()) << Shown();
+        QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(ClickInRunTimeCentral(program, "picRunPcolStopB1"));
+        ASSERT_NO_FATAL_FAILURE(EndRun(program));
+        WaitFor([&] { return !program.RunTimeCentral().tmrGetHeadStatus.Enabled(); }, 30);
+        EXPECT_FALSE(program.RunTimeCentral().tmrGetHeadStatus.Enabled()) << Shown();
+    }
+
+    // What Run-Time Central's Thermal Cycler tab and the status bar show.
+    static std::string CentralText(shell::ui::ShellProgram& program, const char* name) {
+        QMdiSubWindow* window = Window(program, "frmInstrument");
+        if (window == nullptr) return "(no Run-Time Central)";
+        if (auto* box = window->findChild<QLineEdit*>(name)) return box->text().toStdString();
+        if (auto* label = window->findChild<QLabel*>(name)) return label->text().toStdString();
+        return std::string("(no ") + name + ")";
+    }
+    static std::string StatusPanel3(shell::ui::ShellProgram& program) {
+        auto* panel = program.MainView().findChild<QLabel*>("StatusBar1Panel3");
+        return panel != nullptr ? panel->text().toStdString() : "(no panel)";
+    }
+    static library::ui::frmLibraryView* LibraryView(shell::ui::ShellProgram& program) {
+        return program.MainView().findChild<library::ui::frmLibraryView*>();
+    }
+    // The killed run's data file clicked in the Library's post-run list.
+    void ClickTheKilledData(shell::ui::ShellProgram& program) {
+        QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Library), Qt::LeftButton);
+        library::ui::frmLibraryView* library = LibraryView(program);
+        ASSERT_NE(library, nullptr);
+        shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabPostRun,
+                                         std::string(kName) + ".odm", Shown());
+    }
 };
 
 TEST_F(KilledDuringARun, TheNextStartSaysTheReadingsAreNoLongerCollectedAndYesFreesAnalysisAndRuns) {
-    std::FILE* report = nullptr;
-    const pid_t killed = StartKilledProgram(report);
-    ASSERT_GT(killed, 0);
-    ASSERT_NE(report, nullptr);
     std::vector<std::string> logged;
-    bool ready = false;
-    char line[4096];
-    while (!ready && std::fgets(line, sizeof line, report) != nullptr) {
-        std::string text(line);
-        if (!text.empty() && text.back() == '\n') text.pop_back();
-        if (text == "ready")
-            ready = true;
-        else
-            logged.push_back(text);
-    }
-    std::fclose(report);
-    if (!ready) ::kill(killed, SIGKILL);
-    ASSERT_TRUE(ready) << ChildLog();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    ASSERT_EQ(::kill(killed, SIGKILL), 0);
-    int status = 0;
-    ::waitpid(killed, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << ChildLog();
+    ASSERT_NO_FATAL_FAILURE(KillTheProgramDuringItsRun(40, logged));
 
     // What the killed program logged up to a second before it died is in the file.
     std::string diagnostics;
@@ -118,34 +228,131 @@ TEST_F(KilledDuringARun, TheNextStartSaysTheReadingsAreNoLongerCollectedAndYesFr
 
     // Started again: the run left on the instrument is told for what it is, and stopped.
     shell::ui::ShellProgram program;
-    platform::SetUi(&ui.ui);
-    ui.ui.boxAnswers = {mb::IdYes};
-    ASSERT_TRUE(program.RunStartUp());
-    const std::vector<std::string> asked = BoxesWith("A protocol is running on the instrument.");
-    ASSERT_EQ(asked.size(), 1u) << Shown();
-    EXPECT_NE(asked[0].find("its readings are no longer collected"), std::string::npos) << asked[0];
-    EXPECT_NE(asked[0].find("Begin Run and Data Analysis wait for its end"), std::string::npos) << asked[0];
+    ASSERT_NO_FATAL_FAILURE(StartAgain(program, mb::IdYes));
     EXPECT_FALSE(program.Run().IsProtocolRunning(0));
-    ui.ui.boxes.clear();
-
-    // The killed run's saved data open in Data Analysis ...
-    const std::string killedData = std::string(kName) + ".odm";
-    shell::testing::OpenThroughTheLibrary(program, killedData, Shown());
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(program.App().Analyst().Record().FilePath, UserFile(killedData));
-    EXPECT_GT(program.App().Analyst().QueryODMasterRecQCDataCount(0), 0);
-
-    // ... and a new run begins.
-    ui.ui.boxes.clear();
-    RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo");
-    ClickBeginRun(program, UserFile("After the kill.odm"));
-    EXPECT_TRUE(BoxesWith("rtuLoadRunListPcol").empty()) << Shown();
-    QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
-    ASSERT_NO_FATAL_FAILURE(ClickInRunTimeCentral(program, "picRunPcolStopB1"));
-    ASSERT_NO_FATAL_FAILURE(EndRun(program));
-    WaitFor([&] { return !program.RunTimeCentral().tmrGetHeadStatus.Enabled(); }, 30);
-    EXPECT_FALSE(program.RunTimeCentral().tmrGetHeadStatus.Enabled()) << Shown();
+    EXPECT_FALSE(program.RunTimeCentral().tmrGetHeadStatus.Enabled());
+    OpenTheKilledDataAndBeginARun(program);
 }
+
+TEST_F(KilledDuringARun, NoShowsTheRunLeftInRunTimeCentralAndItsEndFreesAnalysisAndRunsWithoutAClick) {
+    std::vector<std::string> logged;
+    // Twenty cycles: the run left ends while the test waits.
+    ASSERT_NO_FATAL_FAILURE(KillTheProgramDuringItsRun(20, logged));
+    shell::ui::ShellProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartAgain(program, mb::IdNo));
+    EXPECT_EQ(StatusPanel3(program), kRunLeftRunningPanel);
+
+    // Run-Time Central shows the run that no one collects: its state and time left.
+    QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
+    WaitFor([&] { return CentralText(program, "lblCycleStatus").find("Time left:") != std::string::npos; },
+            10);
+    EXPECT_EQ(CentralText(program, "txtRunStateB1"), "Running");
+    EXPECT_NE(CentralText(program, "lblCycleStatus")
+                  .find("Started before this program: its readings are not "
+                        "collected.  Time left: "),
+              std::string::npos)
+        << CentralText(program, "lblCycleStatus");
+    EXPECT_FALSE(CentralText(program, "txtRTEStopTime").empty());
+    EXPECT_EQ(CentralText(program, "lblB1RteProtocol"), "(started before this program)");
+
+    // Meanwhile a run is refused: the program need not be closed for that.
+    QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Library), Qt::LeftButton);
+    library::ui::frmLibraryView* library = LibraryView(program);
+    ASSERT_NE(library, nullptr);
+    shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabPlateSetup,
+                                     std::string(kName) + ".psm");
+    shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabProtocol,
+                                     std::string(kName) + ".tmo");
+    auto* runProtocol = library->findChild<QPushButton*>("picRunProtocol");
+    ASSERT_NE(runProtocol, nullptr);
+    QTest::mouseClick(runProtocol, Qt::LeftButton);
+    const std::vector<std::string> refused = BoxesWith(
+        "rtuLoadRunListPcol: Protocol running on instrument before Host software was started.  Close "
+        "Host software. Stop protocol on instrument or complete the run before running this program.");
+    ASSERT_EQ(refused.size(), 1u) << Shown();
+    EXPECT_NE(refused[0].find("If the question at start-up was answered No, this program need not be closed"),
+              std::string::npos)
+        << refused[0];
+    EXPECT_FALSE(program.App().Run().RunPrep().IsRunEnabled());
+    // ... and so is the analysis of data.
+    ASSERT_NO_FATAL_FAILURE(ClickTheKilledData(program));
+    EXPECT_FALSE(library->AnalyzeButton()->isEnabled());
+
+    // The run ends on the instrument; the user clicks nothing.
+    ui.ui.boxes.clear();
+    WaitFor([&] { return !program.RunTimeCentral().tmrGetHeadStatus.Enabled(); }, 90);
+    ASSERT_FALSE(program.RunTimeCentral().tmrGetHeadStatus.Enabled()) << Shown();
+    EXPECT_FALSE(program.Run().IsProtocolRunning(0));
+    EXPECT_TRUE(library->AnalyzeButton()->isEnabled());
+    EXPECT_EQ(StatusPanel3(program), "Protocol started before this program ended - Block 1");
+    EXPECT_EQ(CentralText(program, "txtRunStateB1"), "Idle");
+    EXPECT_EQ(CentralText(program, "lblCycleStatus"), "The protocol started before this program has ended.");
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+    OpenTheKilledDataAndBeginARun(program);
+}
+
+// The instrument stops answering while the run left goes on: killed, or silent.
+class KilledThenInstrumentGone : public KilledDuringARun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KilledThenInstrumentGone, EveryClickReturnsAtOnceAndTheProgramGoesOnWithoutTheInstrument) {
+    const bool silent = GetParam() == SIGSTOP;
+    std::vector<std::string> logged;
+    ASSERT_NO_FATAL_FAILURE(KillTheProgramDuringItsRun(40, logged));
+    shell::ui::ShellProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartAgain(program, mb::IdNo));
+    WaitFor([&] { return program.RunTimeCentral().txtRunStateB1 == "Running"; }, 10);
+    EXPECT_EQ(program.RunTimeCentral().txtRunStateB1, "Running") << Shown();
+    ASSERT_NO_FATAL_FAILURE(ClickTheKilledData(program));
+    library::ui::frmLibraryView* library = LibraryView(program);
+    EXPECT_FALSE(library->AnalyzeButton()->isEnabled());
+
+    if (silent)
+        SilenceTcsim();
+    else
+        StopTcsim(SIGKILL);
+    // A click in a later second than any ask before it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_LT(Timed([&] { ClickTheKilledData(program); }), kFewSeconds);
+
+    // At most one ask waits for the instrument; then it is lost and nothing asks again.
+    double longest = 0;
+    const auto since = std::chrono::steady_clock::now();
+    while (BoxesWith(kInstrumentLostText).empty() && SecondsSince(since) < 40) {
+        const auto step = std::chrono::steady_clock::now();
+        QTest::qWait(50);
+        longest = std::max(longest, SecondsSince(step));
+    }
+    ASSERT_EQ(BoxesWith(kInstrumentLostText).size(), 1u) << Shown();
+    EXPECT_LT(longest, kOneAsk);
+    EXPECT_FALSE(program.Run().IsProtocolRunning(0));
+    EXPECT_FALSE(program.RunTimeCentral().tmrGetHeadStatus.Enabled());
+    EXPECT_EQ(StatusPanel3(program), "Run State: Unknown");
+    QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
+    EXPECT_EQ(CentralText(program, "txtRunStateB1"), "Unknown");
+    EXPECT_EQ(CentralText(program, "lblCycleStatus"), "The instrument is not responding.");
+
+    // The saved data are the user's again, each click answered at once.
+    EXPECT_LT(Timed([&] { ClickTheKilledData(program); }), kFewSeconds);
+    ASSERT_TRUE(library->AnalyzeButton()->isEnabled()) << Shown();
+    EXPECT_LT(Timed([&] {
+                  QTest::mouseClick(library->AnalyzeButton(), Qt::LeftButton);
+                  QCoreApplication::processEvents();
+              }),
+              kFewSeconds);
+    EXPECT_EQ(program.App().Analyst().Record().FilePath, UserFile(std::string(kName) + ".odm"));
+    // The program keeps answering, and nothing more is said.
+    for (int i = 0; i < 5; ++i) {
+        const auto step = std::chrono::steady_clock::now();
+        QTest::qWait(200);
+        EXPECT_LT(SecondsSince(step), kFewSeconds);
+    }
+    EXPECT_EQ(BoxesWith(kInstrumentLostText).size(), 1u) << Shown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, KilledThenInstrumentGone, ::testing::Values(SIGKILL, SIGSTOP),
+                         [](const ::testing::TestParamInfo<int>& road) {
+                             return std::string(road.param == SIGKILL ? "TcsimKilled" : "TcsimSilent");
+                         });
 
 // The program killed by the test above; skipped unless that test runs it.
 class KilledProgram : public runroad::ProgramOnCycler {
@@ -165,7 +372,8 @@ TEST_F(KilledProgram, RunsUntilKilled) {
     ConnectTo(device);
     shell::ui::ShellProgram program;
     Start(program, false, true);
-    WriteRunDocuments();
+    const char* cycles = std::getenv(kChildCycles);
+    WriteRunDocuments(static_cast<std::int16_t>(cycles != nullptr ? std::atoi(cycles) : 40));
     const std::string data = UserFile(std::string(kName) + ".odm");
     RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo");
     ClickBeginRun(program, data);
@@ -237,5 +445,158 @@ TEST_F(TcsimKilled, AfterTheLostInstrumentTheAnalysisControlsAreEnabledAndNoProg
     for (QWidget* window : QApplication::topLevelWidgets())
         EXPECT_FALSE(window->isVisible() && window->windowTitle() == "Operation: Percent Complete");
 }
+
+// How a run is cut short in the middle of a read step.
+enum class Cut { EndRun, LostInstrument };
+
+// The moment of the cut, in the dwell of a read step that has its first readings:
+// just after the poll read the head (the next read is a second away), or just after
+// a reading that left its exposure series open (the set is short).
+enum class CutAt { JustPolled, SeriesOpen };
+
+struct CutRoad {
+    Cut cut;
+    CutAt cutAt;
+    // What Run-Time Central's run state then reads.
+    const char* runState;
+};
+
+std::ostream& operator<<(std::ostream& out, const CutRoad& road) {
+    return out << (road.cut == Cut::EndRun ? "End Run" : "lost instrument")
+               << (road.cutAt == CutAt::JustPolled ? " just after a poll" : " in an open exposure series");
+}
+
+// The cycles of stage 2 that a box of the run names as left out of `file`.
+std::set<int> CyclesNamedLeftOut(const std::vector<std::string>& boxes, const std::string& file) {
+    const std::string stage = "Stage 2, cycle";
+    std::set<int> named;
+    for (const std::string& box : boxes) {
+        const std::size_t at = box.find(stage);
+        if (box.find("The data file " + file) == std::string::npos || at == std::string::npos) continue;
+        const std::size_t end = std::min(box.find("\r\n", at), box.size());
+        for (std::size_t i = at + stage.size(); i < end;) {
+            if (!std::isdigit(static_cast<unsigned char>(box[i]))) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < end && std::isdigit(static_cast<unsigned char>(box[j]))) ++j;
+            named.insert(std::stoi(box.substr(i, j - i)));
+            i = j;
+        }
+    }
+    return named;
+}
+
+// A run of the shipped plate, whose dye saturates the camera after some cycles so
+// that a read step needs more than one exposure, cut short in a read step (the
+// user's End Run, or tcsim killed). Either way the run is shown ended, the set cut is in the saved file or
+// named as left out, the analysis shows every cycle the file holds, and no backup file appears unannounced,
+// also after a later save.
+class RunCutShort : public runroad::ProgramOnTcsim, public testing::WithParamInterface<CutRoad> {
+protected:
+    RunCutShort() : ProgramOnTcsim(kTimeFactor) {}
+
+    // The chart's cycles, the memory's and the file's readings agree.
+    void ExpectAnalysisIsTheFile(shell::ui::ShellProgram& program, const std::string& path) {
+        const runroad::SavedReadings saved = runroad::ReadBack(path);
+        ASSERT_EQ(saved.status, 0);
+        analysis::DataAnalyst& analyst = program.App().Analyst();
+        EXPECT_EQ(analyst.QueryODMasterRecDataCount(0), saved.doc.DataCount) << Shown();
+        const charts::ChartGroupModel& chart = program.App().Amplification().oc2dPCRAmpCycle;
+        ASSERT_GT(chart.SeriesCount(), 0) << Shown();
+        EXPECT_EQ(chart.Series(1).X.size(), saved.cycles.size()) << Shown();
+        const std::string backup = opticaldata::modODFBufferMngr::BackupPathOf(path);
+        if (platform::files::Exists(backup)) {
+            EXPECT_FALSE(BoxesWith(backup).empty()) << Shown();
+        }
+    }
+};
+
+TEST_P(RunCutShort, TheRunIsShownEndedAndTheFileTheAnalysisAndTheUserAgree) {
+    shell::ui::ShellProgram program;
+    Start(program, true, true);
+    WriteRunDocuments();
+    const std::string dataPath = UserFile(std::string(kName) + ".odm");
+    RunFromTheLibrary(program, "persistentwf.psm", std::string(kName) + ".tmo");
+    ClickBeginRun(program, dataPath);
+    runtime::frmInstrument& central = program.RunTimeCentral();
+    analysis::DataAnalyst& analyst = program.App().Analyst();
+
+    // Until the moment of the road's cut in a read step of a later cycle.
+    std::int16_t cutCycle = 0;
+    std::int32_t lastPoll = program.Run().CurrentRun().LastPollTime;
+    WaitFor(
+        [&] {
+            const opticaldata::ODDocRec& rec = analyst.Record();
+            const run::RunListRec& entry = program.Run().CurrentRun();
+            const bool polled = entry.LastPollTime != lastPoll;
+            lastPoll = entry.LastPollTime;
+            if (rec.DataCount == 0) return !central.tmrGetHeadStatus.Enabled();
+            const auto& last = rec.OpticalDataList[static_cast<std::size_t>(rec.DataCount - 1)].Header;
+            const bool reading =
+                last.HeadStatus.Repeat > 2 && last.HeadStatus.Stage == entry.HeadStatus.Stage &&
+                last.HeadStatus.Repeat == entry.HeadStatus.Repeat &&
+                last.HeadStatus.Step == entry.HeadStatus.Step && entry.HeadStatus.StepState == 2;
+            const bool cut = GetParam().cutAt == CutAt::JustPolled ? reading && polled
+                                                                   : reading && last.MultipletClosed == 0;
+            if (cut) cutCycle = last.HeadStatus.Repeat;
+            return cutCycle != 0 || !central.tmrGetHeadStatus.Enabled();
+        },
+        120);
+    ASSERT_NE(cutCycle, 0) << "no reading left its exposure series open\n" << Shown();
+    QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
+    if (GetParam().cut == Cut::EndRun) {
+        ASSERT_NO_FATAL_FAILURE(ClickInRunTimeCentral(program, "picRunPcolStopB1"));
+        ASSERT_NO_FATAL_FAILURE(EndRun(program));
+    } else {
+        StopTcsim(SIGKILL);
+    }
+    WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 30);
+    ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << Shown();
+    QTest::qWait(500);
+
+    // Run-Time Central no longer shows the run going on.
+    auto text = [&](const char* name) {
+        auto* box = Widget<QLineEdit>(program, "frmInstrument", name);
+        return box != nullptr ? box->text().toStdString() : std::string("(no ") + name + ")";
+    };
+    EXPECT_EQ(text("txtRunStateB1"), GetParam().runState);
+    for (const char* moving : {"Ramping", "Dwell"}) EXPECT_NE(text("txtHSCSStateB1"), moving);
+    EXPECT_TRUE(text("txtHSCVDwellTimeRemainingB1").empty() || text("txtHSCVDwellTimeRemainingB1") == "0:00")
+        << text("txtHSCVDwellTimeRemainingB1");
+    auto* holding = Widget<QLabel>(program, "frmInstrument", "lblHoldingB1");
+    ASSERT_NE(holding, nullptr);
+    EXPECT_EQ(holding->text().toStdString(), "TERMINATED");
+    QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
+    QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
+    program.MainView().grab().save(QString(PARVEX_BINARY_DIR "/artifacts/run_time_central_after_") +
+                                   (GetParam().cut == Cut::EndRun ? "end_run.png" : "lost_instrument.png"));
+
+    // The cycle cut is in the file, or the user is told it was left out.
+    ASSERT_NO_FATAL_FAILURE(ExpectAnalysisIsTheFile(program, dataPath));
+    const runroad::SavedReadings saved = runroad::ReadBack(dataPath);
+    const std::set<int> named = CyclesNamedLeftOut(BoxesWith("The data file "), dataPath);
+    EXPECT_NE(saved.cycles.count(cutCycle) == 1, named.count(cutCycle) == 1) << "cycle " << cutCycle << "\n"
+                                                                             << Shown();
+    for (int cycle : named) EXPECT_EQ(saved.cycles.count(cycle), 0u) << cycle;
+
+    // The user picks another analysis mode, which analyses and saves the data again.
+    QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::DataAnalysis), Qt::LeftButton);
+    auto* mode = program.MainView().findChild<QComboBox*>("cbNoiseReductionBaseLine");
+    ASSERT_NE(mode, nullptr);
+    ASSERT_TRUE(mode->isEnabled()) << Shown();
+    mode->setFocus();
+    QTest::keyClick(mode, mode->currentIndex() > 0 ? Qt::Key_Up : Qt::Key_Down);
+    QTest::qWait(500);
+    std::string current;
+    ASSERT_EQ(program.App().Save().SaveOPDFile(current), 0) << Shown();
+    ASSERT_NO_FATAL_FAILURE(ExpectAnalysisIsTheFile(program, dataPath));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, RunCutShort,
+                         testing::Values(CutRoad{Cut::EndRun, CutAt::JustPolled, "Idle"},
+                                         CutRoad{Cut::EndRun, CutAt::SeriesOpen, "Idle"},
+                                         CutRoad{Cut::LostInstrument, CutAt::SeriesOpen, "Unknown"}));
 
 }  // namespace

@@ -120,10 +120,11 @@ inline bool DiagnosticsNoteADroppedSet() {
 // The catalog's FAM/SYBR on filter set 1 (a plate setup file holds one selected fluor).
 inline constexpr std::int32_t kFam = 1;
 
-// `wells` standards from A1 on, 10^6 copies and tenfold less in each next well
-// (or samples of `sampleType`, such as pure dye); answers the path, empty on failure.
-inline std::string WritePlate(const std::string& name, std::int16_t wells,
-                              std::int32_t sampleType = platesetup::modPSUtils::kSampleTypeStandard) {
+// A plate of one well of each sample type of `types` from A1 on, 10^6 copies and
+// tenfold less in each next well; saved as "<name>.psm" in the user folder, answers
+// its path (empty on failure).
+inline std::string WritePlate(const std::string& name, const std::vector<std::int32_t>& types) {
+    const auto wells = static_cast<std::int16_t>(types.size());
     platesetup::PSDocRec plate;
     platesetup::modPSUtils::InitializePSDocRec(plate);
     plate.Header.PlateSetupUse = 1;
@@ -139,7 +140,7 @@ inline std::string WritePlate(const std::string& name, std::int16_t wells,
         well.WellIndex = w;
         platesetup::modPSUtils2::SetWellFluorsForExternalWellFactors(well, {1});
         well.Samples[0].SampleId = "S" + std::to_string(w + 1);
-        well.Samples[0].SampleTypeId = sampleType;
+        well.Samples[0].SampleTypeId = types[static_cast<std::size_t>(w)];
         well.Samples[0].Quantity = std::pow(10.0, 6 - w);
         well.Samples[0].ReplicateNumber = static_cast<std::int16_t>(w + 1);
     }
@@ -149,6 +150,12 @@ inline std::string WritePlate(const std::string& name, std::int16_t wells,
     const std::int32_t status = platesetup::modPSBufferMngr::SavePSDocRecAs(plate);
     protocol::modTOBufferMngr::CloseBuffer(plate.BufferHandle);
     return status == 0 ? plate.FilePath : std::string();
+}
+
+// `wells` standards (or samples of `sampleType`, such as pure dye).
+inline std::string WritePlate(const std::string& name, std::int16_t wells,
+                              std::int32_t sampleType = platesetup::modPSUtils::kSampleTypeStandard) {
+    return WritePlate(name, std::vector<std::int32_t>(static_cast<std::size_t>(wells), sampleType));
 }
 
 }  // namespace runroad

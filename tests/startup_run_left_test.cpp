@@ -86,14 +86,18 @@ TEST_F(ProgramStartUp, ARunLeftOnTheInstrumentIsToldAndStoppedOnlyWhenTheUserSay
             c.answer == mb::IdNo)
             << c.name;
         EXPECT_EQ(program.Run().IsProtocolRunning(0), c.answer == mb::IdNo) << c.name;
+        // The head-status poll watches the run let go on.
+        EXPECT_EQ(program.RunTimeCentral().tmrGetHeadStatus.Enabled(), c.answer == mb::IdNo) << c.name;
 
-        // The run let go on ends on the instrument: nothing waits any longer.
+        // The run let go on ends on the instrument: the poll sees it, nothing waits any longer.
         common::SetLibrarySystemTimeClock(clock);
         for (int i = 0; i < 100 && HeadState(cycler) == simulator::HeadRun::Running; ++i)
             cycler.Advance(600'000);
         ASSERT_NE(HeadState(cycler), simulator::HeadRun::Running) << c.name;
         clock.Advance(1000);
+        program.RunTimeCentral().tmrGetHeadStatus.Tick();
         EXPECT_FALSE(program.Run().IsProtocolRunning(0)) << c.name;
+        EXPECT_FALSE(program.RunTimeCentral().tmrGetHeadStatus.Enabled()) << c.name;
         EXPECT_EQ(program.Run().SlotRec(2).State, common::SlotIdle) << c.name;
         common::SetLibrarySystemTimeSource(nullptr);
         platform::SetUi(nullptr);

@@ -49,9 +49,19 @@ protected:
     void StopTcsim(int signal) {
         if (tcsim_ <= 0) return;
         ::kill(tcsim_, signal);
+        // A suspended tcsim ends too.
+        if (signal != SIGKILL) ::kill(tcsim_, SIGCONT);
         int status = 0;
         ::waitpid(tcsim_, &status, 0);
         tcsim_ = -1;
+    }
+    // tcsim suspended: its terminal stays open and answers nothing, as an instrument
+    // switched off at the end of its cable.
+    void SilenceTcsim() {
+        if (tcsim_ <= 0) return;
+        ::kill(tcsim_, SIGSTOP);
+        int status = 0;
+        ::waitpid(tcsim_, &status, WUNTRACED);
     }
 
     // The Qt event loop, and with it the program's poll timer, until `done` or

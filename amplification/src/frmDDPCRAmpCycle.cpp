@@ -504,6 +504,11 @@ std::int32_t frmDDPCRAmpCycle::CreateChartAC(std::int16_t head, std::int16_t cou
         optBaseline = {autoBaseline, !autoBaseline};
         const bool autoThreshold = Analyst().QueryAutoThresholdState() != 0;
         optThreshold = {autoThreshold, !autoThreshold};
+        // The options chosen by the program show their boxes as a click does: the
+        // cycles and the typed threshold only for User Defined, whatever file was
+        // shown before.
+        BaseLineControlsVisibleInVisible(!optBaseline[0]);
+        if (!m_bChangingDisplayMode) ThresholdControlsVisibleInvisible(!optThreshold[0]);
         g_bSuppressBaselineOptionClick = g_bSuppressThresholdOptionClick = false;
         Changed.Raise();
         return 0;

@@ -161,8 +161,9 @@ frmDDPCRAmpCycleView::frmDDPCRAmpCycleView(frmDDPCRAmpCycle& form, const common:
     begin->setToolTip("Enter beginning cycle for baseline normalization.");
     begin->setObjectName("txtTCCBaseLineCyclesBegin");
     begin_ = begin;
-    auto* to = WhiteLabel("to", dataAndTCC_);
-    Place(to, 1400, 810, 500, 255);
+    to_ = WhiteLabel("to", dataAndTCC_);
+    to_->setObjectName("lblTCCBaseLineCyclesTo");
+    Place(to_, 1400, 810, 500, 255);
     auto* end =
         new common::ui::TextBoxView(form_.m_TCCBaseLineCyclesEnd, form_.txtTCCBaseLineCyclesEnd, dataAndTCC_);
     Place(end, 2100, 780, 615, 330);
@@ -557,6 +558,7 @@ void frmDDPCRAmpCycleView::Refresh() {
     begin_->setVisible(form_.txtBeginState.visible);
     begin_->setEnabled(form_.txtBeginState.enabled);
     end_->setVisible(form_.txtEndState.visible);
+    to_->setVisible(form_.txtBeginState.visible && form_.txtEndState.visible);
     end_->setEnabled(form_.txtEndState.enabled);
     override_->setVisible(form_.txtOverrideState.visible);
     override_->setEnabled(form_.txtOverrideState.enabled);

@@ -87,6 +87,8 @@ private:
     QLabel* computedThreshold_ = nullptr;
     QWidget* begin_ = nullptr;
     QWidget* end_ = nullptr;
+    // The word between the two cycle boxes, shown with them.
+    QLabel* to_ = nullptr;
     QWidget* override_ = nullptr;
     QWidget* recalc_ = nullptr;
     QComboBox* mode_ = nullptr;

@@ -2,6 +2,7 @@
 // readings complete, filters and deconvolves them, extends the means, fits the
 // baselines once enough cycles are closed and builds the chart's new points.
 #include "analysis/amp_analysis.h"
+#include "analysis/data_analyst.h"
 
 #include "common/checked_index.h"
 #include "common/diagnostics_log.h"
@@ -281,55 +282,63 @@ std::int32_t AmpAnalysis::AnalyseLoadedData(std::int16_t head, bool openedFile) 
     return result;
 }
 
+std::int32_t AmpAnalysis::ReadFileForAnalysis(const std::string& fileName, ODFileRead& read) {
+    return common::Trapped("UpdatePCRChartFromFile", [&]() -> std::int32_t {
+        if (const std::int32_t status = analyst_->ReadODMasterRecFile(fileName, read)) return status;
+        if (read.rec.DataCount > 0) return 0;
+        common::modRaiseErr::Raise_ERROR_NO_DATA_READINGS("UpdatePCRChartFromFile", fileName, false);
+        return ampstatus::kNoDataReadings;
+    });
+}
+
 std::int32_t AmpAnalysis::UpdatePCRChartFromFile(std::int16_t head, const std::string& fileName) {
+    ODFileRead read;
+    if (const std::int32_t status = ReadFileForAnalysis(fileName, read)) return status;
+    return UpdatePCRChartFromRead(head, std::move(read));
+}
+
+std::int32_t AmpAnalysis::UpdatePCRChartFromRead(std::int16_t head, ODFileRead&& read) {
     return common::Trapped("UpdatePCRChartFromFile", [&]() -> std::int32_t {
         services_.run->ClearProtocolStatusWord();
         opticaldata::ODDocRec& rec = analyst_->Record();
-        opticaldata::modDAUtils::ClearODMasterRec(rec);
-        std::int32_t result = analyst_->OpenODMasterRec(head, fileName);
-        if (result == 0 && rec.DataCount <= 0) {
-            result = ampstatus::kNoDataReadings;
-            common::modRaiseErr::Raise_ERROR_NO_DATA_READINGS("UpdatePCRChartFromFile", fileName, false);
-        }
+        analyst_->TakeODMasterRec(std::move(read));
         if (windows_.library->LibraryCalledFromCalibration()) {
             std::vector<std::string> names;
             analyst_->PopulateWellsInfoFluorName("Calibration", names);
             windows_.wellLists->SetWellsInfoFluorNames(names);
         }
         AnalysisState& state = analyst_->State();
-        if (result == 0) {
-            services_.wellFactors->LogWellFactors();
-            services_.camera->LoadCameraPreferencesRec();
-            const std::int16_t use = rec.PSDoc.Header.PlateSetupUse;
-            if (rec.Version < "01.20") {
-                services_.coordinator->SetPCRDyeLayerToFirstReporter();
-                InitPCRDataAnalysisRec(use, state.DataAnalysis.SettingsInitialized == 0, true);
-                analyst_->SetPCRDataAnalysisRecForReadingSelectRealTime();
-                analyst_->InitActiveWellRec();
-                InitUserDataAnalysisRec();
-                state.DataAnalysis.AnalysisMode = mode::kBaselineSubtractedCurveFit;
-                state.BaseLine.AutoBaseLine = -1;
-                state.BaseLine.AutoThreshold = -1;
-                state.DataAnalysis.DisplayMode = kDisplaySinglePoint;
-                state.BaseLine.ThresholdOverride = kNoThreshold;
-                ResetAutoBaselineThresholdSettings();
-                services_.userSettings->CallUpdateUserDataAnalysisRec();
-            } else {
-                auto& layers = rec.UserDataAnalysis.DyeLayerParams;
-                opticaldata::modDAUtils2::FilterPCRReadingSelectValues(rec, layers);
-                if (rec.Version < "01.21") {
-                    for (auto& layer : layers)
-                        opticaldata::modDAUtils2::InitMPDataAnalysisRecUserParams(layer.MPDA);
-                }
-                services_.coordinator->SetPCRDyeLayer(rec.UserDataAnalysis.CurrentDyeLayerIndex + 1);
-                InitPCRDataAnalysisRec(use, state.DataAnalysis.SettingsInitialized == 0, true);
-                RefreshPCRDARFromUserDataAnalysisRec(0);
+        services_.wellFactors->LogWellFactors();
+        services_.camera->LoadCameraPreferencesRec();
+        const std::int16_t use = rec.PSDoc.Header.PlateSetupUse;
+        if (rec.Version < "01.20") {
+            services_.coordinator->SetPCRDyeLayerToFirstReporter();
+            InitPCRDataAnalysisRec(use, state.DataAnalysis.SettingsInitialized == 0, true);
+            analyst_->SetPCRDataAnalysisRecForReadingSelectRealTime();
+            analyst_->InitActiveWellRec();
+            InitUserDataAnalysisRec();
+            state.DataAnalysis.AnalysisMode = mode::kBaselineSubtractedCurveFit;
+            state.BaseLine.AutoBaseLine = -1;
+            state.BaseLine.AutoThreshold = -1;
+            state.DataAnalysis.DisplayMode = kDisplaySinglePoint;
+            state.BaseLine.ThresholdOverride = kNoThreshold;
+            ResetAutoBaselineThresholdSettings();
+            services_.userSettings->CallUpdateUserDataAnalysisRec();
+        } else {
+            auto& layers = rec.UserDataAnalysis.DyeLayerParams;
+            opticaldata::modDAUtils2::FilterPCRReadingSelectValues(rec, layers);
+            if (rec.Version < "01.21") {
+                for (auto& layer : layers)
+                    opticaldata::modDAUtils2::InitMPDataAnalysisRecUserParams(layer.MPDA);
             }
-            analyst_->ValidateQCDataSelectionCriteria();
-            state.DataAnalysis.ExternalRME = windows_.library->LibraryUseExternalCalibration() ? -1 : 0;
-            state.DataAnalysis.AnalysisActive = -1;
-            result = AnalyseLoadedData(head, true);
+            services_.coordinator->SetPCRDyeLayer(rec.UserDataAnalysis.CurrentDyeLayerIndex + 1);
+            InitPCRDataAnalysisRec(use, state.DataAnalysis.SettingsInitialized == 0, true);
+            RefreshPCRDARFromUserDataAnalysisRec(0);
         }
+        analyst_->ValidateQCDataSelectionCriteria();
+        state.DataAnalysis.ExternalRME = windows_.library->LibraryUseExternalCalibration() ? -1 : 0;
+        state.DataAnalysis.AnalysisActive = -1;
+        const std::int32_t result = AnalyseLoadedData(head, true);
         state.DataAnalysis.AnalysisActive = 0;
         if (result != 0) {
             common::modUserMsg::AdviseUserErrorReturn("UpdatePCRChartFromFile", result);

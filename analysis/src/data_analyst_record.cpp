@@ -65,7 +65,7 @@ HeadRunState& DataAnalyst::HeadState(std::int16_t head) {
     return heads_[static_cast<std::size_t>(head)];
 }
 
-bool DataAnalyst::OpenRecoveredReadings(const std::string& path) {
+bool DataAnalyst::OpenRecoveredReadings(const std::string& path, ODDocRec& rec) {
     const std::string leftover = platform::files::NewerLeftoverSave(path);
     if (leftover.empty()) return false;
     ODDocRec candidate;
@@ -85,40 +85,55 @@ bool DataAnalyst::OpenRecoveredReadings(const std::string& path) {
     if (platform::Ui().MsgBox(question, platform::mb::YesNo | platform::mb::Question) != platform::mb::IdYes)
         return false;
     candidate.FilePath = path;
-    odmr_ = std::move(candidate);
+    rec = std::move(candidate);
     common::AddDiagnosticLine("Optical Data File: " + name + " opened with the recovered readings of " +
                               leftover.substr(leftover.find_last_of('/') + 1) + ".");
     return true;
 }
 
-std::int32_t DataAnalyst::OpenODMasterRec(std::int16_t /*head*/, const std::string& path) {
+std::int32_t DataAnalyst::ReadODMasterRecFile(const std::string& path, ODFileRead& read) {
+    read = {};
     if (path.empty()) return 1058;
     return common::TrappedFileBuffer("OpenODMasterRec", [&]() -> std::int32_t {
-        const bool recovered = OpenRecoveredReadings(path);
+        ODDocRec& rec = read.rec;
+        read.recovered = OpenRecoveredReadings(path, rec);
         std::int32_t status = 0;
-        if (!recovered) {
-            odmr_.FilePath = path;
-            status = files_->OpenODDocRec(odmr_);
+        if (!read.recovered) {
+            rec.FilePath = path;
+            status = files_->OpenODDocRec(rec);
             if (status != 0) return status;
-            status = opticaldata::modDAUtils2::TestForIllegalOPDFile(odmr_.StagePartition, path, true);
+            status = opticaldata::modDAUtils2::TestForIllegalOPDFile(rec.StagePartition, path, true);
             if (status != 0) return status;
         }
-        odmr_.PSDoc = odmr_.PSDocOriginal;
-        UpdatePSDocRecFromUDAR(*this);
-        if (odmr_.Version != "01.22") {
+        if (rec.Version != "01.22") {
+            // The conversion reads the plate setup's fluor count, which post-run edits never change.
+            rec.PSDoc = rec.PSDocOriginal;
             bool converted = false;
-            status = opticaldata::modDAUtils2::ConvertODFVersionToCurrent(converted, odmr_, true);
-        }
-        if (status == 0) {
-            // Recovered readings are not in the file until the user saves them.
-            odmr_.Dirty = recovered;
-            common::modTCUtilities::LogFileVersions(VersionsOf(odmr_));
-            if (odmr_.OriginalFileVersion >= "01.17") {
-                common::modTCUtilities::LogPlatformInfoBlock(odmr_.PlatformInfo, 2);
-            }
+            status = opticaldata::modDAUtils2::ConvertODFVersionToCurrent(converted, rec, true);
         }
         return status;
     });
+}
+
+void DataAnalyst::TakeODMasterRec(ODFileRead&& read) {
+    common::TrappedVoid("OpenODMasterRec", [&] {
+        odmr_ = std::move(read.rec);
+        odmr_.PSDoc = odmr_.PSDocOriginal;
+        UpdatePSDocRecFromUDAR(*this);
+        // Recovered readings are not in the file until the user saves them.
+        odmr_.Dirty = read.recovered;
+        common::modTCUtilities::LogFileVersions(VersionsOf(odmr_));
+        if (odmr_.OriginalFileVersion >= "01.17") {
+            common::modTCUtilities::LogPlatformInfoBlock(odmr_.PlatformInfo, 2);
+        }
+    });
+}
+
+std::int32_t DataAnalyst::OpenODMasterRec(std::int16_t /*head*/, const std::string& path) {
+    ODFileRead read;
+    const std::int32_t status = ReadODMasterRecFile(path, read);
+    if (status == 0) TakeODMasterRec(std::move(read));
+    return status;
 }
 
 std::int32_t DataAnalyst::SaveODMasterRec(std::int16_t /*head*/) {

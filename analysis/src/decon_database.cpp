@@ -384,11 +384,10 @@ void DeconvolutionLayer::GenerateRMEStatusDiagnostic() const {
         }
         common::AddDiagnosticLine("RMES: " + std::to_string(rmeStatus_.UpdatedCount) +
                                   " ODMR RME updated from external database.");
-        if (!rmeStatus_.Unreadable.empty()) {
+        if (rmeStatus_.AllPresent == 0) common::AddDiagnosticLine("RMES: One or more missing RME.");
+        // Which value was there but could not be read, on a line of its own.
+        if (!rmeStatus_.Unreadable.empty())
             common::AddDiagnosticLine("RMES: Unreadable RME value in RME.ini for " + rmeStatus_.Unreadable);
-        } else if (rmeStatus_.AllPresent == 0) {
-            common::AddDiagnosticLine("RMES: One or more missing RME.");
-        }
     });
 }
 

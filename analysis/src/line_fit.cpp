@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace analysis {
 
@@ -60,6 +61,10 @@ std::int32_t ColumnMeanSD(std::span<const double> values, double& mean, double& 
     for (double v : values) ss += (v - m) * (v - m);
     mean = m;
     sd = values.size() < 2 ? 0.0 : std::sqrt(ss / static_cast<double>(values.size() - 1));
+    // Threshold cycles and readings are single-precision figures: replicates that
+    // read alike differ only in their last bits or in the rounding of the sum.
+    constexpr double kSinglePrecisionNoise = 16.0 * std::numeric_limits<float>::epsilon();
+    if (sd <= kSinglePrecisionNoise * std::fabs(m)) sd = 0.0;
     return 0;
 }
 

@@ -155,6 +155,18 @@ void Extend(StdCurvePlotRangeRec& range, Point& point) {
     range.YMax = std::max(range.YMax, point.Ct);
 }
 
+// A point this close to an edge of the plot (a share of the axis) would show half its
+// marker, as a standard of 10 copies on a range from log 1 does: that side of the axis
+// moves out one more step.
+constexpr double kMarkerRoom = 0.04;
+
+void RoomForMarkers(double lowest, double highest, double step, double& min, double& max) {
+    if (!(lowest <= highest)) return;  // no counted point
+    const double room = kMarkerRoom * (max - min);
+    if (lowest - min < room) min -= step;
+    if (max - highest < room) max += step;
+}
+
 }  // namespace
 
 bool IsStdPointListed(PCRStdPointRec& point) {
@@ -265,11 +277,15 @@ void DetermineStdCurveDataRange(StdCurvePlotRangeRec& range, PCRStdCurveDataRec&
 }
 
 void DetermineStdCurvePlotRange(StdCurvePlotRangeRec& range, PCRStdCurveDataRec& data) {
-    DetermineStdCurveDataRange(range, data);
-    range.XMin = std::floor(range.XMin);
-    range.XMax = std::floor(range.XMax) + 1.0;
-    range.YMin = std::trunc(range.YMin / 5.0) * 5.0;
-    range.YMax = (std::trunc(range.YMax / 5.0) + 1.0) * 5.0;
+    StdCurvePlotRangeRec points;
+    DetermineStdCurveDataRange(points, data);
+    range = points;
+    range.XMin = std::floor(points.XMin);
+    range.XMax = std::floor(points.XMax) + 1.0;
+    range.YMin = std::trunc(points.YMin / 5.0) * 5.0;
+    range.YMax = (std::trunc(points.YMax / 5.0) + 1.0) * 5.0;
+    RoomForMarkers(points.XMin, points.XMax, 1.0, range.XMin, range.XMax);
+    RoomForMarkers(points.YMin, points.YMax, 5.0, range.YMin, range.YMax);
 }
 
 std::int32_t GenStdCurveLineEndPoints(const DataAnalyst& analyst, PCRStdCurveDataRec& data) {

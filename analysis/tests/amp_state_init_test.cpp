@@ -283,12 +283,16 @@ TEST_F(FileAnalysisTest, AFileOlderThan0120OpensInCurveFitModeWithAutomaticThres
     EXPECT_EQ(std::count(f.windows.log.begin(), f.windows.log.end(), "UpdateChartAC 2"), 0);
 }
 
-TEST_F(FileAnalysisTest, AFileWithoutReadingsIs1299AndTheUserIsTold) {
+// The file is refused before the data in memory change, in one box naming it.
+TEST_F(FileAnalysisTest, AFileWithoutReadingsIs1299AndTheUserIsToldOnce) {
     common::testing::Capture capture;
     readings = 0;
+    f.analyst.Record().FilePath = "open.odm";
     EXPECT_EQ(f.amp.UpdatePCRChartFromFile(0, "empty.odm"), 1299);
-    ASSERT_FALSE(capture.boxes().empty());
-    EXPECT_EQ(capture.boxes().back().text, "UpdatePCRChartFromFile: Error return = 1299");
+    ASSERT_EQ(capture.boxes().size(), 1u);
+    EXPECT_NE(capture.boxes()[0].text.find("empty.odm"), std::string::npos) << capture.boxes()[0].text;
+    EXPECT_NE(capture.boxes()[0].text.find("contains no data readings"), std::string::npos);
+    EXPECT_EQ(f.analyst.Record().FilePath, "open.odm");
     EXPECT_EQ(f.DA().AnalysisActive, 0);
 }
 

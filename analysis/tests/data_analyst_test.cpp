@@ -196,6 +196,11 @@ TEST_F(DataAnalystTest, OpenConvertsEveryVersionButOnePointTwentyTwo) {
             rec.PSDocOriginal.Header.SelFluorCount = 1;
         };
         EXPECT_EQ(a.OpenODMasterRec(0, "/d/v.odm"), c.status);
+        if (c.status != 0) {
+            // A file that cannot be converted leaves the record as it was.
+            EXPECT_TRUE(a.Record().FilePath.empty());
+            continue;
+        }
         EXPECT_EQ(a.Record().OpticalDataList[0].Header.ReadingGroup, c.firstGroup);
     }
 }

@@ -329,11 +329,12 @@ TEST_F(DeconDbTest, UnreadableElementAndSingularMatrix) {
               "HEX: 485/20_!_530/30.\r\nRME.ini may be corrupted.\r\n"
               "Repeat the calibration for the dyes used on the plate or restore \r\nRME.ini from a recent "
               "backup.");
-    // The log says the value was there but unreadable, and which one.
+    // The log keeps its missing-element line and says which value was there but unreadable.
     EXPECT_EQ(passes.decon.RMEStatus().AllPresent, 0);
     EXPECT_EQ(RMESLines(),
               (std::vector<std::string>{"RMES: RME read exclusively from external database.",
                                         "RMES: 1 ODMR RME updated from external database.",
+                                        "RMES: One or more missing RME.",
                                         "RMES: Unreadable RME value in RME.ini for HEX: 485/20_!_530/30."}));
 
     SetIniRME(1.0, 2.0, 0.5, 1.0);  // rows proportional: no inverse

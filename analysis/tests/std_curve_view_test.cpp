@@ -67,6 +67,40 @@ TEST(StdCurveReplicates, GroupStatisticsOverActiveMembersOnly) {
     EXPECT_DOUBLE_EQ(data.UnknownPoints[1].MeanCt, 22.5);
 }
 
+// Replicates whose threshold cycles read alike: the spread of their last bits, or of
+// the rounding of their sum, is no spread; a spread the grid shows is kept.
+TEST(StdCurveReplicates, RoundingNoiseIsNoSpread) {
+    const double ct = 13.2;
+    const double ulp = static_cast<double>(std::nextafter(13.2f, 20.0f) - 13.2f);
+    struct Case {
+        std::vector<double> cts;
+        double sd;  // expected; < 0: the plain sample SD
+    } cases[] = {
+        {{ct, ct, ct}, 0.0},
+        {{ct, ct + ulp, ct}, 0.0},  // single-precision neighbours
+        {{30.24, 30.24 + 1e-7, 30.24 - 1e-7, 30.24}, 0.0},
+        {{ct, ct + 0.001}, -1.0},  // 7.07E-04 shows
+        {{ct, ct + 0.05, ct - 0.05}, -1.0},
+    };
+    for (const Case& c : cases) {
+        std::vector<PCRStdPointRec> points;
+        for (std::size_t i = 0; i < c.cts.size(); ++i)
+            points.push_back(Std(static_cast<std::int16_t>(i), 10, c.cts[i], 1));
+        for (auto& p : points) sc::IsStdPointActive(p);
+        std::vector<ReplicateOrderRec> order;
+        sc::CreateSortedStdReplicateList(order, points);
+        ASSERT_EQ(sc::ComputeStdDevForStdReplicates(points, order), 0);
+        double mean = 0.0;
+        for (double v : c.cts) mean += v;
+        mean /= static_cast<double>(c.cts.size());
+        double ss = 0.0;
+        for (double v : c.cts) ss += (v - mean) * (v - mean);
+        const double expected = c.sd >= 0.0 ? c.sd : std::sqrt(ss / static_cast<double>(c.cts.size() - 1));
+        EXPECT_EQ(points[0].SDCt, expected) << c.cts[1];
+        EXPECT_EQ(points[0].SDQuantity, 0.0);
+    }
+}
+
 TEST(StdCurveReplicates, RealTriplicatesMatchTheirPublishedSpread) {
     // AHCY, 15 copies, published instrument Cq of three replicates.
     std::vector<PCRStdPointRec> points = {Std(0, 15, 34.13, 1), Std(1, 15, 32.88, 1), Std(2, 15, 33.26, 1)};
@@ -165,6 +199,28 @@ TEST(StdCurveChart, PlotRangeRoundsOutward) {
     data.StdPoints[0].Ct = 35.0;
     sc::DetermineStdCurvePlotRange(range, data);
     EXPECT_EQ(range.YMax, 40.0);
+}
+
+// A standard of a whole decade or a Ct on a multiple of 5 would sit on the plot's edge
+// with half its marker cut: that side moves out one step; a point clear of it does not.
+TEST(StdCurveChart, PlotRangeLeavesRoomForTheMarkersAtItsEdges) {
+    struct Case {
+        double lowLog, highLog, lowCt, highCt;
+        StdCurvePlotRangeRec range;
+    } cases[] = {
+        {1.0, 7.0, 13.2, 33.7, {0.0, 8.0, 10.0, 35.0}},   // ten copies on log 1
+        {2.0, 3.0, 15.0, 19.9, {1.0, 4.0, 10.0, 25.0}},   // log 2 and Ct 15; 19.9 just under 20
+        {2.1, 3.95, 16.0, 34.4, {2.0, 5.0, 15.0, 40.0}},  // 3.95 near 4, 34.4 near 35
+        {1.2, 4.0, 17.3, 31.0, {1.0, 5.0, 15.0, 35.0}},   // clear of every edge
+    };
+    for (const Case& c : cases) {
+        PCRStdCurveDataRec data;
+        data.StdPoints = {Std(0, std::pow(10.0, c.lowLog), c.highCt, 1),
+                          Std(1, std::pow(10.0, c.highLog), c.lowCt, 1)};
+        StdCurvePlotRangeRec range;
+        sc::DetermineStdCurvePlotRange(range, data);
+        EXPECT_EQ(range, c.range) << c.lowLog << ".." << c.highLog << ", " << c.lowCt << ".." << c.highCt;
+    }
 }
 
 TEST(StdCurveChart, Texts) {

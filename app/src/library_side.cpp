@@ -50,6 +50,12 @@ public:
         e_.analyst.SetPCRBaseLineThresholdParams(b.BaseLineBegin, b.BaseLineEnd, analysis::kNoThreshold,
                                                  b.Multiplier, b.UserDefinedThreshold);
     }
+    std::int32_t CheckDataFile(const std::string& path) override {
+        return e_.coordinator.CheckOPDFileForOpen(path);
+    }
+    std::int32_t PrepareDataFileOpen(const std::string& path) override {
+        return e_.coordinator.PrepareOPDFileOpen(path);
+    }
     std::int32_t LoadDAWithOPDFile(const std::string& path) override {
         // While a file opens, the chart windows' styles come from the default table.
         e_.traceStyles.g_bNewTraceStyles = true;

@@ -230,6 +230,7 @@ void Program::SetBusyPointer(common::BusyPointer& pointer) {
     amplification_->SetBusyPointer(pointer);
     meltCurve_->SetBusyPointer(pointer);
     endPoint_->SetBusyPointer(pointer);
+    run_->RunPrep().SetBusyPointer(pointer);
 }
 
 std::vector<RoleEntry> Program::Roles() {
@@ -301,6 +302,7 @@ std::vector<RoleEntry> Program::Roles() {
     add("Amplification.busyPointer", common::IsNullRole(amplification_->BusyPointerRole()));
     add("Melt.busyPointer", common::IsNullRole(meltCurve_->BusyPointerRole()));
     add("EndPoint.busyPointer", common::IsNullRole(endPoint_->BusyPointerRole()));
+    add("RunPrep.busyPointer", common::IsNullRole(run_->RunPrep().BusyPointerRole()));
     add("Melt.pendingWells", common::IsNullRole(meltCurve_->PendingWells()));
     add("Melt.amplification", common::IsNullRole(meltCurve_->AmplificationWindow()));
 

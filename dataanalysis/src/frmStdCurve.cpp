@@ -77,15 +77,16 @@ modDDPCRStdCurveFrm::modDDPCRStdCurveFrm(analysis::DataAnalyst& analyst, modOPDU
                                                            "Type",
                                                            "Identifier",
                                                            "Replicate #",
-                                                           "Threshold    Cycle (Ct)",
+                                                           "Threshold Cycle (Ct)",
                                                            "Log Starting Quantity",
-                                                           "Starting Quantity  (SQ)",
-                                                           "SQ       Mean",
-                                                           "SQ       Std. Dev.",
-                                                           "Ct       Mean",
-                                                           "Ct        Std. Dev.",
+                                                           "Starting Quantity (SQ)",
+                                                           "SQ Mean",
+                                                           "SQ Std. Dev.",
+                                                           "Ct Mean",
+                                                           "Ct Std. Dev.",
                                                            "Set Point"};
-    // Widths in characters: the headers break over two lines in the narrow cells.
+    // Widths in characters: the headers wrap between their words in the narrow cells,
+    // so single blanks part them (runs of blanks would show in a wider cell).
     static const double kWidths[kGridColumns + 1] = {5, 9, 12, 9, 10, 10, 10, 10, 10, 9, 10, 8};
     for (int c = 0; c <= kGridColumns; ++c) {
         if (c > 0) vaspreadPCRStdCurve.SetText(c, 0, kHeaders[c]);

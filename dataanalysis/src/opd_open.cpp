@@ -42,12 +42,33 @@ std::string RunDateText(const opticaldata::ODDocRec& rec) {
     return text;
 }
 
-std::int32_t modOPDUtils::LoadDAWithOPDFile(const std::string& path) {
+std::int32_t modOPDUtils::CheckOPDFileForOpen(const std::string& path) {
+    prepared_.reset();
     return Trapped("LoadDAWithOPDFile", [&]() -> std::int32_t {
+        PreparedOpen next{path, {}, false};
+        const std::int32_t status = amp_.ReadFileForAnalysis(path, next.read);
+        if (status == kStatusNotParvexFile || status == kStatusMultipleFluors) {
+            // The header refusals the reader keeps to itself (the file changed after its preview).
+            const std::string name = path.substr(path.find_last_of('/') + 1);
+            platform::Ui().MsgBox(
+                status == kStatusNotParvexFile
+                    ? "Unable to open selected data file, " + name + ", because it is not a Parvex file."
+                    : name + " has multiple fluors loaded.  This is not a valid data file.",
+                platform::mb::OKOnly | platform::mb::Exclamation);
+        }
+        if (status == 0) prepared_ = std::move(next);
+        return status;
+    });
+}
+
+std::int32_t modOPDUtils::PrepareOPDFileOpen(const std::string& path) {
+    const std::int32_t result = Trapped("LoadDAWithOPDFile", [&]() -> std::int32_t {
         // Whatever path asked for it: the running experiment's data stay.
         if (ProtocolRunning()) return kStatusProtocolRunning;
+        if (!prepared_ || prepared_->path != path) {
+            if (const std::int32_t status = CheckOPDFileForOpen(path)) return status;
+        }
         common::DAFault() = {};
-        links_.amp->ClearTCCGrid();
         links_.settings->CloseThresholdParamsWindow();
         if (analyst_.QueryODMasterRecDirtyState(kHead)) {
             if (links_.settings->GetAutoSaveStatus()) {
@@ -62,7 +83,28 @@ std::int32_t modOPDUtils::LoadDAWithOPDFile(const std::string& path) {
                     return kStatusCancelled;
                 }
             }
+            // Saved over the file to open: what opens is what the save wrote.
+            const bool savedOverIt = !analyst_.QueryODMasterRecDirtyState(kHead) &&
+                                     analyst_.QueryODMasterRecFileName(kHead) == path;
+            if (savedOverIt) {
+                if (const std::int32_t status = CheckOPDFileForOpen(path)) return status;
+            }
         }
+        prepared_->released = true;
+        return 0;
+    });
+    if (result != 0) prepared_.reset();
+    return result;
+}
+
+std::int32_t modOPDUtils::LoadDAWithOPDFile(const std::string& path) {
+    return Trapped("LoadDAWithOPDFile", [&]() -> std::int32_t {
+        if (!prepared_ || prepared_->path != path || !prepared_->released) {
+            if (const std::int32_t status = PrepareOPDFileOpen(path)) return status;
+        }
+        analysis::ODFileRead read = std::move(prepared_->read);
+        prepared_.reset();
+        links_.amp->ClearTCCGrid();
         links_.library->SetCleanAllVariables(true);
         links_.amp->CleanUp();
         links_.melt->CleanUp();
@@ -78,7 +120,7 @@ std::int32_t modOPDUtils::LoadDAWithOPDFile(const std::string& path) {
         // trace table; afterwards they keep what the trace style dialog sets.
         traces_.g_bNewTraceStyles = true;
         traces_.RebuildWellsInfoArr = true;
-        std::int32_t status = amp_.UpdatePCRChartFromFile(kHead, path);
+        std::int32_t status = amp_.UpdatePCRChartFromRead(kHead, std::move(read));
         traces_.RebuildWellsInfoArr = false;
         traces_.g_bNewTraceStyles = false;
         if (status != 0) return status;

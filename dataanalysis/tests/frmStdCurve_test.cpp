@@ -129,12 +129,13 @@ TEST_F(StdCurvePageTest, ADilutionSeriesGivesItsGridRangeTextsAndSeries) {
     };
     for (int r = 1; r <= 8; ++r)
         EXPECT_EQ(GridRow(r), expected[static_cast<std::size_t>(r - 1)]) << "row " << r;
-    EXPECT_EQ(page.vaspreadPCRStdCurve.Text(4, 0), "Threshold    Cycle (Ct)");
+    EXPECT_EQ(page.vaspreadPCRStdCurve.Text(4, 0), "Threshold Cycle (Ct)");
 
-    // Whole decades on X, multiples of 5 cycles on Y, the unknowns inside.
-    EXPECT_EQ(page.PlotRange(), (ZoomRangeRec{1, 6, 20, 40}));
+    // Whole decades on X, multiples of 5 cycles on Y, the unknowns inside; the standard
+    // of log 1 a decade clear of the left edge.
+    EXPECT_EQ(page.PlotRange(), (ZoomRangeRec{0, 6, 20, 40}));
     EXPECT_EQ(page.HomeRange(), page.PlotRange());
-    EXPECT_EQ(page.oc2dPCRStdCurve.Axis(ChartAxis::X).Min, 1.0);
+    EXPECT_EQ(page.oc2dPCRStdCurve.Axis(ChartAxis::X).Min, 0.0);
     EXPECT_EQ(page.oc2dPCRStdCurve.Axis(ChartAxis::Y).Max, 40.0);
     EXPECT_EQ(page.oc2dPCRStdCurve.Axis(ChartAxis::X).Title, "Log Starting Quantity, nanograms");
     EXPECT_EQ(page.oc2dPCRStdCurve.Axis(ChartAxis::Y).Title, "Threshold Cycle");
@@ -249,7 +250,7 @@ TEST_F(StdCurvePageTest, ZoomOutStepsDoubleTheSpanInsideTheHomeRange) {
     for (const Case& c : std::vector<Case>{
              {"about the centre", {3, 4, 28, 30}, {2.5, 4.5, 27, 31}, true},
              {"clamped on one side", {1.5, 2.5, 21, 23}, {1, 3, 20, 24}, true},
-             {"reaches home", {1.5, 5.5, 21, 39}, {1, 6, 20, 40}, false},
+             {"reaches home", {1.5, 5.5, 21, 39}, {0, 6, 20, 40}, false},
              {"beyond home keeps max above min", {7, 8, 28, 30}, {6.5, 7.5, 27, 31}, true},
          }) {
         SCOPED_TRACE(c.what);
@@ -273,7 +274,7 @@ TEST_F(StdCurvePageTest, CtrlZStepsOutTwicePerKeystrokeOnlyWhenZoomedWithCtrlAlo
     CtrlZ();  // down and up: two steps
     EXPECT_EQ(page.PlotRange(), (ZoomRangeRec{2.5, 4.5, 27.5, 31.5}));
     CtrlZ();
-    EXPECT_EQ(page.PlotRange(), (ZoomRangeRec{1, 6, 21.5, 37.5}));
+    EXPECT_EQ(page.PlotRange(), (ZoomRangeRec{0, 6, 21.5, 37.5}));
     EXPECT_TRUE(data.bStandardCurveAxisZoomFlag);
     CtrlZ();
     EXPECT_EQ(page.PlotRange(), page.HomeRange());
@@ -300,7 +301,7 @@ TEST_F(StdCurvePageTest, RestoreReturnsHomeOnlyFromAZoomedChart) {
     EXPECT_FALSE(page.mnuDataQRestoreGraph.checked);
     page.oc2dPCRStdCurve_KeyPress('R');
     EXPECT_EQ(page.PlotRange(), page.HomeRange());
-    EXPECT_EQ(page.oc2dPCRStdCurve.Axis(ChartAxis::X).Min, 1.0);
+    EXPECT_EQ(page.oc2dPCRStdCurve.Axis(ChartAxis::X).Min, 0.0);
     EXPECT_FALSE(data.bStandardCurveAxisZoomFlag);
     EXPECT_FALSE(page.mnuDataQRestoreGraph.enabled);
 

@@ -1,8 +1,14 @@
 #include "analysis/data_analyst.h"
 #include "common/fault_services.h"
+#include "od_fixture.h"
 #include "opd_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace dataanalysis {
 namespace {
@@ -105,63 +111,139 @@ protected:
     WindowLog windows;
 };
 
-// The data in memory carry unsaved changes; the open itself fails (1049) so the
-// test sees how far each answer lets it go.
-TEST_F(OpeningData, TheSaveQuestionDecidesWhetherTheNewFileIsOpened) {
+// The new file reads as one PCR reading of the open plate; what the analysis then
+// makes of it is no concern of these tests.
+class OpeningAFile : public OpeningData {
+protected:
+    OpeningAFile() {
+        const opticaldata::PSDocRec plate = amp.analyst.Record().PSDocOriginal;
+        amp.files.onOpen = [plate](opticaldata::ODDocRec& rec) {
+            rec.Version = "02.00";
+            rec.PSDocOriginal = plate;
+            rec.OpticalDataList = {opticaldata::testing::Reading(1, 1, 1, 1)};
+            rec.DataCount = 1;
+            rec.QCDataCount = 1;
+        };
+        amp.analyst.Record().FilePath = "/tmp/old.odm";
+    }
+    // The data in memory were let go for the new file.
+    bool LetGo() const {
+        return std::find(windows.log.begin(), windows.log.end(), "library reset") != windows.log.end();
+    }
+};
+
+// The data in memory carry unsaved changes: each answer decides whether they go.
+TEST_F(OpeningAFile, TheSaveQuestionDecidesWhetherTheNewFileIsOpened) {
     struct Case {
         const char* name;
         std::vector<int> answers;
         std::optional<std::string> dialog;
-        std::int32_t status;
-        bool opened;
+        bool letGo;
         std::size_t saves;
     };
     const Case cases[] = {
-        {"No", {platform::mb::IdNo}, std::nullopt, 1049, true, 0},
-        {"Cancel", {platform::mb::IdCancel}, std::nullopt, kStatusCancelled, false, 0},
-        {"Yes, dialog cancelled", {platform::mb::IdYes}, std::nullopt, kStatusCancelled, false, 0},
-        {"Yes, saved", {platform::mb::IdYes}, std::string("/tmp/kept.odm"), 1049, true, 1},
+        {"No", {platform::mb::IdNo}, std::nullopt, true, 0},
+        {"Cancel", {platform::mb::IdCancel}, std::nullopt, false, 0},
+        {"Yes, dialog cancelled", {platform::mb::IdYes}, std::nullopt, false, 0},
+        {"Yes, saved", {platform::mb::IdYes}, std::string("/tmp/kept.odm"), true, 1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         amp.files.opened.clear();
         amp.files.saved.clear();
-        amp.files.openStatus = 1049;
+        windows.log.clear();
+        amp.analyst.Record().FilePath = "/tmp/old.odm";
         amp.analyst.SetODMasterRecDirtyState(true);
         capture.ui.ui.boxes.clear();
         for (int a : c.answers) capture.ui.ui.boxAnswers.push_back(a);
         capture.ui.ui.dialogAnswers.push_back(c.dialog);
-        EXPECT_EQ(coordinator.LoadDAWithOPDFile("/tmp/new.odm"), c.status) << c.name;
-        EXPECT_EQ(!amp.files.opened.empty(), c.opened) << c.name;
-        EXPECT_EQ(amp.files.saved.size(), c.saves) << c.name;
-        ASSERT_FALSE(capture.boxes().empty()) << c.name;
+        const std::int32_t status = coordinator.LoadDAWithOPDFile("/tmp/new.odm");
+        // The new file was read before the question, once.
+        EXPECT_EQ(amp.files.opened, std::vector<std::string>{"/tmp/new.odm"});
+        EXPECT_EQ(amp.files.saved.size(), c.saves);
+        ASSERT_FALSE(capture.boxes().empty());
         EXPECT_EQ(capture.boxes()[0].text,
                   "The data file being analyzed contains unsaved changes. \r\n\r\n\r\nSAVE "
-                  "before opening a new file?")
-            << c.name;
-        // Only a file that was about to be opened disabled the Data Analysis button.
-        EXPECT_EQ(windows.buttonImage == "analysis_disabled", c.opened) << c.name;
+                  "before opening a new file?");
+        EXPECT_EQ(LetGo(), c.letGo);
+        // Only the data that went disabled the Data Analysis button.
+        EXPECT_EQ(windows.buttonImage == "analysis_disabled", c.letGo);
+        if (!c.letGo) {
+            EXPECT_EQ(status, kStatusCancelled);
+            EXPECT_EQ(amp.analyst.Record().FilePath, "/tmp/old.odm");
+            EXPECT_TRUE(amp.analyst.QueryODMasterRecDirtyState(0));
+            EXPECT_TRUE(std::find(ampWindow.log.begin(), ampWindow.log.end(), "ClearTCCGrid") ==
+                        ampWindow.log.end());
+        } else {
+            EXPECT_EQ(amp.analyst.Record().FilePath, "/tmp/new.odm");
+        }
         windows.buttonImage = "analysis_normal";
+        ampWindow.log.clear();
         capture.ui.ui.dialogAnswers.clear();
         capture.ui.ui.boxAnswers.clear();
     }
 }
 
-TEST_F(OpeningData, CleanDataAreReplacedWithoutAQuestion) {
-    amp.files.openStatus = 1049;
-    amp.analyst.SetODMasterRecDirtyState(false);
-    EXPECT_EQ(coordinator.LoadDAWithOPDFile("/tmp/new.odm"), 1049);
-    EXPECT_EQ(amp.files.opened.size(), 1u);
-    EXPECT_EQ(windows.log.front(), "settings closed");
+// A file that does not read is refused before anything of the data in memory
+// changes: no save question for their unsaved changes, nothing cleared.
+TEST_F(OpeningAFile, AFileThatDoesNotReadLeavesTheDataInMemoryAlone) {
+    struct Case {
+        const char* name;
+        std::int32_t openStatus;
+        std::int32_t readings;
+    };
+    const Case cases[] = {{"damaged", 1061, 1}, {"without readings", 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        windows.log.clear();
+        ampWindow.log.clear();
+        capture.ui.ui.boxes.clear();
+        amp.analyst.SetODMasterRecDirtyState(true);
+        amp.files.openStatus = c.openStatus;
+        amp.files.onOpen = [&c](opticaldata::ODDocRec& rec) { rec.DataCount = c.readings; };
+        const std::int32_t status = coordinator.LoadDAWithOPDFile("/tmp/new.odm");
+        EXPECT_EQ(status, c.openStatus != 0 ? c.openStatus : 1299);
+        EXPECT_FALSE(LetGo());
+        EXPECT_TRUE(windows.log.empty()) << windows.log.front();
+        EXPECT_TRUE(ampWindow.log.empty()) << ampWindow.log.front();
+        EXPECT_EQ(windows.buttonImage, "analysis_normal");
+        EXPECT_EQ(amp.analyst.Record().FilePath, "/tmp/old.odm");
+        EXPECT_TRUE(amp.analyst.QueryODMasterRecDirtyState(0));
+        // The fake reader says nothing; the file without readings is told once.
+        for (const auto& box : capture.boxes())
+            EXPECT_EQ(box.text.find("Error return"), std::string::npos) << box.text;
+        EXPECT_EQ(capture.boxes().size(), c.openStatus != 0 ? 0u : 1u);
+    }
 }
 
-TEST_F(OpeningData, AutoSaveThatFailsKeepsTheOldData) {
+TEST_F(OpeningAFile, CleanDataAreReplacedWithoutAQuestion) {
+    amp.analyst.SetODMasterRecDirtyState(false);
+    coordinator.LoadDAWithOPDFile("/tmp/new.odm");
+    EXPECT_EQ(amp.files.opened.size(), 1u);
+    EXPECT_EQ(windows.log.front(), "settings closed");
+    EXPECT_TRUE(LetGo());
+    for (const auto& box : capture.boxes()) EXPECT_EQ(box.text.find("SAVE"), std::string::npos) << box.text;
+}
+
+TEST_F(OpeningAFile, AutoSaveThatFailsKeepsTheOldData) {
     amp.analyst.SetODMasterRecDirtyState(true);
-    amp.analyst.Record().FilePath = "/tmp/old.odm";
     amp.files.saveStatus = 1116;
     windows.autoSave = true;
     EXPECT_NE(coordinator.LoadDAWithOPDFile("/tmp/new.odm"), 0);
-    EXPECT_TRUE(amp.files.opened.empty());
+    EXPECT_FALSE(LetGo());
     EXPECT_EQ(amp.analyst.Record().FilePath, "/tmp/old.odm");
+}
+
+// Saving over the very file to open: what opens is what the save wrote.
+TEST_F(OpeningAFile, SavingOverTheFileToOpenOpensWhatWasSaved) {
+    amp.analyst.SetODMasterRecDirtyState(true);
+    capture.ui.ui.boxAnswers.push_back(platform::mb::IdYes);
+    capture.ui.ui.boxAnswers.push_back(platform::mb::IdYes);  // overwrite it
+    capture.ui.ui.dialogAnswers.push_back(std::string("/tmp/new.odm"));
+    coordinator.LoadDAWithOPDFile("/tmp/new.odm");
+    ASSERT_EQ(amp.files.saved.size(), 1u);
+    EXPECT_EQ(amp.files.opened, (std::vector<std::string>{"/tmp/new.odm", "/tmp/new.odm"}));
+    EXPECT_TRUE(LetGo());
 }
 
 TEST_F(OpeningData, NothingOpensWhileAProtocolRuns) {
@@ -172,12 +254,11 @@ TEST_F(OpeningData, NothingOpensWhileAProtocolRuns) {
     common::SetRunServices(previous);
 }
 
-TEST_F(OpeningData, TheUnknownsQuantitiesGoWithTheOldData) {
+TEST_F(OpeningAFile, TheUnknownsQuantitiesGoWithTheOldData) {
     analysis::PCRStdCurveDataRec curve;
     curve.UnknownPoints.resize(1);
     curve.UnknownPoints[0].WellIndex = 1;
     coordinator.AcceptUknQuantityData(curve);
-    amp.files.openStatus = 1049;
     coordinator.LoadDAWithOPDFile("/tmp/new.odm");
     EXPECT_TRUE(coordinator.UknQuantityList().empty());
     coordinator.AcceptUknQuantityData(curve);

@@ -15,8 +15,9 @@ constexpr double kIdentifierMinWidth = 13.75;
 constexpr double kHeaderRowPoints = 25.5;
 constexpr int kAutoSizeRows = 24;
 
+// Averages of wells around zero read "0", never "-0".
 std::string Whole(double value) {
-    return Format(value, "#0");
+    return platform::vb::FormatUnsignedZero(value, "#0");
 }
 }  // namespace
 

@@ -60,6 +60,26 @@ void frmEndPointAnalysis::InitializeTextBoxControls() {
 void frmEndPointAnalysis::InitializeAnalysisSettings() {
     m_bUpdatingControls = true;
     CEndPointCalculator& calc = *m_epcCalculator;
+    calc.SetAnalysisMethod(kMethodPositives);
+    calc.SetNumberOfRanks(10);
+    calc.SetEndCyclesToAverage(5);
+    m_crcColorCalculator->SetHighScheme(kSchemeGreen);
+    m_crcColorCalculator->SetLowScheme(kSchemeOrange);
+    SelectColorSchemePanel(kSchemeOrange + 1);
+    m_crcColorCalculator->SetNumberOfRanks(10);
+    lblMinRFUvalue = platform::vb::FormatUnsignedZero(calc.MinimumRFU(), "#0");
+    lblMaxRFUValue = platform::vb::FormatUnsignedZero(calc.MaximumRFU(), "#0");
+    SetNumRanksPanelColor();
+    m_ctxtEPACyclesToAverage.Max = calc.NumberOfAmpCyclePointsPerSeries();
+    const bool wasSorting = chkbxSortDataByCall;
+    m_bSortDataByCall = false;
+    chkbxSortDataByCall = false;
+    if (wasSorting) chkbxSortDataByCall_Click();
+    m_amSavedMethod = calc.AnalysisMethod();
+    optEPAMethod_Click(m_amSavedMethod);
+    // The tolerance last: a share of this file's range under the method and cycles
+    // just set, never of the range that the analysis before left.
+    m_bUpdatingControls = true;
     switch (calc.ToleranceCalculationMethod()) {
         case kToleranceRFUs: {
             // 10 % of the range, kept in RFUs.
@@ -79,23 +99,6 @@ void frmEndPointAnalysis::InitializeAnalysisSettings() {
         default:
             break;
     }
-    calc.SetAnalysisMethod(kMethodPositives);
-    calc.SetNumberOfRanks(10);
-    calc.SetEndCyclesToAverage(5);
-    m_crcColorCalculator->SetHighScheme(kSchemeGreen);
-    m_crcColorCalculator->SetLowScheme(kSchemeOrange);
-    SelectColorSchemePanel(kSchemeOrange + 1);
-    m_crcColorCalculator->SetNumberOfRanks(10);
-    lblMinRFUvalue = Format(calc.MinimumRFU(), "#0");
-    lblMaxRFUValue = Format(calc.MaximumRFU(), "#0");
-    SetNumRanksPanelColor();
-    m_ctxtEPACyclesToAverage.Max = calc.NumberOfAmpCyclePointsPerSeries();
-    const bool wasSorting = chkbxSortDataByCall;
-    m_bSortDataByCall = false;
-    chkbxSortDataByCall = false;
-    if (wasSorting) chkbxSortDataByCall_Click();
-    m_amSavedMethod = calc.AnalysisMethod();
-    optEPAMethod_Click(m_amSavedMethod);
     m_bUpdatingControls = false;
 }
 

@@ -125,6 +125,35 @@ TEST_F(EndPointWindowTest, NewDataFillTheSheetWithDefaults) {
     EXPECT_FALSE(window.m_picEPAReports.PictureEnabled());
 }
 
+// The defaults of a new file take 10 % of the range of its own data, under the
+// method it is shown with, not under the one another analysis left.
+TEST_F(EndPointWindowTest, ANewFilesToleranceIsAShareOfItsOwnRange) {
+    struct Case {
+        bool sortingByCall;
+        std::int32_t method;
+        double tolerance;
+        const char* shown;
+    };
+    // Positives: 41000 - 1000; Non-Negatives (restored with sorting by call): 42000 - 1100.
+    const Case cases[] = {{false, kMethodPositives, 4000.0, "4000"},
+                          {true, kMethodNonNegatives, 4090.0, "4090"}};
+    for (const Case& c : cases) {
+        Open(ControlPlate());
+        window.optEPAMethod_Click(kMethodNonNegatives);
+        Type(window.m_ctxtEPACyclesToAverage, window.txtEPACyclesToAverage, "3");
+        if (c.sortingByCall) {
+            window.chkbxSortDataByCall = true;
+            window.chkbxSortDataByCall_Click();
+        }
+        Open(ControlPlate());
+        CEndPointCalculator& calc = window.Calculator();
+        EXPECT_EQ(calc.AnalysisMethod(), c.method) << c.sortingByCall;
+        EXPECT_EQ(calc.EndCyclesToAverage(), 5) << c.sortingByCall;
+        EXPECT_DOUBLE_EQ(calc.ToleranceSetting(), c.tolerance) << c.sortingByCall;
+        EXPECT_EQ(window.txtEPAToleranceValue.Text(), c.shown) << c.sortingByCall;
+    }
+}
+
 TEST_F(EndPointWindowTest, AScriptedSession) {
     Open(ControlPlate());
     // The user makes U4 a positive control by typing "p", then takes it back with a capital P.

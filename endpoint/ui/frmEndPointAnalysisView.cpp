@@ -92,6 +92,7 @@ frmEndPointAnalysisView::frmEndPointAnalysisView(frmEndPointAnalysis& form,
     for (int i = 0; i < 3; ++i) {
         auto* option = new QRadioButton(names[i], method);
         option->setStyleSheet(common::ui::kOptionOnDarkStripStyle);
+        option->setObjectName(QString("optEPAMethod%1").arg(i));
         methods_[static_cast<std::size_t>(i)] = option;
         methodRows->addWidget(option);
         connect(option, &QRadioButton::clicked, this, [this, i] {
@@ -161,16 +162,19 @@ QWidget* frmEndPointAnalysisView::buildSettings(const common::ui::PictureImages&
     auto* cycles =
         new common::ui::TextBoxView(form_.m_ctxtEPACyclesToAverage, form_.txtEPACyclesToAverage, panel);
     cycles->setAlignment(Qt::AlignRight);
+    cycles->setObjectName("txtEPACyclesToAverage");
     cycles_ = cycles;
     grid->addWidget(cycles, 0, 1);
     grid->addWidget(White("Number of Ranks", panel), 1, 0);
     auto* ranks = new common::ui::TextBoxView(form_.m_ctxtEPANumOfRanks, form_.txtEPANumOfRanks, panel);
     ranks->setAlignment(Qt::AlignRight);
     ranks->setMaxLength(2);
+    ranks->setObjectName("txtEPANumOfRanks");
     ranks_ = ranks;
     grid->addWidget(ranks, 1, 1);
     sortByCall_ = new QCheckBox("Sort Data by Call", panel);
     sortByCall_->setStyleSheet(common::ui::kCheckOnDarkStripStyle);
+    sortByCall_->setObjectName("chkbxSortDataByCall");
     connect(sortByCall_, &QCheckBox::clicked, this, [this](bool checked) {
         if (refreshing_.Active()) return;
         form_.chkbxSortDataByCall = checked;
@@ -200,6 +204,7 @@ QWidget* frmEndPointAnalysisView::buildSettings(const common::ui::PictureImages&
     auto* tolerance =
         new common::ui::TextBoxView(form_.m_ctxtEPAToleranceValue, form_.txtEPAToleranceValue, panel);
     tolerance->setAlignment(Qt::AlignRight);
+    tolerance->setObjectName("txtEPAToleranceValue");
     tolerance_ = tolerance;
     connect(tolerance, &QLineEdit::editingFinished, this, [this] { form_.txtEPAToleranceValue_LostFocus(); });
     grid->addWidget(White("Tolerance", panel), 1, 2);

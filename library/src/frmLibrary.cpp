@@ -300,40 +300,46 @@ void frmLibrary::m_picAnalyzeData_Click() {
 
 void frmLibrary::VPRDQuantification_Click() {
     common::TrappedVoid("VPRDQuantification_Click", [&] {
-        const std::int32_t status = LoadOPD();
-        if (status != 0 && status != kStatusCancelled)
+        bool refused = false;
+        const std::int32_t status = loadOPD(refused);
+        // A refused file has had its box: the one that names it and its fault.
+        if (status != 0 && status != kStatusCancelled && !refused)
             platform::Ui().MsgBox("Optical Data File load failed", platform::mb::OKOnly);
     });
 }
 
 std::int32_t frmLibrary::LoadOPD() {
+    bool refused = false;
+    return loadOPD(refused);
+}
+
+std::int32_t frmLibrary::loadOPD(bool& refused) {
     AnalysisHandOver& data = analysis();
-    return common::Trapped("LoadOPD", [&]() -> std::int32_t {
+    const std::int32_t result = common::Trapped("LoadOPD", [&]() -> std::int32_t {
         data.SuspendChartRepaint(true);
         data.SetMousePointer(kPointerHourglass);
-        data.HideBaselineDisplays();
-        auto giveBack = [&] {
-            data.SuspendChartRepaint(false);
-            data.SetMousePointer(kPointerDefault);
-        };
         if (postRun.chkbxExternalRME &&
             platform::Ui().MsgBox("Using an external Calibration file will modify this data file.  Continue?",
                                   platform::mb::YesNo) != platform::mb::IdYes) {
-            giveBack();
             return kStatusCancelled;
         }
-        data.SetDataAnalysisButton(false);
-        data.ClearThresholdOverride();
         const std::string path = links_.postRun ? links_.postRun->PreviewedFile() : std::string();
         // Nothing previewed is nothing to analyse.
-        const std::int32_t status = path.empty() ? kStatusCannotOpen : data.LoadDAWithOPDFile(path);
+        if (path.empty()) return kStatusCannotOpen;
+        // The open analysis stays whole and reachable until the new file has been
+        // read and the user has dealt with its unsaved changes.
+        std::int32_t status = data.CheckDataFile(path);
         if (status != 0) {
-            // A refused load is over too: nothing is left loading.
-            g_bNewDataLoading = false;
-            data.HideProgress();
-            giveBack();
+            refused = true;
             return status;
         }
+        status = data.PrepareDataFileOpen(path);
+        if (status != 0) return status;
+        data.HideBaselineDisplays();
+        data.SetDataAnalysisButton(false);
+        data.ClearThresholdOverride();
+        status = data.LoadDAWithOPDFile(path);
+        if (status != 0) return status;
         data.PopulateWellsInfoFluorName("Analyse");
         const std::int32_t mode = data.PCRAnalysisMode();
         data.SetDataAnalysisButton(true);
@@ -372,11 +378,15 @@ std::int32_t frmLibrary::LoadOPD() {
             }
             data.EndPointNewData();
         }
-        data.HideProgress();
-        g_bNewDataLoading = false;
-        giveBack();
         return 0;
     });
+    // Every way out, a refusal, a failed load or a failure trapped midway: nothing
+    // is left loading, the charts draw and the pointer is the default again.
+    data.HideProgress();
+    g_bNewDataLoading = false;
+    data.SuspendChartRepaint(false);
+    data.SetMousePointer(kPointerDefault);
+    return result;
 }
 
 void frmLibrary::cmdVPRDCalibration_Click() {

@@ -1,10 +1,12 @@
 // Data Analysis and the run state as the Library's tests play them: every step of
-// a hand-over is written to `calls`; the load answers `loadStatus` and the loaded
-// data answer `mode`, `pcr` and `endPoint`.
+// a hand-over is written to `calls`; the check, the preparation and the load answer
+// `checkStatus`, `prepareStatus` and `loadStatus`, and the loaded data answer
+// `mode`, `pcr` and `endPoint`.
 #pragma once
 
 #include "library/library_roles.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,12 +19,24 @@ public:
     void HideBaselineDisplays() override { log("hide baselines"); }
     void SetDataAnalysisButton(bool enabled) override { log(enabled ? "button on" : "button off"); }
     void ClearThresholdOverride() override { log("no override"); }
+    std::int32_t CheckDataFile(const std::string&) override {
+        log("check");
+        return checkStatus;
+    }
+    std::int32_t PrepareDataFileOpen(const std::string&) override {
+        log("prepare");
+        return prepareStatus;
+    }
     std::int32_t LoadDAWithOPDFile(const std::string& path) override {
         loaded.push_back(path.substr(path.find_last_of('/') + 1));
         log("load");
+        if (onLoad) onLoad();
         return loadStatus;
     }
-    void PopulateWellsInfoFluorName(const std::string& purpose) override { log("fluor names " + purpose); }
+    void PopulateWellsInfoFluorName(const std::string& purpose) override {
+        log("fluor names " + purpose);
+        if (onFluorNames) onFluorNames();
+    }
     std::int32_t PCRAnalysisMode() override { return mode; }
     bool HasPCRData() override { return pcr; }
     bool IsEndPointRun() override { return endPoint; }
@@ -43,7 +57,13 @@ public:
 
     std::vector<std::string> calls;
     std::vector<std::string> loaded;
+    std::int32_t checkStatus = 0;
+    std::int32_t prepareStatus = 0;
     std::int32_t loadStatus = 0;
+    // Run inside the load (the analysis resets the Library's variables there) and
+    // after it (a step that fails).
+    std::function<void()> onLoad;
+    std::function<void()> onFluorNames;
     std::int32_t mode = 1;
     bool pcr = true;
     bool endPoint = false;

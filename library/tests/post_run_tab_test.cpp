@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -249,8 +250,9 @@ TEST_F(PostRunTab, AnalyzeHandsThePreviewedFileOverAndSaysWhenThatFailed) {
 // the baseline-subtracted modes, normalized data are shown like raw data, and an
 // end-point run goes to Data Analysis without a threshold.
 TEST_F(PostRunTab, AnalyzeDataActivatesDataAnalysisByTheAnalysisMode) {
-    const std::vector<std::string> before = {"repaint off", "pointer 11", "hide baselines",      "button off",
-                                             "no override", "load",       "fluor names Analyse", "button on"};
+    const std::vector<std::string> before = {"repaint off",         "pointer 11", "check",       "prepare",
+                                             "hide baselines",      "button off", "no override", "load",
+                                             "fluor names Analyse", "button on"};
     const std::vector<std::string> after = {"progress hidden", "repaint on", "pointer 0"};
     struct Case {
         std::int32_t mode;
@@ -305,19 +307,75 @@ TEST_F(PostRunTab, AFailedOrDeclinedLoadGivesTheChartsAndThePointerBack) {
     library->g_bNewDataLoading = true;
     EXPECT_EQ(library->LoadOPD(), 1061);
     EXPECT_FALSE(library->g_bNewDataLoading);
-    EXPECT_EQ(analysis.calls, (std::vector<std::string>{"repaint off", "pointer 11", "hide baselines",
-                                                        "button off", "no override", "load",
+    EXPECT_EQ(analysis.calls, (std::vector<std::string>{"repaint off", "pointer 11", "check", "prepare",
+                                                        "hide baselines", "button off", "no override", "load",
                                                         "progress hidden", "repaint on", "pointer 0"}));
 
     analysis.calls.clear();
     library->postRun.chkbxExternalRME = true;
     ui.ui.boxAnswers.push_back(platform::mb::IdNo);
     EXPECT_EQ(library->LoadOPD(), kStatusCancelled);
-    EXPECT_EQ(analysis.calls, (std::vector<std::string>{"repaint off", "pointer 11", "hide baselines",
+    EXPECT_EQ(analysis.calls, (std::vector<std::string>{"repaint off", "pointer 11", "progress hidden",
                                                         "repaint on", "pointer 0"}));
     ASSERT_EQ(ui.ui.boxes.size(), 1u);
     EXPECT_EQ(ui.ui.boxes[0].text,
               "Using an external Calibration file will modify this data file.  Continue?");
+}
+
+// Until the file has been read and the save question answered, the open analysis
+// is left alone: the Data Analysis button keeps its state, the threshold override
+// its value, the baseline displays their place. A refused file has had its own
+// box; a cancel needs none.
+TEST_F(PostRunTab, ARefusedFileOrACancelledSaveQuestionLeavesTheOpenAnalysisAlone) {
+    struct Case {
+        const char* name;
+        std::int32_t check, prepare;
+        std::vector<std::string> steps;
+        bool loadFailedBox;
+    };
+    const Case cases[] = {
+        {"a damaged file", 1061, 0, {"check"}, false},
+        {"a file without readings", 1299, 0, {"check"}, false},
+        {"the save question cancelled", 0, kStatusCancelled, {"check", "prepare"}, false},
+        {"the save failed", 0, 1116, {"check", "prepare"}, true},
+    };
+    Loaded();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        analysis.calls.clear();
+        ui.ui.boxes.clear();
+        analysis.checkStatus = c.check;
+        analysis.prepareStatus = c.prepare;
+        library->m_picAnalyzeData_Click();
+        std::vector<std::string> expected = {"repaint off", "pointer 11"};
+        expected.insert(expected.end(), c.steps.begin(), c.steps.end());
+        expected.insert(expected.end(), {"progress hidden", "repaint on", "pointer 0"});
+        EXPECT_EQ(analysis.calls, expected);
+        EXPECT_TRUE(analysis.loaded.empty());
+        EXPECT_FALSE(library->g_bNewDataLoading);
+        if (c.loadFailedBox) {
+            ASSERT_EQ(ui.ui.boxes.size(), 1u);
+            EXPECT_EQ(ui.ui.boxes[0].text, "Optical Data File load failed");
+        } else {
+            EXPECT_TRUE(ui.ui.boxes.empty()) << ui.ui.boxes.front().text;
+        }
+    }
+}
+
+// A failure trapped after the analysis reset the Library's variables ends the open
+// all the same: nothing stays loading, the charts draw and the pointer is back.
+TEST_F(PostRunTab, AFailureTrappedMidwayLeavesNothingLoading) {
+    Loaded();
+    analysis.onLoad = [this] { library->ResetVariables(); };
+    analysis.onFluorNames = [] { throw std::runtime_error("a step failed"); };
+    library->m_picAnalyzeData_Click();
+    EXPECT_FALSE(library->g_bNewDataLoading);
+    ASSERT_GE(analysis.calls.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(analysis.calls.end() - 3, analysis.calls.end()),
+              (std::vector<std::string>{"progress hidden", "repaint on", "pointer 0"}));
+    ASSERT_EQ(ui.ui.boxes.size(), 2u);
+    EXPECT_NE(ui.ui.boxes[0].text.find("unexpected fault"), std::string::npos) << ui.ui.boxes[0].text;
+    EXPECT_EQ(ui.ui.boxes[1].text, "Optical Data File load failed");
 }
 
 TEST_F(PostRunTab, CalibrationAsksFirstAndOpensThePureDyeDataOnTheQuantificationTab) {

@@ -5,6 +5,7 @@
 #include "grey_face.h"
 #include "list_binding.h"
 #include "platesetup/plate_edit.h"
+#include "protocol/pcol_grid.h"
 #include "protocol/pcol_session.h"
 #include "qt_text.h"
 #include "spread_view.h"
@@ -13,6 +14,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
@@ -67,6 +69,14 @@ frmLibraryView::frmLibraryView(frmLibrary& form, protocol::ProtocolSession* prot
             auto* body = new QHBoxLayout;
             auto* grid = new platform::qt::SpreadView(protocols->library.vaSpreadView.grid, frames_[0]);
             grid->setObjectName("vaSpreadView");
+            // The steps with all they hold, on a 1024x768 screen too: the option
+            // columns show for the protocols that use them, each column as wide as it
+            // needs, and no row headers (they say nothing here).
+            namespace pcol = protocol::pcol;
+            grid->FitColumnsToContents({pcol::Gradient, pcol::Range, pcol::MeltCurve, pcol::PlusTemp,
+                                        pcol::MinusTemp, pcol::PlusTime, pcol::MinusTime, pcol::BeginRepeat,
+                                        pcol::HowOften});
+            grid->verticalHeader()->hide();
             body->addWidget(grid, 1);
             // The gradient box beside the grid, shown for a protocol with a gradient step.
             protocol::GradientBox& box = protocols->library.gbViewProtocol;

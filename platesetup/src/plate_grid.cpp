@@ -280,6 +280,22 @@ void PlateEditor::LoadQuantitiesIDsWells(std::int32_t dyeCode, std::int16_t side
     });
 }
 
+void PlateEditor::ReloadEPSQuantitiesSheet() {
+    common::TrappedVoid("ReloadEPSQuantitiesSheet", [&] {
+        modPSUtils::ClearQuantIDsSpread(workshop.vaSpreadPTSQuantitiesIDs);
+        if (docs.EPSFluorCount > 0) LoadQuantitiesIDsWells(1, kWorkshopSide);
+        epsSheetSource_ = SheetSource{docs.EPSWellInfo, docs.EPSSelFluors, docs.EPSFluorCount};
+    });
+}
+
+void PlateEditor::FollowEPSWellsInQuantitiesSheet() {
+    const SheetSource* last = epsSheetSource_ ? &*epsSheetSource_ : nullptr;
+    if (last && last->wells == docs.EPSWellInfo && last->fluors == docs.EPSSelFluors &&
+        last->fluorCount == docs.EPSFluorCount)
+        return;
+    ReloadEPSQuantitiesSheet();
+}
+
 void PlateEditor::LoadEPSSelFluor(std::int32_t fluorId, const std::string& userName) {
     common::TrappedVoid("LoadEPSSelFluor", [&] {
         if (docs.EPSSelFluors.empty()) docs.EPSSelFluors.resize(1);

@@ -2,18 +2,25 @@
 
 #include "qt_text.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDoubleValidator>
+#include <QDropEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -109,6 +116,74 @@ int KeyCodeOf(int key) {
             return 46;
         default:
             return 0;
+    }
+}
+
+// The code page 1252 bytes of a text; false when a character has none, for no
+// cell could store it.
+bool Cp1252Bytes(const QString& text, std::string& bytes) {
+    bytes.clear();
+    for (QChar c : text) {
+        const int code = Cp1252Code(c);
+        if (code < 0) return false;
+        bytes += static_cast<char>(code);
+    }
+    return true;
+}
+
+// Whether text may enter a cell's editor on a sheet that filters its editor's
+// keys: the same answer as for the same characters typed.
+bool SheetTakes(SpreadModel& sheet, const QString& text) {
+    std::string bytes;
+    return Cp1252Bytes(text, bytes) && sheet.TakesTypedText(bytes);
+}
+
+// The text a key press, a middle click, a drop or an input method would put into
+// a line editor, or a null string when the event brings no text.
+QString IncomingText(const QEvent* event) {
+    const auto clipboardText = [](QClipboard::Mode mode) {
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        if (mode == QClipboard::Selection && !clipboard->supportsSelection()) return QString();
+        const QString text = clipboard->text(mode);
+        return text.isNull() ? QString("") : text;
+    };
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Paste)) {
+                // The line editor pastes the selection on Ctrl+Shift+Insert where there is one.
+                const bool selection = key->key() == Qt::Key_Insert &&
+                                       key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+                return clipboardText(selection ? QClipboard::Selection : QClipboard::Clipboard);
+            }
+            // Enter, Tab and Escape end the edit; they bring no text.
+            switch (key->key()) {
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                case Qt::Key_Tab:
+                case Qt::Key_Backtab:
+                case Qt::Key_Escape:
+                    return {};
+                default:
+                    return key->text().isEmpty() ? QString() : key->text();
+            }
+        }
+        case QEvent::MouseButtonRelease:
+            if (static_cast<const QMouseEvent*>(event)->button() == Qt::MiddleButton)
+                return clipboardText(QClipboard::Selection);
+            return {};
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            const QMimeData* data = static_cast<const QDropEvent*>(event)->mimeData();
+            return data != nullptr && data->hasText() ? data->text() : QString();
+        }
+        case QEvent::InputMethod: {
+            const QString commit = static_cast<const QInputMethodEvent*>(event)->commitString();
+            return commit.isEmpty() ? QString() : commit;
+        }
+        default:
+            return {};
     }
 }
 
@@ -313,17 +388,26 @@ void SpreadDelegate::setEditorData(QWidget* editor, const QModelIndex& index) co
 }
 
 bool SpreadDelegate::eventFilter(QObject* object, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* view = qobject_cast<const SpreadView*>(parent());
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        // Enter, Tab and Escape still end the edit.
-        const bool ends = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
-                          key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
-                          key->key() == Qt::Key_Escape;
-        if (view != nullptr && view->spreadModel()->sheet().editorKeysFiltered && !ends && text.size() == 1 &&
-            text[0].unicode() < 256 && view->spreadModel()->sheet().UserKeyPress(text[0].unicode()) == 0)
+    const auto* view = qobject_cast<const SpreadView*>(parent());
+    if (view != nullptr && view->spreadModel()->sheet().editorKeysFiltered) {
+        // Every road by which text reaches the editor (keys, paste keys, the middle
+        // button, a drop, an input method) obeys the rule of a typed key.
+        const QString text = IncomingText(event);
+        if (!text.isNull() && !SheetTakes(view->spreadModel()->sheet(), text)) {
+            // A refused drag is not accepted; keys and clicks end here, handled.
+            if (dynamic_cast<QDropEvent*>(event) != nullptr) event->ignore();
             return true;
+        }
+        // Text taken without a key: once the editor holds it, the sheet hears a key go
+        // up (one it has no number for), as after typed text, and reads the cell.
+        const bool keyless = event->type() == QEvent::Drop || event->type() == QEvent::MouseButtonRelease ||
+                             event->type() == QEvent::InputMethod;
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (keyless && !text.isEmpty() && editor != nullptr) {
+            object->event(event);
+            emit editorKeyUp(editor, 0, 0);
+            return true;
+        }
     }
     if (event->type() == QEvent::KeyRelease) {
         if (auto* editor = qobject_cast<QWidget*>(object)) {
@@ -423,11 +507,15 @@ int SpreadView::pointsToPixels(double points) const {
 void SpreadView::applyGeometry() {
     const SpreadModel& s = model_->sheet();
     for (int c = 1; c <= s.MaxCols(); ++c) {
-        setColumnHidden(c - 1, s.ColHidden(c));
+        const bool optional =
+            std::find(shownWhenFilled_.begin(), shownWhenFilled_.end(), c) != shownWhenFilled_.end();
+        setColumnHidden(c - 1, s.ColHidden(c) || (optional && blankColumn(c)));
         int width = charsToPixels(s.ColWidth(c));
         // A column the sheet sized to its texts fits them as drawn, bold ones included.
         const double textChars = s.MaxTextColWidth(c);
         if (textChars > 0.0 && s.ColWidth(c) >= textChars) width = std::max(width, drawnTextWidth(c));
+        // Its caption widens it below (fitCaptions).
+        if (fitContents_ && width > 0) width = drawnCellWidth(c);
         setColumnWidth(c - 1, width);
     }
     for (int r = 1; r <= s.MaxRows(); ++r) {
@@ -460,6 +548,57 @@ void SpreadView::applyGeometry() {
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
     updateGeometry();
+}
+
+void SpreadView::FitColumnsToContents(std::vector<int> shownWhenFilled) {
+    fitContents_ = true;
+    shownWhenFilled_ = std::move(shownWhenFilled);
+    // What the cells hold decides the columns from now on.
+    connect(model_, &QAbstractItemModel::dataChanged, this, &SpreadView::fitAfterEdits);
+    connect(model_, &QAbstractItemModel::modelReset, this, &SpreadView::fitAfterEdits);
+    applyGeometry();
+}
+
+void SpreadView::fitAfterEdits() {
+    // A document fills its sheet cell by cell: fit once, when it is done.
+    if (fitPending_) return;
+    fitPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        fitPending_ = false;
+        applyGeometry();
+    });
+}
+
+bool SpreadView::blankColumn(int col) const {
+    const SpreadModel& s = model_->sheet();
+    for (int row = 1; row <= s.MaxRows(); ++row) {
+        const std::string& text = s.Text(col, row);
+        if (s.Format(col, row).type == CellType::CheckBox) {
+            if (text == "1") return false;
+        } else if (text.find_first_not_of(' ') != std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int SpreadView::drawnCellWidth(int col) const {
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+    const int box = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
+    int widest = 0;
+    const SpreadModel& s = model_->sheet();
+    for (int row = 1; row <= s.MaxRows(); ++row) {
+        const QModelIndex index = model_->indexOf(col, row);
+        const QVariant font = index.data(Qt::FontRole);
+        const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : this->font());
+        int text = 0;
+        for (const QString& line : index.data(Qt::DisplayRole).toString().split('\n'))
+            text = std::max(text, metrics.horizontalAdvance(line));
+        // A check box draws its box before its caption.
+        if (s.Format(col, row).type == CellType::CheckBox) text = box + (text > 0 ? margin + text : 0);
+        widest = std::max(widest, text);
+    }
+    return widest + margin;
 }
 
 QSize SpreadView::sizeHint() const {
@@ -558,10 +697,13 @@ void SpreadView::selectionChanged(const QItemSelection& selected, const QItemSel
 }
 
 void SpreadView::keyPressEvent(QKeyEvent* event) {
-    QString text = event->text();
-    if (text.size() == 1 && text[0].unicode() < 256) {
-        int key = model_->sheet().UserKeyPress(text[0].unicode());
-        if (key == 0) {
+    const QString text = event->text();
+    if (text.size() == 1) {
+        // The handler hears a character by its code page 1252 byte; one without a
+        // byte cannot open the editor of a sheet that filters its editor's keys.
+        SpreadModel& sheet = model_->sheet();
+        const int code = Cp1252Code(text[0]);
+        if (code < 0 ? sheet.editorKeysFiltered : sheet.UserKeyPress(code) == 0) {
             event->accept();
             return;
         }

@@ -11,6 +11,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <vector>
+
 namespace platform::qt {
 
 // Roles beyond Qt's own.
@@ -82,6 +84,12 @@ public:
     int pointsToPixels(double points) const;
     // A sheet that sizes itself to its contents asks for its whole size.
     QSize sizeHint() const override;
+    // Screen room for a wide sheet on a small window, for a sheet whose optional
+    // columns often hold nothing: the given columns (sheet numbers) show only while a
+    // cell of theirs holds something (the sheet's own hidden columns stay hidden),
+    // and every column is as wide as the texts it shows, its caption wrapped between
+    // words, rather than its width in characters. The sheet itself is not changed.
+    void FitColumnsToContents(std::vector<int> shownWhenFilled);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -97,12 +105,19 @@ private:
     int fitCaptions(int headerHeight);
     // The widest text of a column as its cells and header draw it, margins included.
     int drawnTextWidth(int col) const;
+    // The widest of a column's cells as drawn (check boxes included), margins included.
+    int drawnCellWidth(int col) const;
+    bool blankColumn(int col) const;
+    void fitAfterEdits();
     void showActiveCell();
     void showSelection();
 
     SpreadTableModel* model_;
     // The whole sheet, headers and frame included, while it sizes itself to its contents.
     QSize contents_;
+    bool fitContents_ = false;
+    std::vector<int> shownWhenFilled_;
+    bool fitPending_ = false;
     platform::EchoGuard syncing_;  // guards against echoing model changes back
 };
 

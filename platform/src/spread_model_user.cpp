@@ -135,6 +135,12 @@ int SpreadModel::UserKeyPress(int keyAscii) {
     return keyAscii;
 }
 
+bool SpreadModel::TakesTypedText(const std::string& text) {
+    for (char c : text)
+        if (UserKeyPress(static_cast<unsigned char>(c)) == 0) return false;
+    return true;
+}
+
 void SpreadModel::UserKeyUp(int keyCode, int shift) {
     if (events.keyUp) events.keyUp(keyCode, shift);
 }

@@ -540,6 +540,13 @@ std::string Format(double value, std::string_view pattern) {
     return value < 0 ? "-" + text : text;
 }
 
+std::string FormatUnsignedZero(double value, std::string_view pattern) {
+    std::string shown = Format(value, pattern);
+    if (!shown.empty() && shown.front() == '-' && shown.find_first_of("123456789") == std::string::npos)
+        shown.erase(0, 1);
+    return shown;
+}
+
 std::string ToText(double value) {
     return plainText(value, 15);
 }

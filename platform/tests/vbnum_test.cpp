@@ -116,6 +116,22 @@ TEST(VbFormat, NamedFormatsAndSections) {
     EXPECT_EQ(Format(std::nan(""), "0.00e+00"), "NaN");
 }
 
+// What the user reads never carries a sign on a zero; true negatives keep theirs.
+TEST(VbFormat, UnsignedZeroForTheUser) {
+    struct Case {
+        double value;
+        const char* pattern;
+        const char* text;
+    } cases[] = {
+        {-0.3, "#0", "0"},         {-0.0, "#0", "0"},         {-0.004, "0.00", "0.00"},
+        {-0.6, "#0", "-1"},        {-0.005, "0.00", "-0.01"}, {-1e-9, "0.00E+00", "-1.00E-09"},
+        {-1e-120, "0.00", "0.00"}, {2.0, "#0", "2"},
+    };
+    EXPECT_EQ(Format(-0.3, "#0"), "-0") << "the platform's own format keeps the sign";
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatUnsignedZero(c.value, c.pattern), c.text) << c.value << " " << c.pattern;
+}
+
 TEST(VbText, PlainTextOfNumbers) {
     struct Case {
         double value;

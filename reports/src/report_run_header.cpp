@@ -5,6 +5,7 @@
 #include "common/wells.h"
 #include "opticaldata/reading_select.h"
 #include "opticaldata/run_record.h"
+#include "platform/paths.h"
 #include "platform/vbdate.h"
 #include "platform/vbnum.h"
 #include "protocol/data_collection.h"
@@ -14,7 +15,6 @@
 #include "reports/report_builders.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace reports::modReport {
 
@@ -82,14 +82,12 @@ std::string fileNameOf(const std::string& path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-// The folder a path lies in; a bare name lies in the current folder.
+// The folder a path lies in. A bare name is one of the user's files: it lies in
+// the program folder's User1, where the Library lists it.
 std::string folderOf(const std::string& path) {
     if (path.empty()) return {};
     const std::size_t cut = path.find_last_of("/\\");
-    if (cut == std::string::npos) {
-        std::error_code ec;
-        return std::filesystem::current_path(ec).string();
-    }
+    if (cut == std::string::npos) return platform::paths::UserFolder();
     return cut == 0 ? path.substr(0, 1) : path.substr(0, cut);
 }
 

@@ -169,7 +169,8 @@ TEST(RunHeader, FieldsInOrderWithTheirFormats) {
     EXPECT_EQ(text(data, "ProtocolFileName.data"), "2Step.tmo");
     EXPECT_EQ(text(data, "ProtocolPath.data"), "/home/lab");
     EXPECT_EQ(text(data, "PSFileName.data"), "Template.psm");
-    EXPECT_FALSE(text(data, "PSPath.data").empty());  // the current folder
+    // A bare name lies in the user's folder, where the Library lists it.
+    EXPECT_EQ(text(data, "PSPath.data"), platform::paths::UserFolder());
     EXPECT_EQ(text(data, "Comments.data"), "dilution series");
     EXPECT_EQ(text(data, "FilterWheelSetup.data"), "Standard");
     const ReportValue& protocol = data.Item("Protocol.data");

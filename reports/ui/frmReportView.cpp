@@ -3,6 +3,8 @@
 #include "ReportDialogView.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -33,6 +35,10 @@ void frmReportView::closeEvent(QCloseEvent* event) {
 void ModalReportViewer::ShowModal(frmReport& viewer) {
     frmReportView view(viewer, parent_);
     if (shown_) QTimer::singleShot(0, &view, [this, &view] { shown_(view); });
+    // The whole screen also where no window manager maximises windows (a bare X
+    // display): the preview is as wide as the page it shows.
+    const QScreen* screen = parent_ != nullptr ? parent_->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) view.setGeometry(screen->availableGeometry());
     view.setWindowState(Qt::WindowMaximized);
     view.exec();
     if (!viewer.Unloading()) viewer.Form_Unload();

@@ -36,7 +36,7 @@ void RunPoller::noteUnreadRepeats() {
 }
 
 bool RunPoller::AnalysesRunData(std::int16_t head) const {
-    return endingRun_ || run_.IsProtocolRunning(head);
+    return endingRun_ || closeAfterTick_ || run_.IsProtocolRunning(head);
 }
 
 void RunPoller::NoteDroppedSet(std::int16_t stage, std::int16_t repeat, bool melt) {

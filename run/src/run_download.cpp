@@ -29,7 +29,6 @@ using opticaldata::kUseRegularPCR;
 std::int32_t RunState::rtuLoadRunListPcol(const protocol::TODocRec& doc, const std::string& displayName,
                                           std::int32_t durationSeconds, std::int16_t runType) {
     return common::Trapped(" rtuLoadRunListPcol", [&]() -> std::int32_t {
-        rtuCheckRunLeftEnded(true);
         RunSlotRec& slot = slots_[0];
         const std::int32_t remembered = slot.State;
         switch (remembered) {
@@ -49,7 +48,10 @@ std::int32_t RunState::rtuLoadRunListPcol(const protocol::TODocRec& doc, const s
                     "rtuLoadRunListPcol: Protocol running on instrument before Host software was started.  "
                     "Close "
                     "Host software. Stop protocol on instrument or complete the run before running this "
-                    "program.");
+                    "program."
+                    "\r\n"
+                    "If the question at start-up was answered No, this program need not be closed: a run "
+                    "can begin once that protocol has ended, as Run-Time Central shows.");
                 return kStatusSlotActiveAtStart;
             default:
                 platform::Ui().MsgBox(

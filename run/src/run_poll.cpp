@@ -5,6 +5,7 @@
 #include "common/diagnostics.h"
 #include "common/failure.h"
 #include "common/library_clock.h"
+#include "common/scope_guard.h"
 #include "common/wells.h"
 #include "platform/ui_service.h"
 #include "platform/vbnum.h"
@@ -27,6 +28,11 @@ void returnCodeLine(const std::string& source, std::int32_t code) {
     common::AddDiagnosticLine(line);
 }
 
+constexpr const char* kRunLeftLostText =
+    "The instrument is not responding: the protocol started before this program can no longer be "
+    "followed, and Data Analysis no longer waits for its end.  Continuing in edit mode only; choose "
+    "Initialize Instrument once the instrument answers again.";
+
 std::string failedPollMessage(std::int32_t status, int failures) {
     switch (status) {
         case kStatusNotStored:
@@ -43,18 +49,6 @@ std::string failedPollMessage(std::int32_t status, int failures) {
     }
 }
 
-// Sets a flag for the life of a scope.
-class Busy {
-public:
-    explicit Busy(bool& flag) : flag_(flag) { flag_ = true; }
-    ~Busy() { flag_ = false; }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-
-private:
-    bool& flag_;
-};
-
 }  // namespace
 
 RunPoller::RunPoller(RunState& run, RunRoles roles, platform::Clock& clock)
@@ -68,16 +62,52 @@ void RunPoller::NewRun(std::int16_t head) {
     HeadEvents& h = Head(head);
     h = HeadEvents{};
     dropped_.clear();
+    closeAfterTick_ = false;
 }
 
 void RunPoller::tick() {
     if (ticking_) return;
-    Busy busy(ticking_);
+    const common::FlagRaised busy(ticking_);
+    if (run_.QueryRunLeft() == RunState::RunLeft::GoesOn) {
+        watchRunLeft();
+        return;
+    }
     roles_.windows.SuspendChartRepaint(true);
     rtuGetHeadStatus();
+    if (closeAfterTick_) {
+        // A run terminated in this tick: its open set closed (or left out when short),
+        // its file saved and shown, as at the end of a run.
+        closeAfterTick_ = false;
+        closeRunData(false);
+    }
     roles_.windows.SuspendChartRepaint(false);
     roles_.windows.ResetMousePointers();
     roles_.central.HideProgressBar();
+}
+
+void RunPoller::watchRunLeft() {
+    const RunState::RunLeftSeen seen = run_.rtuCheckRunLeftEnded();
+    RunCentral& central = roles_.central;
+    switch (seen.what) {
+        case RunState::RunLeftSeen::Running:
+            central.ShowRunStartedBefore(headstate::Running, seen.timeLeft);
+            return;
+        case RunState::RunLeftSeen::Ended:
+            // Before the display: enabling the run buttons clears the cycle-status line.
+            run_.rtuEnableRunButtons(true);
+            central.ShowRunStartedBefore(headstate::Idle, -1.0f);
+            break;
+        case RunState::RunLeftSeen::Lost:
+            central.ShowRunStartedBefore(-1, -1.0f);
+            break;
+        case RunState::RunLeftSeen::NotAsked:
+            return;
+    }
+    run_.View().EnableHeadStatusTimer(false);
+    // The Library's Analyze Data and the Data Analysis controls follow the run flag.
+    roles_.windows.ManageDAControls(false);
+    if (seen.what == RunState::RunLeftSeen::Lost)
+        platform::Ui().MsgBox(kRunLeftLostText, platform::mb::OKOnly);
 }
 
 void RunPoller::rtuGetHeadStatus() {

@@ -1,6 +1,7 @@
 #include "common/checked_index.h"
 #include "common/failure.h"
 #include "common/library_clock.h"
+#include "common/scope_guard.h"
 #include "platform/ui_service.h"
 #include "protocol/to_buffer_mngr.h"
 #include "run/run_state.h"
@@ -17,6 +18,10 @@ constexpr const char* kRunStartedBeforeText =
     "are no longer collected.\r\n"
     "Stop the protocol on the instrument now?\r\n"
     "(No lets the run go on; Begin Run and Data Analysis wait for its end.)";
+// Status panel 3 while the run left goes on, and after its end.
+constexpr const char* kRunLeftRunningPanel = "Running: Protocol started before this program - Block 1";
+constexpr const char* kRunLeftEndedPanel = "Protocol started before this program ended - Block 1";
+constexpr const char* kRunStateUnknownPanel = "Run State: Unknown";
 constexpr const char* kRunNotStoppedText =
     "The protocol on the instrument could not be stopped.  Stop it on the instrument, then choose "
     "Initialize Instrument.";
@@ -28,6 +33,7 @@ void RunState::slotFoundInactive(int slot) {
 
 void RunState::rtuInitializeSlots() {
     common::TrappedVoid(" rtuInitializeSlots", [&] {
+        bool anyActive = false;
         for (int i = 0; i < kInstrumentSlots; ++i) {
             RunSlotRec& slot = slots_[static_cast<std::size_t>(i)];
             protocol::modTOBufferMngr::InitializeTODocRec(slot.Protocol);
@@ -37,6 +43,7 @@ void RunState::rtuInitializeSlots() {
             CheckRemoteError();
             slot.Slot = static_cast<std::int16_t>(i);
             if (active) {
+                anyActive = true;
                 slot.State = common::SlotActiveAtStart;
                 SetProtocolRunningFlag(true);
             } else {
@@ -45,7 +52,20 @@ void RunState::rtuInitializeSlots() {
                 slotFoundInactive(i);
             }
         }
+        // Initialize Instrument after the instrument was lost: a run left that still
+        // runs is watched again; one that no longer does is forgotten.
+        if (runLeft_ == RunLeft::Lost) {
+            runLeft_ = anyActive ? RunLeft::GoesOn : RunLeft::None;
+            if (anyActive) watchRunLeft();
+        }
     });
+}
+
+void RunState::watchRunLeft() {
+    runLeft_ = RunLeft::GoesOn;
+    runLeftCheckedAt_ = -1;
+    panel(kRunLeftRunningPanel);
+    view_->EnableHeadStatusTimer(true);
 }
 
 void RunState::rtuOfferToStopRunStartedBefore() {
@@ -59,7 +79,7 @@ void RunState::rtuOfferToStopRunStartedBefore() {
             platform::mb::YesNo | platform::mb::Exclamation | platform::mb::DefaultButton2,
             platform::kProgramTitle);
         if (answer != platform::mb::IdYes) {
-            runLeftGoesOn_ = true;
+            watchRunLeft();
             return;
         }
         ClearRemoteError();
@@ -173,24 +193,40 @@ const RunListRec& RunState::RunList(int index) const {
     return common::detail::At(runList_, index);
 }
 
-bool RunState::IsProtocolRunning(std::int16_t head) {
-    if (head == 0 && runLeftGoesOn_) rtuCheckRunLeftEnded(false);
-    // Only block 1 is steered: the second head never runs a protocol of ours.
-    return head == 0 && protocolRunning_;
-}
-
-void RunState::rtuCheckRunLeftEnded(bool now) {
+RunState::RunLeftSeen RunState::rtuCheckRunLeftEnded() {
+    RunLeftSeen seen;
     const std::int64_t t = common::LibrarySystemTime();
-    if (!runLeftGoesOn_ || (!now && t == runLeftCheckedAt_)) return;
+    // A slow answer or a box lets the event loop tick again: one ask at a time.
+    if (runLeft_ != RunLeft::GoesOn || checkingRunLeft_ || t == runLeftCheckedAt_) return seen;
+    const common::FlagRaised checking(checkingRunLeft_);
     runLeftCheckedAt_ = t;
     common::TrappedVoid(" rtuCheckRunLeftEnded", [&] {
-        for (int i = 0; i < kInstrumentSlots; ++i) {
+        bool running = false;
+        for (int i = 0; i < kInstrumentSlots && !running; ++i) {
             if (slots_[static_cast<std::size_t>(i)].State != common::SlotActiveAtStart) continue;
             ClearRemoteError();
             bool active = false;
             const std::int32_t status = QuerySlotActive(active, 0, i);
-            // An instrument that does not answer has not told us the run ended.
-            if (CheckRemoteError() != 0 || status != 0 || active) return;
+            // A silent instrument costs one ask: after it, it is lost as a run's poll loses it.
+            if (CheckRemoteError() != 0 || status != 0) {
+                runLeftLost();
+                seen.what = RunLeftSeen::Lost;
+                return;
+            }
+            running = active;
+        }
+        if (running) {
+            float left = -1.0f;
+            ClearRemoteError();
+            const std::int32_t status = GetEstimatedTimeToComplete(0, left);
+            if (CheckRemoteError() != 0) {
+                runLeftLost();
+                seen.what = RunLeftSeen::Lost;
+                return;
+            }
+            seen.what = RunLeftSeen::Running;
+            seen.timeLeft = status == 0 ? left : -1.0f;
+            return;
         }
         for (int i = 0; i < kInstrumentSlots; ++i) {
             RunSlotRec& slot = slots_[static_cast<std::size_t>(i)];
@@ -199,9 +235,22 @@ void RunState::rtuCheckRunLeftEnded(bool now) {
             slot.ProtocolName.clear();
             slotFoundInactive(i);
         }
-        runLeftGoesOn_ = false;
+        runLeft_ = RunLeft::None;
         SetProtocolRunningFlag(false);
+        panel(kRunLeftEndedPanel);
+        seen.what = RunLeftSeen::Ended;
     });
+    return seen;
+}
+
+void RunState::runLeftLost() {
+    // Whatever the instrument still does, nothing of it is followed: the analysis
+    // of data no longer waits, and no run begins until Initialize Instrument.
+    runLeft_ = RunLeft::Lost;
+    SetProtocolRunningFlag(false);
+    rtuEnableRunButtons(false);
+    rtuEnableInitializeInstrumentMenu(true);
+    panel(kRunStateUnknownPanel);
 }
 
 }  // namespace run

@@ -4,9 +4,11 @@
 #include "common/failure.h"
 #include "common/library_clock.h"
 #include "common/raisers.h"
+#include "common/scope_guard.h"
 #include "opticaldata/od_documents.h"
 #include "platform/ui_service.h"
 #include "platform/vbdate.h"
+#include "protocol/run_load.h"
 #include "run/run_poller.h"
 
 namespace run {
@@ -123,13 +125,7 @@ void RunPoller::endOfRun(bool idle) {
     // The last analysis of the run's own readings: a set its last step left short is
     // dropped as during the run.
     const common::modRaiseErr::EndOfRunScope runData;
-    struct Ending {
-        bool& flag;
-        explicit Ending(bool& f) : flag(f) { flag = true; }
-        ~Ending() { flag = false; }
-        Ending(const Ending&) = delete;
-        Ending& operator=(const Ending&) = delete;
-    } ending(endingRun_);
+    const common::FlagRaised ending(endingRun_);
     run_.Camera().PositionFilterWheelsToBlank(false);
     if (roles_.data.QueryODMasterRecMCDataCount() != 0) {
         if (roles_.data.QueryODMasterRecPlateSetupUse() != kUsePureDyeCalibration)
@@ -146,8 +142,14 @@ void RunPoller::endOfRun(bool idle) {
             platform::vb::LocalDateParts(common::LibrarySystemTime()), "Medium Time"));
     }
     roles_.data.SaveOPDFile();
+    closeRunData(true);
+}
+
+void RunPoller::closeRunData(bool unreadToo) {
+    const common::modRaiseErr::EndOfRunScope runData;
+    const common::FlagRaised ending(endingRun_);
     roles_.windows.CollectAfterRunData();
-    AdviseDroppedSets(true);
+    AdviseDroppedSets(unreadToo);
 }
 
 bool RunPoller::rtuTerminateRun(bool saveData) {
@@ -197,6 +199,10 @@ bool RunPoller::rtuTerminateRun(bool saveData) {
                     "current run or clear the current slot. Continuing in edit mode only.",
                     platform::mb::OKOnly);
                 view.SetStatusPanelText(3, "Run State: Unknown");
+                // Nothing the instrument last said holds now: the tab shows the run
+                // ended and its state unknown, as the status bar does.
+                central.DisplayHeadStatusUnknown();
+                central.ShowHolding("TERMINATED", true);
                 result = false;
                 run_.rtuEnableRunButtons(false);
                 // The poll has stopped: whatever the instrument still does, no run of the
@@ -244,9 +250,16 @@ bool RunPoller::rtuTerminateRun(bool saveData) {
         }
         if (roles_.data.QueryODMasterRecPlateSetupUse() != kUsePureDyeCalibration)
             roles_.windows.CapturePCRChartXValues();
-        roles_.windows.SetCollectAfterRunDataPending(true);
         roles_.windows.EnableAmpAnalysisControls();
-        AdviseDroppedSets(false);
+        if (ticking_ && run_.rtuQueryPcolRunType() != protocol::runtype::PersistentWellFactor) {
+            // The run's data are closed as at a run's end once the tick is done (an
+            // analysis of them may be under way below this termination). A persistent
+            // well-factor collection keeps no data file to show.
+            closeAfterTick_ = true;
+        } else {
+            roles_.windows.SetCollectAfterRunDataPending(true);
+            AdviseDroppedSets(false);
+        }
     });
     terminatedResult_ = result;
     return result;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -40,6 +41,8 @@ struct FakeInstrument {
     static inline int estimateAnswer = 0;
     // Run-time editing: skip step, set repeats, add repeats.
     static inline int editAnswer = 0;
+    // Runs inside each slot query, as the event loop may during a slow answer.
+    static inline std::function<void()> duringSlotQuery;
 
     static void Reset() {
         calls.clear();
@@ -63,6 +66,7 @@ struct FakeInstrument {
         headReadCount = 0;
         estimateAnswer = 0;
         editAnswer = 0;
+        duringSlotQuery = nullptr;
     }
     static std::int32_t TerminateDwell(std::int32_t head) {
         calls.push_back("TerminateDwell " + std::to_string(head));
@@ -118,6 +122,7 @@ struct FakeInstrument {
     static std::int32_t QuerySlotActive(std::int32_t* active, std::int32_t head, std::int32_t slot) {
         calls.push_back("QuerySlotActive " + std::to_string(head) + "," + std::to_string(slot));
         *active = activeSlots.at(static_cast<std::size_t>(slot));
+        if (duringSlotQuery) duringSlotQuery();
         return 0;
     }
     static std::int32_t ClearRunProtocol(std::int32_t head, std::int32_t slot) {

@@ -46,6 +46,7 @@ public:
         log_.push_back("display " + std::to_string(s.RunState) + " " +
                        std::to_string(static_cast<int>(timeLeft)));
     }
+    void DisplayHeadStatusUnknown() override { log_.push_back("display unknown"); }
     void UpdateGraphRT(float, float, double, const protocol::TODocRec&, std::int16_t) override {
         log_.push_back("graph");
     }
@@ -68,6 +69,10 @@ public:
         log_.push_back("AcceptDACall " + std::to_string(category));
     }
     void ShowPWFUpdated() override { log_.push_back("PWF updated"); }
+    void ShowRunStartedBefore(std::int32_t runState, float timeLeft) override {
+        log_.push_back("run left " + std::to_string(runState) + " " +
+                       std::to_string(static_cast<int>(timeLeft)));
+    }
 
     bool pauseStop = true;
     bool continueEnabled = true;

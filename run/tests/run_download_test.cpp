@@ -118,7 +118,9 @@ TEST_F(RunDownloadTest, LoadingFollowsTheSlotState) {
         {common::SlotTerminated, 0, nullptr},
         {common::SlotActiveAtStart, 1222,
          "rtuLoadRunListPcol: Protocol running on instrument before Host software was started.  Close Host "
-         "software. Stop protocol on instrument or complete the run before running this program."},
+         "software. Stop protocol on instrument or complete the run before running this program.\r\n"
+         "If the question at start-up was answered No, this program need not be closed: a run can begin "
+         "once that protocol has ended, as Run-Time Central shows."},
         {common::SlotDownloaded, 1116,
          "rtuLoadRunListPcol: A protocol is already downloaded and may be running.  Close Host software and "
          "get "

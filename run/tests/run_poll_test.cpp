@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -229,6 +230,52 @@ TEST_F(RunPollTest, ThreeDroppedReadsEndTheRunWithTheDataSaved) {
     EXPECT_NE(std::find(FakeInstrument::calls.begin(), FakeInstrument::calls.end(),
                         "ExecProtocol " + std::to_string(state.CurrentRun().BufferHandle) + ",4"),
               FakeInstrument::calls.end());
+}
+
+// A termination inside a tick (failed reads, or a fault while a reading is analysed)
+// closes the run's data as its end does, once the tick's work is done; one outside
+// a tick leaves them to the next analysis.
+TEST_F(RunPollTest, ATerminationInATickClosesTheRunDataWhenTheTickIsDone) {
+    enum class Where { FailedReads, DuringTheReading, OutsideATick };
+    for (Where where : {Where::FailedReads, Where::DuringTheReading, Where::OutsideATick}) {
+        SCOPED_TRACE(static_cast<int>(where));
+        StartRun({Row(1, 1, 60, 1)});
+        Read(H(1, 2, 1, 1, 1, 30), true);
+        calls.clear();
+        switch (where) {
+            case Where::FailedReads:
+                clock.Advance(1000);
+                FakeInstrument::headReads = {{1009, {}}, {1009, {}}, {1009, {}}};
+                poller.tick();
+                break;
+            case Where::DuringTheReading:
+                acquisition.onManage = [&] {
+                    poller.rtuTerminateRun(true);
+                    calls.push_back("reading analysed");
+                };
+                Read(H(1, 2, 1, 1, 1, 29), true);
+                acquisition.onManage = nullptr;
+                break;
+            case Where::OutsideATick:
+                poller.rtuTerminateRun(true);
+                break;
+        }
+        const auto at = [&](const std::string& call) { return std::find(calls.begin(), calls.end(), call); };
+        if (where == Where::OutsideATick) {
+            EXPECT_EQ(Count("CollectAfterRunDataPending"), 1);
+            EXPECT_EQ(Count("CollectAfterRunData"), 0);
+        } else {
+            EXPECT_EQ(Count("CollectAfterRunDataPending"), 0);
+            ASSERT_EQ(Count("CollectAfterRunData"), 1);
+            // After the analysis under way, with the charts still held.
+            if (where == Where::DuringTheReading) {
+                EXPECT_LT(at("reading analysed"), at("CollectAfterRunData"));
+            }
+            EXPECT_LT(at("CollectAfterRunData"), at("charts on"));
+        }
+        FakeInstrument::Reset();
+        calls.clear();
+    }
 }
 
 TEST_F(RunPollTest, AReadThatFailsOnceIsRetriedWithinThePoll) {
@@ -481,7 +528,16 @@ TEST_F(RunPollTest, TerminationCasesAndItsLatch) {
          false,
          true,
          "display 0 -1"},
-        {"stop refused, nothing cleared", 1116, {}, 1204, false, "3:Run State: Unknown", "", true, false, ""},
+        {"stop refused, nothing cleared",
+         1116,
+         {},
+         1204,
+         false,
+         "3:Run State: Unknown",
+         "",
+         true,
+         false,
+         "display unknown"},
         {"stop refused, slot cleared",
          1116,
          {{0, H(0, 0, 1, 1, 1)}},
@@ -639,3 +695,116 @@ TEST_F(RunPollTest, InformationBoxes) {
 }
 
 }  // namespace
+
+// A run started before the program and let go on at start-up: the poll watches it.
+class RunLeftWatch : public RunPollTest {
+protected:
+    void LetTheRunLeftGoOn() {
+        FakeInstrument::activeSlots = {0, 0, 1, 0, 0};
+        state.rtuInitializeSlots();
+        ui.ui.boxAnswers = {platform::mb::IdNo};
+        state.rtuOfferToStopRunStartedBefore();
+        ui.ui.boxes.clear();
+        FakeInstrument::calls.clear();
+        ASSERT_EQ(view.timer, (std::vector<bool>{true}));
+        ASSERT_EQ(view.panels.back(), "3:Running: Protocol started before this program - Block 1");
+    }
+    // One second later, one tick of the poll.
+    void Tick() {
+        clock.Advance(1000);
+        poller.tick();
+    }
+    int Asks() const {
+        return static_cast<int>(
+            std::count_if(FakeInstrument::calls.begin(), FakeInstrument::calls.end(),
+                          [](const std::string& c) { return c.rfind("QuerySlotActive", 0) == 0; }));
+    }
+};
+
+TEST_F(RunLeftWatch, TheRunIsShownWithItsTimeLeftUntilItEndsThenNothingWaits) {
+    LetTheRunLeftGoOn();
+    Tick();
+    EXPECT_EQ(calls, (std::vector<std::string>{"run left 1 12"}));
+    EXPECT_TRUE(state.IsProtocolRunning(0));
+    // Once a clock second, and never for the run flag itself.
+    const int asks = Asks();
+    poller.tick();
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(state.IsProtocolRunning(0));
+    EXPECT_EQ(Asks(), asks);
+
+    FakeInstrument::activeSlots = {};
+    Tick();
+    EXPECT_EQ(calls, (std::vector<std::string>{"run left 1 12", "run left 0 -1", "ManageDAControls 0"}));
+    EXPECT_FALSE(state.IsProtocolRunning(0));
+    EXPECT_EQ(state.SlotRec(2).State, common::SlotIdle);
+    EXPECT_EQ(view.timer, (std::vector<bool>{true, false}));
+    EXPECT_EQ(view.panels.back(), "3:Protocol started before this program ended - Block 1");
+    EXPECT_TRUE(view.buttons["m_picRunProtocol"]);
+    EXPECT_TRUE(ui.ui.boxes.empty());
+}
+
+TEST_F(RunLeftWatch, ALinkErrorLosesTheInstrumentAfterOneAskAndNothingAsksAgain) {
+    LetTheRunLeftGoOn();
+    Tick();
+    FakeInstrument::remoteError = 6;
+    const int before = Asks();
+    Tick();
+    EXPECT_EQ(Asks(), before + 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"run left 1 12", "run left -1 -1", "ManageDAControls 0"}));
+    EXPECT_FALSE(state.IsProtocolRunning(0));
+    EXPECT_EQ(state.QueryRunLeft(), RunState::RunLeft::Lost);
+    EXPECT_EQ(view.timer, (std::vector<bool>{true, false}));
+    EXPECT_EQ(view.panels.back(), "3:Run State: Unknown");
+    EXPECT_FALSE(view.buttons["m_picRunProtocol"]);
+    EXPECT_TRUE(view.menu.back());
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_NE(BoxTexts()[0].find("The instrument is not responding"), std::string::npos);
+    for (int i = 0; i < 3; ++i) {
+        Tick();
+        state.IsProtocolRunning(0);
+    }
+    EXPECT_EQ(Asks(), before + 1);
+
+    // Initialize Instrument once it answers again: a run still going is watched again,
+    // one that ended is forgotten.
+    struct Case {
+        std::array<int, 5> active;
+        RunState::RunLeft after;
+        bool running;
+    } cases[] = {
+        {{0, 0, 1, 0, 0}, RunState::RunLeft::GoesOn, true},
+        {{}, RunState::RunLeft::None, false},
+    };
+    FakeInstrument::remoteError = 0;
+    for (const Case& c : cases) {
+        FakeInstrument::activeSlots = c.active;
+        state.SetProtocolRunningFlag(false);
+        view.timer.clear();
+        state.rtuInitializeSlots();
+        EXPECT_EQ(state.QueryRunLeft(), c.after);
+        EXPECT_EQ(state.IsProtocolRunning(0), c.running);
+        EXPECT_EQ(view.timer, c.running ? std::vector<bool>{true} : std::vector<bool>{});
+        if (c.running) {
+            // Lost once more, for the next case.
+            FakeInstrument::remoteError = 6;
+            Tick();
+            FakeInstrument::remoteError = 0;
+            ASSERT_EQ(state.QueryRunLeft(), RunState::RunLeft::Lost);
+        }
+    }
+}
+
+TEST_F(RunLeftWatch, AnAskIsNeverMadeFromWithinAnotherEvenWhenItTakesSeconds) {
+    LetTheRunLeftGoOn();
+    std::vector<RunState::RunLeftSeen::What> inner;
+    FakeInstrument::duringSlotQuery = [&] {
+        // A silent instrument answers after ten seconds; the event loop ticks meanwhile.
+        clock.Advance(10'000);
+        inner.push_back(state.rtuCheckRunLeftEnded().what);
+        poller.tick();
+    };
+    Tick();
+    EXPECT_EQ(Asks(), 1);
+    EXPECT_EQ(inner, (std::vector<RunState::RunLeftSeen::What>{RunState::RunLeftSeen::NotAsked}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"run left 1 12"}));
+}

@@ -147,6 +147,41 @@ void frmInstrument::rtuDisplayHeadStatus(const opticaldata::PCRHeadStatusB& stat
     changed();
 }
 
+void frmInstrument::ShowRunStartedBefore(std::int32_t runState, float timeLeft) {
+    common::TrappedQuietly("ShowRunStartedBefore", [&]() -> std::int32_t {
+        SetRteProtocol("(started before this program)");
+        // "Unknown" once the instrument no longer answers.
+        txtRunStateB1 = LookupStatusName(2, runState);
+        if (runState == run::headstate::Running) {
+            std::string text = "Started before this program: its readings are not collected.";
+            if (timeLeft > 0.0f) {
+                const auto seconds = static_cast<std::int64_t>(std::llround(timeLeft));
+                txtRTEStopTime = timeOfDay(seconds);
+                text += "  Time left: " + common::modTCUtilities::FormatSecondsAsMinSec(timeLeft) + ".";
+            }
+            lblCycleStatus.caption = text;
+        } else if (runState == run::headstate::Idle) {
+            txtRTEStopTime = timeOfDay(0);
+            lblCycleStatus.caption = "The protocol started before this program has ended.";
+        } else {
+            lblCycleStatus.caption = "The instrument is not responding.";
+        }
+        return 0;
+    });
+    changed();
+}
+
+void frmInstrument::DisplayHeadStatusUnknown() {
+    // Where the run was cut (stage, step, repeat, set point) stays; what the head
+    // did then is no longer so.
+    txtRunStateB1 = LookupStatusName(2, -1);
+    txtHSCSStateB1.clear();
+    txtHSCVDwellTimeRemainingB1.clear();
+    txtSampleTempB1.clear();
+    imgDataCollection.visible = false;
+    changed();
+}
+
 void frmInstrument::rtuDisplayStartStopTime(std::int32_t duration) {
     common::TrappedQuietly(" rtuDisplayStartStopTime", [&]() -> std::int32_t {
         txtRTEStartTime = timeOfDay(0);

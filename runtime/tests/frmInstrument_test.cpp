@@ -206,6 +206,26 @@ TEST_F(RunTimeCentral, EveryPollShowsTheHeadStatus) {
     EXPECT_EQ(form.graph.Head(0).samples.size(), 1u);
 }
 
+// An instrument that no longer answers: where the run was cut stays, what the
+// head did then is no longer shown.
+TEST_F(RunTimeCentral, ALostInstrumentLeavesNoRunningHeadShown) {
+    StartRun({});
+    opticaldata::PCRHeadStatusB s = Status(1, 2, 2, 3, 14);
+    s.Setpoint = 60.0f;
+    s.Temperature = 60.1f;
+    Read(s);
+    form.DisplayHeadStatusUnknown();
+    EXPECT_EQ(form.txtRunStateB1, "Unknown");
+    EXPECT_EQ(form.txtHSCSStateB1, "");
+    EXPECT_EQ(form.txtHSCVDwellTimeRemainingB1, "");
+    EXPECT_EQ(form.txtSampleTempB1, "");
+    EXPECT_FALSE(form.imgDataCollection.visible);
+    EXPECT_EQ(form.txtHSCSStageB1, "2");
+    EXPECT_EQ(form.txtHSCSStepB1, "3");
+    EXPECT_EQ(form.txtHSCSIterationB1, "14");
+    EXPECT_EQ(form.txtHSPVSetPointB1, "60.0 to 95.0");
+}
+
 TEST_F(RunTimeCentral, AFailedEstimateLeavesTheStartAndStopTimes) {
     StartRun({});
     form.txtRTEStartTime = "start";
@@ -215,6 +235,34 @@ TEST_F(RunTimeCentral, AFailedEstimateLeavesTheStartAndStopTimes) {
     EXPECT_EQ(form.txtRTEStopTime, "stop");
     form.rtuDisplayHeadStatus(Status(1, 2, 1, 1, 1), 0.0f);
     EXPECT_EQ(form.txtRTEStopTime, "stop");
+}
+
+TEST_F(RunTimeCentral, ARunStartedBeforeTheProgramShowsItsStateAndTimeLeft) {
+    struct Case {
+        const char* name;
+        std::int32_t runState;
+        float timeLeft;
+        const char* state;
+        const char* stop;  // "stop": unchanged
+        const char* status;
+    } cases[] = {
+        {"running", run::headstate::Running, 754.0f, "Running", "10:25 PM",
+         "Started before this program: its readings are not collected.  Time left: 12:34."},
+        {"no estimate", run::headstate::Running, -1.0f, "Running", "stop",
+         "Started before this program: its readings are not collected."},
+        {"ended", run::headstate::Idle, -1.0f, "Idle", "10:13 PM",
+         "The protocol started before this program has ended."},
+        {"lost", -1, -1.0f, "Unknown", "stop", "The instrument is not responding."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.txtRTEStopTime = "stop";
+        form.ShowRunStartedBefore(c.runState, c.timeLeft);
+        EXPECT_EQ(form.txtRunStateB1, c.state);
+        EXPECT_EQ(form.txtRTEStopTime, c.stop);
+        EXPECT_EQ(form.lblCycleStatus.caption, c.status);
+        EXPECT_EQ(form.lblB1RteProtocol.caption, "(started before this program)");
+    }
 }
 
 TEST_F(RunTimeCentral, AnIndefiniteHoldStaysHoldWhilePausedUntilARunningFiniteDwell) {

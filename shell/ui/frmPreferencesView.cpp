@@ -237,6 +237,18 @@ void frmPreferencesView::showSheet(QTableWidget* table, const prefs::PrefSheet& 
     }
 }
 
+void frmPreferencesView::fitSheets() {
+    for (QTableWidget* sheet : sheets_) FitColumns(*sheet);
+    FitColumns(*grid_);
+}
+
+void frmPreferencesView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The load measured the sheets hidden, before the desktop's style and fonts
+    // reached them: measured again as they first show, no column is cut.
+    fitSheets();
+}
+
 void frmPreferencesView::refresh() {
     const auto hold = refreshing_.Hold();
     tabs_->setCurrentIndex(form_.selectedTab - 1);
@@ -260,9 +272,8 @@ void frmPreferencesView::refresh() {
                                            FromCp1252(form_.sprFluors.heading(2)),
                                            FromCp1252(form_.sprFluors.heading(3))});
     sheets_[2]->setColumnHidden(1, form_.sprSetups.idColumnHidden);
-    for (QTableWidget* sheet : sheets_) FitColumns(*sheet);
     showSheet(grid_, form_.grdWheels, false);
-    FitColumns(*grid_);
+    fitSheets();
     grid_->setVisible(form_.wheelGridVisible);
     for (int w = 0; w < 2; ++w) {
         for (std::size_t i = 0; i < 6; ++i) {

@@ -34,8 +34,12 @@ public:
     }
     QLabel* instruction() const { return instruction_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void build();
+    void fitSheets();
     QWidget* buildWheel(prefs::Wheel wheel);
     void showSheet(QTableWidget* table, const prefs::PrefSheet& sheet, bool typingAllowed);
     void cellEdited(int mode, int row, int col, const QString& text);

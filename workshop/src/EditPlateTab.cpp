@@ -6,6 +6,7 @@
 #include "common/wells.h"
 #include "platesetup/ps_codes.h"
 #include "platesetup/well_import.h"
+#include "platform/paths.h"
 #include "platform/ui_service.h"
 #include "platform/vbnum.h"
 #include "protocol/pcol_workshop.h"
@@ -502,6 +503,8 @@ void EditPlateTab::DoImport() {
         request.title = "Select Import File";
         request.filter = "Comma delimited files (*.csv) |*.csv";
         request.filterIndex = 1;
+        // Where the user's own files are, not wherever the program happened to start.
+        request.initialFolder = platform::paths::UserFolder();
         request.fileMustExist = true;
         const std::optional<std::string> path = platform::Ui().OpenFileDialog(request);
         if (!path) return;

@@ -215,7 +215,7 @@ void frmEdit::tabstripWorkshop_Click() {
                     tabstripWorkshop.Select(kTabPlate);
                     return;
                 }
-                plates_.LoadQuantitiesIDsWells(1, 1);
+                plates_.ReloadEPSQuantitiesSheet();
                 if (w.fluorOption == platesetup::WorkshopPlateControls::kFAM)
                     w.txtEPSQIDsFluorName = "FAM-490";
                 else if (w.fluorOption == platesetup::WorkshopPlateControls::kSYBR)
@@ -400,6 +400,8 @@ void frmEdit::refreshButtons() {
 }
 
 void frmEdit::changed() {
+    // Whatever tool changed the wells, the quantities sheet lists them as the grid shows them.
+    plates_.FollowEPSWellsInQuantitiesSheet();
     // The plate editor judges the series boxes; the apply button shows its verdict.
     const bool apply = plates_.workshop.dilutionApplyEnabled;
     if (m_picApplyDilution.PictureEnabled() != apply) m_picApplyDilution.SetPictureEnabled(apply);

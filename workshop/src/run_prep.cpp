@@ -338,6 +338,7 @@ void RunPrepTab::BeginRun() {
         }
         if (status == 0) {
             f.lblBeginRun = "Performing Bias Optimization";
+            common::BusyScope busy(*busyPointer_);
             changed();
             status = run::OptimizeBiasForRun(run_.Camera(), *imaging_);
             f.lblBeginRun.clear();

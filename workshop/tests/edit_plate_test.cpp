@@ -111,6 +111,28 @@ TEST_F(EditPlate, AClickOrDragAppliesTheToolToTheBlock) {
     EXPECT_EQ(Type(13), platesetup::testing::kSampleTypeEmpty);
 }
 
+// The quantities sheet lists the wells as they stand after each tool, removals and
+// changes of unit included, not only after a sample is added.
+TEST_F(EditPlate, TheQuantitiesSheetFollowsTheWellsAfterEachTool) {
+    const platform::SpreadModel& sheet = w.vaSpreadPTSQuantitiesIDs;
+    tab.lstvwSampleSetup_ItemClick("Standard");
+    for (int col = 1; col <= 3; ++col) Drag(1, col, 1, col);
+    ASSERT_EQ(sheet.Text(3, 1), "Standard 3");
+    tab.lstbxStandardUnits_Click(8);
+    EXPECT_EQ(sheet.Text(0, 2), "nanograms");
+    const struct {
+        const char* tool;
+        int col;
+        const char* listed;
+    } cases[] = {{"Erase", 3, ""}, {"Blank", 2, "Blank"}, {"Negative", 1, "Neg Control"}};
+    for (const auto& c : cases) {
+        tab.lstvwSampleSetup_ItemClick(c.tool);
+        Drag(1, c.col, 1, c.col);
+        EXPECT_EQ(sheet.Text(c.col, 1), c.listed) << c.tool;
+        EXPECT_EQ(sheet.Text(c.col, 2), c.listed[0] == '\0' ? "" : "N/A") << c.tool;
+    }
+}
+
 TEST_F(EditPlate, CursorShiftAndOtherButtonsChangeNoWell) {
     tab.lstvwSampleSetup_ItemClick("Unknown");
     Drag(3, 7, 3, 7);

@@ -50,14 +50,25 @@ EditPlateView::EditPlateView(frmEdit& form, const common::ui::PictureImages& ima
     });
     column->addWidget(tools_);
 
+    // The series boxes take the places of the well editor's boxes, so that each
+    // caption has a box beside it whether or not a dilution series is defined.
     auto* fields = new QFormLayout;
     newNumber_ = box("txtNewNumber", 2, &EditPlateTab::txtNewNumber_Commit);
     fields->addRow("Replicate #", newNumber_);
     wellName_ = new QLabel(this);
     wellName_->setObjectName("lblFirstRepRowCol");
-    fields->addRow("Well", wellName_);
+    repFirst_ = box("txtDilSeriesRepFirst", 2, &EditPlateTab::txtDilSeriesRepFirst_Commit);
+    repTo_ = new QLabel("to", this);
+    repLast_ = box("txtDilSeriesRepLast", 2, &EditPlateTab::txtDilSeriesRepLast_Commit);
+    for (QLineEdit* rep : {repFirst_, repLast_})
+        rep->setMaximumWidth(rep->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 16);
+    wellCaption_ = new QLabel(this);
+    QWidget* well = shared({wellName_, repFirst_, repTo_, repLast_});
+    static_cast<QHBoxLayout*>(well->layout())->addStretch(1);
+    fields->addRow(wellCaption_, well);
     sampleId_ = box("txtSampleID", 20, &EditPlateTab::txtSampleID_Commit);
-    fields->addRow("Identifier", sampleId_);
+    seriesId_ = box("txtSeriesID", 20, &EditPlateTab::txtSeriesID_Commit);
+    fields->addRow("Identifier", shared({sampleId_, seriesId_}));
     quantity_ = new QLineEdit(this);
     quantity_->setObjectName("txtStandardQuantity");
     quantity_->setMaxLength(10);
@@ -65,7 +76,8 @@ EditPlateView::EditPlateView(frmEdit& form, const common::ui::PictureImages& ima
         if (!refreshing_.Active()) form_.EditPlate().txtStandardQuantity_Commit(ToCp1252(quantity_->text()));
         Refresh();
     });
-    fields->addRow("Quantity", quantity_);
+    start_ = box("txtSeriesStartQuantity", 10, &EditPlateTab::txtSeriesStartQuantity_Commit);
+    fields->addRow("Quantity", shared({quantity_, start_}));
     units_ = new QComboBox(this);
     units_->setObjectName("lstbxStandardUnits");
     connect(units_, &QComboBox::activated, this, [this](int index) {
@@ -99,16 +111,9 @@ EditPlateView::EditPlateView(frmEdit& form, const common::ui::PictureImages& ima
     column->addWidget(series_);
     seriesFields_ = new QWidget(this);
     auto* seriesForm = new QFormLayout(seriesFields_);
-    repFirst_ = box("txtDilSeriesRepFirst", 2, &EditPlateTab::txtDilSeriesRepFirst_Commit);
-    repLast_ = box("txtDilSeriesRepLast", 2, &EditPlateTab::txtDilSeriesRepLast_Commit);
+    seriesForm->setContentsMargins(0, 0, 0, 0);
     factor_ = box("txtDilutionFactor", 6, &EditPlateTab::txtDilutionFactor_Commit);
-    start_ = box("txtSeriesStartQuantity", 10, &EditPlateTab::txtSeriesStartQuantity_Commit);
-    seriesId_ = box("txtSeriesID", 20, &EditPlateTab::txtSeriesID_Commit);
-    seriesForm->addRow("First replicate", repFirst_);
-    seriesForm->addRow("Last replicate", repLast_);
     seriesForm->addRow("Dilution factor", factor_);
-    seriesForm->addRow("Start quantity", start_);
-    seriesForm->addRow("Series identifier", seriesId_);
     increasing_ = new QRadioButton("Increasing", seriesFields_);
     increasing_->setObjectName("optIncreaseConc");
     decreasing_ = new QRadioButton("Decreasing", seriesFields_);
@@ -138,6 +143,14 @@ EditPlateView::EditPlateView(frmEdit& form, const common::ui::PictureImages& ima
     });
     column->addWidget(notes_, 1);
     Refresh();
+}
+
+QWidget* EditPlateView::shared(std::initializer_list<QWidget*> widgets) {
+    auto* place = new QWidget(this);
+    auto* row = new QHBoxLayout(place);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : widgets) row->addWidget(w);
+    return place;
 }
 
 QLineEdit* EditPlateView::box(const char* name, int maxLength,
@@ -190,9 +203,13 @@ void EditPlateView::refreshWidgets() {
     otherName_->setEnabled(w.userFluorNameEnabled);
     series_->setChecked(w.chkDilutionSeries);
     series_->setEnabled(w.chkDilutionSeriesEnabled);
-    seriesFields_->setVisible(tab.seriesFieldsVisible);
-    sampleId_->setVisible(!tab.seriesFieldsVisible);
-    quantity_->setVisible(!tab.seriesFieldsVisible);
+    const bool series = tab.seriesFieldsVisible;
+    seriesFields_->setVisible(series);
+    for (QWidget* box : std::initializer_list<QWidget*>{repFirst_, repTo_, repLast_, seriesId_, start_})
+        box->setVisible(series);
+    for (QWidget* box : std::initializer_list<QWidget*>{wellName_, sampleId_, quantity_})
+        box->setVisible(!series);
+    wellCaption_->setText(series ? "Replicates" : "Well");
     setText(repFirst_, w.txtDilSeriesRepFirst);
     setText(repLast_, w.txtDilSeriesRepLast);
     setText(factor_, w.txtDilutionFactor);

@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <initializer_list>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -31,6 +33,8 @@ public:
 
 private:
     QLineEdit* box(const char* name, int maxLength, void (EditPlateTab::*commit)(const std::string&));
+    // One place in the form for widgets of which one set or the other shows.
+    QWidget* shared(std::initializer_list<QWidget*> widgets);
     static void setText(QLineEdit* edit, const std::string& text);
     // The box the tab's handlers asked the focus for takes it.
     void refreshWidgets();
@@ -39,6 +43,7 @@ private:
     frmEdit& form_;
     QListWidget* tools_ = nullptr;
     QLineEdit* newNumber_ = nullptr;
+    QLabel* wellCaption_ = nullptr;
     QLabel* wellName_ = nullptr;
     QLineEdit* sampleId_ = nullptr;
     QLineEdit* quantity_ = nullptr;
@@ -51,6 +56,7 @@ private:
     QCheckBox* series_ = nullptr;
     QWidget* seriesFields_ = nullptr;
     QLineEdit* repFirst_ = nullptr;
+    QLabel* repTo_ = nullptr;
     QLineEdit* repLast_ = nullptr;
     QLineEdit* factor_ = nullptr;
     QLineEdit* start_ = nullptr;

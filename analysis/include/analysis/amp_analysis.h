@@ -25,6 +25,8 @@ class frmProgressBar;
 
 namespace analysis {
 
+struct ODFileRead;
+
 namespace ampstatus {
 inline constexpr std::int32_t kEmptyDataSet = 1004;
 inline constexpr std::int32_t kNoActiveWells = 1043;
@@ -153,6 +155,12 @@ public:
 
     // The pass.
     std::int32_t UpdatePCRChart(std::int16_t head, std::int32_t dataType);
+    // A data file read whole and checked for analysis before anything loaded
+    // changes: 0, or the fault, told to the user in one box naming the file.
+    std::int32_t ReadFileForAnalysis(const std::string& fileName, ODFileRead& read);
+    // A file ReadFileForAnalysis read becomes the optical data record and is analysed.
+    std::int32_t UpdatePCRChartFromRead(std::int16_t head, ODFileRead&& read);
+    // Both: the file read, then analysed.
     std::int32_t UpdatePCRChartFromFile(std::int16_t head, const std::string& fileName);
     std::int32_t RedrawPCRChart(std::int16_t head);
     std::int32_t PreparePCRAmpCycleData();

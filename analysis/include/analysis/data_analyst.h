@@ -25,6 +25,14 @@ public:
     virtual std::int32_t SaveODDocRec(opticaldata::ODDocRec& rec, const AnalysisState& state) = 0;
 };
 
+// A data file read whole into a record of its own, before the master record takes
+// it: what the file holds, or the newer readings a killed save kept beside it
+// (`recovered`: taken by the user, not in the file until saved).
+struct ODFileRead {
+    opticaldata::ODDocRec rec;
+    bool recovered = false;
+};
+
 // What the run code keeps per head that the save decision reads.
 struct HeadRunState {
     opticaldata::PCRHeadStatusB Status{};  // the latest head status
@@ -64,7 +72,14 @@ public:
     void SetThresholdControls(ThresholdControls* controls) { thresholdControls_ = controls; }
 
     // Open and save. The head arguments are accepted and not used: one record serves both heads.
+    // OpenODMasterRec reads the file (ReadODMasterRecFile) and, when it reads, takes it
+    // (TakeODMasterRec); a file that does not read leaves the master record as it was.
     std::int32_t OpenODMasterRec(std::int16_t head, const std::string& path);
+    // The file at `path` read whole and checked (data sets, version) without touching
+    // the master record: 0, or the first fault, already told to the user.
+    std::int32_t ReadODMasterRecFile(const std::string& path, ODFileRead& read);
+    // The master record becomes a file ReadODMasterRecFile read.
+    void TakeODMasterRec(ODFileRead&& read);
     std::int32_t SaveODMasterRec(std::int16_t head);
     std::int32_t SaveODMasterRecToFile(std::int16_t head, const std::string& path, std::int32_t format);
     std::int32_t SaveODMasterRecWithPSDocRecs(const opticaldata::PSDocRec& working,
@@ -200,8 +215,8 @@ public:
 
 private:
     // Offers the readings a killed save of `path` left beside it; true when the
-    // user took them (the record then holds them under `path`).
-    bool OpenRecoveredReadings(const std::string& path);
+    // user took them (`rec` then holds them under `path`).
+    bool OpenRecoveredReadings(const std::string& path, opticaldata::ODDocRec& rec);
     ODDocRecFiles* files_;
     ThresholdControls* thresholdControls_ = nullptr;
     opticaldata::ODDocRec odmr_;

@@ -31,7 +31,9 @@ struct LineFit {
 // left as it was.
 std::int32_t SolveLineFit(std::span<const double> y, std::span<const double> x, LineFit& fit);
 
-// Mean and sample standard deviation (n - 1; 0 for one value) of a column.
+// Mean and sample standard deviation (n - 1; 0 for one value) of a column. A spread
+// below what single precision tells apart at the mean is rounding noise of values
+// that are equal as measured, and is 0.
 // 0, or fitcode::kBadValue for an empty column or a value that is not finite.
 std::int32_t ColumnMeanSD(std::span<const double> values, double& mean, double& sd);
 

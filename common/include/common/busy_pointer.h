@@ -14,6 +14,19 @@ public:
     virtual void ShowBusy(bool busy) = 0;
 };
 
+// The hourglass for the life of a scope: shown at its start and taken away at its
+// end, however the scope ends.
+class BusyScope {
+public:
+    explicit BusyScope(BusyPointer& pointer) : pointer_(pointer) { pointer_.ShowBusy(true); }
+    ~BusyScope() { pointer_.ShowBusy(false); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    BusyPointer& pointer_;
+};
+
 // No display: nothing to show.
 class NoBusyPointer final : public BusyPointer, public NullRole {
 public:

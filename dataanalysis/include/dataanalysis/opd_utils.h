@@ -6,6 +6,7 @@
 #pragma once
 
 #include "analysis/analysis_roles.h"
+#include "analysis/data_analyst.h"
 #include "analysis/std_curve.h"
 #include "charts/trace_styles.h"
 #include "dataanalysis/coordinator_roles.h"
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,8 @@ inline constexpr std::int32_t kStatusEditStopped = 1056;
 inline constexpr std::int32_t kStatusReplicateConflict = 1060;
 inline constexpr std::int32_t kStatusCancelled = 1129;
 inline constexpr std::int32_t kStatusProtocolRunning = 1206;
+inline constexpr std::int32_t kStatusNotParvexFile = 1158;
+inline constexpr std::int32_t kStatusMultipleFluors = 1302;
 
 // The date text of the instrument library for a run's start time; empty for none.
 std::string RunDateText(const opticaldata::ODDocRec& rec);
@@ -237,8 +241,18 @@ public:
     void AnalyseSelectedWells() override;
 
     // ---- Opening data for analysis ----
-    // 0, 1129 when the user cancels the save question, 1206 while a protocol runs,
-    // or the failure of the save or of the opening (already worded to the user).
+    // Until the loaded data are let go for the file at `path`, a step that fails
+    // leaves them as they were. First the file is read whole and checked: 0, or its
+    // refusal, told to the user in one box naming the file.
+    std::int32_t CheckOPDFileForOpen(const std::string& path);
+    // Then (the file checked first when it was not): nothing while a protocol runs,
+    // the settings window closed, unsaved changes saved or given up as the user
+    // answers. 0: the loaded data may go; 1129 when the user cancels, 1206 while a
+    // protocol runs, or the failure of the check or of the save.
+    std::int32_t PrepareOPDFileOpen(const std::string& path);
+    // The loaded data let go for the file (prepared first when it was not), which is
+    // opened and analysed: 0, a failure of the preparation, or of the opening
+    // (already worded to the user).
     std::int32_t LoadDAWithOPDFile(const std::string& path);
     std::int32_t LoadDAForRealTimeRun();
     std::int32_t LoadDAControlsAllWells(const opticaldata::PSDocRec& plateSetup, std::int16_t source);
@@ -355,6 +369,13 @@ private:
     std::int16_t pendingCount_ = 0;
     std::vector<SWWellSampleRec> samples_;
     std::vector<UknQuantityRec> uknQuantities_;
+    // The file read for an open that has not let the loaded data go yet.
+    struct PreparedOpen {
+        std::string path;
+        analysis::ODFileRead read;
+        bool released = false;  // the save question is over: the loaded data may go
+    };
+    std::optional<PreparedOpen> prepared_;
 };
 
 }  // namespace dataanalysis

@@ -160,7 +160,9 @@ public:
     void BindWorkshop(LibraryWorkshop& workshop) { workshop_ = workshop; }
     void BindPrinter(platesetup::SheetOutput& printer) { printer_ = printer; }
     // Hands the previewed data file to Data Analysis: 0, 1129 when the user
-    // declines the external-calibration question, else the load's status.
+    // declines the external-calibration question or cancels the save question,
+    // else the load's status. Until the new file is read whole and the save
+    // question answered, the open analysis stays as it was, reachable.
     std::int32_t LoadOPD();
     std::int32_t SetFileNameAndLoadOPD(const std::string& fileName);
     static bool PathHasFolder(const std::string& path);
@@ -245,6 +247,8 @@ private:
     // A plate setup was shown: Edit Plate, and the runs when the instrument can run.
     void plateSetupShown();
     AnalysisHandOver& analysis() { return links_.analysis ? *links_.analysis : NoAnalysis(); }
+    // LoadOPD; `refused` is set when the file was refused (its one box shown).
+    std::int32_t loadOPD(bool& refused);
 
     Links links_;
     common::Role<LibraryWorkshop> workshop_;

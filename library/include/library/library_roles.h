@@ -56,7 +56,15 @@ public:
     virtual void SetDataAnalysisButton(bool enabled) = 0;
     // No user threshold: the override box and the base line record's override.
     virtual void ClearThresholdOverride() = 0;
-    // 0, 1129 when the user cancels, or the failure (already worded to the user).
+    // Nothing of the open analysis changes before the new file is read whole and the
+    // open analysis's unsaved changes are dealt with. The file read and checked: 0,
+    // or its refusal, told to the user in one box naming the file.
+    virtual std::int32_t CheckDataFile(const std::string& path) = 0;
+    // Then the run state and the save question: 0 when the open analysis may go,
+    // 1129 when the user cancels, or the failure (already worded to the user).
+    virtual std::int32_t PrepareDataFileOpen(const std::string& path) = 0;
+    // The open analysis let go for the file: 0, 1129 when the user cancels, or the
+    // failure (already worded to the user).
     virtual std::int32_t LoadDAWithOPDFile(const std::string& path) = 0;
     // The wells' fluor names for "Analyse" or "Calibration".
     virtual void PopulateWellsInfoFluorName(const std::string& purpose) = 0;
@@ -96,6 +104,8 @@ public:
     void HideBaselineDisplays() override {}
     void SetDataAnalysisButton(bool) override {}
     void ClearThresholdOverride() override {}
+    std::int32_t CheckDataFile(const std::string&) override { return 0; }
+    std::int32_t PrepareDataFileOpen(const std::string&) override { return 0; }
     std::int32_t LoadDAWithOPDFile(const std::string&) override { return kStatusCannotOpen; }
     void PopulateWellsInfoFluorName(const std::string&) override {}
     std::int32_t PCRAnalysisMode() override { return 0; }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -253,6 +254,12 @@ public:
     void DisplayEPSSampleInWell(std::int16_t well, std::int32_t type, platform::FlexGridModel& grid);
     // Fills side 1 (Workshop) or 2 (Library)'s sheet for one dye layer.
     void LoadQuantitiesIDsWells(std::int32_t dyeCode, std::int16_t side);
+    // The Workshop's sheet cleared and filled again for its fluor's wells (left empty
+    // without a fluor).
+    void ReloadEPSQuantitiesSheet();
+    // The same, only when the wells or the fluor changed since the sheet was last
+    // filled here: after any edit the sheet lists the wells the grid shows.
+    void FollowEPSWellsInQuantitiesSheet();
     // The Workshop's fluor: row 0's id, dye layer 1 selected, sheet and fluor name redone.
     void LoadEPSSelFluor(std::int32_t fluorId, const std::string& userName);
 
@@ -338,6 +345,14 @@ private:
     WellSampleRecord* ModeRecord(WellInfoRec& well);
     void NarrowSeriesRange(const DilutionSeriesRecord& rec);
     std::string PerDyeLayerBitmapKey(const char* procedure, const std::string& stem, std::int16_t well);
+
+    // What the Workshop's sheet was last filled from.
+    struct SheetSource {
+        WellInfoArray wells;
+        std::vector<SelFluorRec> fluors;
+        std::int16_t fluorCount = 0;
+    };
+    std::optional<SheetSource> epsSheetSource_;
 
     bool ptscFlag1_ = false;
     bool ptscFlag2_ = false;

@@ -232,6 +232,10 @@ public:
     bool UserMoveTo(int col, int row);
     // Answers the key after the handler (0 when it dropped the key).
     int UserKeyPress(int keyAscii);
+    // Whether the key-press handler lets every character of a text through, each
+    // as a typed key: how text pasted or dropped into a cell's editor is judged
+    // where the editor's keys are filtered.
+    bool TakesTypedText(const std::string& text);
     void UserKeyUp(int keyCode, int shift);
     // Whether a user's text fits the cell's kind (the checks of UserEdit).
     bool Accepts(int col, int row, const std::string& text) const;

@@ -52,6 +52,9 @@ std::int32_t ParseNumber(std::string_view text, double& out);
 // where halves must go to the even neighbour, Round first (Format(Round(1.25, 1),
 // "0.0") gives "1.2"). An empty pattern gives the plain text of ToText.
 std::string Format(double value, std::string_view pattern);
+// Format for a figure the user reads: a negative value that shows as zero shows
+// without its sign ("0", "0.00", not "-0", "-0.00").
+std::string FormatUnsignedZero(double value, std::string_view pattern);
 
 // Plain text of a number: up to 15 significant digits (7 for a single), no trailing
 // zeros, exponent form "1E+15" / "1.5E-07" for very large or small magnitudes.

@@ -1,4 +1,5 @@
 #include "spread_view.h"
+#include "editor_text_roads.h"
 #include "qt_app.h"
 #include "qt_text.h"
 
@@ -62,6 +63,15 @@ struct Sheet {
 };
 
 }  // namespace
+
+// A view shown and made the active window, so that the keys typed reach it.
+static bool ShownActive(QWidget& view) {
+    view.resize(300, 200);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view)) return false;
+    view.activateWindow();
+    return QTest::qWaitForWindowActive(&view);
+}
 
 TEST(SpreadView, RolesShowKindLockAndColour) {
     Sheet s;
@@ -195,11 +205,7 @@ TEST(SpreadView, ActiveCellAndSelectionFollowBothWays) {
 TEST(SpreadView, KeysLetGoWhileTypingReachTheSheetWithTheTextSoFar) {
     SpreadModel sheet{2, 2};
     SpreadView view(sheet);
-    view.resize(300, 200);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    view.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    ASSERT_TRUE(ShownActive(view));
     struct KeyUp {
         int code;
         int shift;
@@ -252,11 +258,7 @@ TEST(SpreadView, AnEditorOfASheetThatFiltersKeysTakesOnlyTheKeysLetThrough) {
     sheet.SetText(1, 1, "A1");
     sheet.SetText(2, 1, "name");
     SpreadView view(sheet);
-    view.resize(300, 200);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    view.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    ASSERT_TRUE(ShownActive(view));
     std::vector<int> heard;
     // Column 2 takes keys, column 1 none.
     sheet.events.keyPress = [&](int& key) {
@@ -332,6 +334,63 @@ TEST(SpreadView, AnEditorOfASheetThatFiltersKeysTakesOnlyTheKeysLetThrough) {
     EXPECT_EQ(sheet.Text(1, 1), "A1x");
     // (Enter, which ends the edit, reaches the sheet's handler as on the grid.)
     EXPECT_EQ(std::count(heard.begin(), heard.end(), 'x'), 0);
+}
+
+// On a sheet that filters its editor's keys, text that reaches an editor by any road
+// obeys the rule of a typed key, character by character, a character beyond Latin-1
+// by its code page 1252 byte; one the code page lacks is refused, for no cell could
+// keep it. Text taken without a key reads into the cell as typed text does.
+TEST(SpreadView, TextReachesAFilteredEditorByEveryRoadOnlyAsATypedKeyWould) {
+    SpreadModel sheet{2, 1};
+    SpreadView view(sheet);
+    ASSERT_TRUE(ShownActive(view));
+    // Column 2 takes keys, column 1 none.
+    sheet.events.keyPress = [&](int& key) {
+        if (sheet.ActiveCol() != 2) key = 0;
+    };
+    std::vector<std::string> read;  // the cell as each key went up
+    sheet.events.keyUp = [&](int, int) { read.push_back(sheet.Text(2, 1)); };
+    sheet.editorKeysFiltered = true;
+    const auto openEditor = [&](int col) -> QLineEdit* {
+        const QPoint at = view.visualRect(view.spreadModel()->indexOf(col, 1)).center();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (editor != nullptr) editor->end(false);
+        return editor;
+    };
+    struct Case {
+        int col;
+        QString text;
+        std::string kept;  // the cell after the edit
+    };
+    const Case cases[] = {
+        {1, QString::fromUtf8("x\u20AC"), "A1"},
+        {1, QString::fromUtf8("\u20AC"), "A1"},
+        {2, QString::fromUtf8("s \u20AC"), "names \x80"},
+        // Greek has no code page 1252 byte: refused even where keys are taken.
+        {2, QString::fromUtf8("\u03B1"), "name"},
+    };
+    for (const platform::testing::TextRoad& road : platform::testing::TextRoads()) {
+        if (!platform::testing::RoadAvailable(road)) continue;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(road.how) + " into column " + std::to_string(c.col) + ": " +
+                         c.text.toStdString());
+            sheet.SetText(1, 1, "A1");
+            sheet.SetText(2, 1, "name");
+            read.clear();
+            QLineEdit* editor = openEditor(c.col);
+            ASSERT_NE(editor, nullptr);
+            road.bring(*editor, c.text);
+            EXPECT_EQ(ToCp1252(editor->text()), c.kept);
+            // Taken text is in the cell by the time a key (or the text) went up.
+            if (c.col == 2 && c.kept != "name") {
+                EXPECT_EQ(read.empty() ? "" : read.back(), c.kept);
+            }
+            QTest::keyClick(editor, Qt::Key_Return);
+            EXPECT_EQ(sheet.Text(c.col, 1), c.kept);
+        }
+    }
 }
 
 // A sheet without row headers (width 0) shows none, and a long caption over a narrow

@@ -72,7 +72,8 @@ public:
     RunPoller(RunState& run, RunRoles roles, platform::Clock& clock);
 
     // One tick of the poll timer. A tick that is still running (behind a modal
-    // box, say) makes the next one return at once.
+    // box, say) makes the next one return at once. While a run started before this
+    // program goes on, the tick watches that run instead.
     void tick();
     void rtuGetHeadStatus();
     void rtuUpdateRunStatus(const PCRHeadStatusB& status);
@@ -82,8 +83,9 @@ public:
     // A new run is handed to the data analyst: the head's events start from zero.
     void NewRun(std::int16_t head);
     // ---- Data sets of the run's own readings left out as incomplete ----
-    // While the run takes its data, and while its end analyses them: the sets the
-    // analysis drops then are the run's own, and the user is told of them at its end.
+    // While the run takes its data, and while its end (or its termination) analyses
+    // them: the sets the analysis drops then are the run's own, and the user is told
+    // of them at its end.
     bool AnalysesRunData(std::int16_t head) const;
     // A set of `stage` (its `repeat`; a melt step when `melt`) cut from the data.
     void NoteDroppedSet(std::int16_t stage, std::int16_t repeat, bool melt);
@@ -116,6 +118,12 @@ public:
 
 private:
     void endOfRun(bool idle);
+    // Shows the run left as the instrument reports it; at its end or when the
+    // instrument is lost, the poll stops and the analysis of data is free again.
+    void watchRunLeft();
+    // The run's own readings analysed as at its end (the open set closed, or left out
+    // when short; the file saved and opened again), then the sets left out named.
+    void closeRunData(bool unreadToo);
     void noteUnreadRepeats();
     std::int32_t row(std::int16_t head, std::int16_t stage, std::int16_t step, std::int16_t& flags);
 
@@ -126,6 +134,7 @@ private:
     bool ticking_ = false;
     std::int32_t terminatedRun_ = -1;  // the run number of the last termination
     bool endingRun_ = false;
+    bool closeAfterTick_ = false;  // a termination in this tick left the run's data open
     struct DroppedSet {
         std::int16_t stage;
         std::int16_t repeat;

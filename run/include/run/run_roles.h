@@ -78,6 +78,9 @@ class RunCentral {
 public:
     virtual ~RunCentral() = default;
     virtual void DisplayHeadStatus(const opticaldata::PCRHeadStatusB& status, float timeLeft) = 0;
+    // The instrument no longer answers: run state "Unknown", no step state, time left
+    // or temperature.
+    virtual void DisplayHeadStatusUnknown() = 0;
     virtual void UpdateGraphRT(float temperature, float temperatureEnd, double minutes,
                                const protocol::TODocRec& protocol, std::int16_t head) = 0;
     virtual bool IsPauseStopEnabled() = 0;
@@ -103,6 +106,10 @@ public:
     virtual void AcceptDACall(std::int16_t category, std::int32_t param, const std::string& text) = 0;
     // lblPWFUpdated: the persistent well factors were written.
     virtual void ShowPWFUpdated() = 0;
+    // A run started before this program, whose readings no one collects: its run
+    // state (headstate::Running or Idle, -1 when the instrument no longer answers)
+    // and, while it runs, its time left in seconds (-1 when unknown).
+    virtual void ShowRunStartedBefore(std::int32_t runState, float timeLeft) = 0;
 };
 
 // The acquisition of readings with the exposure calculator.
@@ -184,6 +191,7 @@ public:
 class NullRunCentral final : public RunCentral, public common::NullRole {
 public:
     void DisplayHeadStatus(const opticaldata::PCRHeadStatusB&, float) override {}
+    void DisplayHeadStatusUnknown() override {}
     void UpdateGraphRT(float, float, double, const protocol::TODocRec&, std::int16_t) override {}
     bool IsPauseStopEnabled() override { return false; }
     void SetPauseStopEnabled(bool) override {}
@@ -200,6 +208,7 @@ public:
     void HideProgressBar() override {}
     void AcceptDACall(std::int16_t, std::int32_t, const std::string&) override {}
     void ShowPWFUpdated() override {}
+    void ShowRunStartedBefore(std::int32_t, float) override {}
 };
 
 class NullRunAcquisition final : public RunAcquisition, public common::NullRole {

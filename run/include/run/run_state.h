@@ -110,7 +110,8 @@ public:
     // At start-up: a slot found running was started before this program (a program
     // killed during its run, or the instrument's own keys). The user is told and may
     // stop it on the instrument; otherwise it runs on, its readings collected by no one,
-    // and a run and the analysis of data wait until it ends.
+    // a run and the analysis of data wait until it ends, and the head-status poll
+    // watches it.
     void rtuOfferToStopRunStartedBefore();
     // 0, 1202 (a slot runs that the program holds idle) or 1203 (the wanted slot runs).
     std::int32_t rtuGetSlotsReadyForRun(std::int16_t wanted, std::int16_t& found);
@@ -180,17 +181,38 @@ public:
     bool RunGraphStarted() const { return runGraph_; }
 
     // ---- The run flag ----
-    bool IsProtocolRunning(std::int16_t head);
+    // Never asks the instrument: every click may ask it. Only block 1 is steered:
+    // the second head never runs a protocol of ours.
+    bool IsProtocolRunning(std::int16_t head) const { return head == 0 && protocolRunning_; }
     void SetProtocolRunningFlag(bool running) { protocolRunning_ = running; }
     std::int32_t HeadRunState() { return runList_[0].HeadStatus.RunState; }
+
+    // ---- A run started before this program, let go on at start-up ----
+    enum class RunLeft {
+        None,
+        GoesOn,  // the poll watches it
+        Lost,    // the instrument stopped answering while it was watched
+    };
+    RunLeft QueryRunLeft() const { return runLeft_; }
+    // What one look of the poll at the run left found.
+    struct RunLeftSeen {
+        enum What { NotAsked, Running, Ended, Lost } what = NotAsked;
+        float timeLeft = -1.0f;  // seconds, while Running; -1 when unknown
+    };
+    // Asks the instrument, at most once a clock second and never from within
+    // itself, whether the run left still runs and how long it has left. Its end
+    // makes the slots idle and clears the run flag; a failed ask loses the
+    // instrument (run flag cleared, run buttons off, "Run State: Unknown") and
+    // nothing is asked any more.
+    RunLeftSeen rtuCheckRunLeftEnded();
 
 private:
     void panel(const std::string& text) { view_->SetStatusPanelText(3, text); }
     // Slot 0 found empty on the instrument: a run entry still marked running is stale.
     void slotFoundInactive(int slot);
-    // While a run left from before this program goes on: once its slots are found
-    // empty (at most once a second unless `now`), they are idle and nothing runs.
-    void rtuCheckRunLeftEnded(bool now);
+    // The user let the run left go on: the poll watches it from its next tick.
+    void watchRunLeft();
+    void runLeftLost();
 
     RunView* view_;
     CameraControl* camera_;
@@ -217,8 +239,8 @@ private:
     std::int16_t currentRunIndex_ = 0;
     std::int16_t instStatus_ = 0;
     bool protocolRunning_ = false;
-    // The user let a run started before this program go on.
-    bool runLeftGoesOn_ = false;
+    RunLeft runLeft_ = RunLeft::None;
+    bool checkingRunLeft_ = false;
     std::int64_t runLeftCheckedAt_ = -1;
     std::string runDataFileName_;
 };

@@ -116,6 +116,7 @@ public:
     void DisplayHeadStatus(const opticaldata::PCRHeadStatusB& status, float timeLeft) override {
         rtuDisplayHeadStatus(status, timeLeft);
     }
+    void DisplayHeadStatusUnknown() override;
     void UpdateGraphRT(float temperature, float temperatureEnd, double minutes,
                        const protocol::TODocRec& protocol, std::int16_t head) override;
     bool IsPauseStopEnabled() override { return m_picPauseStop.PictureEnabled(); }
@@ -134,6 +135,7 @@ public:
         lblPWFUpdated.visible = true;
         changed();
     }
+    void ShowRunStartedBefore(std::int32_t runState, float timeLeft) override;
 
     // ---- What the run download and start show here ----
     void ShowRunPlate() { rtuDisplaySamplesRTCPlate(); }

@@ -3,6 +3,7 @@
 // and Undo follow the user's peak edits, and both analysis charts zoom with the mouse.
 #include "ShellProgram.h"
 #include "analysis_program.h"
+#include "list_choice.h"
 #include "quantification_run.h"
 
 #include "amplification/frmDDPCRAmpCycle.h"
@@ -19,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
+#include "qt/editor_text_roads.h"
 #include "spread_view.h"
 #include "timed_message_view.h"
 
@@ -550,20 +552,6 @@ TEST_F(AnalysisChartsOpenTest, TheAmplificationChartZoomsWithTheMouseAndItsThres
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
 }
 
-// Chooses an entry of a list as a user does: the list opened, the entry clicked.
-void Choose(QComboBox* box, const QString& text) {
-    ASSERT_NE(box, nullptr);
-    const int row = box->findText(text);
-    ASSERT_GE(row, 0) << text.toStdString();
-    box->showPopup();
-    QAbstractItemView* list = box->view();
-    // The list ignores a release that comes right after it opened.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualRect(list->model()->index(row, 0)).center());
-    ASSERT_EQ(box->currentIndex(), row) << text.toStdString();
-}
-
 // A box's text replaced as a user replaces it, then Tab.
 void TypeOver(QLineEdit& box, const char* text) {
     QTest::mouseClick(&box, Qt::LeftButton);
@@ -648,7 +636,7 @@ TEST_F(AnalysisChartsOpenTest, AnAdjustedScaleOutlastsRecalculateAndAModeChangeU
     adjustGraph();
     expectAdjusted("Adjust Graph again");
     auto* mode = program->MainView().findChild<QComboBox*>("cbNoiseReductionBaseLine");
-    Choose(mode, "Background Subtracted");
+    shell::testing::ChooseFromList(mode, "Background Subtracted");
     ASSERT_EQ(program->App().Analyst().State().DataAnalysis.AnalysisMode,
               analysis::mode::kBackgroundSubtracted);
     expectAdjusted("a mode change");
@@ -695,6 +683,69 @@ TEST_F(AnalysisChartsOpenTest, ThePeakGridsCellEditorTakesOnlyADescriptor) {
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->PeakName, "Amplicon");
     EXPECT_EQ(sheet.Text(meltcurve::kColIdentifier, row), identifier);
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+}
+
+// Every road by which text reaches the peak grid's cell editor obeys the rule of a
+// typed key: an identifier takes nothing, whether pasted, dropped or a character
+// beyond Latin-1; a peak's descriptor takes the text, "€" included, and Apply stores
+// it (the middle button only where the platform keeps a selection).
+TEST_F(AnalysisChartsOpenTest, TextReachesThePeakGridOnlyWhereATypedKeyWould) {
+    ShowMeltPeaks();
+    meltcurve::frmDDMeltCurve& melt = Melt();
+    const platform::SpreadModel& sheet = melt.vaSpreadDDMCPeakID;
+    platform::qt::SpreadView* grid = PeakGrid();
+    ASSERT_NE(grid, nullptr);
+    const auto openEditor = [&](int col, int row) -> QLineEdit* {
+        const QModelIndex cell = grid->spreadModel()->indexOf(col, row);
+        grid->scrollTo(cell);
+        const QPoint at = grid->visualRect(cell).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (editor != nullptr) editor->end(false);
+        return editor;
+    };
+    // Each road names the descriptor of one peak.
+    const std::vector<platform::testing::TextRoad> roads = platform::testing::TextRoads();
+    const std::pair<const char*, std::int32_t> peaks[] = {{"A1", 1}, {"A1", 0}, {"A2", 1},
+                                                          {"A2", 0}, {"A3", 0}, {"A4", 0}};
+    const char* const ids[] = {"A1.1", "A1.2", "A2.1", "A2.2", "A3.1", "A4.1"};
+    ASSERT_LE(roads.size(), std::size(ids));
+    std::vector<std::size_t> named;
+    for (std::size_t i = 0; i < roads.size(); ++i) {
+        const platform::testing::TextRoad& road = roads[i];
+        if (!platform::testing::RoadAvailable(road)) continue;
+        SCOPED_TRACE(road.how);
+        const int row = RowOf(sheet, ids[i]);
+        ASSERT_NE(row, 0);
+        const std::string identifier = sheet.Text(meltcurve::kColIdentifier, row);
+        for (const QString& text : {QString::fromUtf8("Sample 7"), QString::fromUtf8("\u20AC")}) {
+            QLineEdit* editor = openEditor(meltcurve::kColIdentifier, row);
+            ASSERT_NE(editor, nullptr);
+            road.bring(*editor, text);
+            QTest::keyClick(editor, Qt::Key_Return);
+            EXPECT_EQ(sheet.Text(meltcurve::kColIdentifier, row), identifier) << text.toStdString();
+        }
+        if (named.empty()) {
+            EXPECT_FALSE(melt.m_picApplyMeltPeakChanges->PictureEnabled());
+        }
+
+        QLineEdit* editor = openEditor(meltcurve::kColDescriptor, row);
+        ASSERT_NE(editor, nullptr);
+        road.bring(*editor, QString::fromUtf8("Amplicon \u20AC"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(sheet.Text(meltcurve::kColDescriptor, row), "Amplicon \x80");
+        named.push_back(i);
+    }
+    ASSERT_TRUE(melt.m_picApplyMeltPeakChanges->PictureEnabled());
+    QTest::mouseClick(ApplyPicture(), Qt::LeftButton);
+    for (std::size_t i : named) {
+        SCOPED_TRACE(roads[i].how);
+        const auto* stored = StoredEntry(StoredMeltParams(), peaks[i].first, peaks[i].second);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->PeakName, "Amplicon \x80");
+    }
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
 }
 

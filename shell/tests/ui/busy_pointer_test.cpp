@@ -1,8 +1,9 @@
 // The program-wide hourglass in the assembled program: one owner that every
 // analysis window's pointer reaches, shown over the program by the melt window's
 // Apply and Undo and by the end-point window, kept through the Library's whole
-// open of a data file, and stepping aside for a box or dialog that waits for the
-// user. Also the end-point window's data-window panel after the window changes.
+// open of a data file and gone when a failure cuts that open short, and stepping
+// aside for a box or dialog that waits for the user. Also the end-point window's
+// data-window panel after the window changes.
 #include "ShellProgram.h"
 #include "analysis_program.h"
 #include "program_home.h"
@@ -10,8 +11,10 @@
 
 #include "chart_group_view.h"
 #include "dataanalysis/frmData.h"
+#include "frmButtonsView.h"
 #include "frmDDMeltCurveView.h"
 #include "frmDDPCRAmpCycleView.h"
+#include "library/frmLibrary.h"
 #include "picture_button_view.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -40,6 +43,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -241,6 +245,45 @@ TEST_F(BusyPointerTest, TheHourglassStaysUntilTheLibrarysOpenEnds) {
     EXPECT_GT(onQuantification, 0);
     EXPECT_FALSE(program->Library().g_bNewDataLoading);
     EXPECT_EQ(Now(), Cursor::None);
+}
+
+// A failure trapped in the Library's open after it reset the Library for the new
+// data: the open is over all the same, and the hourglass goes with it.
+TEST_F(BusyPointerTest, AFailureTrappedInTheLibrarysOpenLeavesNoHourglass) {
+    library::frmLibrary& library = program->Library();
+    amplification::frmDDPCRAmpCycle& amp = program->App().Amplification();
+    const shell::frmButtons& buttons = program->NavigationBar();
+    // A listener of the amplification window fails once, at the first change the
+    // open makes itself once the data are in: the curve-fit baselines of the
+    // shipped example, which is analysed with them.
+    bool thrown = false;
+    const int watch = amp.Changed.Connect([&] {
+        if (thrown || !library.g_bNewDataLoading || !buttons.button(shell::NavModule::DataAnalysis).enabled)
+            return;
+        thrown = true;
+        throw std::runtime_error("the amplification window's listener failed");
+    });
+    shell::testing::OpenThroughTheLibrary(*program, "Sample Linearity File.odm", Shown());
+    amp.Changed.Disconnect(watch);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(thrown);
+    // The open's own trap took it: its fault box, then the load's.
+    ASSERT_EQ(ui.ui.boxes.size(), 2u) << Shown();
+    EXPECT_NE(ui.ui.boxes[0].text.find("unexpected fault"), std::string::npos) << Shown();
+    EXPECT_EQ(ui.ui.boxes[1].text, "Optical Data File load failed");
+    EXPECT_FALSE(library.g_bNewDataLoading);
+    EXPECT_EQ(Now(), Cursor::None);
+
+    // The data that did load are shown; switching tabs leaves no hourglass.
+    QWidget* dataAnalysis = program->NavigationBarView().Picture(shell::NavModule::DataAnalysis);
+    ASSERT_TRUE(dataAnalysis->isEnabled());
+    QTest::mouseClick(dataAnalysis, Qt::LeftButton);
+    ASSERT_TRUE(program->Module("frmData")->IsVisible()) << Shown();
+    for (int tab : {dataanalysis::kTabViewSaveData, dataanalysis::kTabQuantification,
+                    dataanalysis::kTabStandardCurve, dataanalysis::kTabQuantification}) {
+        DataTabs()->setCurrentIndex(tab - 1);
+        EXPECT_EQ(Now(), Cursor::None) << "tab " << tab;
+    }
 }
 
 TEST_F(BusyPointerTest, ABoxOrDialogThatWaitsForTheUserShowsTheArrow) {

@@ -1,8 +1,16 @@
 // The assembled program, started offscreen from an empty program folder, previews
 // damaged protocols and plate setups in the Library: each click gives one error-bar
 // line naming the file, the last good document stays shown, and no file changes.
+// A damaged data file that passes the preview, or a save question cancelled, leaves
+// the analysis that was open as it was and reachable.
 #include "ShellProgram.h"
+#include "analysis_program.h"
+#include "quantification_run.h"
 
+#include "analysis/data_analyst.h"
+#include "charts/chart_group.h"
+#include "dataanalysis/frmData.h"
+#include "frmButtonsView.h"
 #include "frmLibraryView.h"
 #include "library/frmLibrary.h"
 #include "platform/clock.h"
@@ -16,6 +24,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QListView>
 #include <QMdiArea>
 #include <QTabBar>
@@ -201,6 +211,141 @@ TEST_F(LibraryDamagedFiles, DamagedDocumentsAreToldByNameAndOutOfRangeValuesAreM
     // The shipped protocol is valid.
     ASSERT_TRUE(Click(frmLibrary::kTabProtocol, "2Step.tmo"));
     EXPECT_TRUE(protocol::modTOPcolUtils::GetVPValidated(session));
+}
+
+// A first data file open in Data Analysis with a change the user has not saved;
+// then, from the Library, a second file that does not open: a cancelled save
+// question or a damaged file. Each road leaves the open analysis as it was, and
+// Data Analysis shows it.
+class OpenAnalysisKept : public shell::testing::ShownForAnalysisTest<> {
+protected:
+    static constexpr const char* kQuestion =
+        "The data file being analyzed contains unsaved changes. \r\n\r\n\r\nSAVE before opening a new file?";
+
+    std::string User(const std::string& name) const {
+        return platform::paths::Join(platform::paths::UserFolder(), name);
+    }
+    library::ui::frmLibraryView& LibraryView() {
+        auto* view = program->MainView().findChild<library::ui::frmLibraryView*>();
+        EXPECT_NE(view, nullptr);
+        return *view;
+    }
+    QWidget* DataAnalysisButton() {
+        return program->NavigationBarView().Picture(shell::NavModule::DataAnalysis);
+    }
+    std::string Shown() const {
+        std::string text;
+        for (const auto& box : ui.ui.boxes) text += "box: " + box.text + "\n";
+        for (const auto& line : ui.ui.barLines) text += "bar: " + line.text + "\n";
+        return text;
+    }
+    // The fluor name typed on View/Save Data: a change held in memory only.
+    void RenameFluor(const std::string& name) {
+        auto* tabs = program->MainView().findChild<QTabBar*>("tabstripData");
+        ASSERT_NE(tabs, nullptr);
+        tabs->setCurrentIndex(dataanalysis::kTabViewSaveData - 1);
+        auto* box = program->MainView().findChild<QLineEdit*>("txtEditFluorName");
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isVisible());
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromStdString(name));
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
+    std::vector<double> Curve() {
+        const charts::ChartGroupModel& chart = program->App().Amplification().oc2dPCRAmpCycle;
+        return chart.SeriesCount() > 0 ? chart.Series(1).Y : std::vector<double>{};
+    }
+
+    shell::testing::FreshProgramFolder home;
+};
+
+TEST_F(OpenAnalysisKept, ACancelledSaveQuestionOrADamagedFileLeavesTheOpenAnalysisReachable) {
+    const std::string first = shell::testing::WriteQuantificationRun(User("first.odm"));
+    // A whole plate: half the file holds the whole header, which the preview reads.
+    const std::string second = shell::testing::WriteQuantificationRun(User("second.odm"), {.wells = 96});
+    shell::testing::WriteQuantificationRun(User("No Readings.odm"), {.cycles = 0});
+    const std::string good = Bytes(second);
+    std::string tagged = good;
+    const std::size_t tag = tagged.find("WIRT");
+    ASSERT_NE(tag, std::string::npos);
+    tagged[tag + 3] = 'X';
+    ASSERT_EQ(platform::files::WriteFileAtomic(User("Half.odm"), good.substr(0, good.size() / 2)), 0);
+    ASSERT_EQ(platform::files::WriteFileAtomic(User("One Short.odm"), good.substr(0, good.size() - 1)), 0);
+    ASSERT_EQ(platform::files::WriteFileAtomic(User("Tag Fault.odm"), tagged), 0);
+
+    shell::testing::OpenThroughTheLibrary(*program, "first.odm", Shown());
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(program->Module("frmData")->IsVisible()) << Shown();
+    RenameFluor("Probe");
+    if (HasFatalFailure()) return;
+    analysis::DataAnalyst& analyst = program->App().Analyst();
+    dataanalysis::frmData& data = program->App().DataWindow();
+    ASSERT_TRUE(analyst.QueryODMasterRecDirtyState(0));
+    ASSERT_EQ(data.lblSelectedFluor, "Probe");
+    const std::vector<double> curve = Curve();
+    ASSERT_FALSE(curve.empty());
+    const std::int32_t readings = analyst.QueryODMasterRecDataCount(0);
+    const std::string firstBytes = Bytes(first);
+
+    struct Case {
+        const char* road;
+        const char* file;
+        std::vector<int> answers;
+        // The one box the user meets: the question, or the refusal naming the file.
+        std::string box;
+    };
+    const Case cases[] = {
+        {"Cancel to the save question", "second.odm", {platform::mb::IdCancel}, kQuestion},
+        {"Yes, then the Save As dialog cancelled", "second.odm", {platform::mb::IdYes}, kQuestion},
+        {"the first half of a good file", "Half.odm", {}, "appears to be corrupted."},
+        {"one byte short", "One Short.odm", {}, "appears to be corrupted."},
+        {"a record tag damaged", "Tag Fault.odm", {}, "is corrupted.  WIR record tag fault."},
+        {"no readings", "No Readings.odm", {}, "contains no data readings"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        ui.ui.boxes.clear();
+        ui.ui.barLines.clear();
+        ui.ui.dialogs.clear();
+        QTest::mouseClick(program->NavigationBarView().Picture(shell::NavModule::Library), Qt::LeftButton);
+        shell::testing::ClickLibraryFile(LibraryView(), library::frmLibrary::kTabPostRun, c.file, Shown());
+        if (HasFatalFailure()) return;
+        // The preview takes the file.
+        ASSERT_EQ(program->Library().txtVPRDODFileName.text, c.file) << Shown();
+        ASSERT_TRUE(ui.ui.barLines.empty()) << Shown();
+        for (int answer : c.answers) ui.ui.boxAnswers.push_back(answer);
+        QTest::mouseClick(LibraryView().AnalyzeButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ui.ui.boxAnswers.clear();
+
+        ASSERT_EQ(ui.ui.boxes.size(), 1u) << Shown();
+        if (c.answers.empty()) {
+            EXPECT_NE(ui.ui.boxes[0].text.find(User(c.file)), std::string::npos) << Shown();
+            EXPECT_NE(ui.ui.boxes[0].text.find(c.box), std::string::npos) << Shown();
+        } else {
+            EXPECT_EQ(ui.ui.boxes[0].text, c.box);
+        }
+        // Nothing is left loading, and no hourglass.
+        EXPECT_FALSE(program->Library().g_bNewDataLoading);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        // The open analysis is as it was, its change still unsaved.
+        EXPECT_EQ(analyst.QueryODMasterRecFileName(0), first);
+        EXPECT_EQ(analyst.QueryODMasterRecDataCount(0), readings);
+        EXPECT_TRUE(analyst.QueryODMasterRecDirtyState(0));
+        EXPECT_EQ(Curve(), curve);
+        EXPECT_EQ(Bytes(first), firstBytes);
+
+        // Data Analysis is there to click, and shows it.
+        EXPECT_FALSE(program->NavigationBar().DataAnalysisDisabled());
+        ASSERT_TRUE(DataAnalysisButton()->isEnabled()) << Shown();
+        QTest::mouseClick(DataAnalysisButton(), Qt::LeftButton);
+        EXPECT_TRUE(program->Module("frmData")->IsVisible());
+        EXPECT_FALSE(program->Module("frmLibrary")->IsVisible());
+        EXPECT_EQ(data.txtVDOPDFileName, "first.odm");
+        EXPECT_EQ(data.lblSelectedFluor, "Probe");
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
 }
 
 }  // namespace

@@ -54,6 +54,14 @@ struct RunFileShape {
     bool storeRME = true;
     // Wells from A1 on; well w is a copy of well w mod 4.
     std::int16_t wells = kRunWells;
+    // An end-point plate: a positive control, two unknowns and a negative control in
+    // place of the two standards, the unknown and the blank.
+    bool endPointControls = false;
+    // The sample type of the fourth well of each four, the one that never rises.
+    std::int32_t flatWellType = 0x100;  // a blank
+    // The name of the file's filter wheel setup, as a run's file records it (the
+    // standard curve asks for one).
+    std::string filterWheelSetup = {};
 };
 
 inline std::string WriteQuantificationRun(const std::string& path, const RunFileShape& shape = {}) {
@@ -66,6 +74,7 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
     rec.FilePath = path;
     rec.RunTimeStamp = runTimeStamp;
     rec.Description = meltReadings > 0 ? "Four wells, 25 cycles and a melt" : "Four wells, 25 cycles";
+    rec.FilterWheelSetup.name = shape.filterWheelSetup;
     rec.FilterWheelSetup.ex[1] = {"490/20X", 1};
     rec.FilterWheelSetup.em[2] = {"530/30M", 2};
     opticaldata::PSDocRec& plate = rec.PSDocOriginal;
@@ -74,8 +83,12 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
     plate.Header.SelFluorCount = 1;
     plate.Header.FluorName = "FAM-490";
     plate.SelFluors = {opticaldata::SelFluorRec{9, 2, 0, 0xFF0000}};
-    const std::int32_t types[] = {0x100000, 0x100000, 0x10000000, 0x100};
-    const double quantities[] = {1000.0, 100.0, 0.0, 0.0};
+    const std::int32_t standardTypes[] = {0x100000, 0x100000, 0x10000000, shape.flatWellType};
+    const std::int32_t controlTypes[] = {0x2000, 0x10000000, 0x10000000, 0x1000};
+    const std::int32_t* types = shape.endPointControls ? controlTypes : standardTypes;
+    const double standardQuantities[] = {1000.0, 100.0, 0.0, 0.0};
+    const double noQuantities[] = {0.0, 0.0, 0.0, 0.0};
+    const double* quantities = shape.endPointControls ? noQuantities : standardQuantities;
     plate.WellInfos.clear();  // a new plate setup holds one empty well
     for (std::int16_t w = 0; w < wells; ++w) {
         opticaldata::WellInfoRec well;
@@ -84,7 +97,7 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
         sample.PSCDyeCode = 1;
         sample.SampleTypeId = types[w % kRunWells];
         sample.Quantity = quantities[w % kRunWells];
-        sample.ReplicateNumber = static_cast<std::int16_t>(types[w % kRunWells] == 0x100 ? 0 : w + 1);
+        sample.ReplicateNumber = static_cast<std::int16_t>(w % kRunWells == 3 ? 0 : w + 1);
         sample.QuantityCode = 9;
         sample.SampleId = "Sample " + std::to_string(w + 1);
         well.Samples = {sample};

@@ -28,7 +28,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -120,6 +124,14 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(found[0]).center());
     }
     static QString Selected(QListView* list) { return list->currentIndex().data().toString(); }
+    // A sample-type tool picked in the plate tab's list.
+    void ChooseTool(const char* caption) {
+        auto* tools = In<QListWidget>("frmEdit", "lstvwSampleSetup");
+        ASSERT_NE(tools, nullptr);
+        const auto items = tools->findItems(caption, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        QTest::mouseClick(tools->viewport(), Qt::LeftButton, {}, tools->visualItemRect(items[0]).center());
+    }
     // The picture a picture button of the window shows.
     static bool Shows(const QLabel* picture, const std::string& key) {
         return picture &&
@@ -183,11 +195,6 @@ TEST_F(WorkshopRoadTest, APlateSetupWrittenWithTheToolsIsSavedListedAndOpenedAga
     EXPECT_EQ(units->currentText(), "copy number");
     EXPECT_EQ(units->itemText(11), "attograms");
 
-    auto choose = [&](const char* caption) {
-        const auto items = tools->findItems(caption, Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1);
-        QTest::mouseClick(tools->viewport(), Qt::LeftButton, {}, tools->visualItemRect(items[0]).center());
-    };
     // A decreasing dilution series of three Standards from 500, factor 10.
     auto* series = In<QCheckBox>("frmEdit", "chkDilutionSeries");
     ASSERT_NE(series, nullptr);
@@ -204,9 +211,9 @@ TEST_F(WorkshopRoadTest, APlateSetupWrittenWithTheToolsIsSavedListedAndOpenedAga
     Type(In<QLineEdit>("frmEdit", "txtSeriesID"), "Std");
     QTest::mouseClick(In<QRadioButton>("frmEdit", "optDecreaseConc"), Qt::LeftButton);
     // The Standard tool over A1:A3, one replicate each, then the Unknown tool on B1.
-    choose("Standard");
+    ChooseTool("Standard");
     for (int col = 1; col <= 3; ++col) Drag(grid, 1, col, 1, col);
-    choose("Unknown");
+    ChooseTool("Unknown");
     Drag(grid, 2, 1, 2, 1);
     EXPECT_EQ(Boxes(), std::vector<std::string>{});
 
@@ -426,9 +433,7 @@ TEST_F(WorkshopRoadTest, TheWorkshopIsBroughtForwardAndImportFollowsTheRunButton
     Navigate(NavModule::Workshop);
     ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 1);
     auto* tools = In<QListWidget>("frmEdit", "lstvwSampleSetup");
-    const auto standard = tools->findItems("Standard", Qt::MatchExactly);
-    ASSERT_EQ(standard.size(), 1);
-    QTest::mouseClick(tools->viewport(), Qt::LeftButton, {}, tools->visualItemRect(standard[0]).center());
+    ChooseTool("Standard");
     ASSERT_EQ(form.Plates().workshop.lstvwSampleSetupTag, "Standard");
     Navigate(NavModule::Library);
     Navigate(NavModule::Workshop);
@@ -492,10 +497,11 @@ TEST_F(WorkshopRoadTest, TheWorkshopIsBroughtForwardAndImportFollowsTheRunButton
     EXPECT_TRUE(ui.ui.dialogs.empty());
     program.Run().rtuEnableRunButtons(true);
     EXPECT_TRUE(Shows(import, "import_normal"));
-    // Enabled, a click asks for the file to import (here cancelled).
+    // Enabled, a click asks for the file to import (here cancelled), in the user's folder.
     QTest::mouseClick(import, Qt::LeftButton);
     ASSERT_EQ(ui.ui.dialogs.size(), 1u);
     EXPECT_EQ(ui.ui.dialogs[0].title, "Select Import File");
+    EXPECT_EQ(ui.ui.dialogs[0].initialFolder, platform::paths::UserFolder());
 
     // The library emulates the camera: Begin Run wears the emulation pictures, off until a run is set up.
     ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 3);
@@ -503,6 +509,232 @@ TEST_F(WorkshopRoadTest, TheWorkshopIsBroughtForwardAndImportFollowsTheRunButton
     ASSERT_NE(beginRun, nullptr);
     EXPECT_TRUE(beginRun->isVisible());
     EXPECT_TRUE(Shows(beginRun, "beginemurun_disabled"));
+}
+
+// A well's sample as the plate grid shows it, in the words of the quantities sheet:
+// "Standard 3", "Blank", or "" for an empty well.
+std::string GridSample(const platform::qt::FlexGridView& grid, int row, int col) {
+    const QModelIndex cell = grid.model()->index(row, col);
+    const QString key = cell.data(platform::qt::PictureKeyRole).toString();
+    const QString number = cell.data().toString().trimmed();
+    const std::pair<const char*, const char*> names[] = {
+        {"Standard", "Standard"}, {"standard", "Standard"},    {"Unknown", "Unknown"},
+        {"Blank", "Blank"},       {"Positive", "Pos Control"}, {"Negative", "Neg Control"}};
+    for (const auto& [stem, name] : names)
+        if (key.startsWith(stem))
+            return number.isEmpty() ? name : std::string(name) + " " + number.toStdString();
+    return "";
+}
+
+// Line 1 (sample), 2 (quantity) or 3 (identifier) of a well on the quantities sheet,
+// as its view shows it.
+std::string SheetLine(const platform::qt::SpreadView& sheet, int row, int col, int line) {
+    return sheet.spreadModel()->indexOf(col, 3 * row - 3 + line).data().toString().toStdString();
+}
+
+// The wells whose sample the grid and the sheet tell differently.
+std::vector<std::string> Differences(const platform::qt::FlexGridView& grid,
+                                     const platform::qt::SpreadView& sheet) {
+    std::vector<std::string> differ;
+    for (int row = 1; row <= 8; ++row)
+        for (int col = 1; col <= 12; ++col) {
+            const std::string shown = GridSample(grid, row, col), listed = SheetLine(sheet, row, col, 1);
+            if (shown != listed)
+                differ.push_back(std::string(1, static_cast<char>('A' + row - 1)) + std::to_string(col) +
+                                 ": grid \"" + shown + "\", sheet \"" + listed + "\"");
+        }
+    return differ;
+}
+
+int SheetCount(const platform::qt::SpreadView& sheet, const std::string& sampleType) {
+    int count = 0;
+    for (int row = 1; row <= 8; ++row)
+        for (int col = 1; col <= 12; ++col) count += SheetLine(sheet, row, col, 1).rfind(sampleType, 0) == 0;
+    return count;
+}
+
+// Every tool that changes wells leaves the quantities sheet listing the wells the grid
+// shows, on the View Quantities/Identifiers tab and on the clipboard after Copy: a
+// dilution series of five Standards, then an Erase, a sample type over a Standard,
+// another replicate, a block of Unknowns, a unit of another family and an import.
+TEST_F(WorkshopRoadTest, TheQuantitiesSheetListsTheWellsTheGridShowsAfterEveryTool) {
+    Navigate(NavModule::Workshop);
+    auto* tabs = In<QTabBar>("frmEdit", "tabstripWorkshop");
+    ClickTab(tabs, 1);
+    auto* grid = In<platform::qt::FlexGridView>("frmEdit", "flxgrdSamplePlate");
+    auto* sheet = In<platform::qt::SpreadView>("frmEdit", "vaSpreadPTSQuantitiesIDs");
+    auto* units = In<QComboBox>("frmEdit", "lstbxStandardUnits");
+    ASSERT_TRUE(grid && sheet && units);
+
+    // Five Standards, A1 to A5, then a decreasing series over them from 1E+07, factor 10.
+    ChooseTool("Standard");
+    for (int col = 1; col <= 5; ++col) Drag(grid, 1, col, 1, col);
+    auto* series = In<QCheckBox>("frmEdit", "chkDilutionSeries");
+    QTest::mouseClick(series, Qt::LeftButton, {}, QPoint(8, series->height() / 2));
+    ASSERT_TRUE(series->isChecked());
+    EXPECT_EQ(In<QLineEdit>("frmEdit", "txtDilSeriesRepLast")->text(), "5");
+    Type(In<QLineEdit>("frmEdit", "txtSeriesStartQuantity"), "10000000");
+    Type(In<QLineEdit>("frmEdit", "txtSeriesID"), "Std");
+    QTest::mouseClick(In<QRadioButton>("frmEdit", "optDecreaseConc"), Qt::LeftButton);
+    QTest::mouseClick(In<QLabel>("frmEdit", "picCalculateDilutionSeries"), Qt::LeftButton);
+    QTest::mouseClick(series, Qt::LeftButton, {}, QPoint(8, series->height() / 2));
+    ASSERT_FALSE(series->isChecked());
+    EXPECT_EQ(SheetLine(*sheet, 1, 5, 1), "Standard 5");
+    EXPECT_EQ(SheetLine(*sheet, 1, 5, 2), "1.00e+03");
+    EXPECT_EQ(SheetLine(*sheet, 1, 5, 3), "Std");
+    EXPECT_EQ(SheetCount(*sheet, "Standard"), 5);
+    EXPECT_EQ(Differences(*grid, *sheet), std::vector<std::string>{});
+
+    const std::string importFile = platform::paths::Join(platform::paths::UserFolder(), "Identifiers.csv");
+    struct Step {
+        const char* tool;
+        std::function<void()> use;
+    };
+    const Step steps[] = {
+        {"Erase on the Standard in A5",
+         [&] {
+             ChooseTool("Erase");
+             Drag(grid, 1, 5, 1, 5);
+         }},
+        {"Blank over the Standard in A4",
+         [&] {
+             ChooseTool("Blank");
+             Drag(grid, 1, 4, 1, 4);
+         }},
+        {"a second replicate of Standard 2 in B1",
+         [&] {
+             ChooseTool("Standard");
+             Type(In<QLineEdit>("frmEdit", "txtNewNumber"), "2");
+             Drag(grid, 2, 1, 2, 1);
+         }},
+        {"Unknowns over B1:B3",
+         [&] {
+             ChooseTool("Unknown");
+             Drag(grid, 2, 1, 2, 3);
+         }},
+        {"Erase over A1:A2",
+         [&] {
+             ChooseTool("Erase");
+             Drag(grid, 1, 1, 1, 2);
+         }},
+        {"nanograms in place of copy number",
+         [&] {
+             units->setFocus();
+             while (units->currentText() != "nanograms" && units->currentIndex() + 1 < units->count())
+                 QTest::keyClick(units, Qt::Key_Down);
+         }},
+        {"an import of identifiers",
+         [&] {
+             std::string lines = "\r\n\r\nStd 3\r\nWater\r\n";
+             for (int col = 5; col <= 12; ++col) lines += "\r\n";
+             lines += "Mix\r\nMix\r\nMix\r\n";
+             ASSERT_EQ(platform::files::WriteFileAtomic(importFile, lines), 0);
+             ui.ui.dialogAnswers.push_back(importFile);
+             // Import is a run button: the run layer switches it on where an instrument is ready.
+             program.Run().rtuEnableRunButtons(true);
+             ui.ui.barLines.clear();
+             ASSERT_TRUE(Shows(In<QLabel>("frmEdit", "picImport"), "import_normal"));
+             QTest::mouseClick(In<QLabel>("frmEdit", "picImport"), Qt::LeftButton);
+             ASSERT_EQ(ui.ui.dialogs.size(), 1u);
+             for (const auto& line : ui.ui.barLines) ADD_FAILURE() << line.text;
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.tool);
+        step.use();
+        EXPECT_EQ(Differences(*grid, *sheet), std::vector<std::string>{});
+        if (std::string(step.tool).rfind("Erase on", 0) == 0) {
+            EXPECT_EQ(SheetCount(*sheet, "Standard"), 4);
+        }
+    }
+    // The unit heads every quantity line; the imported identifiers are listed.
+    EXPECT_EQ(units->currentText(), "nanograms");
+    EXPECT_EQ(sheet->model()->headerData(1, Qt::Vertical).toString(), "nanograms");
+    EXPECT_EQ(SheetLine(*sheet, 1, 3, 3), "Std 3");
+    EXPECT_EQ(SheetLine(*sheet, 1, 4, 3), "Water");
+    for (int col = 1; col <= 3; ++col) EXPECT_EQ(SheetLine(*sheet, 2, col, 3), "Mix") << col;
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+
+    // The import brought the View Quantities/Identifiers tab forward; Copy puts out the
+    // wells the plate holds and none it no longer has.
+    ASSERT_EQ(tabs->currentIndex(), workshop::frmEdit::kTabQuantities - 1);
+    EXPECT_EQ(Differences(*grid, *sheet), std::vector<std::string>{});
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(In<QLabel>("frmEdit", "picCopytoClipboard"), Qt::LeftButton);
+    const std::string copied = QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_NE(copied.find("Standard 3\t"), std::string::npos) << copied;
+    EXPECT_NE(copied.find("Unknown 1\tUnknown 1\tUnknown 1"), std::string::npos) << copied;
+    for (const char* gone : {"Standard 1", "Standard 2", "Standard 4", "Standard 5", "1.00e+03"})
+        EXPECT_EQ(copied.find(gone), std::string::npos) << gone;
+}
+
+// With a dilution series defined its boxes stand where the well editor's stood, so
+// every caption of the plate tab's fields has its box beside it in both states.
+TEST_F(WorkshopRoadTest, EveryCaptionOfThePlateFieldsHasItsBoxWithAndWithoutASeries) {
+    Navigate(NavModule::Workshop);
+    ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 1);
+    auto* grid = In<platform::qt::FlexGridView>("frmEdit", "flxgrdSamplePlate");
+    ASSERT_NE(grid, nullptr);
+    ChooseTool("Standard");
+    Drag(grid, 1, 1, 1, 1);
+    QMdiSubWindow* window = Window("frmEdit");
+    // The nearest box shown to the right of a caption and level with it.
+    const auto besideOf = [&](const QLabel* caption) -> QWidget* {
+        const QRect at(caption->mapTo(window, QPoint(0, 0)), caption->size());
+        QWidget* nearest = nullptr;
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            const bool box = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                             w->objectName() == "lblFirstRepRowCol";
+            if (!box || !w->isVisible()) continue;
+            const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+            if (r.left() <= at.right() || r.bottom() < at.center().y() || r.top() > at.center().y()) continue;
+            if (nearest == nullptr || r.left() < nearest->mapTo(window, QPoint(0, 0)).x()) nearest = w;
+        }
+        return nearest;
+    };
+    const auto expectBoxes = [&](const std::vector<std::pair<QString, QString>>& named) {
+        // Where the boxes stand once the layouts have followed the change, as the user sees them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        int captions = 0;
+        for (QFormLayout* form : window->findChildren<QFormLayout*>())
+            for (int row = 0; row < form->rowCount(); ++row) {
+                QLayoutItem* item = form->itemAt(row, QFormLayout::LabelRole);
+                auto* caption = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+                if (caption == nullptr || !caption->isVisible()) continue;
+                ++captions;
+                EXPECT_NE(besideOf(caption), nullptr) << caption->text().toStdString();
+            }
+        EXPECT_GE(captions, 5);
+        for (const auto& [text, box] : named) {
+            QLabel* caption = nullptr;
+            for (QLabel* label : window->findChildren<QLabel*>())
+                if (label->isVisible() && label->text() == text) caption = label;
+            ASSERT_NE(caption, nullptr) << text.toStdString();
+            QWidget* beside = besideOf(caption);
+            ASSERT_NE(beside, nullptr) << text.toStdString();
+            EXPECT_EQ(beside->objectName(), box) << text.toStdString();
+        }
+    };
+    const QString artifacts = QString(PARVEX_BINARY_DIR) + "/artifacts";
+    ASSERT_TRUE(QDir().mkpath(artifacts));
+
+    expectBoxes({{"Well", "lblFirstRepRowCol"},
+                 {"Identifier", "txtSampleID"},
+                 {"Quantity", "txtStandardQuantity"},
+                 {"Units", "lstbxStandardUnits"}});
+    EXPECT_TRUE(program.MainView().grab().save(artifacts + "/WorkshopPlateWellEditor.png"));
+
+    auto* series = In<QCheckBox>("frmEdit", "chkDilutionSeries");
+    QTest::mouseClick(series, Qt::LeftButton, {}, QPoint(8, series->height() / 2));
+    ASSERT_TRUE(series->isChecked());
+    expectBoxes({{"Replicates", "txtDilSeriesRepFirst"},
+                 {"Identifier", "txtSeriesID"},
+                 {"Quantity", "txtSeriesStartQuantity"},
+                 {"Dilution factor", "txtDilutionFactor"}});
+    EXPECT_TRUE(In<QLineEdit>("frmEdit", "txtDilSeriesRepLast")->isVisible());
+    EXPECT_FALSE(In<QLineEdit>("frmEdit", "txtSampleID")->isVisible());
+    EXPECT_FALSE(In<QLineEdit>("frmEdit", "txtStandardQuantity")->isVisible());
+    EXPECT_TRUE(program.MainView().grab().save(artifacts + "/WorkshopPlateDilutionSeries.png"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // user to Run-Time Central. Its controls live in the protocol session's RunPrepForm.
 #pragma once
 
+#include "common/busy_pointer.h"
 #include "common/picture_button.h"
 #include "common/text_box.h"
 #include "platform/flexgrid_model.h"
@@ -63,6 +64,9 @@ public:
 
     void SetWindows(BeginRunWindows& windows) { windows_ = &windows; }
     void SetImagingBias(run::ImagingBias& imaging) { imaging_ = &imaging; }
+    // The program's hourglass, shown while Begin Run optimises the camera bias.
+    void SetBusyPointer(common::BusyPointer& pointer) { busyPointer_ = &pointer; }
+    common::BusyPointer& BusyPointerRole() { return *busyPointer_; }
     BeginRunWindows& Windows() { return *windows_; }
     const run::ImagingBias& ImagingBias() const { return *imaging_; }
     protocol::RunPrepForm& Form() { return session_.runPrep; }
@@ -123,6 +127,8 @@ private:
     BeginRunWindows* windows_ = &noWindows_;
     run::NoImagingBias noImaging_;
     run::ImagingBias* imaging_ = &noImaging_;
+    common::NoBusyPointer noBusyPointer_;
+    common::BusyPointer* busyPointer_ = &noBusyPointer_;
     bool m_bRPRunEnabled = false;
     bool m_bRPWFControlsUpdating = false;
     platesetup::WellInfoArray wells_{};
