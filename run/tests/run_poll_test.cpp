@@ -239,7 +239,7 @@ TEST_F(RunPollTest, ATerminationInATickClosesTheRunDataWhenTheTickIsDone) {
     enum class Where { FailedReads, DuringTheReading, OutsideATick };
     for (Where where : {Where::FailedReads, Where::DuringTheReading, Where::OutsideATick}) {
         SCOPED_TRACE(static_cast<int>(where));
-        StartRun({Row(1, 1, 60, 1)});
+        StartRun({PollRow(1, 1, 60, 1)});
         Read(H(1, 2, 1, 1, 1, 30), true);
         calls.clear();
         switch (where) {
