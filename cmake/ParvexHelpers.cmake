@@ -2,6 +2,11 @@
 
 function(parvex_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+  if(PARVEX_UNITY_BUILD)
+    # In a batch every source but the first counts as a header, so a test fixture in
+    # an anonymous namespace would be reported as leaking into a header.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(PARVEX_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -35,14 +40,17 @@ function(parvex_library name)
   endif()
 endfunction()
 
-# parvex_test(<name> SOURCES ... LIBS ... [QT] [LABELS ...])
+# parvex_test(<name> SOURCES ... LIBS ... [QT] [EACH_TEST] [LABELS ...])
 # One GoogleTest program per folder, registered as one CTest test.
 # QT marks a test that needs a Qt platform: it runs offscreen.
+# EACH_TEST registers each of its tests as a CTest test of its own (named
+# <name>.<Suite>.<Test>, listed once the program is built): for the programs whose
+# tests run the whole program, so that they run side by side.
 function(parvex_test name)
   if(NOT PARVEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;EACH_TEST" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
@@ -55,7 +63,6 @@ function(parvex_test name)
   # Test sources are mostly GoogleTest macro expansions: optimising them costs most
   # of the sanitizer build's compile time and finds nothing the libraries' -O1 misses.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Asan>:-O0>)
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set(env "TZ=UTC")
   # A program that loads the serial-link library searches COM1..COM4 as it loads:
   # tests keep it off the machine's real ports and out of the search's pauses.
@@ -63,15 +70,43 @@ function(parvex_test name)
     list(APPEND env "PARVEX_COM${port}=/nonexistent/parvex-com${port}")
   endforeach()
   list(APPEND env "PARVEX_SCAN_PAUSE_MS=0")
-  # Files the program keeps (the link log among them) stay in the build tree.
-  list(APPEND env "PARVEX_HOME=${PROJECT_BINARY_DIR}/test-home/${name}")
   if(ARG_QT)
     # Qt's own start-up allocations are not ours to chase.
     list(APPEND env "QT_QPA_PLATFORM=offscreen" "ASAN_OPTIONS=detect_leaks=0")
   endif()
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
-  if(ARG_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  # Files the program keeps (the link log among them) stay in the build tree.
+  set(home "${PROJECT_BINARY_DIR}/test-home/${name}")
+  # The environment without the program folder, for entries of their own.
+  set_property(GLOBAL PROPERTY PARVEX_TEST_ENV_${name} "${env}")
+  if(ARG_EACH_TEST)
+    set(config "${CMAKE_CURRENT_BINARY_DIR}/${name}_entries_config.cmake")
+    set(entries "${CMAKE_CURRENT_BINARY_DIR}/${name}_entries.cmake")
+    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+    file(WRITE "${config}"
+         "set(TEST_PROGRAM [==[${name}]==])\n"
+         "set(TEST_ENV [==[${env}]==])\n"
+         "set(TEST_HOME [==[${home}]==])\n"
+         "set(TEST_TIMEOUT 600)\n"
+         "set(TEST_LABELS [==[${ARG_LABELS}]==])\n")
+    add_custom_command(
+      TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -D CONFIG=${config} -D TEST_EXE=$<TARGET_FILE:${name}> -D OUT=${entries}
+              -P ${PROJECT_SOURCE_DIR}/cmake/ParvexListTests.cmake
+      BYPRODUCTS ${entries}
+      VERBATIM)
+    file(WRITE "${include_file}"
+         "if(EXISTS [==[${entries}]==])\n"
+         "  include([==[${entries}]==])\n"
+         "else()\n"
+         "  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])\n"
+         "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};PARVEX_HOME=${home}" TIMEOUT 900)
+    if(ARG_LABELS)
+      set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
   endif()
 endfunction()
 

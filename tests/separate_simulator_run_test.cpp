@@ -22,11 +22,11 @@ namespace {
 using shell::NavModule;
 
 // Simulated time thirty times real time: a 0:10 step lasts a third of a second.
-constexpr const char* kTimeFactor = "30";
+constexpr const char* kShortStepTimeFactor = "30";
 
 class SeparateSimulatorRun : public runroad::ProgramOnTcsim {
 protected:
-    SeparateSimulatorRun() : ProgramOnTcsim(kTimeFactor) {}
+    SeparateSimulatorRun() : ProgramOnTcsim(kShortStepTimeFactor) {}
 };
 
 TEST_F(SeparateSimulatorRun, AShortCollectingStepAtAHighTimeFactorEndsTheRunWithItsReadingsSaved) {

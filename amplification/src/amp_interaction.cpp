@@ -17,9 +17,6 @@ namespace amplification {
 
 namespace {
 
-constexpr std::int16_t kShiftBit = 1;
-constexpr std::int16_t kCtrlBit = 2;
-
 std::int32_t Pixels(float twips) {
     return static_cast<std::int32_t>(std::lround(twips / kTwipsPerPixel));
 }

@@ -13,9 +13,6 @@ namespace amplification {
 
 namespace {
 
-constexpr std::int16_t kShiftBit = 1;
-constexpr std::int16_t kCtrlBit = 2;
-
 std::string WellName(std::int16_t plateIndex) {
     common::modTCUtilities::RowColPair pair;
     return common::modTCUtilities::WellNameFromIndex(pair, plateIndex);

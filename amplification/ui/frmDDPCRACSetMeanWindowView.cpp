@@ -2,6 +2,7 @@
 
 #include "qt_text.h"
 #include "timer_binding.h"
+#include "twips.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -14,13 +15,7 @@ namespace amplification::ui {
 
 namespace {
 
-int Px(int twips) {
-    return twips / 15;
-}
-
-void Place(QWidget* w, int x, int y, int width, int height) {
-    w->setGeometry(Px(x), Px(y), Px(width), Px(height));
-}
+using common::ui::Place;
 
 void Colour(QWidget* w, const QColor& back, const QColor& text = Qt::white) {
     w->setAutoFillBackground(true);
@@ -40,7 +35,7 @@ frmDDPCRACSetMeanWindowView::frmDDPCRACSetMeanWindowView(frmDDPCRACSetMeanWindow
     setWindowTitle(frmDDPCRACSetMeanWindow::kCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(Px(4080) + 10, Px(6375) - 10);
+    setFixedSize(common::ui::Twips(4080) + 10, common::ui::Twips(6375) - 10);
     Colour(this, QColor(192, 192, 192), Qt::black);
     const QColor blue(0, 102, 153);
 

@@ -43,12 +43,10 @@ using platform::qt::FromCp1252;
 
 namespace {
 
+using common::ui::Place;
+
 const QColor kGrey(192, 192, 192);
 const QColor kPanel(0, 93, 139);
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
-}
 
 // The chart and, beside it, its trace list (twips).
 constexpr int kChartLeft = 240;

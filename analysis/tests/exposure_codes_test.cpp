@@ -40,7 +40,7 @@ TEST_F(ExposureTest, CodeToValue) {
                           {3, -1, 0, 256},  {8, 0, 1031, -1}, {-1, 0, 1031, -1}, {0, 4, 1304, -1},
                           {9, 4, 1304, -1}, {0, -2, 1304, -1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.code << " " << c.model);
+        SCOPED_TRACE(::testing::Message() << c.code << " " << c.model);
         double ms = -1;
         EXPECT_EQ(modDAUtils::CameraExposureCodeToValue(ms, c.code, c.model), c.status);
         EXPECT_EQ(ms, c.ms);
@@ -86,7 +86,7 @@ TEST_F(ExposureTest, Normalisation) {
                           {2, 8, 0, 1031, 1.0}, {2, -1, 0, 1031, 1.0},   {2, 0, 6, 1304, 1.0},
                           {9, 0, 0, 1031, 1.0}, {2, 70000, 0, 1031, 1.0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.reference << " " << c.code);
+        SCOPED_TRACE(::testing::Message() << c.reference << " " << c.code);
         g_model = c.model;
         double factor = 99;
         std::int16_t reference = c.reference;

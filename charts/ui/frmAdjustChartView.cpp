@@ -1,6 +1,7 @@
 #include "frmAdjustChartView.h"
 
 #include "qt_text.h"
+#include "twips.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -14,13 +15,9 @@ namespace charts {
 
 namespace {
 
-int Px(int twips) {
-    return twips / 15;
-}
+using common::ui::Place;
 
-void Place(QWidget* w, int x, int y, int width, int height) {
-    w->setGeometry(Px(x), Px(y), Px(width), Px(height));
-}
+using common::ui::Twips;
 
 void FillList(QListWidget& view, const platform::ListModel& model) {
     view.clear();
@@ -45,7 +42,7 @@ QSpinBox* Spin(const SpinState& state, QWidget* parent) {
 frmAdjustChartView::frmAdjustChartView(frmAdjustChart& form, QWidget* parent) : QDialog(parent), form_(form) {
     setWindowTitle(platform::qt::FromCp1252(form_.Caption));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint);
-    setFixedSize(Px(6165), Px(4710) - 20);
+    setFixedSize(Twips(6165), Twips(4710) - 20);
 
     auto* frame = new QGroupBox("Chart Range", this);
     QFont bold = frame->font();

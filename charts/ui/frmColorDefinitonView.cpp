@@ -4,6 +4,7 @@
 #include "picture_button_view.h"
 #include "picture_images.h"
 #include "qt_text.h"
+#include "twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,11 +18,9 @@ namespace charts {
 
 namespace {
 
-// Twips to pixels at 15 twips a pixel.
-int Px(int twips) {
-    return twips / 15;
-}
+using common::ui::Twips;
 
+// Twips to pixels at 15 twips a pixel.
 // A colour block: a clickable square.
 class ColorBlock : public QFrame {
 public:
@@ -74,7 +73,7 @@ frmColorDefinitonView::frmColorDefinitonView(frmColorDefiniton& form, QWidget* p
     }
 
     auto* frame = new QFrame(this);
-    frame->setGeometry(Px(135), Px(465), Px(3090), Px(3260));
+    frame->setGeometry(Twips(135), Twips(465), Twips(3090), Twips(3260));
     frame->setFrameStyle(QFrame::Box);
     for (int i = 0; i <= 48; ++i) {
         auto* block = new ColorBlock(
@@ -84,15 +83,16 @@ frmColorDefinitonView::frmColorDefinitonView(frmColorDefiniton& form, QWidget* p
             },
             frame);
         if (i < 48) {
-            block->setGeometry(Px(700 + 370 * (i % 6)), Px(225 + 370 * (i / 6)), Px(265), Px(265));
+            block->setGeometry(Twips(700 + 370 * (i % 6)), Twips(225 + 370 * (i / 6)), Twips(265),
+                               Twips(265));
         } else {
-            block->setGeometry(Px(195), Px((3260 - 265) / 2), Px(265), Px(265));
+            block->setGeometry(Twips(195), Twips((3260 - 265) / 2), Twips(265), Twips(265));
         }
         blocks_.push_back(block);
     }
 
     auto* symbols = new QFrame(this);
-    symbols->setGeometry(Px(3405), Px(60), Px(3270), Px(1185));
+    symbols->setGeometry(Twips(3405), Twips(60), Twips(3270), Twips(1185));
     using S = frmColorDefiniton::SymbolOption;
     // The shapes are shown, not named: the options stand 630 twips apart, too close for words.
     const std::tuple<S, const char*, const char*, int, int> symbolRows[] = {
@@ -108,13 +108,13 @@ frmColorDefinitonView::frmColorDefinitonView(frmColorDefiniton& form, QWidget* p
         auto* b = new QRadioButton(QString::fromUtf8(caption), symbols);
         b->setToolTip(tip);
         b->adjustSize();
-        b->move(Px(x), Px(y));
+        b->move(Twips(x), Twips(y));
         b->setChecked(form_.symbolOption == option);
         connect(b, &QRadioButton::clicked, this, [this, o = option] { form_.optSymbol_Click(o); });
     }
 
     auto* apply = new QFrame(this);
-    apply->setGeometry(Px(3405), Px(1275), Px(3270), Px(2490));
+    apply->setGeometry(Twips(3405), Twips(1275), Twips(3270), Twips(2490));
     using A = frmColorDefiniton::ApplyOption;
     const std::tuple<A, const char*, int> applyRows[] = {
         {A::AllStandards, "All Standards", 420},
@@ -125,7 +125,7 @@ frmColorDefinitonView::frmColorDefinitonView(frmColorDefiniton& form, QWidget* p
     };
     for (const auto& [option, caption, y] : applyRows) {
         auto* b = new QRadioButton(caption, apply);
-        b->move(Px(135), Px(y));
+        b->move(Twips(135), Twips(y));
         connect(b, &QRadioButton::clicked, this, [this, o = option] {
             form_.optApply_Click(o);
             Sync();
@@ -133,12 +133,12 @@ frmColorDefinitonView::frmColorDefinitonView(frmColorDefiniton& form, QWidget* p
         applyOptions_.push_back(b);
     }
     replicates_ = new QCheckBox("All Replicates", apply);
-    replicates_->move(Px(570), Px(2130));
+    replicates_->move(Twips(570), Twips(2130));
     connect(replicates_, &QCheckBox::clicked, this, [this](bool on) { form_.chkReplicates_Click(on); });
 
     form_.flxgrdSelectWell.pictureExists = samplePictures_.keyCheck();
     grid_ = new platform::qt::FlexGridView(form_.flxgrdSelectWell, &samplePictures_, this);
-    grid_->setGeometry(Px(135), Px(3810), Px(6510), Px(3045));
+    grid_->setGeometry(Twips(135), Twips(3810), Twips(6510), Twips(3045));
     form_.flxgrdSelectWell.click = [this] {
         form_.flxgrdSelectWell_Click();
         Sync();
@@ -155,7 +155,7 @@ frmColorDefinitonView::frmColorDefinitonView(frmColorDefiniton& form, QWidget* p
         button->SetImageList(&images);
         auto view = std::make_unique<common::ui::PictureButtonView>(*button, *box, images, key, this);
         view->setObjectName(name);
-        view->setGeometry(Px(x), 0, Px(1695), Px(570));
+        view->setGeometry(Twips(x), 0, Twips(1695), Twips(570));
         buttons_.push_back(std::move(view));
         button->Click.Connect([this] {
             Sync();
@@ -181,8 +181,8 @@ void frmColorDefinitonView::Sync() {
     replicates_->setEnabled(form_.chkReplicates.Enabled);
     grid_->setVisible(form_.flxgrdSelectWell.Visible());
     replicates_->setChecked(form_.chkReplicates.Value);
-    for (const auto& b : buttons_) b->move(b->x(), Px(form_.ButtonTop));
-    setFixedSize(Px(6800), Px(form_.WindowHeight));
+    for (const auto& b : buttons_) b->move(b->x(), Twips(form_.ButtonTop));
+    setFixedSize(Twips(6800), Twips(form_.WindowHeight));
 }
 
 void frmColorDefinitonView::reject() {

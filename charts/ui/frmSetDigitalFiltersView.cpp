@@ -2,6 +2,7 @@
 
 #include "picture_button_view.h"
 #include "picture_images.h"
+#include "twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -12,11 +13,9 @@ namespace charts {
 
 namespace {
 
-// Twips to pixels at the classic 15 twips a pixel.
-int Px(int twips) {
-    return twips / 15;
-}
+using common::ui::Twips;
 
+// Twips to pixels at the classic 15 twips a pixel.
 void Colour(QWidget* w, const QColor& back, const QColor& text = Qt::white) {
     w->setAutoFillBackground(true);
     w->setAttribute(Qt::WA_StyledBackground, true);
@@ -33,16 +32,16 @@ void Colour(QWidget* w, const QColor& back, const QColor& text = Qt::white) {
 frmSetDigitalFiltersView::frmSetDigitalFiltersView(frmSetDigitalFilters& form, QWidget* parent)
     : QDialog(parent), form_(form) {
     setWindowTitle(frmSetDigitalFilters::kCaption);
-    setFixedSize(Px(4095), Px(3045));
+    setFixedSize(Twips(4095), Twips(3045));
     Colour(this, QColor(192, 192, 192), Qt::black);
 
     auto* panel = new QWidget(this);
-    panel->setGeometry(Px(120), Px(75), Px(3810), Px(2205));
+    panel->setGeometry(Twips(120), Twips(75), Twips(3810), Twips(2205));
     Colour(panel, QColor(0, 102, 153));
     const auto option = [&](QRadioButton*& button, const char* caption, const char* tip, int y) {
         button = new QRadioButton(caption, panel);
         button->setToolTip(tip);
-        button->move(Px(435), Px(y));
+        button->move(Twips(435), Twips(y));
         Colour(button, QColor(0, 102, 153));
     };
     option(boxcar_, "Rolling Boxcar", "Selects rolling boxcar intracycle digital filter.", 465);
@@ -50,11 +49,11 @@ frmSetDigitalFiltersView::frmSetDigitalFiltersView(frmSetDigitalFilters& form, Q
     option(disable_, "Disable All ", "Disable intracycle and global filtering.", 1125);
     global_ = new QCheckBox("Enable Global Filter", panel);
     global_->setToolTip("Enable cycle-to-cycle filter.");
-    global_->move(Px(885), Px(1725));
+    global_->move(Twips(885), Twips(1725));
     Colour(global_, QColor(0, 88, 133));
     width_ = new QLabel(panel);
     width_->setToolTip("Number of data points in rolling boxcar filter window.");
-    width_->setGeometry(Px(2400), Px(480), Px(975), Px(255));
+    width_->setGeometry(Twips(2400), Twips(480), Twips(975), Twips(255));
     QFont bold = width_->font();
     bold.setBold(form_.Target() == FilterTarget::PCR);
     width_->setFont(bold);
@@ -77,7 +76,7 @@ frmSetDigitalFiltersView::frmSetDigitalFiltersView(frmSetDigitalFilters& form, Q
         };
         for (const auto& [button, box, key, x] : buttons) {
             auto view = std::make_unique<common::ui::PictureButtonView>(*button, *box, images, key, this);
-            view->setGeometry(Px(x), Px(2385), Px(1245), Px(570));
+            view->setGeometry(Twips(x), Twips(2385), Twips(1245), Twips(570));
             buttons_.push_back(std::move(view));
         }
     }

@@ -33,7 +33,7 @@ EarlySink& early() {
     return sink;
 }
 
-DiagnosticsSink*& current() {
+DiagnosticsSink*& currentSink() {
     static DiagnosticsSink* sink = nullptr;
     return sink;
 }
@@ -41,12 +41,12 @@ DiagnosticsSink*& current() {
 }  // namespace
 
 DiagnosticsSink& Diagnostics() {
-    return current() ? *current() : early();
+    return currentSink() ? *currentSink() : early();
 }
 
 DiagnosticsSink* SetDiagnostics(DiagnosticsSink* sink) {
-    DiagnosticsSink* previous = current();
-    current() = sink;
+    DiagnosticsSink* previous = currentSink();
+    currentSink() = sink;
     return previous;
 }
 

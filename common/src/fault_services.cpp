@@ -4,7 +4,7 @@ namespace common {
 
 namespace {
 
-RunFaultServices*& current() {
+RunFaultServices*& currentRunServices() {
     static RunFaultServices* services = nullptr;
     return services;
 }
@@ -23,12 +23,12 @@ void SetDAFault(bool fault, std::int32_t errorNumber) {
 
 RunFaultServices& RunServices() {
     static NoRunServices standIn;
-    return current() ? *current() : standIn;
+    return currentRunServices() ? *currentRunServices() : standIn;
 }
 
 RunFaultServices* SetRunServices(RunFaultServices* services) {
-    RunFaultServices* previous = current();
-    current() = services;
+    RunFaultServices* previous = currentRunServices();
+    currentRunServices() = services;
     return previous;
 }
 

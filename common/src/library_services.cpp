@@ -6,7 +6,7 @@ namespace common {
 
 namespace {
 
-LibraryServices*& current() {
+LibraryServices*& currentLibraryServices() {
     static LibraryServices* services = nullptr;
     return services;
 }
@@ -15,12 +15,12 @@ LibraryServices*& current() {
 
 LibraryServices& Library() {
     static NoLibraryServices standIn;
-    return current() ? *current() : standIn;
+    return currentLibraryServices() ? *currentLibraryServices() : standIn;
 }
 
 LibraryServices* SetLibrary(LibraryServices* services) {
-    LibraryServices* previous = current();
-    current() = services;
+    LibraryServices* previous = currentLibraryServices();
+    currentLibraryServices() = services;
     return previous;
 }
 

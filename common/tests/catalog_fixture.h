@@ -17,6 +17,9 @@
 
 namespace catalog_testing {
 
+// The registry root the optical catalog lives under.
+inline const platform::registry::Root kLM = platform::registry::Root::LocalMachine;
+
 class CapturedLog : public common::DiagnosticsSink {
 public:
     CapturedLog() : previous_(common::SetDiagnostics(this)) {}

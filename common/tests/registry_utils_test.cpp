@@ -8,7 +8,7 @@ namespace reg = platform::registry;
 
 namespace {
 
-const Root kLM = Root::LocalMachine;
+using catalog_testing::kLM;
 const std::string kRoot = modRegistryUtils::kProductRoot;
 const std::string kKey = kRoot + "\\Optical\\Master Filter List";
 

@@ -14,7 +14,7 @@ namespace reg = platform::registry;
 
 namespace {
 
-const auto kLM = platform::registry::Root::LocalMachine;
+using catalog_testing::kLM;
 
 std::string Value(const std::string& key, const std::string& name) {
     std::string text;
@@ -147,8 +147,8 @@ TEST_F(SeededCatalog, ReadersByIdAndByName) {
     filter = "489";
     EXPECT_EQ(th::ReadMasterFilterRec(filter, false), th::kNotFound);
 
-    EXPECT_EQ(modTCUtilities::GetFluorNameFromId(16), "TAMRA-548");
-    EXPECT_EQ(modTCUtilities::GetFluorNameFromId(99), "Unknown");
+    EXPECT_EQ(::modTCUtilities::GetFluorNameFromId(16), "TAMRA-548");
+    EXPECT_EQ(::modTCUtilities::GetFluorNameFromId(99), "Unknown");
 }
 
 TEST_F(SeededCatalog, WalksReturnEachEntryOnceThenEndOfList) {

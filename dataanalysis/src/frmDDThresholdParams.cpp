@@ -25,8 +25,6 @@ namespace col = settings_col;
 
 namespace {
 
-constexpr std::int16_t kHead = 0;
-
 struct ColumnDesign {
     const char* header;
     double width;

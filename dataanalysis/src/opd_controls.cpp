@@ -18,7 +18,6 @@ using common::TrappedVoid;
 
 namespace {
 
-constexpr std::int16_t kHead = 0;
 const std::array<std::string, 6> kTabNames{
     "", "View/Save Data", "PCR Quantification", "PCR Standard Curve", "Melt Curve", "End Point Analysis"};
 

@@ -34,12 +34,6 @@ std::string WellName(std::int16_t wellIndex) {
     return common::modTCUtilities::WellNameFromIndex(pair, wellIndex);
 }
 
-const WellInfoRec* FindWell(const PSDocRec& doc, std::int16_t wellIndex) {
-    for (const WellInfoRec& w : platesetup::modPSUtils::DocumentWells(doc))
-        if (w.WellIndex == wellIndex) return &w;
-    return nullptr;
-}
-
 }  // namespace
 
 std::int32_t modOPDUtils::DisplayWellForPostRunEdit(std::int16_t column, std::int16_t row) {

@@ -33,7 +33,6 @@ constexpr int kPlateCols = 12;
 constexpr double kRowHeight = 12;
 constexpr double kMinColWidth = 8.3;
 // Stored green, shown as green.
-constexpr std::int32_t kStoredGreen = static_cast<std::int32_t>(0xFFFFFF00u);
 
 platform::VbColor ShownFluorColor(std::int32_t color) {
     return color == kStoredGreen ? platform::vbcolor::Green : static_cast<platform::VbColor>(color);

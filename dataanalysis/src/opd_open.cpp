@@ -27,7 +27,6 @@ using common::TrappedVoid;
 
 namespace {
 
-constexpr std::int16_t kHead = 0;
 constexpr const char* kMissingFluorName = "FAM-490";
 
 bool ProtocolRunning() {

@@ -21,12 +21,6 @@ namespace ps = platesetup::modPSUtils;
 using common::TrappedVoid;
 
 namespace {
-
-constexpr std::int32_t kStoredGreen = static_cast<std::int32_t>(0xFFFFFF00u);
-
-}  // namespace
-
-namespace {
 // The engine hands back one entry for an empty list: its count says how many hold.
 std::vector<std::int16_t> ActiveWellsOfAnalysedLayer(const analysis::DataAnalyst& analyst) {
     std::int16_t count = 0;

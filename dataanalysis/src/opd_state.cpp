@@ -28,13 +28,13 @@ platesetup::WellSpan Wells(const PSDocRec& doc) {
     return platesetup::modPSUtils::DocumentWells(doc);
 }
 
+}  // namespace
+
 const WellInfoRec* FindWell(const PSDocRec& doc, std::int16_t wellIndex) {
     for (const WellInfoRec& w : Wells(doc))
         if (w.WellIndex == wellIndex) return &w;
     return nullptr;
 }
-
-}  // namespace
 
 modOPDUtils::modOPDUtils(analysis::DataAnalyst& analyst, analysis::AmpAnalysis& amp,
                          analysis::SaveCommands& save, frmData& data, frmDDSelectWells& selectWells,

@@ -28,7 +28,7 @@ const char* const kFrameStyle = "background-color: #C0C0C0;";
 const char* const kBannerStyle = "background-color: #003366; color: white; font: bold 9pt 'Tahoma';";
 const char* const kWhiteText = "color: white; background: transparent; font: bold 10pt 'Tahoma';";
 
-QLabel* WhiteLabel(QWidget* parent, const char* name) {
+QLabel* BannerLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setStyleSheet(kWhiteText);
@@ -63,8 +63,8 @@ ViewSaveDataFrame::ViewSaveDataFrame(frmData& form, const common::ui::PictureIma
     banner->setObjectName("picDataFiles");
     auto* names = new QVBoxLayout(banner);
     names->setContentsMargins(common::ui::Twips(240), 2, 6, 2);
-    fileName_ = WhiteLabel(banner, "lblVDOPDFileName");
-    fluorName_ = WhiteLabel(banner, "lblSelectedFluor");
+    fileName_ = BannerLabel(banner, "lblVDOPDFileName");
+    fluorName_ = BannerLabel(banner, "lblSelectedFluor");
     names->addWidget(fileName_);
     names->addWidget(fluorName_);
     top->addWidget(banner, 1);
@@ -99,7 +99,7 @@ ViewSaveDataFrame::ViewSaveDataFrame(frmData& form, const common::ui::PictureIma
     }
     options->addStretch(1);
     options->addWidget(Button(form_.m_picEditUnits, form_.picButtonEditUnits, images, "editunits", strip));
-    units_ = WhiteLabel(strip, "lblVDUnits");
+    units_ = BannerLabel(strip, "lblVDUnits");
     units_->setFrameShape(QFrame::Box);
     units_->setAlignment(Qt::AlignCenter);
     units_->setMinimumWidth(110);
@@ -136,7 +136,7 @@ ViewSaveDataFrame::ViewSaveDataFrame(frmData& form, const common::ui::PictureIma
     panel_ = Banner(this);
     panel_->setObjectName("picPostRunEdit");
     auto* panelRow = new QHBoxLayout(panel_);
-    wellName_ = WhiteLabel(panel_, "lblPREWellID");
+    wellName_ = BannerLabel(panel_, "lblPREWellID");
     wellName_->setAlignment(Qt::AlignCenter);
     wellName_->setMinimumWidth(40);
     panelRow->addWidget(wellName_);

@@ -26,7 +26,7 @@ using common::ui::Twips;
 using platform::qt::FromCp1252;
 
 // The window's greys and the blue of its header panels.
-const char* const kFrameStyle = "background-color: #C0C0C0;";
+const char* const kDataFrameStyle = "background-color: #C0C0C0;";
 const char* const kHeaderStyle = "background-color: #003366; color: white; font: bold 9pt 'Tahoma';";
 
 QWidget* Header(QWidget* parent, QLabel*& fileName, const QString& fluor) {
@@ -40,9 +40,9 @@ QWidget* Header(QWidget* parent, QLabel*& fileName, const QString& fluor) {
     return header;
 }
 
-common::ui::PictureButtonView* Button(common::PictureButtonBase& button, common::PictureBoxModel& box,
-                                      const common::ui::PictureImages& images, const std::string& word,
-                                      QWidget* parent) {
+common::ui::PictureButtonView* DataButton(common::PictureButtonBase& button, common::PictureBoxModel& box,
+                                          const common::ui::PictureImages& images, const std::string& word,
+                                          QWidget* parent) {
     return new common::ui::PictureButtonView(button, box, images, word + "_normal", parent);
 }
 
@@ -74,7 +74,7 @@ frmDataView::frmDataView(frmData& form, const common::ui::PictureImages& images,
         const platform::Tab* t = form_.tabstripData.At(tab);
         auto* stand = new QLabel(t ? FromCp1252(t->caption) : QString(), this);
         stand->setAlignment(Qt::AlignCenter);
-        stand->setStyleSheet(kFrameStyle);
+        stand->setStyleSheet(kDataFrameStyle);
         slots_[static_cast<std::size_t>(tab)] = stand;
     }
     for (int tab = 1; tab <= 5; ++tab) pages_->addWidget(slots_[static_cast<std::size_t>(tab)]);
@@ -99,13 +99,13 @@ QWidget* frmDataView::buildViewSaveData(const common::ui::PictureImages& images)
 QWidget* frmDataView::buildStandardCurve(const common::ui::PictureImages& images) {
     auto* page = new QFrame(this);
     page->setObjectName("fraPCRStdCurve");
-    page->setStyleSheet(kFrameStyle);
+    page->setStyleSheet(kDataFrameStyle);
     auto* column = new QVBoxLayout(page);
     auto* top = new QHBoxLayout;
     top->addWidget(Header(page, stdCurveFileName_, "FAM-490 Q"), 1);
     top->addStretch(1);
     top->addWidget(
-        Button(form_.m_picStandardCurveReports, form_.picReportViewerStdCurve, images, "reports", page));
+        DataButton(form_.m_picStandardCurveReports, form_.picReportViewerStdCurve, images, "reports", page));
     column->addLayout(top);
     auto* chart = new QFrame(page);
     chart->setObjectName("picChartContainer");

@@ -9,7 +9,7 @@
 namespace endpoint {
 
 namespace {
-NoEndPointCalculatorEvents& NobodyListening() {
+NoEndPointCalculatorEvents& NoCalculatorListener() {
     static NoEndPointCalculatorEvents none;
     return none;
 }
@@ -28,7 +28,7 @@ const char* const kControlsOutside =
 }  // namespace
 
 CEndPointCalculator::CEndPointCalculator(const analysis::DataAnalyst& analyst)
-    : events_(&NobodyListening()), store_(analyst) {}
+    : events_(&NoCalculatorListener()), store_(analyst) {}
 
 void CEndPointCalculator::Initialize() {
     stale_ = false;

@@ -6,7 +6,7 @@
 namespace endpoint {
 
 namespace {
-NoColorRankEvents& NobodyListening() {
+NoColorRankEvents& NoRankListener() {
     static NoColorRankEvents none;
     return none;
 }
@@ -26,7 +26,7 @@ constexpr std::array<std::array<std::int32_t, 5>, 6> kSchemeTable{{
 }};
 }  // namespace
 
-CColorRankCalculator::CColorRankCalculator() : events_(&NobodyListening()) {}
+CColorRankCalculator::CColorRankCalculator() : events_(&NoRankListener()) {}
 
 void CColorRankCalculator::Initialize() {
     schemes_ = kSchemeTable;

@@ -13,7 +13,6 @@ namespace endpoint {
 namespace {
 using platform::vb::Format;
 
-constexpr std::int32_t kHourglass = 11;
 constexpr int kRankBoxStep = 270;
 
 void Advise(const std::string& text) {

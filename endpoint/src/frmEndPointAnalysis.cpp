@@ -11,7 +11,6 @@ namespace endpoint {
 namespace {
 const char* const kErrorsTitle = "End Point Errors (Analysis Halted)";
 const char* const kWarningsTitle = "End Point Warnings";
-constexpr std::int32_t kHourglass = 11;
 }  // namespace
 
 std::string GetControlTypeText(std::int32_t controlType) {

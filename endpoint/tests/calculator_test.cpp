@@ -25,7 +25,7 @@ const std::string kRange = "Invalid RFU range.";
 const std::string kOutside =
     "Some wells fall within defined controls but outside tolerance. See report for details.";
 
-struct Recorder final : EndPointCalculatorEvents {
+struct CalculatorRecorder final : EndPointCalculatorEvents {
     void ControlDefinitionUpdated(const std::string& well, std::int32_t type) override {
         events.push_back("defined " + well + " " + std::to_string(type));
     }
@@ -307,7 +307,7 @@ TEST_F(CalculatorTest, WellsOutsideTheirLimits) {
 }
 
 TEST_F(CalculatorTest, SettingsRaiseChangesAsStored) {
-    Recorder recorder;
+    CalculatorRecorder recorder;
     calc.SetEvents(recorder);
     calc.Initialize();
     calc.SetAnalysisMethod(0);
@@ -323,7 +323,7 @@ TEST_F(CalculatorTest, SettingsRaiseChangesAsStored) {
 }
 
 TEST_F(CalculatorTest, NewDataReconcileTheControlsQuietly) {
-    Recorder recorder;
+    CalculatorRecorder recorder;
     calc.SetEvents(recorder);
     Load({{kPos, 900}, {kNeg, 100}, {kUnk, 500}});
     recorder.events.clear();
@@ -375,7 +375,7 @@ TEST_F(CalculatorTest, UnknownWellsFailWithoutAddingEntries) {
 }
 
 TEST_F(CalculatorTest, FewerCyclesMarkTheStatisticsStale) {
-    Recorder recorder;
+    CalculatorRecorder recorder;
     calc.SetEvents(recorder);
     Load({{kPos, 900}, {kUnk, 100}});
     recorder.events.clear();

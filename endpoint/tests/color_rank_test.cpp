@@ -7,7 +7,7 @@
 namespace endpoint {
 namespace {
 
-struct Recorder final : ColorRankEvents {
+struct RankRecorder final : ColorRankEvents {
     void NumberOfRanksChanged(std::int16_t n) override { events.push_back("ranks " + std::to_string(n)); }
     void HighSchemeChanged(std::int32_t s) override { events.push_back("high " + std::to_string(s)); }
     void LowSchemeChanged(std::int32_t s) override { events.push_back("low " + std::to_string(s)); }
@@ -15,7 +15,7 @@ struct Recorder final : ColorRankEvents {
 };
 
 TEST(ColorRankTest, InitializeSetsRedBelowGreenInTenRanks) {
-    Recorder recorder;
+    RankRecorder recorder;
     CColorRankCalculator colors;
     colors.SetEvents(recorder);
     colors.Initialize();
@@ -83,7 +83,7 @@ TEST(ColorRankTest, RanksOutsideTheListAreClamped) {
 }
 
 TEST(ColorRankTest, ASchemeSetAgainRaisesNothing) {
-    Recorder recorder;
+    RankRecorder recorder;
     CColorRankCalculator colors;
     colors.Initialize();
     colors.SetEvents(recorder);

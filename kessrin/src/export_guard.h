@@ -33,6 +33,11 @@ std::int32_t WithDocument(Body&& body) noexcept {
     return WithObject(&KessrinApp::document, body);
 }
 
+template <class Body>
+std::int32_t WithAcquisition(Body&& body) noexcept {
+    return WithObject(&KessrinApp::acquisition, body);
+}
+
 // The document when the library has one, else null.
 inline TCDDoc* DocumentOrNull() {
     KessrinApp* app = TheApp();

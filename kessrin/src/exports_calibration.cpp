@@ -12,11 +12,6 @@ using namespace kessrin;
 
 namespace {
 
-template <class Body>
-int32_t WithAcquisition(Body&& body) noexcept {
-    return WithObject(&KessrinApp::acquisition, body);
-}
-
 platform::Clock& ClockOf() {
     KessrinApp* app = TheApp();
     return app ? *app->clock : platform::SystemClock::Instance();

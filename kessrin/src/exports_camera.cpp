@@ -14,11 +14,6 @@ int32_t WithCamera(Body&& body) noexcept {
     return WithObject(&KessrinApp::camera, body);
 }
 
-template <class Body>
-int32_t WithAcquisition(Body&& body) noexcept {
-    return WithObject(&KessrinApp::acquisition, body);
-}
-
 // The folder given, else the INI folder when there is a document, else none.
 std::string MaskFolderOf(const char* folder) {
     if (folder != nullptr && folder[0] != 0) return folder;

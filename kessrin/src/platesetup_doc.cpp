@@ -6,27 +6,16 @@
 #include <cstring>
 
 #include "platform/bytes.h"
+#include "shared_routines.h"
 
 namespace kessrin {
 
 namespace {
 
-constexpr char kTag[] = "TMPS";
+constexpr char kPlateTag[] = "TMPS";
 constexpr char kOldTag[] = "TCPS";
 constexpr char kVersion0100[] = "01.00";
 constexpr char kVersion0101[] = "01.01";
-
-std::size_t Usable(std::int32_t count, std::size_t held) {
-    return count <= 0 ? 0 : std::min(static_cast<std::size_t>(count), held);
-}
-
-std::string TextAt(std::span<const std::uint8_t> image, std::size_t offset, std::size_t width) {
-    if (offset >= image.size()) return {};
-    std::size_t n = std::min(width, image.size() - offset);
-    const auto* at = image.data() + offset;
-    const auto* end = std::find(at, at + n, 0);
-    return std::string(reinterpret_cast<const char*>(at), static_cast<std::size_t>(end - at));
-}
 
 // True when the five bytes at `offset` are the four-letter tag and a zero byte.
 bool HasRecordTag(std::span<const std::uint8_t> image, std::size_t offset, const char* tag) {
@@ -168,7 +157,7 @@ Status PlateSetupDoc::WriteImage(std::vector<std::uint8_t>& image) const {
     if (wsrtOffset + kWsrtSize * samples > static_cast<std::size_t>(INT32_MAX)) return status::kBadImage;
 
     platform::ByteWriter w;
-    w.fixedString(kTag, 5);
+    w.fixedString(kPlateTag, 5);
     // The image is always written in the current layout, so it carries the current
     // version: an old plate setup's own version under the new tag could never be read again.
     w.fixedString(kPlateSetupFileVersion, 5);
@@ -249,8 +238,8 @@ Status PlateSetupDoc::ReadImage(std::span<const std::uint8_t> image, const std::
     if (fluors > 1) return status::kTooManyFluors;
     const bool v0100 = version == kVersion0100;
     if (length < (v0100 ? kOldHeaderSize : kHeaderSize)) return status::kBadImage;
-    if (tag != kOldTag && tag != kTag) return status::kWrongMagic;
-    if ((tag == kOldTag && version > kVersion0101) || (tag == kTag && version > kPlateSetupFileVersion))
+    if (tag != kOldTag && tag != kPlateTag) return status::kWrongMagic;
+    if ((tag == kOldTag && version > kVersion0101) || (tag == kPlateTag && version > kPlateSetupFileVersion))
         return status::kNewerVersion;
     const std::int32_t fluorOffset = i32At(856);
     if (fluors < 0 || (fluors != 0 && !Inside(fluorOffset, std::int64_t{12} * fluors, length)))
@@ -265,7 +254,7 @@ Status PlateSetupDoc::ReadImage(std::span<const std::uint8_t> image, const std::
     if (v0100 || version == kVersion0101) {
         if (tag != kOldTag) return status::kWrongMagic;
     } else {
-        if (tag != kTag) return status::kWrongMagic;
+        if (tag != kPlateTag) return status::kWrongMagic;
         if (version != kPlateSetupFileVersion) return status::kNewerVersion;
     }
     h.Version = version;

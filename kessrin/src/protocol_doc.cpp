@@ -5,28 +5,14 @@
 #include <cstring>
 
 #include "platform/bytes.h"
+#include "shared_routines.h"
 
 namespace kessrin {
 
 namespace {
 
-constexpr char kTag[] = "TCT";
+constexpr char kProtocolTag[] = "TCT";
 constexpr char kOldVersion[] = "01.30";
-
-// Rows a table can give for a header count: never more than it holds, never negative.
-std::size_t Usable(std::int32_t count, std::size_t held) {
-    return count <= 0 ? 0 : std::min(static_cast<std::size_t>(count), held);
-}
-
-// The text of a field at `offset`, up to its first zero byte, within `width` bytes
-// and within the image.
-std::string TextAt(std::span<const std::uint8_t> image, std::size_t offset, std::size_t width) {
-    if (offset >= image.size()) return {};
-    std::size_t n = std::min(width, image.size() - offset);
-    const auto* at = image.data() + offset;
-    const auto* end = std::find(at, at + n, 0);
-    return std::string(reinterpret_cast<const char*>(at), static_cast<std::size_t>(end - at));
-}
 
 }  // namespace
 
@@ -110,7 +96,7 @@ Status ProtocolDoc::WriteImage(std::vector<std::uint8_t>& image) const {
     if (citationOffset + citationBytes > 0xFFFF) return status::kBadImage;
 
     platform::ByteWriter w;
-    w.fixedString(kTag, 4);
+    w.fixedString(kProtocolTag, 4);
     w.fixedString(header_.Version, 6);
     w.i16(header_.HeaderWord);
     w.fixedString(header_.OwnerId, 26);
@@ -162,7 +148,7 @@ Status ProtocolDoc::ReadImage(std::span<const std::uint8_t> image) {
     const std::string version = TextAt(image, 4, 6);
     const std::size_t headerSize = version == kOldVersion ? kOldHeaderSize : kHeaderSize;
     if (length < headerSize) return status::kBadImage;
-    if (TextAt(image, 0, 4) != kTag) return status::kWrongMagic;
+    if (TextAt(image, 0, 4) != kProtocolTag) return status::kWrongMagic;
     if (version > kProtocolFileVersion) return status::kNewerVersion;
 
     platform::ByteReader r(image);

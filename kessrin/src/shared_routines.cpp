@@ -1,5 +1,6 @@
 #include "shared_routines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +38,18 @@ std::int32_t CopyByCapacity(char* buffer, std::int32_t capacity, const std::stri
     std::memcpy(buffer, text.data(), n);
     std::memset(buffer + n, 0, cap - n);
     return static_cast<std::int32_t>(n);
+}
+
+std::size_t Usable(std::int32_t count, std::size_t held) {
+    return count <= 0 ? 0 : std::min(static_cast<std::size_t>(count), held);
+}
+
+std::string TextAt(std::span<const std::uint8_t> image, std::size_t offset, std::size_t width) {
+    if (offset >= image.size()) return {};
+    std::size_t n = std::min(width, image.size() - offset);
+    const auto* at = image.data() + offset;
+    const auto* end = std::find(at, at + n, 0);
+    return std::string(reinterpret_cast<const char*>(at), static_cast<std::size_t>(end - at));
 }
 
 }  // namespace kessrin

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace kessrin {
@@ -24,6 +25,13 @@ void CopyToFixedBuffer(char* destination, std::size_t size, const std::string& t
 // (the capacity itself when the text does not fit; no terminator then). A null
 // buffer or a capacity below 1 places nothing.
 std::int32_t CopyByCapacity(char* buffer, std::int32_t capacity, const std::string& text);
+
+// Rows a table can give for a header count: never more than it holds, never negative.
+std::size_t Usable(std::int32_t count, std::size_t held);
+
+// The text of a field at `offset`, up to its first zero byte, within `width` bytes
+// and within the image.
+std::string TextAt(std::span<const std::uint8_t> image, std::size_t offset, std::size_t width);
 
 // The text of a caller's zero-terminated string; null gives the empty text.
 inline std::string TextOf(const char* text) {

@@ -18,15 +18,8 @@ namespace {
 
 using testing::LibraryTest;
 
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadText(const std::string& path) {
-    std::string text;
-    platform::files::ReadWholeFile(path, text);
-    return text;
-}
+using testing::ReadText;
+using testing::WriteText;
 
 // 96 factors of 1.5 with one well's text replaced.
 std::string Factors(const std::string& section, int well, const std::string& text) {

@@ -18,15 +18,8 @@ namespace {
 using testing::LibraryTest;
 using testing::TempFolder;
 
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadText(const std::string& path) {
-    std::string text;
-    platform::files::ReadWholeFile(path, text);
-    return text;
-}
+using testing::ReadText;
+using testing::WriteText;
 
 // Marks every preference field so that an unchanged field shows.
 CameraPreferencesRec Marked() {

@@ -3,12 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "app.h"
+#include "platform/files.h"
 #include "test_support.h"
 
 namespace kessrin::testing {
+
+inline void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string ReadText(const std::string& path) {
+    std::string text;
+    platform::files::ReadWholeFile(path, text);
+    return text;
+}
 
 inline std::unique_ptr<KessrinApp> StartedApp() {
     auto app = std::make_unique<KessrinApp>();

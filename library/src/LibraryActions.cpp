@@ -18,7 +18,6 @@ namespace tu = protocol::modTOPcolUtils;
 
 namespace {
 constexpr std::int16_t kWorkshopEditProtocol = 1;
-constexpr std::int16_t kWorkshopRunPrep = 4;
 }  // namespace
 
 void frmLibrary::m_picEditProtocol_Click() {

@@ -14,7 +14,6 @@ namespace library {
 
 namespace {
 constexpr std::int16_t kWorkshopEditPlate = 2;
-constexpr std::int16_t kWorkshopRunPrep = 4;
 constexpr std::int16_t kDataRunEndPoint = 4;
 }  // namespace
 

@@ -9,8 +9,6 @@ using common::TrappedVoid;
 
 namespace {
 
-constexpr std::int16_t kTrue = -1;
-
 const char* const kImageKeys[] = {
     "applympchanges_normal",     "applympchanges_mouseover",  "applympchanges_mousedown",
     "applympchanges_disabled",   "undompchanges_normal",      "undompchanges_mouseover",

@@ -13,12 +13,6 @@ namespace meltcurve {
 
 using common::TrappedVoid;
 
-namespace {
-
-constexpr std::int16_t kTrue = -1;
-
-}  // namespace
-
 void frmDDMeltCurve::chkbxCorrectPCRThreshold_Click() {
     if (chkbxCorrectPCRThreshold.checked) m_ControlFlags.bApplyPending = kTrue;
     ManageControlAccess();

@@ -18,8 +18,6 @@ using platform::VbRgb;
 
 namespace {
 
-constexpr std::int16_t kTrue = -1;
-
 // The range rules while a protocol runs: at least 5 on X and Y, never narrower than
 // the range already shown once one was shown, and never a zero span.
 void FollowRunningRange(double& xMin, double& xMax, double& yMin, double& yMax, bool rangeShown,

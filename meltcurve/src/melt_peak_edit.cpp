@@ -14,7 +14,6 @@ using platform::CellBlock;
 
 namespace {
 
-constexpr std::int16_t kTrue = -1;
 constexpr int kKeyBackspace = 8;
 constexpr int kKeyEnter = 13;
 

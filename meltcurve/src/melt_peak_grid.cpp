@@ -17,7 +17,6 @@ using platform::CellBlock;
 
 namespace {
 
-constexpr std::int16_t kTrue = -1;
 constexpr double kPeakHeaderRowPoints = 38.0;
 
 std::string WellName(std::int16_t wellIndex) {

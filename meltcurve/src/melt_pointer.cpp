@@ -20,8 +20,6 @@ using common::TrappedVoid;
 
 namespace {
 
-constexpr std::int16_t kTrue = -1;
-
 // The melt chart's whole-pixel mapping as the shared nearest-point search takes it.
 class MeltPixels final : public charts::ChartCoordinates {
 public:

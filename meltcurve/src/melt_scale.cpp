@@ -14,8 +14,6 @@ namespace {
 
 using common::TrappedVoid;
 
-constexpr std::int16_t kTrue = -1;
-
 ZoomRangeRec RangeOf(const analysis::PlotScaleRec& s) {
     return {s.XBegin, s.XEnd, s.YBegin, s.YEnd};
 }

@@ -17,8 +17,6 @@ using common::TrappedVoid;
 
 namespace {
 
-constexpr std::int16_t kTrue = -1;
-
 // Run state 1 running or 2 paused: commands that change data are not offered.
 bool RunInProgress() {
     const std::int32_t state = common::RunServices().HeadRunState();

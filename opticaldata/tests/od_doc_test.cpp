@@ -11,7 +11,6 @@ namespace {
 
 using namespace opticaldata::testing;
 
-constexpr std::int16_t X = kContinuesCycle;
 constexpr std::int16_t INS = collect::kInsertedStep;
 
 std::vector<std::int16_t> Cycles(const TODocRec& doc) {

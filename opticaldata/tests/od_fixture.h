@@ -10,6 +10,9 @@
 
 namespace opticaldata::testing {
 
+// The cycle of a step row after the first of its cycle, short for the tables.
+inline constexpr std::int16_t X = kContinuesCycle;
+
 // One thermal row: stage (or kContinuesCycle), step, flags, set point.
 inline ThermalTableRec Row(std::int16_t cycle, std::int16_t step, std::int16_t flags,
                            float setpoint = 60.0f) {

@@ -8,14 +8,14 @@
 namespace opticaldata {
 namespace {
 
-using golden::Bytes;
+using GoldenBytes = golden::Bytes;
 
 bool AtMost(const std::string& v, const char* limit) {
     return v <= limit;
 }
 
 // The header start every layout shares (offsets 0 to 1657).
-void CommonStart(Bytes& b, const std::string& version, std::int16_t word1124) {
+void CommonStart(GoldenBytes& b, const std::string& version, std::int16_t word1124) {
     b.text("TMOD", 4);
     b.text(version, 5);
     b.text("owner", 25);
@@ -41,7 +41,7 @@ void CommonStart(Bytes& b, const std::string& version, std::int16_t word1124) {
     b.text("old.tmp", 260);
 }
 
-void RunBlock(Bytes& b, const std::string& original) {
+void RunBlock(GoldenBytes& b, const std::string& original) {
     b.i16(4);  // saturation control
     b.i16(20);
     b.f32(0.5f);
@@ -60,7 +60,7 @@ void RunBlock(Bytes& b, const std::string& original) {
     b.zero(8);
 }
 
-void ProtocolHeader(Bytes& b) {
+void ProtocolHeader(GoldenBytes& b) {
     b.text("TCT", 3);
     b.text("01.31", 5);
     b.i16(0);
@@ -78,7 +78,7 @@ void ProtocolHeader(Bytes& b) {
 }
 
 std::vector<std::uint8_t> OldFile(const std::string& v) {
-    Bytes b;
+    GoldenBytes b;
     const bool layoutA = AtMost(v, "01.14");
     const bool layoutB = !layoutA && AtMost(v, "01.17");
     CommonStart(b, v, layoutA ? 1 : (v >= "01.15" ? 1 : 0));

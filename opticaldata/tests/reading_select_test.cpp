@@ -15,7 +15,6 @@ constexpr std::int16_t C = collect::kCollect;
 constexpr std::int16_t RT = collect::kRealTimeAnalysis;
 constexpr std::int16_t WF = collect::kWellFactor;
 constexpr std::int16_t MC = collect::kMeltCurve;
-constexpr std::int16_t X = kContinuesCycle;
 
 struct StepListCase {
     const char* name;

@@ -17,7 +17,7 @@ std::string lower(std::string text) {
     return text;
 }
 
-bool lessNoCase(const std::string& a, const std::string& b) {
+bool lessByLowerCase(const std::string& a, const std::string& b) {
     return lower(a) < lower(b);
 }
 
@@ -52,7 +52,7 @@ std::int32_t readFolder(const std::string& folder, bool folders, std::vector<std
         if (S_ISDIR(st.st_mode) == folders) names.push_back(name);
     }
     ::closedir(dir);
-    std::sort(names.begin(), names.end(), lessNoCase);
+    std::sort(names.begin(), names.end(), lessByLowerCase);
     return 0;
 }
 

@@ -9,7 +9,7 @@ RecordingUi& standIn() {
     return ui;
 }
 
-UiService*& current() {
+UiService*& currentUi() {
     static UiService* ui = nullptr;
     return ui;
 }
@@ -30,12 +30,12 @@ int defaultAnswer(int style) {
 }  // namespace
 
 UiService& Ui() {
-    return current() ? *current() : standIn();
+    return currentUi() ? *currentUi() : standIn();
 }
 
 UiService* SetUi(UiService* ui) {
-    UiService* previous = current();
-    current() = ui;
+    UiService* previous = currentUi();
+    currentUi() = ui;
     return previous;
 }
 

@@ -1,5 +1,4 @@
 #include "platform/event.h"
-#include "platform/echo_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -53,21 +52,6 @@ TEST(Event, HandlersRunInConnectionOrderAndADisconnectedOneIsSkipped) {
     event.Raise(8);
     EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
     EXPECT_TRUE(event.Connected());
-}
-
-TEST(EchoGuard, ActiveOnlyWhileHeldAndNested) {
-    platform::EchoGuard guard;
-    EXPECT_FALSE(guard.Active());
-    {
-        const auto outer = guard.Hold();
-        EXPECT_TRUE(guard.Active());
-        {
-            const auto inner = guard.Hold();
-            EXPECT_TRUE(guard.Active());
-        }
-        EXPECT_TRUE(guard.Active());
-    }
-    EXPECT_FALSE(guard.Active());
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace protocol {
 
 namespace {
 
-constexpr const char* kSource = "CGradientTable";
+constexpr const char* kGradientTableSource = "CGradientTable";
 // Each list value is read into a buffer of this size, so longer lines are cut.
 constexpr std::size_t kValueCapacity = 80;
 // Rows are lettered from "A".
@@ -74,12 +74,12 @@ bool readList(const platform::ini::IniText& file, const std::string& section, co
         if (!parseNumber(elements[k], numbers[k])) return false;
     }
     out.clear();
-    for (double n : numbers) out.push_back(detail::RoundInt16(n, kSource));
+    for (double n : numbers) out.push_back(detail::RoundInt16(n, kGradientTableSource));
     return true;
 }
 
 std::int16_t countValue(const platform::ini::IniText& file, const std::string& key) {
-    return detail::RoundInt16(platform::ini::ReadInt(file, "Table96", key, 0), kSource);
+    return detail::RoundInt16(platform::ini::ReadInt(file, "Table96", key, 0), kGradientTableSource);
 }
 
 bool strictlyAscending(const std::vector<std::int16_t>& grid) {
@@ -89,9 +89,9 @@ bool strictlyAscending(const std::vector<std::int16_t>& grid) {
 // (last - first) / (count - 1) in 16-bit arithmetic, truncating toward zero.
 std::int16_t gridStep(const std::vector<std::int16_t>& grid) {
     int difference = grid.back() - grid.front();
-    if (difference > 32767 || difference < -32768) detail::RaiseRunTime(6, kSource);
+    if (difference > 32767 || difference < -32768) detail::RaiseRunTime(6, kGradientTableSource);
     int intervals = static_cast<int>(grid.size()) - 1;
-    if (intervals == 0) detail::RaiseRunTime(11, kSource);
+    if (intervals == 0) detail::RaiseRunTime(11, kGradientTableSource);
     return static_cast<std::int16_t>(difference / intervals);
 }
 
@@ -105,7 +105,7 @@ std::int32_t CGradientTable::SpanMultiplier(std::int16_t row, float& value) cons
     value = 0.0f;
     if (!loaded_) return 0;
     return detail::Status([&] {
-        if (row < 0 || row >= plateRows_) detail::RaiseRunTime(9, kSource);
+        if (row < 0 || row >= plateRows_) detail::RaiseRunTime(9, kGradientTableSource);
         value = static_cast<float>(spanMultipliers_[row]) / 1000.0f;
     });
 }
@@ -118,23 +118,23 @@ std::int32_t CGradientTable::Correction(std::int16_t row, float baseTemp, float 
 void CGradientTable::correction(std::int16_t row, float baseTemp, float span, double& value) const {
     value = 0.0;
     if (!loaded_) return;
-    if (detail::RoundInt16(span * 100.0f, kSource) == 0) return;
-    if (row < 0 || row >= plateRows_) detail::RaiseRunTime(9, kSource);
+    if (detail::RoundInt16(span * 100.0f, kGradientTableSource) == 0) return;
+    if (row < 0 || row >= plateRows_) detail::RaiseRunTime(9, kGradientTableSource);
 
     const int inc10 = tableIncrement_ * 10;
-    if (inc10 > 32767 || inc10 < -32768) detail::RaiseRunTime(6, kSource);
-    if (inc10 == 0) detail::RaiseRunTime(11, kSource);
+    if (inc10 > 32767 || inc10 < -32768) detail::RaiseRunTime(6, kGradientTableSource);
+    if (inc10 == 0) detail::RaiseRunTime(11, kGradientTableSource);
 
     // Base and span enter the grid at 0.1 degree; the remainder keeps the sign of
     // the offset, so a point just below the grid extrapolates instead of failing.
-    const int b10 = detail::RoundInt16((baseTemp - MinBaseTemp()) * 10.0f, kSource);
+    const int b10 = detail::RoundInt16((baseTemp - MinBaseTemp()) * 10.0f, kGradientTableSource);
     const int iB = b10 / inc10;
     const int fB = b10 % inc10;
-    if (iB < 0 || iB >= baseCount_) detail::RaiseRunTime(9, kSource);
-    const int s10 = detail::RoundInt16((span - MinSpan()) * 10.0f, kSource);
+    if (iB < 0 || iB >= baseCount_) detail::RaiseRunTime(9, kGradientTableSource);
+    const int s10 = detail::RoundInt16((span - MinSpan()) * 10.0f, kGradientTableSource);
     const int iS = s10 / inc10;
     const int fS = s10 % inc10;
-    if (iS < 0 || iS >= spanCount_) detail::RaiseRunTime(9, kSource);
+    if (iS < 0 || iS >= spanCount_) detail::RaiseRunTime(9, kGradientTableSource);
     const int iB1 = std::min(iB + 1, baseCount_ - 1);
     const int iS1 = std::min(iS + 1, spanCount_ - 1);
 

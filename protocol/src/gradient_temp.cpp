@@ -8,7 +8,7 @@ namespace protocol {
 
 namespace {
 
-constexpr const char* kSource = "CGradientTemp";
+constexpr const char* kGradientTempSource = "CGradientTemp";
 // What a user may enter whatever the table covers.
 constexpr float kLowestSpan = 1.0f;
 constexpr float kHighestSpan = 25.0f;
@@ -26,7 +26,7 @@ void reraise(std::int32_t status) {
 
 std::int32_t CGradientTemp::Init(std::shared_ptr<const CGradientTable> table, float baseTemp, float span) {
     return detail::Status([&] {
-        if (!table) detail::RaiseRunTime(5, kSource);
+        if (!table) detail::RaiseRunTime(5, kGradientTempSource);
         // Worked on a copy so that a refusal leaves this step as it was.
         CGradientTemp next = *this;
         next.minSpan_ = std::max(kLowestSpan, table->MinSpan());
@@ -34,10 +34,11 @@ std::int32_t CGradientTemp::Init(std::shared_ptr<const CGradientTable> table, fl
         next.minBaseTemp_ = std::max(kLowestBase, table->MinBaseTemp());
         next.maxBaseTemp_ = std::min(kHighestBase, table->MaxBaseTemp());
 
-        const std::int16_t whole = detail::RoundInt16(span, kSource);
-        if (whole != 0 && (whole < kLowestSpan || whole > kHighestSpan)) detail::RaiseRunTime(5, kSource);
+        const std::int16_t whole = detail::RoundInt16(span, kGradientTempSource);
+        if (whole != 0 && (whole < kLowestSpan || whole > kHighestSpan))
+            detail::RaiseRunTime(5, kGradientTempSource);
         if (!(baseTemp >= next.minBaseTemp_ && baseTemp <= next.maxBaseTemp_)) {
-            detail::RaiseRunTime(5, kSource);
+            detail::RaiseRunTime(5, kGradientTempSource);
         }
 
         next.table_ = std::move(table);
@@ -59,10 +60,10 @@ std::int32_t CGradientTemp::RowTemp(std::int16_t row, float& temperature) const 
 
 std::int32_t CGradientTemp::SetSpan(float span) {
     return detail::Status([&] {
-        const std::int16_t whole = detail::RoundInt16(span, kSource);
-        if (whole != 0 && (whole < detail::RoundInt16(minSpan_, kSource) ||
-                           whole > detail::RoundInt16(maxSpanLimit_, kSource))) {
-            detail::RaiseRunTime(5, kSource);
+        const std::int16_t whole = detail::RoundInt16(span, kGradientTempSource);
+        if (whole != 0 && (whole < detail::RoundInt16(minSpan_, kGradientTempSource) ||
+                           whole > detail::RoundInt16(maxSpanLimit_, kGradientTempSource))) {
+            detail::RaiseRunTime(5, kGradientTempSource);
         }
         const std::int16_t last = checkedRow(-1);
         // The re-solve reads the span; a refused one is put back so that the span and
@@ -85,7 +86,7 @@ float CGradientTemp::MaxSpan() const {
 
 std::int16_t CGradientTemp::checkedRow(std::int16_t row) const {
     if (row == -1) row = MaxRow();
-    if (row < MinRow() || row > MaxRow()) detail::RaiseRunTime(9, kSource);
+    if (row < MinRow() || row > MaxRow()) detail::RaiseRunTime(9, kGradientTempSource);
     return row;
 }
 
@@ -95,12 +96,12 @@ void CGradientTemp::solveBaseTemp(std::int16_t row, float temperature) {
     double correction = 0.0;
     reraise(table_->Correction(row, estimate, span_, correction));
     const float base = static_cast<float>(static_cast<double>(estimate) - correction);
-    if (!(base >= minBaseTemp_ && base <= maxBaseTemp_)) detail::RaiseRunTime(5, kSource);
+    if (!(base >= minBaseTemp_ && base <= maxBaseTemp_)) detail::RaiseRunTime(5, kGradientTempSource);
     setBaseTemp(base);
 }
 
 void CGradientTemp::setBaseTemp(float base) {
-    if (!(static_cast<float>(base + span_) <= kMaxTemp)) detail::RaiseRunTime(5, kSource);
+    if (!(static_cast<float>(base + span_) <= kMaxTemp)) detail::RaiseRunTime(5, kGradientTempSource);
     std::vector<float> temps(rowTemps_.size());
     for (std::size_t r = 0; r < temps.size(); ++r) {
         const auto row = static_cast<std::int16_t>(r);
@@ -110,7 +111,7 @@ void CGradientTemp::setBaseTemp(float base) {
 }
 
 float CGradientTemp::rowSpanOffset(std::int16_t row) const {
-    if (detail::RoundInt16(span_ * 100.0f, kSource) == 0) return 0.0f;
+    if (detail::RoundInt16(span_ * 100.0f, kGradientTempSource) == 0) return 0.0f;
     float multiplier = 0.0f;
     reraise(table_->SpanMultiplier(row, multiplier));
     return multiplier * span_;

@@ -21,7 +21,6 @@ namespace {
 namespace mb = platform::mb;
 
 constexpr std::int16_t kRunHead = 0;
-constexpr int kRunStatusPanel = 3;
 
 // A refused start says why on the error bar.
 void ShowRefusal(std::int32_t status, const std::string& message) {

@@ -9,7 +9,6 @@ namespace protocol::modTOPcolUtils {
 
 namespace {
 constexpr std::int16_t kCycleLaterStep = -32768;
-constexpr int kRunStatusPanel = 3;
 }  // namespace
 
 std::int32_t DisplayRunStart(ProtocolSession& session) {

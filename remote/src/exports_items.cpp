@@ -9,12 +9,9 @@
 
 using remote::Guarded;
 using remote::ProcessLink;
+using remote::Reply16;
 
 namespace {
-
-std::int32_t Reply16(int code, std::int32_t a1 = 0, std::int32_t a2 = 0) {
-    return static_cast<std::int32_t>(ProcessLink().RemoteCall(code, a1, a2) & 0xFFFF);
-}
 
 // Write-then-call for the stores: 1 when the instrument's reply is non-zero.
 std::int32_t StoreAfterWrite(std::size_t written, int code, std::int32_t handle) {

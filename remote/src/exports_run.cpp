@@ -7,6 +7,7 @@
 
 using remote::Guarded;
 using remote::ProcessLink;
+using remote::Reply16;
 
 namespace {
 
@@ -23,10 +24,6 @@ std::int32_t ReadHeadStatus(Record* status, std::int32_t head, int code, std::si
         return 0;
     }
     return 1;
-}
-
-std::int32_t Reply16(int code, std::int32_t a1 = 0, std::int32_t a2 = 0, std::int32_t a3 = 0) {
-    return static_cast<std::int32_t>(ProcessLink().RemoteCall(code, a1, a2, a3) & 0xFFFF);
 }
 
 }  // namespace

@@ -11,6 +11,11 @@ namespace remote {
 
 // The link of the exports; waits for a search started at load to end.
 Link& ProcessLink();
+
+// The low word of the instrument's reply to `code`.
+inline std::int32_t Reply16(int code, std::int32_t a1 = 0, std::int32_t a2 = 0, std::int32_t a3 = 0) {
+    return static_cast<std::int32_t>(ProcessLink().RemoteCall(code, a1, a2, a3) & 0xFFFF);
+}
 // The load entry's search, started on a thread of its own unless a port is chosen.
 void StartSearchAtLoad();
 // Ends a running search early and waits for it (the unload entry).

@@ -7,6 +7,7 @@
 #include "common/fault_services.h"
 #include "common/frmDiagnosticsMngr.h"
 #include "common/messages.h"
+#include "opticaldata/od_documents.h"
 #include "platform/vbnum.h"
 #include "run/run_poller.h"
 #include "run/run_time_exec.h"
@@ -20,8 +21,8 @@ namespace run {
 namespace {
 
 constexpr std::int16_t kCycleLaterStep = -32768;
-constexpr std::int16_t kUseRegularPCR = 1;
-constexpr std::int16_t kUsePureDyeCalibration = 5;
+using opticaldata::kUsePureDyeCalibration;
+using opticaldata::kUseRegularPCR;
 constexpr std::int16_t kFlagCollect = 1;
 constexpr std::int16_t kFlagWellFactor = 4;
 constexpr std::int16_t kFlagMelt = 8;

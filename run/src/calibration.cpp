@@ -7,6 +7,7 @@
 #include "common/frmDiagnosticsMngr.h"
 #include "common/record_dumps.h"
 #include "common/wells.h"
+#include "opticaldata/od_documents.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -23,7 +24,7 @@ namespace run {
 
 namespace {
 
-constexpr std::int16_t kUseRegularPCR = 1;
+using opticaldata::kUseRegularPCR;
 constexpr std::int16_t kRunTypePersistentCollection = 5;
 constexpr std::int16_t kPlateWellCount = 96;
 // AcceptDACall categories of Run-Time Central.

@@ -6,6 +6,7 @@
 #include "common/diagnostics.h"
 #include "common/failure.h"
 #include "common/frmDiagnosticsMngr.h"
+#include "opticaldata/od_documents.h"
 
 #include <algorithm>
 
@@ -14,7 +15,7 @@ namespace run {
 namespace {
 
 constexpr std::int16_t kLongestExposure = 7;
-constexpr std::int16_t kUsePureDyeCalibration = 5;
+using opticaldata::kUsePureDyeCalibration;
 constexpr float kLogThreshold = 0.001f;
 constexpr std::int32_t kExposureLimit = 1228;
 constexpr std::int32_t kNotFound = 1002;

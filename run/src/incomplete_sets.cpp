@@ -9,9 +9,6 @@ namespace run {
 
 namespace {
 
-constexpr std::int32_t kPCRSet = 1;
-constexpr std::int32_t kMeltSet = 2;
-
 // What the deletion needs of the dropped set, taken before the set list shrinks
 // (the caller's set may be an entry of it).
 struct DroppedSet {

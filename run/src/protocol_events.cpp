@@ -4,6 +4,7 @@
 #include "common/diagnostics.h"
 #include "common/failure.h"
 #include "common/frmDiagnosticsMngr.h"
+#include "opticaldata/od_documents.h"
 #include "platform/clock.h"
 #include "platform/ui_service.h"
 #include "platform/vbnum.h"
@@ -15,8 +16,8 @@ namespace run {
 namespace {
 
 constexpr std::int16_t kCycleLaterStep = -32768;
-constexpr std::int16_t kUseRegularPCR = 1;
-constexpr std::int16_t kUsePureDyeCalibration = 5;
+using opticaldata::kUsePureDyeCalibration;
+using opticaldata::kUseRegularPCR;
 constexpr std::int16_t kFlagsCollect = 1;
 constexpr std::int16_t kFlagsRealTime = 2;
 constexpr std::int16_t kFlagsMeltCurve = 8;

@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::int32_t kStatusNoDataReadings = 1299;
 constexpr std::int32_t kStatusNoClosedCycles = 1259;
-constexpr std::int32_t kMeltSet = 2;
 constexpr std::int32_t kStatusNothingNew = 1231;
 
 }  // namespace

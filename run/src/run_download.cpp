@@ -3,6 +3,7 @@
 #include "common/checked_index.h"
 #include "common/diagnostics.h"
 #include "common/failure.h"
+#include "opticaldata/od_documents.h"
 #include "platesetup/ps_buffer_mngr.h"
 #include "platesetup/ps_validate.h"
 #include "platform/ui_service.h"
@@ -20,12 +21,8 @@ using namespace modRunTimeExec;
 constexpr std::int32_t kPlateBuffer = 1;
 constexpr std::int32_t kProtocolBuffer = 2;
 constexpr std::int32_t kOpticalDataFile = 2;
-constexpr std::int16_t kUseRegularPCR = 1;
-constexpr std::int16_t kUsePureDyeCalibration = 5;
-
-void box(const std::string& text) {
-    platform::Ui().MsgBox(text, platform::mb::OKOnly);
-}
+using opticaldata::kUsePureDyeCalibration;
+using opticaldata::kUseRegularPCR;
 
 }  // namespace
 
@@ -47,7 +44,8 @@ std::int32_t RunState::rtuLoadRunListPcol(const protocol::TODocRec& doc, const s
                 initiated_.reset();
                 break;
             case common::SlotActiveAtStart:
-                box("rtuLoadRunListPcol: Protocol running on instrument before Host software was started.  "
+                platform::Ui().MsgBox(
+                    "rtuLoadRunListPcol: Protocol running on instrument before Host software was started.  "
                     "Close "
                     "Host software. Stop protocol on instrument or complete the run before running this "
                     "program."
@@ -56,7 +54,8 @@ std::int32_t RunState::rtuLoadRunListPcol(const protocol::TODocRec& doc, const s
                     "can begin once that protocol has ended, as Run-Time Central shows.");
                 return kStatusSlotActiveAtStart;
             default:
-                box("rtuLoadRunListPcol: A protocol is already downloaded and may be running.  Close Host "
+                platform::Ui().MsgBox(
+                    "rtuLoadRunListPcol: A protocol is already downloaded and may be running.  Close Host "
                     "software and get instrument into an Idle state before proceeding.");
                 return kStatusSlotNotFree;
         }
@@ -232,9 +231,11 @@ std::int32_t RunState::rtuDownloadPcolFromRunList() {
         rc = StoreRunProtocol(CurrentRun().BufferHandle, currentRunIndex_, 0);
         CheckRemoteError();
         if (rc == kStatusWantedSlotRunning) {
-            box("rtuDownloadPcolFromRunList: Slot is already loaded.  Can not proceed with this run.");
+            platform::Ui().MsgBox(
+                "rtuDownloadPcolFromRunList: Slot is already loaded.  Can not proceed with this run.");
         } else if (rc == kStatusLibraryException) {
-            box("rtuDownloadPcolFromRunList: Instrument error in storing protocol for run.");
+            platform::Ui().MsgBox(
+                "rtuDownloadPcolFromRunList: Instrument error in storing protocol for run.");
         }
         view_->ShowReturnCode(rc);
         return 0;

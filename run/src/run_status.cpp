@@ -5,6 +5,7 @@
 #include "common/library_clock.h"
 #include "common/raisers.h"
 #include "common/scope_guard.h"
+#include "opticaldata/od_documents.h"
 #include "platform/ui_service.h"
 #include "platform/vbdate.h"
 #include "protocol/run_load.h"
@@ -16,7 +17,7 @@ namespace {
 
 using namespace modRunTimeExec;
 
-constexpr std::int16_t kUsePureDyeCalibration = 5;
+using opticaldata::kUsePureDyeCalibration;
 // No time-to-complete estimate: the display keeps its start and stop times.
 constexpr float kNoEstimate = -1.0f;
 

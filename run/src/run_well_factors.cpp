@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/ui_service.h"
 #include "platform/vbdate.h"
+#include "protocol/run_load.h"
 #include "protocol/to_buffer_mngr.h"
 #include "run/run_state.h"
 
@@ -18,8 +19,6 @@
 namespace run {
 
 namespace {
-
-constexpr std::int16_t kRunTypePWF = 5;
 
 // "mm/dd/yy" as a date serial; false when it is not three numbers of a date.
 bool parseWellFactorDate(const std::string& text, double& serial) {
@@ -75,7 +74,7 @@ std::int32_t RunState::rtuInsertWellFactorStages(WellFactorRec& rec, protocol::T
             case wfmode::Persistent:
                 return 0;
             case wfmode::None:
-                if (protocol.Header.ProtocolUsage != kRunTypePWF) {
+                if (protocol.Header.ProtocolUsage != protocol::runtype::PersistentWellFactor) {
                     status = kStatusWellFactorModeRefused;
                     return 0;
                 }

@@ -17,7 +17,6 @@ namespace run {
 namespace {
 
 constexpr std::int16_t kCycleLaterStep = -32768;
-constexpr std::int16_t kRunTypePWF = 5;
 constexpr std::int16_t kRunTypeEndPoint = 2;
 
 std::size_t usedRows(const protocol::TODocRec& doc) {
@@ -54,7 +53,7 @@ std::int32_t WellFactors::SaveWellFactorMode(std::int16_t mode) {
 
 std::int16_t WellFactors::InitWellFactorMode() {
     const std::int16_t runType = runType_();
-    if (runType == kRunTypePWF) {
+    if (runType == protocol::runtype::PersistentWellFactor) {
         SetWellFactorMode(wfmode::None);
     } else if (runType == kRunTypeEndPoint) {
         SetWellFactorMode(wfmode::Persistent);
@@ -76,7 +75,7 @@ void WellFactors::ValidateWellFactorMode() {
     prep_->ShowRPWellFactorCollectionMode(wfmode::None);
     prep_->SetRPWellFactorEnable(false, wfmode::None);
     const std::int16_t runType = runType_();
-    if (runType == kRunTypePWF) {
+    if (runType == protocol::runtype::PersistentWellFactor) {
         mode_ = wfmode::None;
     } else if (runType == kRunTypeEndPoint) {
         mode_ = wfmode::Persistent;
@@ -146,7 +145,7 @@ void WellFactors::InitWellFactorRec() {
         rec_.CollectionCycle = cycle_;
         rec_.CollectionStep = step_;
         rec_.Done = false;
-    } else if (mode_ == wfmode::None && runType_() == kRunTypePWF) {
+    } else if (mode_ == wfmode::None && runType_() == protocol::runtype::PersistentWellFactor) {
         rec_.Done = false;
     }
 }

@@ -6,6 +6,7 @@
 #include "fake_camera.h"
 #include "platform/ui_service.h"
 #include "recording_roles.h"
+#include "run_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ namespace {
 using run::Acquisition;
 using run::testing::FakeCamera;
 
-constexpr std::int16_t kLater = -32768;
+using run::testing::kLater;
 
 protocol::ThermalTableRec Row(std::int16_t cycle, std::int16_t step, std::int16_t flags) {
     protocol::ThermalTableRec r;

@@ -23,9 +23,10 @@ using run::testing::FakeCamera;
 using run::testing::FakeInstrument;
 using run::testing::RecordingRunView;
 
-constexpr std::int16_t kLater = -32768;
+using run::testing::kLater;
 
-protocol::ThermalTableRec Row(std::int16_t cycle, std::int16_t step, float setPoint, std::int16_t flags = 0) {
+protocol::ThermalTableRec DownloadRow(std::int16_t cycle, std::int16_t step, float setPoint,
+                                      std::int16_t flags = 0) {
     protocol::ThermalTableRec row;
     row.Cycle = cycle;
     row.Step = step;
@@ -36,7 +37,7 @@ protocol::ThermalTableRec Row(std::int16_t cycle, std::int16_t step, float setPo
     return row;
 }
 
-protocol::TODocRec Protocol(std::vector<protocol::ThermalTableRec> rows) {
+protocol::TODocRec DownloadProtocol(std::vector<protocol::ThermalTableRec> rows) {
     protocol::TODocRec doc;
     protocol::modTOBufferMngr::InitializeTODocRec(doc);
     doc.Header.ThermalRowCount = static_cast<std::int16_t>(rows.size());
@@ -72,7 +73,7 @@ protected:
     }
     // A protocol file in User1 written through the library.
     void WriteProtocolFile(const std::string& name, std::vector<protocol::ThermalTableRec> rows) {
-        protocol::TODocRec doc = Protocol(std::move(rows));
+        protocol::TODocRec doc = DownloadProtocol(std::move(rows));
         ASSERT_EQ(protocol::modTOBufferMngr::OpenBuffer(doc.BufferHandle, 2), 0);
         doc.FilePath = folder.file("User1/" + name);
         ASSERT_EQ(protocol::modTOBufferMngr::SaveTODocRecAs(doc), 0);
@@ -105,7 +106,7 @@ protected:
 };
 
 TEST_F(RunDownloadTest, LoadingFollowsTheSlotState) {
-    const protocol::TODocRec doc = Protocol({Row(1, 1, 95)});
+    const protocol::TODocRec doc = DownloadProtocol({DownloadRow(1, 1, 95)});
     struct Case {
         std::int32_t state;
         std::int32_t status;
@@ -152,7 +153,7 @@ TEST_F(RunDownloadTest, LoadingFollowsTheSlotState) {
 }
 
 TEST_F(RunDownloadTest, ReloadingAfterAStopGivesTheOldBufferBack) {
-    const protocol::TODocRec doc = Protocol({Row(1, 1, 95)});
+    const protocol::TODocRec doc = DownloadProtocol({DownloadRow(1, 1, 95)});
     ASSERT_EQ(state.rtuLoadRunListPcol(doc, "A", 60, 0), 0);
     const std::int32_t open = OpenBuffers();
     state.SlotRec(0).State = common::SlotTerminated;
@@ -185,7 +186,7 @@ TEST_F(RunDownloadTest, InstrumentReadiness) {
 }
 
 TEST_F(RunDownloadTest, DownloadRunsItsStepsInOrder) {
-    LoadRun(Protocol({Row(1, 1, 95), Row(2, 1, 60, 1)}));
+    LoadRun(DownloadProtocol({DownloadRow(1, 1, 95), DownloadRow(2, 1, 60, 1)}));
     ASSERT_EQ(state.rtuLoadPSDocRec(runPlate), 0);
     state.WellFactorModes().SetWellFactorMode(run::wfmode::Persistent);
     state.rtuSetRunDataFileName("/data/Data 1.odm");
@@ -241,7 +242,7 @@ TEST_F(RunDownloadTest, DownloadRunsItsStepsInOrder) {
 }
 
 TEST_F(RunDownloadTest, AHotStartTextThatIsNoNumberSendsNothing) {
-    LoadRun(Protocol({Row(1, 1, 95)}));
+    LoadRun(DownloadProtocol({DownloadRow(1, 1, 95)}));
     ASSERT_EQ(state.rtuLoadPSDocRec(runPlate), 0);
     state.WellFactorModes().SetWellFactorMode(run::wfmode::Persistent);
     parts.prep.choices.hotStart = true;
@@ -254,7 +255,7 @@ TEST_F(RunDownloadTest, AHotStartTextThatIsNoNumberSendsNothing) {
 }
 
 TEST_F(RunDownloadTest, ARunningSlotStopsTheDownloadBeforeAnythingIsStored) {
-    LoadRun(Protocol({Row(1, 1, 95)}));
+    LoadRun(DownloadProtocol({DownloadRow(1, 1, 95)}));
     ASSERT_EQ(state.rtuLoadPSDocRec(runPlate), 0);
     state.WellFactorModes().SetWellFactorMode(run::wfmode::Persistent);
     FakeInstrument::activeSlots = {0, 0, 1, 0, 0};  // a run the program does not know
@@ -266,8 +267,10 @@ TEST_F(RunDownloadTest, ARunningSlotStopsTheDownloadBeforeAnythingIsStored) {
 }
 
 TEST_F(RunDownloadTest, DynamicCyclesGoIntoTheRunsCopyOnly) {
-    WriteProtocolFile("dynamicwf.tmo", {Row(1, 1, 95), Row(2, 1, 92, 1), Row(kLater, 2, 60)});
-    const protocol::TODocRec workshop = Protocol({Row(1, 1, 50), Row(2, 1, 95), Row(kLater, 2, 60, 1)});
+    WriteProtocolFile("dynamicwf.tmo",
+                      {DownloadRow(1, 1, 95), DownloadRow(2, 1, 92, 1), DownloadRow(kLater, 2, 60)});
+    const protocol::TODocRec workshop =
+        DownloadProtocol({DownloadRow(1, 1, 50), DownloadRow(2, 1, 95), DownloadRow(kLater, 2, 60, 1)});
     LoadRun(workshop);
     ASSERT_EQ(state.rtuLoadPSDocRec(runPlate), 0);
     parts.prep.choices.algorithmMethod = true;
@@ -290,8 +293,8 @@ TEST_F(RunDownloadTest, DynamicCyclesGoIntoTheRunsCopyOnly) {
 }
 
 TEST_F(RunDownloadTest, FailedInsertionsNeverUseUpTheBuffers) {
-    WriteProtocolFile("dynamicwf.tmo", {Row(1, 1, 95, 1)});
-    LoadRun(Protocol({Row(1, 1, 50), Row(2, 1, 60, 1)}));  // never reaches 90 degrees
+    WriteProtocolFile("dynamicwf.tmo", {DownloadRow(1, 1, 95, 1)});
+    LoadRun(DownloadProtocol({DownloadRow(1, 1, 50), DownloadRow(2, 1, 60, 1)}));  // never reaches 90 degrees
     const std::int32_t open = OpenBuffers();
     for (int i = 0; i < 11; ++i) {
         run::WellFactorRec rec{run::wfmode::Dynamic, 0, 0, 90.0f, false, false};
@@ -302,7 +305,7 @@ TEST_F(RunDownloadTest, FailedInsertionsNeverUseUpTheBuffers) {
 }
 
 TEST_F(RunDownloadTest, WellFactorModesWithoutStagesToInsert) {
-    LoadRun(Protocol({Row(1, 1, 95, 1)}));
+    LoadRun(DownloadProtocol({DownloadRow(1, 1, 95, 1)}));
     struct Case {
         std::int16_t mode;
         std::int16_t usage;
@@ -317,7 +320,7 @@ TEST_F(RunDownloadTest, WellFactorModesWithoutStagesToInsert) {
 }
 
 TEST_F(RunDownloadTest, ExecutionCommands) {
-    LoadRun(Protocol({Row(1, 1, 95)}));
+    LoadRun(DownloadProtocol({DownloadRow(1, 1, 95)}));
     state.CurrentRun().BufferHandle = 4;
     state.CurrentRun().HeadStatus.Slot = 0;
     // An accepted start: run timer, poll timer, temperature graph, start time.
@@ -349,7 +352,7 @@ TEST_F(RunDownloadTest, ExecutionCommands) {
 }
 
 TEST_F(RunDownloadTest, ASecondHeadTakesNoRunPlate) {
-    LoadRun(Protocol({Row(1, 1, 95)}));
+    LoadRun(DownloadProtocol({DownloadRow(1, 1, 95)}));
     state.rtuSetCurrentRunIndex(1);
     EXPECT_EQ(state.rtuLoadPSDocRec(runPlate), 0);
     EXPECT_EQ(state.RunPSDocRec().Header.WellInfoCount, 0);

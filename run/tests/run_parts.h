@@ -2,6 +2,7 @@
 // test sets, the camera layer, and a data set-up that logs its calls in order.
 #pragma once
 
+#include "protocol/to_doc.h"
 #include "run/camera_control.h"
 #include "run/run_data_setup.h"
 #include "run/run_prep_panel.h"
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace run::testing {
+
+// The cycle of a protocol row after the first step of its cycle.
+inline constexpr std::int16_t kLater = protocol::kNotGiven16;
 
 class ScriptedRunPrep : public RunPrepPanel {
 public:

@@ -32,7 +32,7 @@ using run::testing::FakeCamera;
 using run::testing::FakeInstrument;
 namespace psw = run::psw;
 
-constexpr std::int16_t kLater = -32768;
+using run::testing::kLater;
 
 PCRHeadStatusB H(std::int32_t runState, std::int32_t stepState, std::int16_t stage, std::int16_t step,
                  std::int16_t repeat, std::int16_t remaining = 0) {
@@ -47,8 +47,8 @@ PCRHeadStatusB H(std::int32_t runState, std::int32_t stepState, std::int16_t sta
     return s;
 }
 
-protocol::ThermalTableRec Row(std::int16_t cycle, std::int16_t step, float setPoint, std::int16_t flags,
-                              std::int16_t repeats = 1) {
+protocol::ThermalTableRec PollRow(std::int16_t cycle, std::int16_t step, float setPoint, std::int16_t flags,
+                                  std::int16_t repeats = 1) {
     protocol::ThermalTableRec row;
     row.Cycle = cycle;
     row.Step = step;
@@ -164,7 +164,7 @@ protected:
 };
 
 TEST_F(RunPollTest, ATimelineOfARunGivesItsEventsSlotStatesAndSaves) {
-    StartRun({Row(1, 1, 95, 0), Row(2, 1, 95, 0, 2), Row(kLater, 2, 60, 1)});
+    StartRun({PollRow(1, 1, 95, 0), PollRow(2, 1, 95, 0, 2), PollRow(kLater, 2, 60, 1)});
     Read(H(1, 1, 1, 1, 1, 30));
     Read(H(1, 2, 1, 1, 1, 25));  // a dwell that collects nothing: the unsaved data are saved
     const int readsBefore = FakeInstrument::headReadCount;
@@ -202,7 +202,7 @@ TEST_F(RunPollTest, ATimelineOfARunGivesItsEventsSlotStatesAndSaves) {
 }
 
 TEST_F(RunPollTest, OnlyCollectingDwellsSaveOnceAtTheEnd) {
-    StartRun({Row(1, 1, 60, 1, 2)});
+    StartRun({PollRow(1, 1, 60, 1, 2)});
     Read(H(1, 1, 1, 1, 1, 30), true);
     Read(H(1, 2, 1, 1, 1, 25), true);
     Read(H(1, 2, 1, 1, 2, 25), true);
@@ -213,7 +213,7 @@ TEST_F(RunPollTest, OnlyCollectingDwellsSaveOnceAtTheEnd) {
 }
 
 TEST_F(RunPollTest, ThreeDroppedReadsEndTheRunWithTheDataSaved) {
-    StartRun({Row(1, 1, 60, 1)});
+    StartRun({PollRow(1, 1, 60, 1)});
     Read(H(1, 2, 1, 1, 1, 30), true);
     clock.Advance(1000);
     FakeInstrument::headReads = {{1009, {}}, {1009, {}}, {1009, {}}};
@@ -239,7 +239,7 @@ TEST_F(RunPollTest, ATerminationInATickClosesTheRunDataWhenTheTickIsDone) {
     enum class Where { FailedReads, DuringTheReading, OutsideATick };
     for (Where where : {Where::FailedReads, Where::DuringTheReading, Where::OutsideATick}) {
         SCOPED_TRACE(static_cast<int>(where));
-        StartRun({Row(1, 1, 60, 1)});
+        StartRun({PollRow(1, 1, 60, 1)});
         Read(H(1, 2, 1, 1, 1, 30), true);
         calls.clear();
         switch (where) {
@@ -279,7 +279,7 @@ TEST_F(RunPollTest, ATerminationInATickClosesTheRunDataWhenTheTickIsDone) {
 }
 
 TEST_F(RunPollTest, AReadThatFailsOnceIsRetriedWithinThePoll) {
-    StartRun({Row(1, 1, 60, 1)});
+    StartRun({PollRow(1, 1, 60, 1)});
     clock.Advance(1000);
     FakeInstrument::headReads = {{1009, {}}, {0, H(1, 2, 1, 1, 1, 30)}};
     FakeInstrument::estimateAnswer = 1009;
@@ -291,7 +291,7 @@ TEST_F(RunPollTest, AReadThatFailsOnceIsRetriedWithinThePoll) {
 }
 
 TEST_F(RunPollTest, TheGateOpensOncePerSecondAndAgainWhenTheClockGoesBack) {
-    StartRun({Row(1, 1, 60, 1)});
+    StartRun({PollRow(1, 1, 60, 1)});
     Read(H(1, 1, 1, 1, 1, 30));
     const int reads = FakeInstrument::headReadCount;
     clock.Advance(400);
@@ -305,7 +305,7 @@ TEST_F(RunPollTest, TheGateOpensOncePerSecondAndAgainWhenTheClockGoesBack) {
 // A library clock beyond 32 bits cannot be kept as the poll time: the head status
 // is logged and the poll goes on to the display and the acquisition.
 TEST_F(RunPollTest, AnOverflowInThePollIsLoggedAndThePollGoesOn) {
-    StartRun({Row(1, 1, 60, 1)});
+    StartRun({PollRow(1, 1, 60, 1)});
     clock.SetWallSeconds(3'000'000'000);
     Read(H(1, 1, 1, 1, 1, 30), true);
     EXPECT_EQ(Lines("HSD: Stg=1 Stp=1 Rep=1").size(), 1u);
@@ -317,7 +317,7 @@ TEST_F(RunPollTest, AnOverflowInThePollIsLoggedAndThePollGoesOn) {
 }
 
 TEST_F(RunPollTest, ATickInsideATickReturnsAtOnce) {
-    StartRun({Row(1, 1, 60, 1)});
+    StartRun({PollRow(1, 1, 60, 1)});
     int inner = -1;
     acquisition.onManage = [&] {
         const int before = FakeInstrument::headReadCount;
@@ -332,7 +332,7 @@ TEST_F(RunPollTest, ATickInsideATickReturnsAtOnce) {
 // Every tick, also one that reads nothing, keeps both charts from repainting while
 // it works and then puts both windows back on the default pointer.
 TEST_F(RunPollTest, EachTickWorksWithTheChartsStillAndEndsOnTheDefaultPointer) {
-    StartRun({Row(1, 1, 60, 1)});
+    StartRun({PollRow(1, 1, 60, 1)});
     Read(H(1, 2, 1, 1, 1, 30), true);
     poller.tick();  // the same second: nothing is read
     const std::vector<std::string> tick = {"charts off", "ManagePCRData", "charts on", "default pointers"};
@@ -346,7 +346,7 @@ TEST_F(RunPollTest, EachTickWorksWithTheChartsStillAndEndsOnTheDefaultPointer) {
 }
 
 TEST_F(RunPollTest, ProtocolStatusWordBits) {
-    StartRun({Row(1, 1, 95, 0), Row(2, 1, 95, 0), Row(kLater, 2, 60, 1), Row(3, 1, 60, 8)});
+    StartRun({PollRow(1, 1, 95, 0), PollRow(2, 1, 95, 0), PollRow(kLater, 2, 60, 1), PollRow(3, 1, 60, 8)});
     // Sentinels already raised: only the word of the change itself is left.
     poller.Head(0).PSWSentinel = psw::DataCollectPCRDTQuantCalBegin | psw::DataCollectPCRDTMeltCurveBegin;
     struct Case {
@@ -389,7 +389,7 @@ TEST_F(RunPollTest, ProtocolStatusWordBits) {
 }
 
 TEST_F(RunPollTest, MeltCurveOffsetIsSetOnceAndClearedAtTheNextStage) {
-    StartRun({Row(1, 1, 95, 1), Row(2, 1, 60, 9), Row(3, 1, 60, 8)});
+    StartRun({PollRow(1, 1, 95, 1), PollRow(2, 1, 60, 9), PollRow(3, 1, 60, 8)});
     FakeCamera::preferences.MeltTempOffset = 0.2f;
     state.Camera().LoadCameraPreferencesRec();
     Read(H(1, 2, 1, 1, 1, 30), true);
@@ -406,7 +406,7 @@ TEST_F(RunPollTest, MeltCurveOffsetIsSetOnceAndClearedAtTheNextStage) {
 }
 
 TEST_F(RunPollTest, RunStatusAndEndOfRun) {
-    StartRun({Row(1, 1, 60, 1)});
+    StartRun({PollRow(1, 1, 60, 1)});
     struct Case {
         std::int32_t head;
         std::int32_t before, after;
@@ -467,7 +467,7 @@ TEST_F(RunPollTest, RunStatusAndEndOfRun) {
 }
 
 TEST_F(RunPollTest, APauseFromTheInstrumentOffersContinuing) {
-    StartRun({Row(1, 1, 60, 1)});
+    StartRun({PollRow(1, 1, 60, 1)});
     state.SlotRec(0).State = common::SlotRunning;
     central.pauseStop = true;  // the user did not ask for it
     poller.rtuUpdateRunStatus(H(2, 2, 1, 1, 1));
@@ -552,7 +552,7 @@ TEST_F(RunPollTest, TerminationCasesAndItsLatch) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        StartRun({Row(1, 1, 60, 1)});
+        StartRun({PollRow(1, 1, 60, 1)});
         FakeInstrument::execAnswer = c.stop;
         FakeInstrument::headReads.assign(c.head.begin(), c.head.end());
         FakeInstrument::clearAnswer = c.clear;
@@ -589,7 +589,7 @@ TEST_F(RunPollTest, TerminationCasesAndItsLatch) {
 }
 
 TEST_F(RunPollTest, AnOpenDoorPausesTheRunAndTellsOnce) {
-    StartRun({Row(1, 1, 60, 1)});
+    StartRun({PollRow(1, 1, 60, 1)});
     Read(H(1, 2, 1, 1, 1, 30), true);
     FakeCamera::aux = run::auxstatus::DoorOpen;
     Read(H(1, 2, 1, 1, 1, 29), true);
@@ -611,7 +611,7 @@ TEST_F(RunPollTest, AnOpenDoorPausesTheRunAndTellsOnce) {
 }
 
 TEST_F(RunPollTest, AnOfflineCameraIsRestartedOnEveryPoll) {
-    StartRun({Row(1, 1, 60, 1)});
+    StartRun({PollRow(1, 1, 60, 1)});
     FakeCamera::results["TcdPeloCameraDInit"] = -1;
     state.Camera().Status().Fault = true;
     Read(H(1, 2, 1, 1, 1, 30));

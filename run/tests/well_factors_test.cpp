@@ -15,7 +15,7 @@ using protocol::ThermalTableRec;
 using run::WellFactorRec;
 using run::WellFactors;
 
-constexpr std::int16_t kLater = -32768;
+using run::testing::kLater;
 
 // cycle (kLater for a later step of its cycle), step, set point, data-collection flags.
 struct R {

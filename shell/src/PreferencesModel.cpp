@@ -14,7 +14,6 @@ namespace {
 constexpr int kFilterCol = 1;
 constexpr int kExCol = 2;
 constexpr int kEmCol = 3;
-constexpr int kIdCol = 2;
 constexpr int kGridRows = kWheelPositions;
 
 const char* const kInstructions[] = {

@@ -15,6 +15,9 @@
 
 namespace prefs {
 
+// The filter wheel setups sheet's column of setup ids.
+inline constexpr int kIdCol = 2;
+
 enum class PictureColour { ButtonFace, Blue, Red, Black };
 
 enum EditMode : std::int16_t { kDisplay = 0, kDefineFilters = 1, kDefineFluors = 2, kDefineSetups = 3 };

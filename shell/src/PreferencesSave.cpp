@@ -11,16 +11,6 @@
 
 namespace prefs {
 
-namespace {
-
-constexpr int kIdCol = 2;
-
-void Message(const std::string& text) {
-    platform::Ui().MsgBox(text, platform::mb::OKOnly);
-}
-
-}  // namespace
-
 void frmPreferences::cmdSaveSettings_Click() {
     common::TrappedVoid("cmdSaveSettings_Click", [&] {
         SaveFilters();
@@ -81,7 +71,8 @@ void frmPreferences::SaveFluorophores() {
         if (!valid) continue;  // later rows are still tested and marked
         std::int32_t s = modTableHop::WriteMasterFluorophoreRec(rec, false, false);
         if (s == modTableHop::kExists) {
-            Message(rec.name + " has already been defined.  All fluorophore names must be unique.");
+            platform::Ui().MsgBox(rec.name +
+                                  " has already been defined.  All fluorophore names must be unique.");
         } else if (s != 0) {
             return;
         } else {
@@ -129,7 +120,7 @@ bool frmPreferences::SaveSetups() {
             setup.name += "1";
             sprSetups.setText(kIdCol, r, "");
         } else if (s == modTableHop::kNoLastFWSId) {
-            Message("Error in saving Filter Wheel Setup records. Quitting save operation.");
+            platform::Ui().MsgBox("Error in saving Filter Wheel Setup records. Quitting save operation.");
             return false;
         }
     }

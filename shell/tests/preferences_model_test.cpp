@@ -11,7 +11,7 @@ namespace th = modTableHop;
 
 namespace {
 
-const auto kLM = platform::registry::Root::LocalMachine;
+using catalog_testing::kLM;
 
 int RowOf(const prefs::PrefSheet& sheet, const std::string& text, int col = 1) {
     for (int r = 1; r <= sheet.maxRows(); ++r) {

@@ -16,7 +16,6 @@ namespace workshop {
 
 namespace {
 
-constexpr const char* kInvalidName = "Empty or invalid filename.";
 constexpr std::size_t kIdentifierLength = 20;  // identifier, series identifier, fluor name
 constexpr double kSmallestQuantity = 1E-45;
 constexpr double kLargestQuantity = 1E+38;

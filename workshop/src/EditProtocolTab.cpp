@@ -23,7 +23,6 @@ using platform::CellBlock;
 
 namespace {
 
-constexpr const char* kInvalidName = "Empty or invalid filename.";
 constexpr const char* kMax = "MAX";
 constexpr const char* kMin = "MIN";
 

@@ -15,7 +15,6 @@ namespace tu = protocol::modTOPcolUtils;
 
 namespace {
 
-constexpr const char* kInvalidName = "Empty or invalid filename.";
 // The units list: "copy number" (1) to "attograms" (12).
 constexpr std::int32_t kFirstUnitsCode = 1;
 constexpr std::int32_t kLastUnitsCode = 12;

@@ -46,6 +46,10 @@ namespace amplification {
 inline constexpr std::int32_t kPointerDefault = 0;
 inline constexpr std::int32_t kPointerHourglass = 11;
 
+// The Shift and Ctrl keys' bits of a mouse event's key state.
+inline constexpr std::int16_t kShiftBit = 1;
+inline constexpr std::int16_t kCtrlBit = 2;
+
 inline constexpr std::int32_t kStatusBarResetMs = 5000;
 // Bit of the protocol status word: the run ended.
 inline constexpr std::int32_t kPSWRunEnded = 128;

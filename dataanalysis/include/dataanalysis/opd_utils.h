@@ -82,6 +82,13 @@ inline constexpr std::int16_t kRunTypeBoth = 3;
 inline constexpr std::int16_t kRunTypeEndPoint = 4;
 inline constexpr std::int16_t kSourceDataFile = 2;
 inline constexpr std::int16_t kSourceRunningExperiment = 3;
+// The instrument's one head.
+inline constexpr std::int16_t kHead = 0;
+// The green a data file stores for a well drawn in the default colour.
+inline constexpr std::int32_t kStoredGreen = static_cast<std::int32_t>(0xFFFFFF00u);
+
+// The well of `doc` whose index is `wellIndex`, or null.
+const opticaldata::WellInfoRec* FindWell(const opticaldata::PSDocRec& doc, std::int16_t wellIndex);
 // Statuses.
 inline constexpr std::int32_t kStatusNotInList = 1002;
 inline constexpr std::int32_t kStatusNoWellsSelected = 1004;

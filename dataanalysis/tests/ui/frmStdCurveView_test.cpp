@@ -41,7 +41,7 @@ void SaveShot(QWidget& widget, const QString& name) {
     EXPECT_GT(QFileInfo(path).size(), 0);
 }
 
-class StdCurveViewTest : public ::testing::Test, public testing::CoordinatorFixture {
+class StdCurveViewTest : public ::testing::Test, public dataanalysis::testing::CoordinatorFixture {
 protected:
     StdCurveViewTest() {
         std::vector<PlateWell> wells;

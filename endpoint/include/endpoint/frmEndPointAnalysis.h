@@ -31,6 +31,9 @@ class ReportDataCollection;
 
 namespace endpoint {
 
+// The window's busy pointer.
+inline constexpr std::int32_t kHourglass = 11;
+
 // Columns of the well sheet.
 namespace epcol {
 inline constexpr int kWell = 1;

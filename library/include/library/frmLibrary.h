@@ -32,6 +32,9 @@ namespace library {
 // A name shown on a banner (hidden box and its label).
 using MirroredName = common::MirroredName;
 
+// The Workshop's Run Prep tab, where the Library's run actions lead.
+inline constexpr std::int16_t kWorkshopRunPrep = 4;
+
 // One tab's drive, folder and file lists, chained as the controls were: a new
 // drive moves the folder list to that drive's current folder, a new folder moves
 // the file list.

@@ -35,6 +35,9 @@
 namespace meltcurve {
 
 // MeltCurvePlotType: also the tab index of the chart tab strip.
+// The window's flags keep Visual Basic's True.
+inline constexpr std::int16_t kTrue = -1;
+
 inline constexpr std::int32_t kPlotNone = 0;
 inline constexpr std::int32_t kPlotFluorescence = analysis::kMeltPlotFluorescence;
 inline constexpr std::int32_t kPlotDerivative = analysis::kMeltPlotDerivative;

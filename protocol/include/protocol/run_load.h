@@ -45,6 +45,9 @@ inline constexpr std::int16_t PCRAndMeltCurve = 3;
 
 namespace modTOPcolUtils {
 
+// The main window's status panel that names the run.
+inline constexpr int kRunStatusPanel = 3;
+
 // The Workshop's protocol and plate setup; with a path, that protocol file
 // instead (the end-point run). 0 or the status that stopped the start.
 std::int32_t RunFromWorkshop(ProtocolSession& session, const std::string& path, std::int16_t runType);

@@ -27,10 +27,7 @@ using namespace reports::testing;
 
 namespace {
 
-::testing::Environment* const qtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new platform::testing::QtApplicationEnvironment);
-
-QString artifacts() {
+QString artifactFolder() {
     const QString folder = QString(PARVEX_BINARY_DIR) + "/artifacts";
     QDir().mkpath(folder);
     return folder;
@@ -106,7 +103,7 @@ TEST(ReportKindsPdf, EveryKindPrintsItsFilledBlankTemplate) {
             sources.pictures.SetChart(c, chart);
         sources.pictures.SetViewDataSheet(&sheet);
         PdfViewer viewer;
-        viewer.path = artifacts() + "/report_" + k.name + ".pdf";
+        viewer.path = artifactFolder() + "/report_" + k.name + ".pdf";
         QFile::remove(viewer.path);
         modReport::ShowReportViewer(k.kind, sources, viewer);
         EXPECT_GE(viewer.pages, 1);

@@ -24,9 +24,6 @@ using namespace reports;
 
 namespace {
 
-::testing::Environment* const qtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new platform::testing::QtApplicationEnvironment);
-
 std::shared_ptr<const common::ReportPicture> Png(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);

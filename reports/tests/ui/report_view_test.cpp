@@ -31,9 +31,6 @@ using common::ReportValue;
 
 namespace {
 
-::testing::Environment* const qtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new platform::testing::QtApplicationEnvironment);
-
 std::string fixture(const std::string& name) {
     std::ifstream in(std::string(PARVEX_SOURCE_DIR) + "/reports/tests/data/" + name, std::ios::binary);
     std::stringstream s;

@@ -9,6 +9,10 @@
 
 namespace run {
 
+// The kinds of data candidate set, as the run's handlers name them.
+inline constexpr std::int32_t kPCRSet = analysis::kDCSPCRCycle;
+inline constexpr std::int32_t kMeltSet = analysis::kDCSMeltCurve;
+
 struct SavedReadingCounts {
     bool NotTruncated = false;
     std::int32_t Readings = 0;

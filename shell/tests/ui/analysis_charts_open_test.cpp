@@ -60,17 +60,9 @@ namespace {
 
 using shell::ui::ShellProgram;
 
-constexpr std::int16_t kMeltReadings = 81;  // 50 to 90 degrees
+using shell::testing::kMeltReadings;
 
-// Runs `act` on the pop-up menu the next event loop shows.
-void OnNextMenu(std::function<void(QMenu&)> act) {
-    QTimer::singleShot(0, [act] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        act(*menu);
-        menu->close();
-    });
-}
+using shell::testing::OnNextMenu;
 
 void TriggerMenuItem(QMenu& menu, const QString& text) {
     for (QAction* action : menu.actions()) {

@@ -7,15 +7,29 @@
 #include "platform/ui_service.h"
 #include "program_home.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 namespace shell::testing {
+
+// Runs `act` on the pop-up menu the next event loop shows.
+inline void OnNextMenu(std::function<void(QMenu&)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        act(*menu);
+        menu->close();
+    });
+}
 
 // Started with its messages recorded in `ui`, and shown.
 inline void StartShown(shell::ui::ShellProgram& program, platform::RecordingUi& ui) {

@@ -64,15 +64,7 @@ Cursor Now() {
     return Cursor::Other;
 }
 
-// Runs `act` on the pop-up menu the next event loop shows.
-void OnNextMenu(std::function<void(QMenu&)> act) {
-    QTimer::singleShot(0, [act] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        act(*menu);
-        menu->close();
-    });
-}
+using shell::testing::OnNextMenu;
 
 class BusyPointerTest : public testing::Test {
 protected:

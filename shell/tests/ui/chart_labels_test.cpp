@@ -53,7 +53,7 @@ namespace {
 using shell::testing::FreshProgramFolder;
 using shell::ui::ShellProgram;
 
-constexpr std::int16_t kMeltReadings = 81;  // 50 to 90 degrees
+using shell::testing::kMeltReadings;
 
 // Every text the chart draws: axis labels and titles, the header, the legend.
 std::vector<QString> DrawnTexts(QChartView& view) {

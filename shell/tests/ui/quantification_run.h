@@ -21,6 +21,8 @@ inline constexpr std::int16_t kRunCycles = 25;
 // The first melt reading's temperature and the step between readings.
 inline constexpr double kMeltStart = 50.0;
 inline constexpr double kMeltStep = 0.5;
+// The melt readings of the tests' melt files: 50 to 90 degrees.
+inline constexpr std::int16_t kMeltReadings = 81;
 
 // The melt reading of `well` at temperature t: the wells melt near 75 degrees, the
 // first two also near 60 (so -dF/dT peaks there).

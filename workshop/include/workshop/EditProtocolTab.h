@@ -17,6 +17,9 @@
 
 namespace workshop {
 
+// The error bar's refusal of a file name, shared by the Workshop's tabs.
+inline constexpr const char* kInvalidName = "Empty or invalid filename.";
+
 class EditProtocolTab {
 public:
     // `markChanged` is the window's SetTMODirtyFlag(True).

@@ -39,7 +39,7 @@ using run::testing::FakeCamera;
 using run::testing::FakeInstrument;
 
 // The picture the view shows is the one its button's picture box names.
-bool Shows(const QWidget* picture, const std::string& key) {
+bool ShowsPicture(const QWidget* picture, const std::string& key) {
     const auto* label = qobject_cast<const QLabel*>(picture);
     if (!label) return false;
     const QPixmap expected = common::ui::PictureImages::Standard().Image(key);
@@ -82,7 +82,7 @@ protected:
 
 TEST_F(RunPrepOnScreen, BeginRunFollowsTheInitiationAndARefusedVolumeSendsNothing) {
     ASSERT_EQ(view.BeginRunButton()->objectName(), "picRPBegin");
-    EXPECT_TRUE(Shows(view.BeginRunButton(), "beginemurun_disabled"));
+    EXPECT_TRUE(ShowsPicture(view.BeginRunButton(), "beginemurun_disabled"));
     // A click on the disabled picture does nothing.
     QTest::mouseClick(view.BeginRunButton(), Qt::LeftButton);
     EXPECT_TRUE(ui.ui.barLines.empty());
@@ -94,7 +94,7 @@ TEST_F(RunPrepOnScreen, BeginRunFollowsTheInitiationAndARefusedVolumeSendsNothin
     tab.Form().runNotesEnabled = true;
     state.WellFactorModes().SetWellFactorMode(run::wfmode::Persistent);
     tab.RPEnableRun(true);
-    EXPECT_TRUE(Shows(view.BeginRunButton(), "beginemurun_normal"));
+    EXPECT_TRUE(ShowsPicture(view.BeginRunButton(), "beginemurun_normal"));
     EXPECT_TRUE(view.findChild<QRadioButton*>("optRPWellFactors0")->isChecked());
     EXPECT_FALSE(view.findChild<QRadioButton*>("optRPWellFactors1")->isChecked());
     EXPECT_EQ(view.findChild<QLabel*>("lblSelectedWellFactor")->text(), "Persistent well factors selected.");
