@@ -57,6 +57,7 @@ const std::set<std::string> kStillNull = {
     "Amplification.busyPointer",
     "Melt.busyPointer",
     "EndPoint.busyPointer",
+    "RunPrep.busyPointer",
     // The persistent well-factor dialog's view is the Qt shell's.
     "WellFactors.window",
 };

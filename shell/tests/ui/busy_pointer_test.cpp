@@ -128,6 +128,7 @@ TEST_F(BusyPointerTest, EveryAnalysisWindowShowsTheOneHourglassOfTheProgram) {
     EXPECT_EQ(&program->App().Amplification().BusyPointerRole(), owner);
     EXPECT_EQ(&program->App().MeltCurveWindow().BusyPointerRole(), owner);
     EXPECT_EQ(&program->App().EndPointWindow().BusyPointerRole(), owner);
+    EXPECT_EQ(&program->App().Run().RunPrep().BusyPointerRole(), owner);
 
     // Any window's hourglass is the program's, and any window's default takes it away.
     struct Window {
