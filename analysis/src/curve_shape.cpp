@@ -276,6 +276,9 @@ bool CalcMaxCurvaturePoint(std::span<const double> xs, std::span<const double> y
             }
             if (i + 4 > last) return false;
             if (s1 == 0.0) {
+                // A flat window before (s2 exactly 0) asks for the next window again,
+                // which may run past the last point.
+                if (i + 5 > last) return false;
                 ++i;
                 if (!SlopeAt(xs, ys, i, s1)) return false;
             } else {

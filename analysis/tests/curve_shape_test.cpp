@@ -65,6 +65,21 @@ TEST_F(CurveShapeTest, MaximumCurvatureIsTheMiddleWindowOfTheSharpestBend) {
     EXPECT_FALSE(amp::CalcMaxCurvaturePoint(xs, Knee(40, 50), 1, 4, 2.0, 34, point));  // 34 + 6 > 39
 }
 
+// A curve that ends flat (points never filled, or equal readings) has windows of
+// slope exactly 0 near its end: the search ends at the last window, no subscript fault.
+TEST_F(CurveShapeTest, ACurveEndingFlatEndsTheSearchWithoutAFault) {
+    const auto xs = Cycles(40);
+    for (int flatFrom : {28, 30, 32, 34}) {
+        SCOPED_TRACE(flatFrom);
+        std::vector<double> ys;
+        for (int i = 0; i < 40; ++i) ys.push_back(std::min(i, flatFrom));
+        std::int16_t point = -1;
+        EXPECT_FALSE(amp::CalcMaxCurvaturePoint(xs, ys, 1, 4, 2.0, 0, point));
+        EXPECT_TRUE(capture.boxes().empty());
+        EXPECT_TRUE(capture.sink.lines.empty());
+    }
+}
+
 TEST_F(CurveShapeTest, ASingularWindowShowsItsTextAndEndsTheSearch) {
     const std::vector<double> xs(20, 3.0);
     std::int16_t point = 0;
