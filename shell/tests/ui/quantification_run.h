@@ -8,8 +8,11 @@
 #include "analysis/analysis_records.h"
 #include "opticaldata/odf_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -52,6 +55,16 @@ struct RunFileShape {
     bool storeRME = true;
     // Wells from A1 on; well w is a copy of well w mod 4.
     std::int16_t wells = kRunWells;
+    // Every well an unknown: no standard curve, and the inflection threshold.
+    bool unknownsOnly = false;
+    // The name of the run's filter set (a file without one offers no standard curve).
+    std::string filterSet{};
+    // Cycles whose readings the run left out (read steps passed unread).
+    std::set<int> cutCycles{};
+    // The user-defined baseline stored with the file, first to last cycle (0: the
+    // automatic baseline).
+    std::int32_t userBaselineFirst = 0;
+    std::int32_t userBaselineLast = 0;
 };
 
 inline std::string WriteQuantificationRun(const std::string& path, const RunFileShape& shape = {}) {
@@ -64,6 +77,7 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
     rec.FilePath = path;
     rec.RunTimeStamp = runTimeStamp;
     rec.Description = meltReadings > 0 ? "Four wells, 25 cycles and a melt" : "Four wells, 25 cycles";
+    rec.FilterWheelSetup.name = shape.filterSet;
     rec.FilterWheelSetup.ex[1] = {"490/20X", 1};
     rec.FilterWheelSetup.em[2] = {"530/30M", 2};
     opticaldata::PSDocRec& plate = rec.PSDocOriginal;
@@ -72,7 +86,8 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
     plate.Header.SelFluorCount = 1;
     plate.Header.FluorName = "FAM-490";
     plate.SelFluors = {opticaldata::SelFluorRec{9, 2, 0, 0xFF0000}};
-    const std::int32_t types[] = {0x100000, 0x100000, 0x10000000, 0x100};
+    std::int32_t types[] = {0x100000, 0x100000, 0x10000000, 0x100};
+    if (shape.unknownsOnly) std::fill(std::begin(types), std::end(types), 0x10000000);
     const double quantities[] = {1000.0, 100.0, 0.0, 0.0};
     plate.WellInfos.clear();  // a new plate setup holds one empty well
     for (std::int16_t w = 0; w < wells; ++w) {
@@ -117,9 +132,12 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
         return e;
     };
     const double mids[] = {14.0 + shape.shift, 18.0 + shape.shift, 16.0 + shape.shift, 99.0};
+    std::int16_t read = 0;
     for (std::int16_t cycle = 1; cycle <= cycles; ++cycle) {
+        if (shape.cutCycles.count(cycle) != 0) continue;
+        ++read;
         opticaldata::OpticalDataListEntry e =
-            reading(1, cycle, opticaldata::collect::kCollect, 60.0f, 0.0f, cycle);
+            reading(1, cycle, opticaldata::collect::kCollect, 60.0f, 0.0f, read);
         if (shape.lastGroupOpen && cycle == cycles) e.Header.MultipletClosed = 0;
         for (std::int16_t w = 0; w < wells; ++w) {
             const float rise =
@@ -134,13 +152,13 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
         const double t = kMeltStart + kMeltStep * r;
         opticaldata::OpticalDataListEntry e =
             reading(2, static_cast<std::int16_t>(r + 1), melt, static_cast<float>(t), static_cast<float>(t),
-                    cycles + r + 1);
+                    read + r + 1);
         for (std::int16_t w = 0; w < wells; ++w)
             e.Wells.push_back({w, MeltReading(w % kRunWells, t) * scale, 0.0f, 0});
         rec.OpticalDataList.push_back(e);
     }
-    rec.DataCount = cycles + meltReadings;
-    rec.QCDataCount = cycles;
+    rec.DataCount = read + meltReadings;
+    rec.QCDataCount = read;
     rec.MCDataCount = meltReadings;
     opticaldata::UserDyeLayerParams layer;
     layer.DyeLayer = 1;
@@ -158,6 +176,19 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
     layer.PCRDA.DataSelectMethod = 1;
     layer.PCRDA.DataWindowWidth = 0.95;
     layer.TCC = {2, 9, -9999999.0, 10.0, 0, -1, -1};
+    if (shape.userBaselineFirst > 0) {
+        // The positions of the data sets of those cycles, as the program stores them.
+        std::int32_t position = 0;
+        layer.TCC.BaseLineBegin = -1;
+        for (std::int16_t cycle = 1; cycle <= cycles; ++cycle) {
+            if (shape.cutCycles.count(cycle) != 0) continue;
+            if (cycle >= shape.userBaselineFirst && layer.TCC.BaseLineBegin < 0)
+                layer.TCC.BaseLineBegin = position;
+            if (cycle <= shape.userBaselineLast) layer.TCC.BaseLineEnd = position;
+            ++position;
+        }
+        layer.TCC.AutoBaseLine = 0;
+    }
     rec.UserDataAnalysis.DyeLayerParams = {layer};
     EXPECT_EQ(opticaldata::modODFBufferMngr::WriteODDocRecOPD(rec), 0);
     return path;
