@@ -197,6 +197,10 @@ bool getSeriesBaselineCycles(const PCRAmpCycleData& data, std::int16_t mode, std
                                                 defaultEnd)) {
                 return false;
             }
+            // A default end before every cycle held (the first cycles cut) would end
+            // the baseline before it begins: four data sets from the begin, as a
+            // typed baseline has at least.
+            if (end < begin) end = static_cast<std::int16_t>(begin + 3);
             // A last point below the line through the two baseline points: the
             // curve falls, so the baseline runs to 80 % of the curve.
             const double y1 = ys.at(static_cast<std::size_t>(begin - 1));

@@ -204,11 +204,15 @@ TEST_F(CurveShapeTest, BaselineCyclesOverMissingCyclesArePositionsInTheData) {
         if (c != 10 && c != 18 && c != 20 && (c < 22 || c == 30)) shortRun.push_back(c);
     std::vector<double> noTen = Cycles(40);
     noTen.erase(noTen.begin() + 9);
+    std::vector<double> fromThirteen;  // cycles 1-12 cut
+    for (int c = 13; c <= 40; ++c) fromThirteen.push_back(c);
     const std::vector<GapCase> cases = {
         // Flat to the end: the whole curve, 19 points, is the baseline.
         {"short run", shortRun, {10, 2, 19}},
         // x(25) is cycle 27, a: the default end, cycle 12, is the 11th point.
         {"cycle 10 missing", noTen, {10, 2, 11}},
+        // The default end, cycle 12, lies before every cycle held: four sets from the begin.
+        {"cycles 1-12 missing", fromThirteen, {10, 2, 5}},
     };
     for (const GapCase& c : cases) {
         SCOPED_TRACE(c.name);
