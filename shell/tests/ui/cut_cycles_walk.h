@@ -95,6 +95,8 @@ public:
     // Every step the walk takes, and after each the boxes the program showed;
     // `standards`: the plate has a standard curve, else only unknowns.
     void Walk(bool standards, bool melt) {
+        // A run with a melt ends on the melt page.
+        ASSERT_NO_FATAL_FAILURE(Tab(dataanalysis::kTabQuantification, "the quantification"));
         ASSERT_NO_FATAL_FAILURE(Modes());
         if (standards) {
             ASSERT_NO_FATAL_FAILURE(Tab(dataanalysis::kTabStandardCurve, "the standard curve"));
