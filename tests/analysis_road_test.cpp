@@ -39,6 +39,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -390,16 +391,20 @@ TEST_F(AnalysisRoad, ReadStepsEndingBeforeTheirReadingsCostOnlyTheirOwnCycles) {
 // unread (polls late from their denaturation on), in each shape of gaps: the run
 // ends without a fault box, and every analysis of the page, the standard curve,
 // the melt and the report go without one, naming the cycles the saved file holds.
-class CutCyclesAtTheEndOfARun : public AnalysisRoad,
-                                public testing::WithParamInterface<shell::testing::CutShape> {};
+using CutRun = std::tuple<shell::testing::CutShape, shell::testing::CutPlate>;
+
+class CutCyclesAtTheEndOfARun : public AnalysisRoad, public testing::WithParamInterface<CutRun> {};
 
 TEST_P(CutCyclesAtTheEndOfARun, EveryAnalysisGoesWithoutAFaultAndNamesTheCyclesHeld) {
-    const shell::testing::CutShape& shape = GetParam();
+    const auto& [shape, plate] = GetParam();
     shell::ui::ShellProgram program(clock);
     Start(program, true);
     if (HasFatalFailure()) return;
     ASSERT_FALSE(WritePCRAndMelt("Cut", {shell::testing::kCutRunCycles, 20, 20}, {10, 20}).empty());
-    ASSERT_FALSE(runroad::WritePlate("Cut", 4).empty());
+    ASSERT_FALSE(runroad::WritePlate("Cut", 4,
+                                     plate.standards ? platesetup::modPSUtils::kSampleTypeStandard
+                                                     : platesetup::modPSUtils::kSampleTypeUnknown)
+                     .empty());
     const std::string dataPath = platform::paths::Join(platform::paths::UserFolder(), "Cut.odm");
     RunFromTheLibrary(program, "Cut.psm", "Cut.tmo");
     ClickBeginRun(program, dataPath);
@@ -451,13 +456,24 @@ TEST_P(CutCyclesAtTheEndOfARun, EveryAnalysisGoesWithoutAFaultAndNamesTheCyclesH
 
     ASSERT_TRUE(program.Module("frmData")->IsVisible()) << Shown();
     shell::testing::CutCyclesWalk walk(program, ui.ui, shape);
-    walk.Walk(true, true);
+    walk.Walk(plate.standards, true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, CutCyclesAtTheEndOfARun, testing::ValuesIn(shell::testing::CutShapes()),
-                         [](const testing::TestParamInfo<shell::testing::CutShape>& shape) {
-                             return shape.param.name;
-                         });
+std::string CutRunName(const testing::TestParamInfo<CutRun>& run) {
+    return std::string(std::get<0>(run.param).name) + "_" + std::get<1>(run.param).name;
+}
+
+// Every shape on standards; on unknowns (the inflection threshold) the shapes of
+// the cycles cut in pairs and at the end.
+INSTANTIATE_TEST_SUITE_P(Shapes, CutCyclesAtTheEndOfARun,
+                         testing::Combine(testing::ValuesIn(shell::testing::CutShapes()),
+                                          testing::Values(shell::testing::kStandardsPlate)),
+                         CutRunName);
+INSTANTIATE_TEST_SUITE_P(UnknownsShapes, CutCyclesAtTheEndOfARun,
+                         testing::Combine(testing::Values(shell::testing::CutShapes().at(0),
+                                                          shell::testing::CutShapes().at(1)),
+                                          testing::Values(shell::testing::kUnknownsPlate)),
+                         CutRunName);
 
 // The shipped example opens from the Library without a message, shows the standard
 // curve of its dilution series, and stays on disk as it was shipped.
