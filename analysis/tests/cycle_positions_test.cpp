@@ -1,5 +1,7 @@
 #include "analysis/cycle_positions.h"
 
+#include "closed_cycles.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -130,12 +132,7 @@ TEST(CyclePositions, ATypedBaselineTakesTheSetsOfItsCyclesAndAtLeastFour) {
 
 TEST(CyclePositions, TheCyclesAreThoseOfTheClosedPCRSets) {
     AnalysisState state;
-    for (std::int16_t c : {1, 2, 5, 6}) {
-        DCSRec set;
-        set.Cycle = c;
-        set.DCSSemanticDataType = kDCSPCRCycle;
-        state.DCSList.push_back(set);
-    }
+    testing::SetClosedPCRCycles(state, {1, 2, 5, 6});
     DCSRec melt;
     melt.Cycle = 1;
     melt.DCSSemanticDataType = kDCSMeltCurve;

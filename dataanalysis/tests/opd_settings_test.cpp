@@ -1,6 +1,7 @@
 // Row 1 of the analysis settings grid, from the live analysis and from the
 // settings the data file stores.
 #include "analysis/analysis_records.h"
+#include "closed_cycles.h"
 #include "settings_fixture.h"
 
 #include <gtest/gtest.h>
@@ -146,15 +147,7 @@ TEST_F(SettingsContent, TheStoredBaselineNamesTheCyclesTheDataHold) {
     Stored().TCC.BaseLineBegin = 2;
     Stored().TCC.BaseLineEnd = 14;
     for (const Case& c : cases) {
-        analysis::AnalysisState& state = amp.analyst.State();
-        state.DCSList.clear();
-        for (std::int16_t cycle : c.cycles) {
-            analysis::DCSRec set;
-            set.Cycle = cycle;
-            set.DCSSemanticDataType = analysis::kDCSPCRCycle;
-            state.DCSList.push_back(set);
-        }
-        state.DataAnalysis.ClosedQCDCSCount = static_cast<std::int32_t>(c.cycles.size());
+        analysis::testing::SetClosedPCRCycles(amp.analyst.State(), c.cycles);
         window.InitializeParamsForm(true);
         EXPECT_EQ(Cell(col::kBaselineStart), c.first) << c.name;
         EXPECT_EQ(Cell(col::kBaselineStop), c.last) << c.name;

@@ -1,5 +1,6 @@
 // The report data builders over a data analyst filled by hand and scripted windows.
 #include "analysis/data_analyst.h"
+#include "closed_cycles.h"
 #include "common/failure.h"
 #include "fake_services.h"
 #include "platform/paths.h"
@@ -371,13 +372,7 @@ TEST(PCRReportData, BaselinesNameTheCyclesTheDataHold) {
         SCOPED_TRACE(c.name);
         ScriptedWindows w;
         analysis::AnalysisState& state = w.analyst.State();
-        for (std::int16_t cycle : c.cycles) {
-            analysis::DCSRec set;
-            set.Cycle = cycle;
-            set.DCSSemanticDataType = analysis::kDCSPCRCycle;
-            state.DCSList.push_back(set);
-        }
-        state.DataAnalysis.ClosedQCDCSCount = static_cast<std::int32_t>(c.cycles.size());
+        analysis::testing::SetClosedPCRCycles(state, c.cycles);
         state.BaseLine.BaseLineBegin = 2;
         state.BaseLine.BaseLineEnd = 11;
         ReportDataCollection data;

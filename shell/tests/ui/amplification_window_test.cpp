@@ -3,6 +3,7 @@
 // widgets clicked: the baseline options, Recalculate, the analysis-mode list, the
 // Data Analysis tabs, picks on the chart and the hourglass over the program.
 #include "ShellProgram.h"
+#include "list_choice.h"
 #include "program_home.h"
 #include "quantification_run.h"
 
@@ -96,19 +97,6 @@ protected:
         ASSERT_EQ(DataTabs()->currentIndex(), dataanalysis::kTabQuantification - 1);
     }
 
-    // Chooses an entry of a list as a user does: the list opened, the entry clicked.
-    void Choose(QComboBox* box, const QString& text) {
-        ASSERT_NE(box, nullptr);
-        const int row = box->findText(text);
-        ASSERT_GE(row, 0) << text.toStdString();
-        box->showPopup();
-        QAbstractItemView* list = box->view();
-        // The list ignores a release that comes right after it opened.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(list->model()->index(row, 0)).center());
-        ASSERT_EQ(box->currentIndex(), row) << text.toStdString();
-    }
     void Type(const char* box, const char* text) {
         auto* edit = Widget<QLineEdit>("frmData", box);
         ASSERT_NE(edit, nullptr) << box;
@@ -206,7 +194,7 @@ TEST_F(AmplificationWindowInTheProgram, BackgroundSubtractedTakesTheStandardCurv
     ASSERT_EQ(Caption(dataanalysis::kTabEndPoint), "End Point Analysis");
     auto* mode = Widget<QComboBox>("frmData", "cbNoiseReductionBaseLine");
 
-    Choose(mode, "Background Subtracted");
+    shell::testing::ChooseFromList(mode, "Background Subtracted");
     EXPECT_EQ(program->App().Analyst().State().DataAnalysis.AnalysisMode,
               analysis::mode::kBackgroundSubtracted);
     EXPECT_EQ(Caption(dataanalysis::kTabStandardCurve), "PCR Standard Curve N/A");
@@ -215,7 +203,7 @@ TEST_F(AmplificationWindowInTheProgram, BackgroundSubtractedTakesTheStandardCurv
     EXPECT_EQ(tabs->currentIndex(), dataanalysis::kTabQuantification - 1);
     EXPECT_TRUE(NoHourglass());
 
-    Choose(mode, "PCR Base Line Subtracted");
+    shell::testing::ChooseFromList(mode, "PCR Base Line Subtracted");
     EXPECT_EQ(Caption(dataanalysis::kTabStandardCurve), "PCR Standard Curve");
     EXPECT_EQ(Caption(dataanalysis::kTabEndPoint), "End Point Analysis");
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(dataanalysis::kTabEndPoint - 1).center());

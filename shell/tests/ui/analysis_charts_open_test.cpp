@@ -3,6 +3,7 @@
 // and Undo follow the user's peak edits, and both analysis charts zoom with the mouse.
 #include "ShellProgram.h"
 #include "analysis_program.h"
+#include "list_choice.h"
 #include "quantification_run.h"
 
 #include "amplification/frmDDPCRAmpCycle.h"
@@ -558,20 +559,6 @@ TEST_F(AnalysisChartsOpenTest, TheAmplificationChartZoomsWithTheMouseAndItsThres
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
 }
 
-// Chooses an entry of a list as a user does: the list opened, the entry clicked.
-void Choose(QComboBox* box, const QString& text) {
-    ASSERT_NE(box, nullptr);
-    const int row = box->findText(text);
-    ASSERT_GE(row, 0) << text.toStdString();
-    box->showPopup();
-    QAbstractItemView* list = box->view();
-    // The list ignores a release that comes right after it opened.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualRect(list->model()->index(row, 0)).center());
-    ASSERT_EQ(box->currentIndex(), row) << text.toStdString();
-}
-
 // A box's text replaced as a user replaces it, then Tab.
 void TypeOver(QLineEdit& box, const char* text) {
     QTest::mouseClick(&box, Qt::LeftButton);
@@ -656,7 +643,7 @@ TEST_F(AnalysisChartsOpenTest, AnAdjustedScaleOutlastsRecalculateAndAModeChangeU
     adjustGraph();
     expectAdjusted("Adjust Graph again");
     auto* mode = program->MainView().findChild<QComboBox*>("cbNoiseReductionBaseLine");
-    Choose(mode, "Background Subtracted");
+    shell::testing::ChooseFromList(mode, "Background Subtracted");
     ASSERT_EQ(program->App().Analyst().State().DataAnalysis.AnalysisMode,
               analysis::mode::kBackgroundSubtracted);
     expectAdjusted("a mode change");

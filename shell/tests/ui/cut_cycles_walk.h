@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ShellProgram.h"
+#include "list_choice.h"
 #include "print_dialog_answer.h"
 
 #include "amplification/frmDDPCRAmpCycle.h"
@@ -136,18 +137,6 @@ private:
         return text + ")";
     }
 
-    void Choose(QComboBox* box, const QString& text) {
-        ASSERT_NE(box, nullptr);
-        const int row = box->findText(text);
-        ASSERT_GE(row, 0) << text.toStdString();
-        box->showPopup();
-        QAbstractItemView* list = box->view();
-        // The list ignores a release that comes right after it opened.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(list->model()->index(row, 0)).center());
-        ASSERT_EQ(box->currentIndex(), row) << text.toStdString();
-    }
     void Type(const char* name, const char* text) {
         auto* edit = Widget<QLineEdit>(name);
         ASSERT_NE(edit, nullptr) << name;
@@ -197,11 +186,11 @@ private:
     void Modes() {
         auto* mode = Widget<QComboBox>("cbNoiseReductionBaseLine");
         ASSERT_NE(mode, nullptr);
-        ASSERT_NO_FATAL_FAILURE(Choose(mode, "Background Subtracted"));
+        ASSERT_NO_FATAL_FAILURE(ChooseFromList(mode, "Background Subtracted"));
         ExpectNoBox("Background Subtracted");
         for (const char* name : {"PCR Base Line Subtracted", "PCR Base Line Subtracted Curve Fit"}) {
             const std::string step = name;
-            ASSERT_NO_FATAL_FAILURE(Choose(mode, name));
+            ASSERT_NO_FATAL_FAILURE(ChooseFromList(mode, name));
             ExpectNoBox(step);
             if (program_.App().Analyst().State().BaseLine.AutoBaseLine == 0) Click("optBaseline0");
             if (Widget<QRadioButton>("optThreshold1")->isChecked()) Click("optThreshold0");
