@@ -5,6 +5,7 @@
 // for its readings ends the run without a fault; the shipped example opens with
 // its standard curve; and opening a data file never rewrites it.
 #include "ShellProgram.h"
+#include "cut_cycles_walk.h"
 #include "frmButtonsView.h"
 
 #include "dataanalysis/frmData.h"
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -37,6 +39,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -383,6 +386,94 @@ TEST_F(AnalysisRoad, ReadStepsEndingBeforeTheirReadingsCostOnlyTheirOwnCycles) {
         EXPECT_LE(kept.doc.DataCount, saved.doc.DataCount);
     }
 }
+
+// A run of PCR and melt on four standards whose read steps of some cycles pass
+// unread (polls late from their denaturation on), in each shape of gaps: the run
+// ends without a fault box, and every analysis of the page, the standard curve,
+// the melt and the report go without one, naming the cycles the saved file holds.
+using CutRun = std::tuple<shell::testing::CutShape, shell::testing::CutPlate>;
+
+class CutCyclesAtTheEndOfARun : public AnalysisRoad, public testing::WithParamInterface<CutRun> {};
+
+TEST_P(CutCyclesAtTheEndOfARun, EveryAnalysisGoesWithoutAFaultAndNamesTheCyclesHeld) {
+    const auto& [shape, plate] = GetParam();
+    shell::ui::ShellProgram program(clock);
+    Start(program, true);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(WritePCRAndMelt("Cut", {shell::testing::kCutRunCycles, 20, 20}, {10, 20}).empty());
+    ASSERT_FALSE(runroad::WritePlate("Cut", 4,
+                                     plate.standards ? platesetup::modPSUtils::kSampleTypeStandard
+                                                     : platesetup::modPSUtils::kSampleTypeUnknown)
+                     .empty());
+    const std::string dataPath = platform::paths::Join(platform::paths::UserFolder(), "Cut.odm");
+    RunFromTheLibrary(program, "Cut.psm", "Cut.tmo");
+    ClickBeginRun(program, dataPath);
+    if (HasFatalFailure()) return;
+    runtime::frmInstrument& central = program.RunTimeCentral();
+    const auto instrument = [this] {
+        simulator::HeadReport report;
+        Cycler().sim.With([&](simulator::Instrument&) {
+            report = Cycler().cycler->Head(0).Report();
+            return 0;
+        });
+        return report;
+    };
+    for (int seconds = 0; seconds < 1500 && central.tmrGetHeadStatus.Enabled(); ++seconds) {
+        // Seen in the denaturation of a cycle to cut, the next poll comes late: the
+        // instrument runs on unpolled past that cycle's read step.
+        const auto& head = program.Run().CurrentRun().HeadStatus;
+        if (head.Stage == 2 && head.Step == 1 && shape.cut.count(head.Repeat) != 0) {
+            const simulator::HeadReport at = instrument();
+            for (simulator::HeadReport now = at; now.stage == at.stage && now.repeat == at.repeat;
+                 now = instrument()) {
+                Cycler().Advance(1000);
+            }
+        }
+        Second(program, 5000);
+        ASSERT_FALSE(central.fraPauseOptionsB1) << Shown();
+    }
+    ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << Shown();
+    EXPECT_EQ(central.lblHoldingB1.caption, "COMPLETED");
+
+    const runroad::SavedReadings saved = runroad::ReadBack(dataPath);
+    ASSERT_EQ(saved.status, 0);
+    std::set<int> missing;
+    for (int cycle = 1; cycle <= shell::testing::kCutRunCycles; ++cycle)
+        if (saved.cycles.count(cycle) == 0) missing.insert(cycle);
+    ASSERT_EQ(missing, shape.cut) << Shown();
+    // No fault box: at most the one naming the data sets left out (cycles passed
+    // unread after the last one read are not named).
+    ASSERT_LE(ui.ui.boxes.size(), 1u) << Shown();
+    for (const auto& box : ui.ui.boxes) {
+        const std::set<int> named = CyclesNamed(box.text);
+        EXPECT_TRUE(std::includes(missing.begin(), missing.end(), named.begin(), named.end())) << Shown();
+        std::set<int> beforeTheLastRead;
+        for (int cycle : missing)
+            if (cycle < *saved.cycles.rbegin()) beforeTheLastRead.insert(cycle);
+        EXPECT_EQ(named, beforeTheLastRead) << Shown();
+    }
+    ui.ui.boxes.clear();
+
+    ASSERT_TRUE(program.Module("frmData")->IsVisible()) << Shown();
+    shell::testing::CutCyclesWalk walk(program, ui.ui, shape);
+    walk.Walk(plate.standards, true);
+}
+
+std::string CutRunName(const testing::TestParamInfo<CutRun>& run) {
+    return std::string(std::get<0>(run.param).name) + "_" + std::get<1>(run.param).name;
+}
+
+// Every shape on standards; on unknowns (the inflection threshold) the shapes of
+// the cycles cut in pairs and at the end.
+INSTANTIATE_TEST_SUITE_P(Shapes, CutCyclesAtTheEndOfARun,
+                         testing::Combine(testing::ValuesIn(shell::testing::CutShapes()),
+                                          testing::Values(shell::testing::kStandardsPlate)),
+                         CutRunName);
+INSTANTIATE_TEST_SUITE_P(UnknownsShapes, CutCyclesAtTheEndOfARun,
+                         testing::Combine(testing::Values(shell::testing::CutShapes().at(0),
+                                                          shell::testing::CutShapes().at(1)),
+                                          testing::Values(shell::testing::kUnknownsPlate)),
+                         CutRunName);
 
 // The shipped example opens from the Library without a message, shows the standard
 // curve of its dilution series, and stays on disk as it was shipped.

@@ -3,6 +3,7 @@
 #include "amplification/frmDDPCRAmpCycle.h"
 
 #include "analysis/curve_shape.h"
+#include "analysis/cycle_positions.h"
 #include "analysis/data_analyst.h"
 #include "common/failure.h"
 #include "common/scope_guard.h"
@@ -349,10 +350,12 @@ void frmDDPCRAmpCycle::ChangeDisplayMode(std::int32_t index) {
             Analyst().QueryPCRBaseLineRec(b);
             const double threshold =
                 b.ThresholdOverride != analysis::kNoThreshold ? b.ThresholdOverride : b.CurrentThreshold;
+            const std::vector<std::int16_t> cycles = analysis::ClosedPCRCycles(Analyst().State());
             oc2dPCRAmpCycle.SetRepaintSuspended(false);
             platform::Ui().MsgBox(std::string(kAllCandidatesMessage) + "\r" + "Baselines " +
-                                  std::to_string(b.BaseLineBegin + 1) + " to " +
-                                  std::to_string(b.BaseLineEnd + 1) + "\r" + " User Defined Threshold of " +
+                                  std::to_string(analysis::CycleAtPosition(cycles, b.BaseLineBegin)) +
+                                  " to " + std::to_string(analysis::CycleAtPosition(cycles, b.BaseLineEnd)) +
+                                  "\r" + " User Defined Threshold of " +
                                   platform::vb::Format(threshold, "#0.0") + " will be applied.");
             oc2dPCRAmpCycle.SetRepaintSuspended(true);
             if (optThreshold[0]) Analyst().SetUserDefinedThresholdState(0);
@@ -675,8 +678,10 @@ void frmDDPCRAmpCycle::DisplayBaselines(analysis::frmBaselineCycleDisplay& windo
             Analyst().State().SeriesBaselineCycles.at(static_cast<std::size_t>(s - 1));
         common::modTCUtilities::RowColPair pair;
         window.lblWellNameInfo = common::modTCUtilities::WellNameFromIndex(pair, well);
-        window.lblMinBaselineCycle = std::to_string(cycles.BeginCycle);
-        window.lblMaxBaselineCycle = std::to_string(cycles.EndCycle);
+        // The table holds 1-based positions in the data; the window names their cycles.
+        const std::vector<std::int16_t> held = analysis::ClosedPCRCycles(Analyst().State());
+        window.lblMinBaselineCycle = std::to_string(analysis::CycleAtPosition(held, cycles.BeginCycle - 1));
+        window.lblMaxBaselineCycle = std::to_string(analysis::CycleAtPosition(held, cycles.EndCycle - 1));
         window.loaded = true;
         window.visible = true;
     });

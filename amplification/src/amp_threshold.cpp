@@ -5,6 +5,7 @@
 
 #include "analysis/amp_passes.h"
 #include "analysis/curve_shape.h"
+#include "analysis/cycle_positions.h"
 #include "analysis/data_analyst.h"
 #include "analysis/user_settings.h"
 #include "common/failure.h"
@@ -119,10 +120,13 @@ void frmDDPCRAmpCycle::optBaseline_Click(int index) {
         amp_->ComputePCRACRecalcProgressPercentage(2, 0);
         m_bDataChanged = true;
         if (index == 1) {
-            Analyst().SetPCRBaseLineThresholdParams(
-                static_cast<std::int32_t>(std::lround(Number(txtTCCBaseLineCyclesBegin.Text()))) - 1,
-                static_cast<std::int32_t>(std::lround(Number(txtTCCBaseLineCyclesEnd.Text()))) - 1,
-                Number(txtTCCThresholdOverride.Text()), Number(txtTCCMultiplier.Text()), -1);
+            std::int32_t begin = 0;
+            std::int32_t end = 0;
+            BaselinePositionsOfBoxes(
+                static_cast<std::int32_t>(std::lround(Number(txtTCCBaseLineCyclesBegin.Text()))),
+                static_cast<std::int32_t>(std::lround(Number(txtTCCBaseLineCyclesEnd.Text()))), begin, end);
+            Analyst().SetPCRBaseLineThresholdParams(begin, end, Number(txtTCCThresholdOverride.Text()),
+                                                    Number(txtTCCMultiplier.Text()), -1);
         }
         amp_->RedrawPCRChart(0);
         if (cbNoiseReductionBaseLine.ListIndex() == kListCurveFit) {
@@ -180,8 +184,16 @@ void frmDDPCRAmpCycle::optThreshold_Click(int index) {
     Changed.Raise();
 }
 
+void frmDDPCRAmpCycle::BaselinePositionsOfBoxes(std::int32_t firstCycle, std::int32_t lastCycle,
+                                                std::int32_t& begin, std::int32_t& end) {
+    analysis::BaselinePositionsOfCycles(analysis::ClosedPCRCycles(Analyst().State()), firstCycle, lastCycle,
+                                        begin, end);
+}
+
 void frmDDPCRAmpCycle::DisplayPCRBaseLineRecData(const analysis::PCRBaseLineRec& rec) {
-    txtTCCBaseLineCyclesBegin.SetText(std::to_string(rec.BaseLineBegin + 1));
+    // The boxes name cycles; the record holds positions in the data.
+    const std::vector<std::int16_t> cycles = analysis::ClosedPCRCycles(Analyst().State());
+    txtTCCBaseLineCyclesBegin.SetText(std::to_string(analysis::CycleAtPosition(cycles, rec.BaseLineBegin)));
     const std::int32_t limit = std::holds_alternative<std::int32_t>(m_TCCBaseLineCyclesEnd.Max)
                                    ? std::get<std::int32_t>(m_TCCBaseLineCyclesEnd.Max)
                                    : 600;
@@ -200,7 +212,7 @@ void frmDDPCRAmpCycle::DisplayPCRBaseLineRecData(const analysis::PCRBaseLineRec&
             txtTCCBaseLineCyclesEnd.SetText(std::to_string(end));
         }
     } else {
-        txtTCCBaseLineCyclesEnd.SetText(std::to_string(rec.BaseLineEnd + 1));
+        txtTCCBaseLineCyclesEnd.SetText(std::to_string(analysis::CycleAtPosition(cycles, rec.BaseLineEnd)));
     }
     lblTCCMeanStdDeviation.text = platform::vb::Format(rec.MeanResidualSD, "0.000");
     txtTCCMultiplier.SetText(platform::vb::Format(rec.Multiplier, "0.000"));
@@ -528,11 +540,14 @@ void frmDDPCRAmpCycle::TCCRecalculate_Click() {
         ResetVariables("Recalculate");
         ValidateUserInputs();
         if (m_bInputInvalid) return;
-        Analyst().SetPCRBaseLineThresholdParams(
-            static_cast<std::int32_t>(Number(txtTCCBaseLineCyclesBegin.Text())) - 1,
-            static_cast<std::int32_t>(Number(txtTCCBaseLineCyclesEnd.Text())) - 1,
-            Number(txtTCCThresholdOverride.Text()), Number(txtTCCMultiplier.Text()),
-            optUseDefinedThreshold ? -1 : 0);
+        std::int32_t begin = 0;
+        std::int32_t end = 0;
+        BaselinePositionsOfBoxes(static_cast<std::int32_t>(Number(txtTCCBaseLineCyclesBegin.Text())),
+                                 static_cast<std::int32_t>(Number(txtTCCBaseLineCyclesEnd.Text())), begin,
+                                 end);
+        Analyst().SetPCRBaseLineThresholdParams(begin, end, Number(txtTCCThresholdOverride.Text()),
+                                                Number(txtTCCMultiplier.Text()),
+                                                optUseDefinedThreshold ? -1 : 0);
         Analyst().SetAutoBaselineState(optBaseline[0] ? -1 : 0);
         Analyst().SetAutoThresholdState(optThreshold[0] ? -1 : 0);
         m_bUserFieldChanged = false;

@@ -269,7 +269,8 @@ void SeekPCRCurveFitTailStart(std::int32_t& start, const std::vector<double>& ti
         const double target = std::trunc(thresholdCycle) + 1.0;
         const std::int32_t last = static_cast<std::int32_t>(timeBase.size()) - 1;
         std::int32_t k = first;
-        while (k < last && std::trunc(timeBase.at(static_cast<std::size_t>(k))) != target) ++k;
+        // The first point of that cycle or, when its readings were cut, of the next one held.
+        while (k < last && std::trunc(timeBase.at(static_cast<std::size_t>(k))) < target) ++k;
         start = k;
     });
 }

@@ -1,5 +1,6 @@
 #include "amplification/frmDDPCRAmpCycle.h"
 
+#include "analysis/cycle_positions.h"
 #include "analysis/da_diagnostics.h"
 #include "analysis/data_analyst.h"
 #include "charts/auto_scale.h"
@@ -610,7 +611,10 @@ std::int32_t frmDDPCRAmpCycle::FetchPCRData() {
             }
             m_TCCThresholdOverride.Min = kOverrideMinimum;
         }
-        m_TCCBaseLineCyclesEnd.Max = Analyst().State().DataAnalysis.ClosedQCDCSCount;
+        // The last cycle the data hold: cut cycles leave fewer sets than cycles.
+        const std::vector<std::int16_t> cycles = analysis::ClosedPCRCycles(Analyst().State());
+        m_TCCBaseLineCyclesEnd.Max =
+            cycles.empty() ? Analyst().State().DataAnalysis.ClosedQCDCSCount : std::int32_t{cycles.back()};
         if (current.NmSer <= 0 || current.PPSer <= 0) return analysis::ampstatus::kNoActiveWells;
         m_iNumWellsFetched = current.NmSer;
         m_lNumCyclesFetched = current.PPSer;

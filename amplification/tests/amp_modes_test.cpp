@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace amplification {
 namespace {
@@ -557,6 +560,60 @@ TEST_F(AmpModesTest, UserDefinedBaselineCyclesPassTheRecalculateChecks) {
     EXPECT_EQ(f.window.picDataAndTCC.picture, "userdefinedbaseline");
     EXPECT_FALSE(f.window.m_picRecalcThresholdCycle.PictureEnabled());
     EXPECT_FALSE(f.window.oc2dPCRAmpCycle.RepaintSuspended());
+}
+
+// A run that left cycles out holds fewer data sets than cycles: the baseline the
+// user types as cycles takes the sets of those cycles, and the boxes and the
+// "Baseline Cycle" window name the cycles the data hold.
+TEST(AmpCutCycles, TheBaselineCyclesAreThoseTheDataHold) {
+    struct Case {
+        const char* name;
+        std::set<int> cut;
+        std::int32_t begin;  // the positions of typed cycles 3 to 12
+        std::int32_t end;
+        const char* first;  // the boxes after Recalculate
+        const char* last;
+    };
+    const Case cases[] = {
+        {"none cut", {}, 2, 11, "3", "12"},
+        {"cycle 7 cut", {7}, 2, 10, "3", "12"},
+        {"cycles 2-4 cut", {2, 3, 4}, 1, 8, "5", "12"},
+        {"cycles 3 and 12 cut", {3, 12}, 2, 9, "4", "11"},
+        {"the last two cut", {19, 20}, 2, 11, "3", "12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowFixture f{4};
+        ASSERT_EQ(f.OpenFinished(20, c.cut), 0);
+        frmDDPCRAmpCycle& w = f.window;
+        std::vector<std::int16_t> held;
+        for (int cycle = 1; cycle <= 20; ++cycle)
+            if (c.cut.count(cycle) == 0) held.push_back(static_cast<std::int16_t>(cycle));
+        // The automatic baselines, by the first visible well.
+        w.InitVisibleSeriesList(4);
+        const analysis::SeriesBaselineCycleRec& automatic = f.fx.analyst.State().SeriesBaselineCycles.at(0);
+        ASSERT_GT(automatic.EndCycle, 0);
+        w.DisplayBaselines(w.BaselineCycleWindow);
+        EXPECT_EQ(w.BaselineCycleWindow.lblMinBaselineCycle,
+                  std::to_string(held.at(static_cast<std::size_t>(automatic.BeginCycle - 1))));
+        EXPECT_EQ(w.BaselineCycleWindow.lblMaxBaselineCycle,
+                  std::to_string(held.at(static_cast<std::size_t>(automatic.EndCycle - 1))));
+        // The last cycle the data hold may be typed.
+        EXPECT_EQ(std::get<std::int32_t>(w.m_TCCBaseLineCyclesEnd.Max), held.back());
+
+        w.optBaseline = {false, true};
+        w.optThreshold = {true, false};
+        w.txtTCCBaseLineCyclesBegin.SetText("3");
+        w.txtTCCBaseLineCyclesEnd.SetText("12");
+        w.TCCRecalculate_Click();
+        EXPECT_TRUE(f.ui.ui.boxes.empty());
+        EXPECT_EQ(f.fx.BaseLine().BaseLineBegin, c.begin);
+        EXPECT_EQ(f.fx.BaseLine().BaseLineEnd, c.end);
+        w.DisplayPCRBaseLineRecData(f.fx.BaseLine());
+        EXPECT_EQ(w.txtTCCBaseLineCyclesBegin.Text(), c.first);
+        EXPECT_EQ(w.txtTCCBaseLineCyclesEnd.Text(), c.last);
+        for (const auto& box : f.ui.ui.boxes) ADD_FAILURE() << box.text;
+    }
 }
 
 TEST_F(AmpModesTest, AnEditedBoxMarksAPendingRecalculation) {

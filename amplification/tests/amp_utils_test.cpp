@@ -185,6 +185,20 @@ TEST(CurveFitTails, WhereEachTailStarts) {
     }
 }
 
+// Cycles cut from the run leave no point: the tail starts at the next cycle held,
+// not at the last point.
+TEST(CurveFitTails, ATailAfterCutCyclesStartsAtTheNextCycleHeld) {
+    analysis::PCRAmpCycleData data = Curves({Ramp(18)});
+    data.TmBs.clear();
+    for (int x = 1; x <= 20; ++x)
+        if (x != 13 && x != 14) data.TmBs.push_back(x);
+    PCRCurveFitTailSet set;
+    u::LoadPCRCurveFitTailSet(set, {{-1, 12.4, 0}}, data, analysis::kDisplaySinglePoint);
+    ASSERT_EQ(set.Tails.size(), 1U);
+    EXPECT_EQ(set.Tails[0].StartIndex, 12);
+    EXPECT_EQ(set.Tails[0].NumPoints, 6);
+}
+
 TEST(CurveFitTails, WidthFollowsTheDisplayModeAndTheTailLength) {
     struct Case {
         std::int32_t displayMode;

@@ -56,9 +56,11 @@ public:
         }
     }
 
-    // A finished data file of `cycles` cycles, opened and analysed.
-    std::int32_t OpenFinished(int cycles) {
-        AddCycles(1, cycles);
+    // A finished data file of `cycles` cycles, those in `cut` left out by the run,
+    // opened and analysed.
+    std::int32_t OpenFinished(int cycles, const std::set<int>& cut = {}) {
+        for (int c = 1; c <= cycles; ++c)
+            if (cut.count(c) == 0) AddCycles(c, c);
         // A data file stores the settings of each of its dye layers.
         fx.analyst.Record().UserDataAnalysis.DyeLayerParams.resize(1);
         fx.DA().DCSCount = 0;

@@ -197,6 +197,10 @@ bool getSeriesBaselineCycles(const PCRAmpCycleData& data, std::int16_t mode, std
                                                 defaultEnd)) {
                 return false;
             }
+            // A default end before every cycle held (the first cycles cut) would end
+            // the baseline before it begins: four data sets from the begin, as a
+            // typed baseline has at least.
+            if (end < begin) end = static_cast<std::int16_t>(begin + 3);
             // A last point below the line through the two baseline points: the
             // curve falls, so the baseline runs to 80 % of the curve.
             const double y1 = ys.at(static_cast<std::size_t>(begin - 1));
@@ -276,6 +280,9 @@ bool CalcMaxCurvaturePoint(std::span<const double> xs, std::span<const double> y
             }
             if (i + 4 > last) return false;
             if (s1 == 0.0) {
+                // A flat window before (s2 exactly 0) asks for the next window again,
+                // which may run past the last point.
+                if (i + 5 > last) return false;
                 ++i;
                 if (!SlopeAt(xs, ys, i, s1)) return false;
             } else {

@@ -65,6 +65,21 @@ TEST_F(CurveShapeTest, MaximumCurvatureIsTheMiddleWindowOfTheSharpestBend) {
     EXPECT_FALSE(amp::CalcMaxCurvaturePoint(xs, Knee(40, 50), 1, 4, 2.0, 34, point));  // 34 + 6 > 39
 }
 
+// A curve that ends flat (points never filled, or equal readings) has windows of
+// slope exactly 0 near its end: the search ends at the last window, no subscript fault.
+TEST_F(CurveShapeTest, ACurveEndingFlatEndsTheSearchWithoutAFault) {
+    const auto xs = Cycles(40);
+    for (int flatFrom : {28, 30, 32, 34}) {
+        SCOPED_TRACE(flatFrom);
+        std::vector<double> ys;
+        for (int i = 0; i < 40; ++i) ys.push_back(std::min(i, flatFrom));
+        std::int16_t point = -1;
+        EXPECT_FALSE(amp::CalcMaxCurvaturePoint(xs, ys, 1, 4, 2.0, 0, point));
+        EXPECT_TRUE(capture.boxes().empty());
+        EXPECT_TRUE(capture.sink.lines.empty());
+    }
+}
+
 TEST_F(CurveShapeTest, ASingularWindowShowsItsTextAndEndsTheSearch) {
     const std::vector<double> xs(20, 3.0);
     std::int16_t point = 0;
@@ -189,11 +204,15 @@ TEST_F(CurveShapeTest, BaselineCyclesOverMissingCyclesArePositionsInTheData) {
         if (c != 10 && c != 18 && c != 20 && (c < 22 || c == 30)) shortRun.push_back(c);
     std::vector<double> noTen = Cycles(40);
     noTen.erase(noTen.begin() + 9);
+    std::vector<double> fromThirteen;  // cycles 1-12 cut
+    for (int c = 13; c <= 40; ++c) fromThirteen.push_back(c);
     const std::vector<GapCase> cases = {
         // Flat to the end: the whole curve, 19 points, is the baseline.
         {"short run", shortRun, {10, 2, 19}},
         // x(25) is cycle 27, a: the default end, cycle 12, is the 11th point.
         {"cycle 10 missing", noTen, {10, 2, 11}},
+        // The default end, cycle 12, lies before every cycle held: four sets from the begin.
+        {"cycles 1-12 missing", fromThirteen, {10, 2, 5}},
     };
     for (const GapCase& c : cases) {
         SCOPED_TRACE(c.name);

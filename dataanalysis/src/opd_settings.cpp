@@ -2,6 +2,7 @@
 // amplification and melt windows' controls while data are analysed live, or from
 // the settings the data file stores for its first dye layer.
 #include "analysis/amp_analysis.h"
+#include "analysis/cycle_positions.h"
 #include "analysis/data_analyst.h"
 #include "analysis/user_settings.h"
 #include "common/failure.h"
@@ -138,8 +139,12 @@ void modOPDUtils::InitializeThresholdParamsQCFromOPD(platform::SpreadModel& grid
             common::RaiseRunTime(9, "modOPDUtils");
         grid.SetText(kFluorophore, 1, GetDAFluorName());
         SetCheck(grid, kUserBaseline, stored.TCC.AutoBaseLine == 0);
-        grid.SetText(kBaselineStart, 1, std::to_string(stored.TCC.BaseLineBegin + 1));
-        grid.SetText(kBaselineStop, 1, std::to_string(stored.TCC.BaseLineEnd + 1));
+        // Stored as positions in the data; the grid names their cycles.
+        const std::vector<std::int16_t> held = analysis::ClosedPCRCycles(analyst_.State());
+        grid.SetText(kBaselineStart, 1,
+                     std::to_string(analysis::CycleAtPosition(held, stored.TCC.BaseLineBegin)));
+        grid.SetText(kBaselineStop, 1,
+                     std::to_string(analysis::CycleAtPosition(held, stored.TCC.BaseLineEnd)));
         grid.SetText(kMultiplier, 1, platform::vb::ToText(stored.TCC.Multiplier));
         SetCheck(grid, kUserThreshold, stored.TCC.AutoThreshold == 0);
         grid.SetText(kUserThresholdValue, 1,

@@ -1,6 +1,7 @@
 // Row 1 of the analysis settings grid, from the live analysis and from the
 // settings the data file stores.
 #include "analysis/analysis_records.h"
+#include "closed_cycles.h"
 #include "settings_fixture.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,32 @@ TEST_F(SettingsContent, TheStoredRowTakesTheDataFilesSettings) {
             << c.override;
     }
     EXPECT_TRUE(capture.boxes().empty());
+}
+
+// The file stores its baseline as positions in its data sets; a run that left
+// cycles out holds fewer sets than cycles, and the row names their cycles.
+TEST_F(SettingsContent, TheStoredBaselineNamesTheCyclesTheDataHold) {
+    struct Case {
+        const char* name;
+        std::vector<std::int16_t> cycles;  // of the closed sets
+        const char* first;                 // of positions 2 and 14
+        const char* last;
+    };
+    const Case cases[] = {
+        {"no set yet", {}, "3", "15"},
+        {"cycles 2-4 cut", {1, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, "6", "18"},
+        {"cycle 7 cut", {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, "3", "16"},
+        // Past the last set one position a cycle.
+        {"the sets end before position 14", {1, 2, 3, 5, 6, 8}, "3", "17"},
+    };
+    Stored().TCC.BaseLineBegin = 2;
+    Stored().TCC.BaseLineEnd = 14;
+    for (const Case& c : cases) {
+        analysis::testing::SetClosedPCRCycles(amp.analyst.State(), c.cycles);
+        window.InitializeParamsForm(true);
+        EXPECT_EQ(Cell(col::kBaselineStart), c.first) << c.name;
+        EXPECT_EQ(Cell(col::kBaselineStop), c.last) << c.name;
+    }
 }
 
 TEST_F(SettingsContent, StoredFilterTextsAndTheAllCandidatesThreshold) {

@@ -1,4 +1,5 @@
 #include "amplification/amp_utils.h"
+#include "analysis/cycle_positions.h"
 #include "analysis/data_analyst.h"
 #include "common/scope_guard.h"
 #include "common/wells.h"
@@ -105,6 +106,8 @@ void CollectBaselineThresholdReportData(ReportWindows& windows, common::ReportDa
     if (da.DataSelectMethod == analysis::kSelectDataWindow) method = "Data Window";
     if (da.DataSelectMethod == analysis::kSelectFullScan) method = "Full Scan";
     AddText(data, "BaselineMethod", method);
+    // The baselines are kept as positions in the data; the report names their cycles.
+    const std::vector<std::int16_t> held = analysis::ClosedPCRCycles(analyst.State());
     const bool autoBaseline = baseline.AutoBaseLine != 0;
     AddData(data, "AutoBaseLine", ReportValue::Boolean(autoBaseline));
     AddFormat(data, "AutoBaseLine", "Yes/No");
@@ -125,14 +128,16 @@ void CollectBaselineThresholdReportData(ReportWindows& windows, common::ReportDa
                 cycles.begin(), cycles.end(),
                 [well](const analysis::SeriesBaselineCycleRec& c) { return c.WellIndex == well; });
             if (entry != cycles.end()) {
-                table.At(1, i) = ReportValue::Integer(entry->BeginCycle);
-                table.At(2, i) = ReportValue::Integer(entry->EndCycle);
+                table.At(1, i) = ReportValue::Integer(
+                    static_cast<std::int16_t>(analysis::CycleAtPosition(held, entry->BeginCycle - 1)));
+                table.At(2, i) = ReportValue::Integer(
+                    static_cast<std::int16_t>(analysis::CycleAtPosition(held, entry->EndCycle - 1)));
             }
         }
         AddData(data, "BData", table);
     } else {
-        const std::int32_t from = baseline.BaseLineBegin + 1;
-        const std::int32_t to = baseline.BaseLineEnd + 1;
+        const std::int32_t from = analysis::CycleAtPosition(held, baseline.BaseLineBegin);
+        const std::int32_t to = analysis::CycleAtPosition(held, baseline.BaseLineEnd);
         AddData(data, "ThreshFrom", ReportValue::Long(from));
         AddData(data, "ThreshTo", ReportValue::Long(to));
         ReportValue table = ReportValue::Array({2, 0});

@@ -1,5 +1,6 @@
 // The report data builders over a data analyst filled by hand and scripted windows.
 #include "analysis/data_analyst.h"
+#include "closed_cycles.h"
 #include "common/failure.h"
 #include "fake_services.h"
 #include "platform/paths.h"
@@ -340,6 +341,55 @@ TEST(PCRReportData, ManualAndAutomaticBaselinesAndThresholds) {
                   std::find(k.begin(), k.end(), "ThreshUser.data"));
         EXPECT_EQ(data.Item("ThreshUser.data").Number(), 200.0);
         EXPECT_EQ(data.Item("Threshold.data").Number(), 152.5);
+    }
+}
+
+// The baselines are kept as positions in the data sets; a run that left cycles out
+// holds fewer sets than cycles, and the report names the cycles of those positions.
+TEST(PCRReportData, BaselinesNameTheCyclesTheDataHold) {
+    struct Case {
+        const char* name;
+        std::vector<std::int16_t> cycles;  // of the closed sets, in order
+        std::int32_t from;                 // the report's cycles of positions 2 and 11
+        std::int32_t to;
+        std::int32_t autoFrom;  // of the automatic 1-based positions 2 and 12
+        std::int32_t autoTo;
+    };
+    const auto held = [](std::initializer_list<int> cut) {
+        std::vector<std::int16_t> cycles;
+        for (int c = 1; c <= 30; ++c)
+            if (std::find(cut.begin(), cut.end(), c) == cut.end())
+                cycles.push_back(static_cast<std::int16_t>(c));
+        return cycles;
+    };
+    const std::vector<Case> cases = {
+        {"none cut", held({}), 3, 12, 2, 12},
+        {"cycles 2-4 cut", held({2, 3, 4}), 6, 15, 5, 15},
+        {"cycle 7 cut", held({7}), 3, 13, 2, 13},
+        {"the last two cut", held({29, 30}), 3, 12, 2, 12},
+        {"pairs cut", held({5, 6, 9, 10}), 3, 16, 2, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedWindows w;
+        analysis::AnalysisState& state = w.analyst.State();
+        analysis::testing::SetClosedPCRCycles(state, c.cycles);
+        state.BaseLine.BaseLineBegin = 2;
+        state.BaseLine.BaseLineEnd = 11;
+        ReportDataCollection data;
+        CollectBaselineThresholdReportData(w, data);
+        EXPECT_EQ(data.Item("ThreshFrom.data").Number(), c.from);
+        EXPECT_EQ(data.Item("ThreshTo.data").Number(), c.to);
+        EXPECT_EQ(data.Item("BData.data").At(1, 0).TextValue(), std::to_string(c.from));
+        EXPECT_EQ(data.Item("BData.data").At(2, 0).TextValue(), std::to_string(c.to));
+
+        state.BaseLine.AutoBaseLine = -1;
+        state.ActiveWells.ActiveWellListDisplay = {0};
+        state.SeriesBaselineCycles = {{0, 2, 12}};
+        ReportDataCollection automatic;
+        CollectBaselineThresholdReportData(w, automatic);
+        EXPECT_EQ(automatic.Item("BData.data").At(1, 0).Number(), c.autoFrom);
+        EXPECT_EQ(automatic.Item("BData.data").At(2, 0).Number(), c.autoTo);
     }
 }
 

@@ -343,6 +343,9 @@ public:
     bool LoadPCRThresholdGridRowRecList();
     void DisplayPCRThresholdGridData();
     void DisplayPCRBaseLineRecData(const analysis::PCRBaseLineRec& rec);
+    // The baseline cycles the user typed as the positions of the analysis.
+    void BaselinePositionsOfBoxes(std::int32_t firstCycle, std::int32_t lastCycle, std::int32_t& begin,
+                                  std::int32_t& end);
     void ThresholdControlsVisibleInvisible(bool isVisible);
     void txtTCCThresholdOverride_Change();
     void ShowThresholdBar(bool show);

@@ -8,8 +8,11 @@
 #include "analysis/analysis_records.h"
 #include "opticaldata/odf_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -62,6 +65,14 @@ struct RunFileShape {
     // The name of the file's filter wheel setup, as a run's file records it (the
     // standard curve asks for one).
     std::string filterWheelSetup = {};
+    // Every well an unknown: no standard curve, and the inflection threshold.
+    bool unknownsOnly = false;
+    // Cycles whose readings the run left out (read steps passed unread).
+    std::set<int> cutCycles{};
+    // The user-defined baseline stored with the file, first to last cycle (0: the
+    // automatic baseline).
+    std::int32_t userBaselineFirst = 0;
+    std::int32_t userBaselineLast = 0;
 };
 
 inline std::string WriteQuantificationRun(const std::string& path, const RunFileShape& shape = {}) {
@@ -85,7 +96,10 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
     plate.SelFluors = {opticaldata::SelFluorRec{9, 2, 0, 0xFF0000}};
     const std::int32_t standardTypes[] = {0x100000, 0x100000, 0x10000000, shape.flatWellType};
     const std::int32_t controlTypes[] = {0x2000, 0x10000000, 0x10000000, 0x1000};
-    const std::int32_t* types = shape.endPointControls ? controlTypes : standardTypes;
+    const std::int32_t unknownTypes[] = {0x10000000, 0x10000000, 0x10000000, 0x10000000};
+    const std::int32_t* types = shape.endPointControls ? controlTypes
+                                : shape.unknownsOnly   ? unknownTypes
+                                                       : standardTypes;
     const double standardQuantities[] = {1000.0, 100.0, 0.0, 0.0};
     const double noQuantities[] = {0.0, 0.0, 0.0, 0.0};
     const double* quantities = shape.endPointControls ? noQuantities : standardQuantities;
@@ -132,9 +146,12 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
         return e;
     };
     const double mids[] = {14.0 + shape.shift, 18.0 + shape.shift, 16.0 + shape.shift, 99.0};
+    std::int16_t read = 0;
     for (std::int16_t cycle = 1; cycle <= cycles; ++cycle) {
+        if (shape.cutCycles.count(cycle) != 0) continue;
+        ++read;
         opticaldata::OpticalDataListEntry e =
-            reading(1, cycle, opticaldata::collect::kCollect, 60.0f, 0.0f, cycle);
+            reading(1, cycle, opticaldata::collect::kCollect, 60.0f, 0.0f, read);
         if (shape.lastGroupOpen && cycle == cycles) e.Header.MultipletClosed = 0;
         for (std::int16_t w = 0; w < wells; ++w) {
             const float rise =
@@ -149,13 +166,13 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
         const double t = kMeltStart + kMeltStep * r;
         opticaldata::OpticalDataListEntry e =
             reading(2, static_cast<std::int16_t>(r + 1), melt, static_cast<float>(t), static_cast<float>(t),
-                    cycles + r + 1);
+                    read + r + 1);
         for (std::int16_t w = 0; w < wells; ++w)
             e.Wells.push_back({w, MeltReading(w % kRunWells, t) * scale, 0.0f, 0});
         rec.OpticalDataList.push_back(e);
     }
-    rec.DataCount = cycles + meltReadings;
-    rec.QCDataCount = cycles;
+    rec.DataCount = read + meltReadings;
+    rec.QCDataCount = read;
     rec.MCDataCount = meltReadings;
     opticaldata::UserDyeLayerParams layer;
     layer.DyeLayer = 1;
@@ -173,6 +190,19 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
     layer.PCRDA.DataSelectMethod = 1;
     layer.PCRDA.DataWindowWidth = 0.95;
     layer.TCC = {2, 9, -9999999.0, 10.0, 0, -1, -1};
+    if (shape.userBaselineFirst > 0) {
+        // The positions of the data sets of those cycles, as the program stores them.
+        std::int32_t position = 0;
+        layer.TCC.BaseLineBegin = -1;
+        for (std::int16_t cycle = 1; cycle <= cycles; ++cycle) {
+            if (shape.cutCycles.count(cycle) != 0) continue;
+            if (cycle >= shape.userBaselineFirst && layer.TCC.BaseLineBegin < 0)
+                layer.TCC.BaseLineBegin = position;
+            if (cycle <= shape.userBaselineLast) layer.TCC.BaseLineEnd = position;
+            ++position;
+        }
+        layer.TCC.AutoBaseLine = 0;
+    }
     rec.UserDataAnalysis.DyeLayerParams = {layer};
     EXPECT_EQ(opticaldata::modODFBufferMngr::WriteODDocRecOPD(rec), 0);
     return path;
