@@ -10,6 +10,7 @@
 
 #include "common/library_clock.h"
 #include "kessrin/api.h"
+#include "kessrin/kessrin_testing.h"
 #include "library/frmLibrary.h"
 #include "platform/ui_service.h"
 #include "program_home.h"
@@ -52,6 +53,7 @@ protected:
     void TearDown() override {
         platform::SetUi(nullptr);
         common::SetLibrarySystemTimeSource(nullptr);
+        KessrinTestSetReadingWait(-1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ProgramStartUp::TearDown();
     }
@@ -83,8 +85,12 @@ protected:
             platform::SetUi(&ui.ui);
             ASSERT_TRUE(program.RunStartUp());
         }
-        // The poll reads the instrument once a second of the program's clock.
-        if (!realTime) common::SetLibrarySystemTimeClock(clock);
+        // The poll reads the instrument once a second of the program's clock; the
+        // emulated camera's real-time wait after each reading would only slow the test.
+        if (!realTime) {
+            common::SetLibrarySystemTimeClock(clock);
+            KessrinTestSetReadingWait(0);
+        }
         ASSERT_TRUE(ui.ui.boxes.empty()) << Shown();
     }
     // One second of the program's clock and `simulatedMs` of the instrument's; the

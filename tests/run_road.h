@@ -13,6 +13,7 @@
 #include "common/picture_keys.h"
 #include "common/table_hop.h"
 #include "kessrin/api.h"
+#include "kessrin/kessrin_testing.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/ini.h"
@@ -84,6 +85,7 @@ protected:
         run::modRunTimeExec::ResetRunTimers();
         common::SetRunServices(previousRun_);
         common::SetLibrarySystemTimeSource(nullptr);
+        KessrinTestSetReadingWait(-1);
         common::DAFault() = {};
     }
 
@@ -93,6 +95,8 @@ protected:
         platform::Clock& c = programClock ? *programClock : clock;
         program_ = std::make_unique<app::Program>(c);
         common::SetLibrarySystemTimeClock(c);
+        // The program's clock moves the run; the emulated camera need not wait in real time.
+        KessrinTestSetReadingWait(0);
         previousRun_ = common::SetRunServices(&program_->Run().Services());
         windows_ = std::make_unique<ScriptedBeginRunWindows>(*program_);
         program_->Run().RunPrep().SetWindows(*windows_);

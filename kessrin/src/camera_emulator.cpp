@@ -1,5 +1,7 @@
 #include "camera_emulator.h"
 
+#include "kessrin/kessrin_testing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -29,7 +31,17 @@ std::int32_t RowCount(std::int32_t count) {
     return std::max<std::int32_t>(count, 0);
 }
 
+std::int32_t g_readingWaitMs = kReadingWaitMs;
+
 }  // namespace
+
+std::int32_t ReadingWaitMs() {
+    return g_readingWaitMs;
+}
+
+void SetReadingWaitMs(std::int32_t ms) {
+    g_readingWaitMs = ms < 0 ? kReadingWaitMs : ms;
+}
 
 CameraEmulator::CameraEmulator(RunTimeExec* command, TCDDoc* document, platform::Clock* clock,
                                RandomSource* random)
@@ -227,7 +239,7 @@ Status CameraEmulator::TakeReading(float* values, float* darkLevel, float* offse
 
     std::fill_n(offsets, kWells, lastOffset_);
     std::copy(lastSaturated_.begin(), lastSaturated_.end(), saturated);
-    clock_->SleepMs(kReadingWaitMs);
+    clock_->SleepMs(ReadingWaitMs());
     return result;
 }
 
@@ -333,3 +345,7 @@ void CameraEmulator::DyeTwoRule(Values& v) const {
 }
 
 }  // namespace kessrin
+
+extern "C" KESSRIN_API void KessrinTestSetReadingWait(int32_t ms) {
+    kessrin::SetReadingWaitMs(ms);
+}

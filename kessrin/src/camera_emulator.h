@@ -25,6 +25,10 @@ inline constexpr std::int32_t kEmulationMode = 3;
 inline constexpr int kFilterPairSlots = 4;
 inline constexpr std::int32_t kReadingWaitMs = 500;
 
+// The wait after each reading now in force (kReadingWaitMs unless a test set another).
+std::int32_t ReadingWaitMs();
+void SetReadingWaitMs(std::int32_t ms);
+
 // One registered filter pair; slot k stands for dye layer index k.
 struct EmulatedFilterPair {
     std::string ExcitationName;
