@@ -148,7 +148,7 @@ double ChartGroupPainter::plotLength(ChartAxis which) const {
 }
 
 double ChartGroupPainter::numberedInterval(ChartAxis which, const QFont& font, double min, double max,
-                                           std::int32_t labelSpacing, const QByteArray& format) const {
+                                           std::int32_t labelSpacing, const QByteArray& format) {
     const double length = plotLength(which);
     const double span = max - min;
     if (!(length > 0.0) || !(span > 0.0) || !std::isfinite(span)) return labelSpacing;
@@ -168,7 +168,7 @@ double ChartGroupPainter::numberedInterval(ChartAxis which, const QFont& font, d
             double needed = 0.0;
             double tick = first;
             for (int i = 0; i < labels; ++i, tick += interval) {
-                const QSizeF size = meter_.Size(font, QString::asprintf(format.constData(), tick));
+                const QSizeF size = labelSize(font, QString::asprintf(format.constData(), tick));
                 needed = std::max(needed, which == ChartAxis::X ? size.width() : size.height());
             }
             if (length / labels - 2.0 * kLabelPadding >= needed + 1.0) break;
@@ -179,6 +179,17 @@ double ChartGroupPainter::numberedInterval(ChartAxis which, const QFont& font, d
         if (factor >= 1000.0 && labels <= 1) break;
     }
     return interval;
+}
+
+QSizeF ChartGroupPainter::labelSize(const QFont& font, const QString& text) {
+    // Every paint fits the labels again, mostly to the same texts.
+    if (font != measuredFont_ || measured_.size() > 4096) {
+        measured_.clear();
+        measuredFont_ = font;
+    }
+    const auto known = measured_.constFind(text);
+    if (known != measured_.constEnd()) return *known;
+    return *measured_.insert(text, meter_.Size(font, text));
 }
 
 void ChartGroupPainter::paintAxis(ChartAxis which) {

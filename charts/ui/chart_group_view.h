@@ -8,17 +8,18 @@
 #include "qt_chart_adapter.h"
 
 #include <QChartView>
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QPointF>
+#include <QSizeF>
+#include <QString>
 
 #include <memory>
 #include <vector>
 
 class QChart;
-class QFont;
 class QLineSeries;
-class QSizeF;
-class QString;
 
 namespace charts {
 
@@ -56,13 +57,17 @@ private:
     void fitLabels(ChartAxis axis);
     // That interval for labels of `format` from `min` to `max`.
     double numberedInterval(ChartAxis axis, const QFont& font, double min, double max,
-                            std::int32_t labelSpacing, const QByteArray& format) const;
+                            std::int32_t labelSpacing, const QByteArray& format);
+    // A label's size, measured once for each text in the axes' font.
+    QSizeF labelSize(const QFont& font, const QString& text);
     double plotLength(ChartAxis axis) const;
 
     const ChartGroupModel& model_;
     QChart& chart_;
     QtChartAdapter adapter_;
     const LabelMeter& meter_;
+    QFont measuredFont_;
+    QHash<QString, QSizeF> measured_;
     std::vector<QLineSeries*> series_;
     // The points each series was last given.
     std::vector<QList<QPointF>> painted_;

@@ -180,6 +180,10 @@ TEST(ChartGroupPainter, ARangeAndASpacingOfDifferentScalesDrawWithoutAMarkPerUni
         EXPECT_EQ(y->max(), c.to.max);
         EXPECT_EQ(std::fmod(y->tickInterval(), c.to.spacing.LabelSpacing), 0.0) << y->tickInterval();
         EXPECT_LE((c.to.max - c.to.min) / y->tickInterval(), 20.0) << y->tickInterval();
+        // A paint with nothing new measures no label again.
+        const int measured = meter.measured;
+        painter.Paint();
+        EXPECT_EQ(meter.measured, measured);
     }
 }
 
