@@ -54,6 +54,7 @@ protected:
         platform::SetUi(nullptr);
         common::SetLibrarySystemTimeSource(nullptr);
         KessrinTestSetReadingWait(-1);
+        RemoteTestSetReadWait(10);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ProgramStartUp::TearDown();
     }
@@ -86,10 +87,13 @@ protected:
             ASSERT_TRUE(program.RunStartUp());
         }
         // The poll reads the instrument once a second of the program's clock; the
-        // emulated camera's real-time wait after each reading would only slow the test.
+        // emulated camera's real-time wait after each reading would only slow the test,
+        // and so would the serial link's 10 ms wait for stale bytes before each request
+        // (the simulator in this process leaves none; its budget of reads stays).
         if (!realTime) {
             common::SetLibrarySystemTimeClock(clock);
             KessrinTestSetReadingWait(0);
+            RemoteTestSetReadWait(2);
         }
         ASSERT_TRUE(ui.ui.boxes.empty()) << Shown();
     }

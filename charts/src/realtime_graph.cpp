@@ -7,7 +7,9 @@ namespace charts {
 std::int32_t RealTimeGraphModel::StartGraphRT(std::int16_t head) {
     if (head < 0 || head >= static_cast<std::int16_t>(heads_.size())) return 0;
     RealTimeHeadGraph& g = heads_[static_cast<std::size_t>(head)];
+    const std::uint64_t revision = g.revision;
     g = RealTimeHeadGraph{};
+    g.revision = revision + 1;
     g.pageName = "Page" + std::to_string(head);
     g.title = "Head " + std::to_string(head);
     g.graph = head + 1;
@@ -35,6 +37,7 @@ void RealTimeGraphModel::UpdateGraphRT(double temp1, double temp2, double now, s
         g.samples.pop_front();
         ++g.firstIndex;
     }
+    ++g.revision;
     if (Changed) Changed(head);
 }
 

@@ -43,15 +43,24 @@ QLineSeries* MarkerSeries(QChart& chart, const QColor& color) {
 // The printf format of a value axis's labels: as few significant digits as tell the
 // ticks apart, so that large readings ("5.44e+10") keep a short label the axis has
 // room for; below a million the whole number shows.
-QString LabelFormat(const QValueAxis& axis) {
-    const double magnitude = std::max(std::fabs(axis.min()), std::fabs(axis.max()));
-    double step = axis.tickType() == QValueAxis::TicksDynamic
-                      ? axis.tickInterval()
-                      : (axis.max() - axis.min()) / std::max(1, axis.tickCount() - 1);
+QString LabelFormat(double min, double max, double step) {
+    const double magnitude = std::max(std::fabs(min), std::fabs(max));
     if (!(magnitude > 0.0) || !(step > 0.0) || !std::isfinite(magnitude) || !std::isfinite(step)) return "%g";
     int digits = static_cast<int>(std::floor(std::log10(magnitude / step))) + 3;
     if (magnitude < 1.0e6) digits = std::max(digits, static_cast<int>(std::floor(std::log10(magnitude))) + 1);
     return QString("%.%1g").arg(std::clamp(digits, 1, 6));
+}
+
+QString LabelFormat(const QValueAxis& axis) {
+    const double step = axis.tickType() == QValueAxis::TicksDynamic
+                            ? axis.tickInterval()
+                            : (axis.max() - axis.min()) / std::max(1, axis.tickCount() - 1);
+    return LabelFormat(axis.min(), axis.max(), step);
+}
+
+void SetLabelFormat(QValueAxis& axis, const QString& format) {
+    // Qt lays every label out again at each new format, even an equal one.
+    if (axis.labelFormat() != format) axis.setLabelFormat(format);
 }
 
 // Qt Charts draws each label as a rich-text item with a half-pixel document margin and
@@ -60,24 +69,70 @@ QString LabelFormat(const QValueAxis& axis) {
 constexpr double kLabelPadding = 4.0;
 constexpr double kLabelTextMargin = 0.5;
 
-QSizeF LabelSize(const QFont& font, const QString& text) {
-    QTextDocument document;
-    document.setDocumentMargin(kLabelTextMargin);
-    document.setDefaultFont(font);
-    document.setPlainText(text);
-    return document.size();
+class DocumentMeter final : public LabelMeter {
+public:
+    QSizeF Size(const QFont& font, const QString& text) const override {
+        QTextDocument document;
+        document.setDocumentMargin(kLabelTextMargin);
+        document.setDefaultFont(font);
+        document.setPlainText(text);
+        return document.size();
+    }
+};
+
+// The grid lines between two numbered ticks: on the grid spacing where it divides
+// their interval, none where the plot has fewer pixels than lines to draw (a range
+// of millions at a grid of tens would be a solid block that takes Qt minutes).
+int MinorTicks(double interval, const analysis::TickSpacingRec& spacing, double span, double length) {
+    if (spacing.GridSpacing <= 0 || !(interval < 1.0e15)) return 0;
+    const auto step = static_cast<std::int64_t>(interval);
+    if (step % spacing.GridSpacing != 0) return 0;
+    const double lines = static_cast<double>(step / spacing.GridSpacing);
+    if (length > 0.0 && (lines > length || span / spacing.GridSpacing > length)) return 0;
+    return static_cast<int>(std::min<std::int64_t>(step / spacing.GridSpacing - 1, 1'000'000));
+}
+
+// Qt Charts lays out every numbered tick, label and minor tick of an axis at each
+// change of its range or ticks. The changes go in an order in which the axis never
+// holds more ticks than before or after them: a range of millions at the interval
+// of a range of thousands would lay out millions of labels.
+void SetTicks(QValueAxis& axis, double min, double max, double interval, int minor) {
+    if (axis.minorTickCount() > minor) axis.setMinorTickCount(minor);
+    const bool dynamic = axis.tickType() == QValueAxis::TicksDynamic;
+    axis.setTickInterval(dynamic ? std::max(axis.tickInterval(), interval) : interval);
+    if (axis.min() != min || axis.max() != max) axis.setRange(min, max);
+    axis.setTickInterval(interval);
+    axis.setTickAnchor(0.0);
+    axis.setTickType(QValueAxis::TicksDynamic);
+    axis.setMinorTickCount(minor);
+}
+
+// 1, 2, 5, 10, 20, 50 ... for step 0, 1, 2 ...
+double LabelFactor(int step) {
+    static constexpr double kMantissa[] = {1.0, 2.0, 5.0};
+    return kMantissa[step % 3] * std::pow(10.0, step / 3);
 }
 
 }  // namespace
 
-ChartGroupPainter::ChartGroupPainter(const ChartGroupModel& model, QChart& chart)
-    : model_(model), chart_(chart), adapter_(chart) {
+const LabelMeter& DocumentLabelMeter() {
+    static const DocumentMeter meter;
+    return meter;
+}
+
+ChartGroupPainter::ChartGroupPainter(const ChartGroupModel& model, QChart& chart, const LabelMeter& meter)
+    : model_(model), chart_(chart), adapter_(chart), meter_(meter) {
     if (chart_.axes(Qt::Horizontal).isEmpty()) chart_.addAxis(new QValueAxis(&chart_), Qt::AlignBottom);
     if (chart_.axes(Qt::Vertical).isEmpty()) chart_.addAxis(new QValueAxis(&chart_), Qt::AlignLeft);
     for (QAbstractAxis* axis : chart_.axes()) {
         if (auto* values = qobject_cast<QValueAxis*>(axis)) values->setLabelFormat("%g");
     }
     plotResized_ = QObject::connect(&chart_, &QChart::plotAreaChanged, [this] {
+        // Mid-paint the axes may hold an old range: the paint fits them at its end.
+        if (painting_) {
+            plotMoved_ = true;
+            return;
+        }
         fitLabels(ChartAxis::X);
         fitLabels(ChartAxis::Y);
     });
@@ -87,38 +142,89 @@ ChartGroupPainter::~ChartGroupPainter() {
     QObject::disconnect(plotResized_);
 }
 
+double ChartGroupPainter::plotLength(ChartAxis which) const {
+    const QRectF plot = chart_.plotArea();
+    return which == ChartAxis::X ? plot.width() : plot.height();
+}
+
+double ChartGroupPainter::numberedInterval(ChartAxis which, const QFont& font, double min, double max,
+                                           std::int32_t labelSpacing, const QByteArray& format) {
+    const double length = plotLength(which);
+    const double span = max - min;
+    if (!(length > 0.0) || !(span > 0.0) || !std::isfinite(span)) return labelSpacing;
+    // Each label gets an equal share of the axis, padding on either side included; the
+    // plot's length is the least the axis has. More labels than `room` cannot fit
+    // whatever their text, so none of them is measured.
+    const double room = std::max(1.0, std::floor(length / (2.0 * kLabelPadding + 1.0)));
+    double interval = labelSpacing;
+    for (int step = 0;; ++step) {
+        const double factor = LabelFactor(step);
+        interval = static_cast<double>(labelSpacing) * factor;
+        const double first = std::ceil(min / interval) * interval;
+        int labels = 0;
+        for (double tick = first; tick <= max && labels <= room; tick += interval) ++labels;
+        if (labels == 0) break;
+        if (labels <= room) {
+            double needed = 0.0;
+            double tick = first;
+            for (int i = 0; i < labels; ++i, tick += interval) {
+                const QSizeF size = labelSize(font, QString::asprintf(format.constData(), tick));
+                needed = std::max(needed, which == ChartAxis::X ? size.width() : size.height());
+            }
+            if (length / labels - 2.0 * kLabelPadding >= needed + 1.0) break;
+        }
+        // Up to a thousand times the spacing; beyond, only while several labels crowd
+        // the axis (a range far wider than its spacing, as a new run's first reading
+        // meets the axis of the file shown before).
+        if (factor >= 1000.0 && labels <= 1) break;
+    }
+    return interval;
+}
+
+QSizeF ChartGroupPainter::labelSize(const QFont& font, const QString& text) {
+    // Every paint fits the labels again, mostly to the same texts.
+    if (font != measuredFont_ || measured_.size() > 4096) {
+        measured_.clear();
+        measuredFont_ = font;
+    }
+    const auto known = measured_.constFind(text);
+    if (known != measured_.constEnd()) return *known;
+    return *measured_.insert(text, meter_.Size(font, text));
+}
+
+void ChartGroupPainter::paintAxis(ChartAxis which) {
+    const ChartAxisState& state = model_.Axis(which);
+    QAbstractAxis* axis = adapter_.Axis(which);
+    auto* values = qobject_cast<QValueAxis*>(axis);
+    if (values != nullptr && state.Spacing.LabelSpacing > 0) {
+        const double min = ValidRange(state) ? state.Min : values->min();
+        const double max = ValidRange(state) ? state.Max : values->max();
+        const double interval =
+            numberedInterval(which, values->labelsFont(), min, max, state.Spacing.LabelSpacing,
+                             LabelFormat(min, max, state.Spacing.LabelSpacing).toLatin1());
+        SetTicks(*values, min, max, interval,
+                 MinorTicks(interval, state.Spacing, max - min, plotLength(which)));
+        SetLabelFormat(*values, LabelFormat(*values));
+    } else {
+        // A log axis steps by decades; a spacing of 0 or less leaves the ticks as they are.
+        if (ValidRange(state)) adapter_.SetAxisRange(which, state.Min, state.Max);
+        if (values != nullptr) SetLabelFormat(*values, LabelFormat(*values));
+    }
+    if (axis != nullptr) axis->setTitleText(platform::qt::FromCp1252(state.Title));
+}
+
 void ChartGroupPainter::fitLabels(ChartAxis which) {
     auto* axis = qobject_cast<QValueAxis*>(adapter_.Axis(which));
     const analysis::TickSpacingRec& spacing = model_.Axis(which).Spacing;
     if (fitting_ || axis == nullptr || spacing.LabelSpacing <= 0) return;
-    const QRectF plot = chart_.plotArea();
-    const double length = which == ChartAxis::X ? plot.width() : plot.height();
     const double span = axis->max() - axis->min();
-    if (!(length > 0.0) || !(span > 0.0) || !std::isfinite(span)) return;
+    if (!(plotLength(which) > 0.0) || !(span > 0.0) || !std::isfinite(span)) return;
     fitting_ = true;
-    const QFont font = axis->labelsFont();
-    const QByteArray format = axis->labelFormat().toLatin1();
-    double interval = spacing.LabelSpacing;
-    for (const int factor : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}) {
-        interval = static_cast<double>(spacing.LabelSpacing) * factor;
-        // Each label gets an equal share of the axis, padding on either side included;
-        // the plot's length is the least the axis has.
-        double needed = 0.0;
-        int labels = 0;
-        for (double tick = std::ceil(axis->min() / interval) * interval; tick <= axis->max();
-             tick += interval, ++labels) {
-            const QSizeF size = LabelSize(font, QString::asprintf(format.constData(), tick));
-            needed = std::max(needed, which == ChartAxis::X ? size.width() : size.height());
-        }
-        if (labels == 0 || length / labels - 2.0 * kLabelPadding >= needed + 1.0) break;
-    }
-    if (axis->tickInterval() != interval) {
-        axis->setTickInterval(interval);
-        const auto step = static_cast<std::int64_t>(interval);
-        const bool gridDivides = spacing.GridSpacing > 0 && step % spacing.GridSpacing == 0;
-        axis->setMinorTickCount(gridDivides ? static_cast<int>(step / spacing.GridSpacing - 1) : 0);
-        axis->setLabelFormat(LabelFormat(*axis));
-    }
+    const double interval = numberedInterval(which, axis->labelsFont(), axis->min(), axis->max(),
+                                             spacing.LabelSpacing, axis->labelFormat().toLatin1());
+    SetTicks(*axis, axis->min(), axis->max(), interval,
+             MinorTicks(interval, spacing, span, plotLength(which)));
+    SetLabelFormat(*axis, LabelFormat(*axis));
     fitting_ = false;
 }
 
@@ -161,15 +267,15 @@ void ChartGroupPainter::Paint() {
     const ChartAxisState& x = model_.Axis(ChartAxis::X);
     const ChartAxisState& y = model_.Axis(ChartAxis::Y);
     adapter_.SetAxisLogarithmic(ChartAxis::Y, y.Logarithmic);
-    for (const ChartAxis a : {ChartAxis::X, ChartAxis::Y}) {
-        const ChartAxisState& state = model_.Axis(a);
-        if (ValidRange(state)) adapter_.SetAxisRange(a, state.Min, state.Max);
-        adapter_.SetAxisSpacing(a, state.Spacing);
-        if (QAbstractAxis* axis = adapter_.Axis(a)) {
-            axis->setTitleText(platform::qt::FromCp1252(state.Title));
-            if (auto* values = qobject_cast<QValueAxis*>(axis)) values->setLabelFormat(LabelFormat(*values));
-        }
-        fitLabels(a);
+    // The plot's size may change while the axes do: it is fitted once both hold the model's ranges.
+    painting_ = true;
+    plotMoved_ = false;
+    paintAxis(ChartAxis::X);
+    paintAxis(ChartAxis::Y);
+    painting_ = false;
+    if (plotMoved_) {
+        fitLabels(ChartAxis::X);
+        fitLabels(ChartAxis::Y);
     }
     for (std::int32_t s = 1; s <= model_.SeriesCount(); ++s) {
         const ChartSeries& data = model_.Series(s);

@@ -8,8 +8,12 @@
 #include "qt_chart_adapter.h"
 
 #include <QChartView>
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QPointF>
+#include <QSizeF>
+#include <QString>
 
 #include <memory>
 #include <vector>
@@ -19,10 +23,22 @@ class QLineSeries;
 
 namespace charts {
 
+// Measures an axis label's text as the chart lays it out.
+class LabelMeter {
+public:
+    virtual ~LabelMeter() = default;
+    virtual QSizeF Size(const QFont& font, const QString& text) const = 0;
+};
+
+// Qt Charts' own measure: a rich-text document with a half-pixel margin.
+const LabelMeter& DocumentLabelMeter();
+
 class ChartGroupPainter {
 public:
-    // Gives the chart a value axis on each side when it has none.
-    ChartGroupPainter(const ChartGroupModel& model, QChart& chart);
+    // Gives the chart a value axis on each side when it has none; `meter` measures
+    // the labels while their spacing is fitted to the plot.
+    ChartGroupPainter(const ChartGroupModel& model, QChart& chart,
+                      const LabelMeter& meter = DocumentLabelMeter());
     ~ChartGroupPainter();
     ChartGroupPainter(const ChartGroupPainter&) = delete;
     ChartGroupPainter& operator=(const ChartGroupPainter&) = delete;
@@ -34,13 +50,24 @@ public:
 private:
     void rebuildSeries();
     void paintLegend();
+    // The model's range and ticks on the chart's axis.
+    void paintAxis(ChartAxis axis);
     // Numbers every tick of the axis's numbered spacing whose labels have room
     // along the plot, else every second, fifth, tenth ... such tick.
     void fitLabels(ChartAxis axis);
+    // That interval for labels of `format` from `min` to `max`.
+    double numberedInterval(ChartAxis axis, const QFont& font, double min, double max,
+                            std::int32_t labelSpacing, const QByteArray& format);
+    // A label's size, measured once for each text in the axes' font.
+    QSizeF labelSize(const QFont& font, const QString& text);
+    double plotLength(ChartAxis axis) const;
 
     const ChartGroupModel& model_;
     QChart& chart_;
     QtChartAdapter adapter_;
+    const LabelMeter& meter_;
+    QFont measuredFont_;
+    QHash<QString, QSizeF> measured_;
     std::vector<QLineSeries*> series_;
     // The points each series was last given.
     std::vector<QList<QPointF>> painted_;
@@ -48,6 +75,8 @@ private:
     QLineSeries* lineY_ = nullptr;
     QMetaObject::Connection plotResized_;
     bool fitting_ = false;
+    bool painting_ = false;
+    bool plotMoved_ = false;
 };
 
 // A chart view of its own over a chart model: it redraws whenever the model

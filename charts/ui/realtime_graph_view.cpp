@@ -54,6 +54,11 @@ RealTimeGraphView::RealTimeGraphView(const RealTimeGraphModel& model, std::int16
 
 void RealTimeGraphView::Refresh() {
     const RealTimeHeadGraph& g = model_.Head(head_);
+    // Run-Time Central refreshes at every change of its own; the traces are laid
+    // out again only when the graph has changed.
+    if (painted_ && paintedRevision_ == g.revision) return;
+    painted_ = true;
+    paintedRevision_ = g.revision;
     chart()->setTitle(QString::fromStdString(g.title));
     QList<QPointF> t1, t2;
     t1.reserve(static_cast<qsizetype>(g.samples.size()));

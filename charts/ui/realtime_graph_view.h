@@ -31,6 +31,8 @@ private:
     QLineSeries* trace2_;
     QValueAxis* time_;
     QValueAxis* temp_;
+    bool painted_ = false;
+    std::uint64_t paintedRevision_ = 0;
 };
 
 }  // namespace charts

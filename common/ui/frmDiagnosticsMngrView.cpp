@@ -112,7 +112,11 @@ void frmDiagnosticsMngrView::refreshList() {
     const int selected = form_.log().selected();
     if (lbDiagsDisplay->currentRow() != selected) {
         lbDiagsDisplay->setCurrentRow(selected);
-        if (selected >= 0) lbDiagsDisplay->scrollToItem(lbDiagsDisplay->item(selected));
+        // Scrolling lays out every line of the list, and a run adds lines all the time
+        // while the window is mostly hidden: a hidden list scrolls to its current line
+        // by itself once it shows.
+        if (selected >= 0 && lbDiagsDisplay->isVisible())
+            lbDiagsDisplay->scrollToItem(lbDiagsDisplay->item(selected));
     }
 }
 

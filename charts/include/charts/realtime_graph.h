@@ -32,6 +32,8 @@ struct RealTimeHeadGraph {
     double startTime = 0.0;    // instrument minutes
     double lastElapsed = 0.0;  // minutes
     double xMin = 0.0, xMax = 15.0, yMin = 0.0, yMax = 110.0;
+    // Counts every change of the graph, a new graph on the head included.
+    std::uint64_t revision = 0;
 };
 
 class RealTimeGraphModel {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -89,6 +90,101 @@ TEST(ChartGroupPainter, ANewSeriesCountDrawsEverySeriesAfresh) {
         EXPECT_EQ(line->count(), model.PointCount(s + 1)) << s;
     }
     EXPECT_EQ(static_cast<QLineSeries*>(chart.series().at(2))->at(1), QPointF(2, 7.0));
+}
+
+// Counts the labels measured, measuring them as the program does.
+class CountingMeter final : public LabelMeter {
+public:
+    QSizeF Size(const QFont& font, const QString& text) const override {
+        ++measured;
+        return DocumentLabelMeter().Size(font, text);
+    }
+    mutable int measured = 0;
+};
+
+// The most tick marks (numbered and minor) `axis` asked Qt Charts to lay out at
+// any change of its range or ticks: Qt lays every one of them out at each change.
+class TickWatch {
+public:
+    explicit TickWatch(QValueAxis& axis) : axis_(axis) {
+        QObject::connect(&axis, &QValueAxis::rangeChanged, [this] { look(); });
+        QObject::connect(&axis, &QValueAxis::tickIntervalChanged, [this] { look(); });
+        QObject::connect(&axis, &QValueAxis::tickTypeChanged, [this] { look(); });
+        QObject::connect(&axis, &QValueAxis::minorTickCountChanged, [this] { look(); });
+    }
+    double most = 0.0;
+
+private:
+    void look() {
+        const double numbered = axis_.tickType() == QValueAxis::TicksDynamic
+                                    ? (axis_.max() - axis_.min()) / axis_.tickInterval() + 1.0
+                                    : axis_.tickCount();
+        most = std::max(most, numbered * (axis_.minorTickCount() + 1));
+    }
+    QValueAxis& axis_;
+};
+
+// The value axis of a chart whose readings were in the millions (an earlier file,
+// or a zoom restored to the data) meets the range or the spacing of readings in the
+// thousands first, then the other: each step is drawn as the model changes. Qt never
+// has more tick marks to lay out than the plot has pixels, and only labels that
+// could have room are measured.
+TEST(ChartGroupPainter, ARangeAndASpacingOfDifferentScalesDrawWithoutAMarkPerUnit) {
+    struct Axis {
+        double min, max;
+        analysis::TickSpacingRec spacing;
+    };
+    const Axis millions{5.2e6, 1.24e7, {500'000, 1'000'000, 500'000}};
+    const Axis thousands{1100, 1900, {50, 100, 50}};
+    const Axis fitted{0, 5000, {250, 500, 250}};
+    const Axis restored{-5e6, 7e6, {1'000'000, 1'000'000, 1'000'000}};
+    struct Case {
+        const char* name;
+        Axis from, to;
+        bool rangeFirst;
+    };
+    for (const Case& c : {Case{"a run's first reading, range first", millions, thousands, true},
+                          Case{"a run's first reading, spacing first", millions, thousands, false},
+                          Case{"a restored zoom, range first", fitted, restored, true},
+                          Case{"a restored zoom, spacing first", fitted, restored, false}}) {
+        SCOPED_TRACE(c.name);
+        ChartGroupModel model = Wells(2, 10);
+        model.SetAxisSpacing(ChartAxis::X, {1, 5, 1});
+        model.SetAxisRange(ChartAxis::Y, c.from.min, c.from.max);
+        model.SetAxisSpacing(ChartAxis::Y, c.from.spacing);
+        QChartView view;
+        view.resize(640, 480);
+        CountingMeter meter;
+        ChartGroupPainter painter(model, *view.chart(), meter);
+        painter.Paint();
+        view.grab();
+        auto* y = qobject_cast<QValueAxis*>(view.chart()->axes(Qt::Vertical).value(0));
+        ASSERT_NE(y, nullptr);
+        const double length = view.chart()->plotArea().height();
+        ASSERT_GT(length, 100.0);
+        TickWatch watch(*y);
+        meter.measured = 0;
+        for (int step = 0; step < 2; ++step) {
+            if ((step == 0) == c.rangeFirst)
+                model.SetAxisRange(ChartAxis::Y, c.to.min, c.to.max);
+            else
+                model.SetAxisSpacing(ChartAxis::Y, c.to.spacing);
+            painter.Paint();
+            view.grab();
+        }
+        EXPECT_LE(watch.most, length);
+        // Ten factors of the spacing at most, each with no more labels than have room.
+        EXPECT_LE(meter.measured, 2 * 10 * static_cast<int>(length / 9.0)) << meter.measured;
+        // The thousands' readings numbered on their own spacing or a multiple of it.
+        EXPECT_EQ(y->min(), c.to.min);
+        EXPECT_EQ(y->max(), c.to.max);
+        EXPECT_EQ(std::fmod(y->tickInterval(), c.to.spacing.LabelSpacing), 0.0) << y->tickInterval();
+        EXPECT_LE((c.to.max - c.to.min) / y->tickInterval(), 20.0) << y->tickInterval();
+        // A paint with nothing new measures no label again.
+        const int measured = meter.measured;
+        painter.Paint();
+        EXPECT_EQ(meter.measured, measured);
+    }
 }
 
 }  // namespace

@@ -92,6 +92,32 @@ TEST(ProtocolGraphView, AResizeDrawsTheGraphAgainAtTheNewSize) {
     EXPECT_FALSE(empty.PrintGraph(writer));
 }
 
+// Run-Time Central refreshes its graph at every change of its own (a status text, a
+// button): the traces are given their points again only when the graph changed, and a
+// new run of as many samples as the last still shows its own.
+TEST(RealTimeGraphView, ARefreshWithNothingNewLeavesTheTracesAlone) {
+    double clock = 10.0;
+    RealTimeGraphModel model([&clock] { return clock; });
+    model.StartGraphRT(0);
+    RealTimeGraphView view(model, 0);
+    model.Changed = [&view](std::int16_t) { view.Refresh(); };
+    int replaced = 0;
+    QObject::connect(&view.trace1(), &QXYSeries::pointsReplaced, [&replaced] { ++replaced; });
+    for (int s = 1; s <= 10; ++s) {
+        model.UpdateGraphRT(50.0 + s, 50.0 + s, 10.0 + s / 60.0, 0);
+        for (int other = 0; other < 5; ++other) view.Refresh();
+    }
+    EXPECT_EQ(replaced, 10);
+    ASSERT_EQ(view.trace1().count(), 10);
+
+    clock = 20.0;
+    model.StartGraphRT(0);
+    for (int s = 1; s <= 10; ++s) model.UpdateGraphRT(90.0, 90.0, 20.0 + s / 60.0, 0);
+    view.Refresh();
+    ASSERT_EQ(view.trace1().count(), 10);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(view.trace1().at(i).y(), 90.0) << i;
+}
+
 TEST(RealTimeGraphView, ShowsBothTracesAndScrollsWithTheRun) {
     double clock = 300.0;
     RealTimeGraphModel model([&clock] { return clock; });

@@ -10,7 +10,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTest>
+
+#include <string>
 
 namespace {
 
@@ -26,6 +30,16 @@ common::DiagnosticsLog::Options Options(const platform::testing::TempFolder& fol
     };
     return o;
 }
+
+// Counts the lines the list lays out (each layout asks every line's size).
+class SizeCounter : public QStyledItemDelegate {
+public:
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        ++asked;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    mutable int asked = 0;
+};
 
 }  // namespace
 
@@ -83,4 +97,49 @@ TEST(DiagnosticsManagerView, MenuFollowsTheFlags) {
     EXPECT_FALSE(common::DADiagnostics().WellFactor);
     EXPECT_FALSE(view.daActions[7]->isChecked());
     common::DADiagnostics() = {};
+}
+
+// A run adds a line every few seconds while the window is hidden: the hidden list takes
+// each line without laying out all the others again, and shows the latest line, selected
+// and scrolled into view, once the window opens.
+TEST(DiagnosticsManagerView, AHiddenWindowTakesLinesWithoutLayingOutTheListEachTime) {
+    TestApp();
+    platform::ScopedRecordingUi ui;
+    platform::testing::TempFolder folder;
+    platform::FakeClock clock;
+    common::frmDiagnosticsMngr form(Options(folder, clock));
+    form.Form_Load();
+    frmDiagnosticsMngrView view(form);
+    const auto show = [&](bool shown) {
+        form.setVisible(shown);
+        view.refresh();
+        ASSERT_EQ(view.isVisible(), shown);
+    };
+    // Opened while lines came, scrolled back to the first, then closed.
+    show(true);
+    for (int i = 1; i <= 50; ++i) form.log().AddString("Block at " + std::to_string(i));
+    view.lbDiagsDisplay->scrollToTop();
+    show(false);
+    SizeCounter sizes;
+    view.lbDiagsDisplay->setItemDelegate(&sizes);
+    const int before = view.lbDiagsDisplay->count();
+    ASSERT_EQ(view.lbDiagsDisplay->verticalScrollBar()->value(), 0);
+    constexpr int kLines = 300;
+    for (int i = 1; i <= kLines; ++i) form.log().AddString("Elapsed run time " + std::to_string(i));
+    ASSERT_EQ(view.lbDiagsDisplay->count(), before + kLines);
+    EXPECT_EQ(view.lbDiagsDisplay->currentRow(), before + kLines - 1);
+    // Laid out once per line, the list would ask some 45,000 sizes.
+    EXPECT_LT(sizes.asked, 2 * (before + kLines)) << sizes.asked;
+
+    show(true);
+    QListWidgetItem* last = view.lbDiagsDisplay->item(before + kLines - 1);
+    EXPECT_EQ(last->text(), "Elapsed run time 300");
+    EXPECT_TRUE(last->isSelected());
+    // Scrolled down to it: the list's end in view.
+    const QScrollBar* scroll = view.lbDiagsDisplay->verticalScrollBar();
+    EXPECT_GT(scroll->maximum(), 0);
+    EXPECT_EQ(scroll->value(), scroll->maximum());
+    EXPECT_TRUE(
+        view.lbDiagsDisplay->viewport()->rect().intersects(view.lbDiagsDisplay->visualItemRect(last)));
+    view.lbDiagsDisplay->setItemDelegate(nullptr);
 }
