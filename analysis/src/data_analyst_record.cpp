@@ -2,6 +2,7 @@
 #include "analysis/data_analyst.h"
 #include "analysis/user_settings.h"
 
+#include "common/checked_index.h"
 #include "common/diagnostics.h"
 #include "common/failure.h"
 #include "common/platform_info.h"
@@ -21,11 +22,7 @@ using opticaldata::ODDocRec;
 
 namespace {
 
-template <class T>
-const T& At(const std::vector<T>& list, std::int64_t i) {
-    if (i < 0 || static_cast<std::uint64_t>(i) >= list.size()) throw std::out_of_range("subscript");
-    return list[static_cast<std::size_t>(i)];
-}
+using common::detail::At;
 
 // A list's upper index kept in 16 bits, as the callers' lists are dimensioned.
 std::int16_t UpperIndex16(std::int64_t count) {

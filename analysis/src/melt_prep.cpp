@@ -2,6 +2,7 @@
 // from the next set to analyse; and the melt-derived correction of the PCR data.
 #include "analysis/melt_prep.h"
 
+#include "common/checked_index.h"
 #include "common/diagnostics_log.h"
 #include "common/failure.h"
 #include "common/frmDiagnosticsMngr.h"
@@ -32,17 +33,7 @@ MeltWellData Well(MeltPipeline& pipeline, std::int32_t dcs, std::int16_t positio
     return data;
 }
 
-template <class T>
-T& At(std::vector<T>& list, std::int64_t i) {
-    if (i < 0 || static_cast<std::uint64_t>(i) >= list.size()) throw std::out_of_range("subscript");
-    return list[static_cast<std::size_t>(i)];
-}
-
-template <class T>
-const T& At(std::span<T> list, std::int64_t i) {
-    if (i < 0 || static_cast<std::uint64_t>(i) >= list.size()) throw std::out_of_range("subscript");
-    return list[static_cast<std::size_t>(i)];
-}
+using common::detail::At;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "analysis/data_analyst.h"
 #include "analysis/line_fit.h"
 #include "analysis/std_curve.h"
+#include "common/checked_index.h"
 #include "common/failure.h"
 #include "platesetup/ps_codes.h"
 #include "platform/vbnum.h"
@@ -36,11 +37,7 @@ std::int32_t SortedReplicates(std::vector<ReplicateOrderRec>& order, const std::
     return 0;
 }
 
-template <class Point>
-const Point& At(const std::vector<Point>& points, std::int16_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= points.size()) throw std::out_of_range("subscript");
-    return points[static_cast<std::size_t>(index)];
-}
+using common::detail::At;
 
 template <class Point>
 std::int32_t LoadReplicates(std::vector<double>& quantities, std::vector<double>& cts,

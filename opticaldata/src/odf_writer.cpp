@@ -1,3 +1,4 @@
+#include "common/checked_index.h"
 #include "common/failure.h"
 #include "common/raisers.h"
 #include "odf_codec.h"
@@ -14,11 +15,7 @@ using namespace odf;
 
 namespace {
 
-template <class T>
-const T& At(const std::vector<T>& list, std::int64_t i) {
-    if (i < 0 || static_cast<std::uint64_t>(i) >= list.size()) throw std::out_of_range("subscript");
-    return list[static_cast<std::size_t>(i)];
-}
+using common::detail::At;
 
 // The well table and its samples; the file position of a well's first sample is
 // where that sample will stand in the file, 0 for a well without samples.
