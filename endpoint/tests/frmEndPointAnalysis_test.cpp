@@ -125,6 +125,21 @@ TEST_F(EndPointWindowTest, NewDataFillTheSheetWithDefaults) {
     EXPECT_FALSE(window.m_picEPAReports.PictureEnabled());
 }
 
+// Negative controls that sit a little below zero after the background is taken off
+// read "0", never "-0", on the page and in the sheet; a true negative keeps its sign.
+TEST_F(EndPointWindowTest, ValuesAroundZeroReadZeroWithoutASign) {
+    Open({{0, kPos, 1000.0, "P1"},
+          {1, kPos, 1200.0, "P2"},
+          {2, kNeg, -0.2, "N1"},
+          {3, kNeg, -0.4, "N2"},
+          {4, kUnk, -0.7, "U1"}});
+    EXPECT_EQ(window.lblEPANegControlsAvgRFUValue, "0");
+    EXPECT_EQ(Cell(epcol::kEndRFUs, 3), "0");
+    EXPECT_EQ(Cell(epcol::kEndRFUs, 4), "0");
+    EXPECT_EQ(Cell(epcol::kEndRFUs, 5), "-1");
+    EXPECT_EQ(window.lblMinRFUvalue, "-1");
+}
+
 // The defaults of a new file take 10 % of the range of its own data, under the
 // method it is shown with, not under the one another analysis left.
 TEST_F(EndPointWindowTest, ANewFilesToleranceIsAShareOfItsOwnRange) {
