@@ -3,7 +3,9 @@
 #include "kessrin/kessrin_testing.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "ini_files.h"
@@ -31,16 +33,17 @@ std::int32_t RowCount(std::int32_t count) {
     return std::max<std::int32_t>(count, 0);
 }
 
-std::int32_t g_readingWaitMs = kReadingWaitMs;
-
 }  // namespace
 
 std::int32_t ReadingWaitMs() {
-    return g_readingWaitMs;
-}
-
-void SetReadingWaitMs(std::int32_t ms) {
-    g_readingWaitMs = ms < 0 ? kReadingWaitMs : ms;
+    // Read at each reading: a test shortens the wait for one program's run at a time.
+    const char* text = std::getenv(KESSRIN_READING_WAIT_VARIABLE);
+    if (text == nullptr || *text == '\0') return kReadingWaitMs;
+    char* end = nullptr;
+    errno = 0;
+    const long ms = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || ms < 0 || ms > kReadingWaitMs) return kReadingWaitMs;
+    return static_cast<std::int32_t>(ms);
 }
 
 CameraEmulator::CameraEmulator(RunTimeExec* command, TCDDoc* document, platform::Clock* clock,
@@ -345,7 +348,3 @@ void CameraEmulator::DyeTwoRule(Values& v) const {
 }
 
 }  // namespace kessrin
-
-extern "C" KESSRIN_API void KessrinTestSetReadingWait(int32_t ms) {
-    kessrin::SetReadingWaitMs(ms);
-}

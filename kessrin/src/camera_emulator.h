@@ -25,9 +25,9 @@ inline constexpr std::int32_t kEmulationMode = 3;
 inline constexpr int kFilterPairSlots = 4;
 inline constexpr std::int32_t kReadingWaitMs = 500;
 
-// The wait after each reading now in force (kReadingWaitMs unless a test set another).
+// The wait after each reading now in force: kReadingWaitMs, or a shorter one that a
+// test asked for in the environment (kessrin_testing.h).
 std::int32_t ReadingWaitMs();
-void SetReadingWaitMs(std::int32_t ms);
 
 // One registered filter pair; slot k stands for dye layer index k.
 struct EmulatedFilterPair {
