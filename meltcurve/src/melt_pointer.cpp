@@ -4,6 +4,7 @@
 // the chart's own zoom.
 #include "analysis/melt_curve.h"
 #include "charts/chart_pick.h"
+#include "charts/tick_spacing.h"
 #include "common/checked_index.h"
 #include "common/failure.h"
 #include "common/timed_message.h"
@@ -334,7 +335,7 @@ void frmDDMeltCurve::oc2dMeltCurve_ZoomAxisModify(double xMin, double xMax, doub
             m_bZoomed = kTrue;
             m_bLogZoomBack = 0;
             scale = {scale.YAxisLog, xMin, xMax, yMin, yMax};
-            analysis::modDDMeltCurve::DetermineTickSpacingMC(mc ? m_TickSpacingMC : m_TickSpacingMP, scale);
+            charts::modZoomUtils::DetermineTickSpacingMC(mc ? m_TickSpacingMC : m_TickSpacingMP, scale);
             UpdateChartScale();
             UpdateChartTickSpacing();
         } else {

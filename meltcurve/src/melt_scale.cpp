@@ -6,6 +6,7 @@
 #include "analysis/melt_curve.h"
 #include "charts/axes_range_dialog.h"
 #include "charts/plot_scale.h"
+#include "charts/tick_spacing.h"
 #include "common/failure.h"
 
 namespace meltcurve {
@@ -74,7 +75,8 @@ void frmDDMeltCurve::rescaleChart() {
     if (s.autoRange == RangeOf(s.scale)) {
         s.tick = s.autoTick;
     } else {
-        analysis::modDDMeltCurve::DetermineTickSpacingMC(s.tick, s.scale);
+        // A zoomed view: its spans are fractional, which the full view's routine truncates.
+        charts::modZoomUtils::DetermineTickSpacingMC(s.tick, s.scale);
     }
     UpdateChartScale();
     UpdateChartTickSpacing();
