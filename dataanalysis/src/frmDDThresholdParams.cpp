@@ -6,6 +6,7 @@
 #include "common/failure.h"
 #include "common/fault_services.h"
 #include "common/picture_keys.h"
+#include "common/scope_guard.h"
 #include "common/table_hop.h"
 #include "dataanalysis/frmData.h"
 #include "dataanalysis/opd_utils.h"
@@ -174,6 +175,19 @@ void frmDDThresholdParams::designGrids() {
 
 void frmDDThresholdParams::ensureLoaded() {
     if (!loaded_) Form_Load();
+}
+
+const platform::SpreadModel& frmDDThresholdParams::settingsForReading() {
+    ensureLoaded();
+    // A close discarded the grid, which the status bars read as the settings in force:
+    // it is filled again as the window's openers fill it.
+    if (m_bReloadRequired && !refilling_ && (hasPCR() || hasMelt())) {
+        refilling_ = true;
+        common::ScopeExit done([this] { refilling_ = false; });
+        InitializeParamsForm(true);
+        RestoreFileInfoToForm();
+    }
+    return vaSpreadDAParams;
 }
 
 bool frmDDThresholdParams::hasPCR() const {
@@ -614,7 +628,15 @@ void frmDDThresholdParams::SetAutoCalcParam() {
 }
 
 std::string frmDDThresholdParams::SettingsGridText(std::int32_t column) {
-    return vaSpreadDAParams.Text(column, 1);
+    return settingsForReading().Text(column, 1);
+}
+
+std::string frmDDThresholdParams::SettingsCellText(std::int32_t row, std::int32_t column) {
+    return settingsForReading().Text(column, row);
+}
+
+std::int32_t frmDDThresholdParams::SettingsActiveRow() {
+    return settingsForReading().ActiveRow();
 }
 
 void frmDDThresholdParams::SetSettingsCell(std::int32_t column, bool value) {
@@ -660,10 +682,11 @@ void frmDDThresholdParams::ResetMeltSettings(const std::string& positiveThreshol
 
 std::string frmDDThresholdParams::MeltFilterStatusText() {
     const std::string fluor = coordinator_.GetDAFluorName();
-    for (int r = 1; r <= vaSpreadDAParams.DataRowCnt(); ++r) {
-        if (vaSpreadDAParams.Text(col::kFluorophore, r) != fluor) continue;
-        std::string text = "Filter: " + vaSpreadDAParams.Text(col::kMeltFiltering, r);
-        if (vaSpreadDAParams.Text(col::kMeltGlobalFiltering, r) == "YES") text += " Global";
+    const platform::SpreadModel& grid = settingsForReading();
+    for (int r = 1; r <= grid.DataRowCnt(); ++r) {
+        if (grid.Text(col::kFluorophore, r) != fluor) continue;
+        std::string text = "Filter: " + grid.Text(col::kMeltFiltering, r);
+        if (grid.Text(col::kMeltGlobalFiltering, r) == "YES") text += " Global";
         return text;
     }
     return {};

@@ -98,9 +98,9 @@ class EndPointSettingsTexts final : public endpoint::AnalysisSettingsTexts {
 public:
     explicit EndPointSettingsTexts(dataanalysis::frmDDThresholdParams& window) : window_(window) {}
     std::string SettingsCellText(std::int32_t row, std::int32_t column) override {
-        return window_.vaSpreadDAParams.Text(column, row);
+        return window_.SettingsCellText(row, column);
     }
-    std::int32_t SettingsCurrentRow() override { return window_.vaSpreadDAParams.ActiveRow(); }
+    std::int32_t SettingsCurrentRow() override { return window_.SettingsActiveRow(); }
 
 private:
     dataanalysis::frmDDThresholdParams& window_;

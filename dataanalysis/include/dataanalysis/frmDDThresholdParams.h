@@ -180,6 +180,9 @@ public:
     void UpdateMPParamsVAS();
     // The melt-filter text the melt window's status bar shows ("Filter: " ...).
     std::string MeltFilterStatusText();
+    // A cell of the settings grid and its active row, as the end-point status bar reads them.
+    std::string SettingsCellText(std::int32_t row, std::int32_t column);
+    std::int32_t SettingsActiveRow();
 
     // The View/Save Data page's settings button: the window opened on its modified-wells page.
     void ShowFromViewSaveData();
@@ -224,6 +227,8 @@ public:
 
 private:
     void ensureLoaded();
+    // The settings grid for a reader: loaded, and filled again after a close.
+    const platform::SpreadModel& settingsForReading();
     void designGrids();
     void setOption(SettingsOption& option);
     void selectSettingsPage(bool melt);
@@ -244,6 +249,7 @@ private:
     ThresholdParamsHost* host_ = &noHost_;
     const common::PictureImageList* images_ = nullptr;
     bool loaded_ = false;
+    bool refilling_ = false;
 
     // The window's variables: they outlive its controls.
     bool m_bAutoSave = false;
