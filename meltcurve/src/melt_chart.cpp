@@ -250,6 +250,10 @@ std::int32_t frmDDMeltCurve::UpdateChartMC(std::int16_t head, std::int16_t serie
                         DisplayChartMP();
                         UpdatePeakIdDisplayGrid();
                     }
+                } else if (data_->AnalysisActive() && m_MeltCurveDisplay.bMPDisplayable != 0) {
+                    // A re-analysis from another page rebuilt the peaks and dropped the
+                    // pending edits with the control flags: the grid shows what is kept.
+                    UpdatePeakIdDisplayGrid();
                 }
             }
         }
