@@ -180,8 +180,9 @@ void frmDDThresholdParams::ensureLoaded() {
 const platform::SpreadModel& frmDDThresholdParams::settingsForReading() {
     ensureLoaded();
     // A close discarded the grid, which the status bars read as the settings in force:
-    // it is filled again as the window's openers fill it.
-    if (m_bReloadRequired && !refilling_ && (hasPCR() || hasMelt())) {
+    // it is filled again as the window's openers fill it (a run fills it itself).
+    if (m_bReloadRequired && !refilling_ && (hasPCR() || hasMelt()) &&
+        !common::RunServices().IsProtocolRunning(kHead)) {
         refilling_ = true;
         common::ScopeExit done([this] { refilling_ = false; });
         InitializeParamsForm(true);

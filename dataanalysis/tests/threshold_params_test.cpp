@@ -45,6 +45,30 @@ TEST_F(SettingsWindow, HidingKeepsTheStoreAndClosingReturnsItToTheDesign) {
     EXPECT_EQ(boxes.log, (std::vector<std::string>{"amp 0 sync", "melt 0 sync"}));
 }
 
+// The status bars read the grid after a close as the window's openers would fill it
+// again; without data there is nothing to fill it from.
+TEST_F(SettingsWindow, AReadAfterAClosingFillsTheGridAgainFromTheData) {
+    struct Case {
+        std::int32_t pcrData;
+        std::string multiplier;
+        bool reloadAfter;
+    };
+    for (const Case& c : {Case{40, "7", false}, Case{0, "", true}}) {
+        SCOPED_TRACE(c.pcrData);
+        amp.analyst.Record().QCDataCount = c.pcrData;
+        Stored().TCC.Multiplier = 7;
+        window.SetSettingsText(col::kMultiplier, "7");
+        window.ShowSettingsWindow();
+        window.Form_QueryUnload();
+        window.Form_Unload();
+        ASSERT_EQ(Cell(col::kMultiplier), "");
+        EXPECT_EQ(window.SettingsGridText(col::kMultiplier), c.multiplier);
+        EXPECT_EQ(window.SettingsCellText(1, col::kMultiplier), c.multiplier);
+        EXPECT_EQ(window.GetReloadStatus(), c.reloadAfter);
+        EXPECT_FALSE(window.Visible);
+    }
+}
+
 TEST_F(SettingsWindow, ClosingFromTheProgramUnticksTheBoxesByTheirClickHandling) {
     amp.analyst.Record().MCDataCount = 3;
     window.ShowSettingsWindow();
