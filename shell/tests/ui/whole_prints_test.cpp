@@ -1,0 +1,249 @@
+// Printouts of a full plate as a user reads them, in the assembled program on a
+// machine without a printer: a sheet wider than a page goes over as many pages as it
+// needs at readable type, with its captions on every page; a printed window shows its
+// grids as the window does; the Summarized Results report holds the whole plate.
+#include "ShellProgram.h"
+#include "analysis_program.h"
+#include "chart_group_view.h"
+#include "frmDDMeltCurveView.h"
+#include "frmDDPCRAmpCycleView.h"
+#include "print_dialog_answer.h"
+#include "printed_pdf.h"
+#include "printing_program.h"
+#include "program_home.h"
+#include "quantification_run.h"
+#include "spread_view.h"
+
+#include "dataanalysis/frmData.h"
+#include "meltcurve/frmDDMeltCurve.h"
+#include "platform/paths.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QtCharts/QChartView>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+// Named: the test files are compiled together.
+namespace whole_prints {
+
+using shell::NavModule;
+using shell::testing::AnswerPrintDialog;
+using shell::testing::PdfWord;
+using shell::testing::PdfWords;
+using shell::testing::PrintDialogAnswer;
+using shell::testing::WhenModal;
+
+// The smallest type a reader reads without a glass, in points (a word's box is a
+// little taller than its type).
+constexpr double kReadable = 7.0;
+
+// The item `text` of the pop-up menu that the next event loop shows, chosen.
+void ChooseInNextMenu(const QString& text) {
+    QTimer::singleShot(0, [text] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << text.toStdString();
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == text) chosen = action;
+        menu->close();
+        ASSERT_NE(chosen, nullptr) << "no menu item " << text.toStdString();
+        ASSERT_TRUE(chosen->isEnabled()) << text.toStdString();
+        chosen->trigger();
+    });
+}
+
+// A sheet's captions as its view shows them.
+QStringList Captions(const QTableView& sheet, Qt::Orientation orientation) {
+    QStringList captions;
+    const QAbstractItemModel* model = sheet.model();
+    const int count = orientation == Qt::Horizontal ? model->columnCount() : model->rowCount();
+    for (int i = 0; i < count; ++i) {
+        if (orientation == Qt::Horizontal ? sheet.isColumnHidden(i) : sheet.isRowHidden(i)) continue;
+        captions << model->headerData(i, orientation).toString().simplified();
+    }
+    return captions;
+}
+
+bool SameLine(const PdfWord& a, const PdfWord& b) {
+    return std::abs(a.box.center().y() - b.box.center().y()) < std::min(a.box.height(), b.box.height()) / 2;
+}
+
+// A printed sheet read page by page: readable type, every column caption on some
+// page, and on every page the column captions over the rows, each value under a
+// caption of its page and on a line that starts with its row caption.
+void ExpectSheetReadOnEveryPage(const QString& pdf, const QStringList& columns, const QStringList& rows) {
+    const std::vector<PdfWord> words = PdfWords(pdf);
+    ASSERT_FALSE(words.empty()) << pdf.toStdString();
+    std::set<QString> captionWords;
+    for (const QString& caption : columns)
+        for (const QString& word : caption.split(' ', Qt::SkipEmptyParts)) captionWords.insert(word);
+    const std::set<QString> rowSet(rows.begin(), rows.end());
+    std::set<QString> captionsSeen;
+    int pages = 0;
+    std::map<int, const PdfWord*> smallest;  // page -> its smallest word
+    for (const PdfWord& w : words) {
+        pages = std::max(pages, w.page);
+        const PdfWord*& least = smallest[w.page];
+        if (!least || w.box.height() < least->box.height()) least = &w;
+    }
+    for (const auto& [page, w] : smallest)
+        EXPECT_GE(w->box.height(), kReadable) << "page " << page << ": \"" << w->text.toStdString()
+                                              << "\" is " << w->box.height() << " pt high";
+    for (int page = 1; page <= pages; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        // The page's words line by line, top down, each line left to right.
+        std::vector<std::vector<const PdfWord*>> lines;
+        for (const PdfWord& w : words) {
+            if (w.page != page) continue;
+            auto line = std::find_if(lines.begin(), lines.end(),
+                                     [&](const auto& l) { return SameLine(*l.front(), w); });
+            if (line == lines.end())
+                lines.push_back({&w});
+            else
+                line->push_back(&w);
+        }
+        std::sort(lines.begin(), lines.end(),
+                  [](const auto& a, const auto& b) { return a.front()->box.top() < b.front()->box.top(); });
+        for (auto& line : lines)
+            std::sort(line.begin(), line.end(),
+                      [](const PdfWord* a, const PdfWord* b) { return a->box.left() < b->box.left(); });
+        // The caption line comes first, then the rows.
+        const auto captionLine = std::find_if(lines.begin(), lines.end(), [&](const auto& line) {
+            return std::any_of(line.begin(), line.end(),
+                               [&](const PdfWord* w) { return captionWords.count(w->text) > 0; });
+        });
+        ASSERT_NE(captionLine, lines.end()) << "no column captions on the page";
+        const auto firstRow = std::find_if(captionLine + 1, lines.end(), [&](const auto& line) {
+            return rowSet.count(line.front()->text) > 0;
+        });
+        ASSERT_NE(firstRow, lines.end()) << "no row captions on the page";
+        std::vector<const PdfWord*> captions;
+        for (auto line = captionLine; line != firstRow; ++line)
+            for (const PdfWord* w : *line)
+                if (captionWords.count(w->text)) {
+                    captions.push_back(w);
+                    captionsSeen.insert(w->text);
+                }
+        for (auto line = firstRow; line != lines.end(); ++line) {
+            EXPECT_TRUE(rowSet.count(line->front()->text))
+                << "a line starts with \"" << line->front()->text.toStdString()
+                << "\", not with its row caption";
+            for (std::size_t i = 1; i < line->size(); ++i) {
+                const PdfWord& value = *(*line)[i];
+                const bool headed = std::any_of(captions.begin(), captions.end(), [&](const PdfWord* c) {
+                    return c->box.right() > value.box.left() - 2 && c->box.left() < value.box.right() + 2;
+                });
+                EXPECT_TRUE(headed) << "\"" << value.text.toStdString()
+                                    << "\" has no column caption above it";
+            }
+        }
+    }
+    for (const QString& word : captionWords)
+        EXPECT_TRUE(captionsSeen.count(word)) << "caption " << word.toStdString() << " is printed nowhere";
+}
+
+class WholePrintsTest : public shell::testing::PrintingProgramTest {
+protected:
+    template <class View>
+    View* Find() {
+        for (QWidget* widget : program->MainView().findChildren<QWidget*>())
+            if (auto* view = dynamic_cast<View*>(widget)) return view;
+        return nullptr;
+    }
+    // A whole plate of 40 cycles and a melt stage, opened for analysis.
+    void OpenFullPlate() {
+        shell::testing::WriteQuantificationRun(
+            platform::paths::Join(platform::paths::UserFolder(), "plate.odm"),
+            {.meltReadings = shell::testing::kMeltReadings,
+             .runTimeStamp = 1'700'000'000,
+             .cycles = 40,
+             .wells = 96});
+        shell::testing::OpenThroughTheLibrary(*program, "plate.odm");
+        ASSERT_EQ(Shown(), "");
+        ui.ui.barLines.clear();
+    }
+    // The PDF that `print` writes under the name its dialog proposes.
+    QString Printed(const std::function<void()>& print) {
+        auto answer = std::make_shared<PrintDialogAnswer>();
+        AnswerPrintDialog({}, answer);
+        print();
+        EXPECT_TRUE(answer->shown) << "no print dialog\n" << Shown();
+        EXPECT_TRUE(answer->refusal.isEmpty()) << answer->refusal.toStdString();
+        EXPECT_EQ(Shown(), "");
+        return answer->offered;
+    }
+    static std::function<void()> ChartMenu(QWidget* area, const QString& item) {
+        return [area, item] {
+            ChooseInNextMenu(item);
+            QTest::mouseClick(area, Qt::RightButton, {}, area->rect().center());
+        };
+    }
+};
+
+TEST_F(WholePrintsTest, PrintDataGoesOverPagesAtReadableTypeWithItsCaptionsOnEach) {
+    OpenFullPlate();
+    if (HasFatalFailure()) return;
+    auto* ampView = Find<amplification::ui::frmDDPCRAmpCycleView>();
+    auto* meltView = Find<meltcurve::ui::frmDDMeltCurveView>();
+    ASSERT_TRUE(ampView && meltView);
+    QWidget* ampArea = ampView->Chart()->viewport();
+    QWidget* meltArea = meltView->ChartView()->viewport();
+
+    const std::function<QTableView*()> meltSheet = [&]() -> QTableView* {
+        for (auto* grid : meltView->findChildren<platform::qt::SpreadView*>())
+            if (&grid->spreadModel()->sheet() == &program->App().MeltCurveWindow().vaspreadDD) return grid;
+        return nullptr;
+    };
+    struct Sheet {
+        const char* what;
+        std::function<void()> go;
+        std::function<QTableView*()> sheet;
+        std::function<void()> print;
+    } sheets[] = {
+        {"amplification Print Data",
+         [&] {
+             ShowDataTab(dataanalysis::kTabQuantification);
+             if (!In<QTableView>("frmData", "vaspreadDD")->isVisible()) ChartMenu(ampArea, "&Display Data")();
+         },
+         [&] { return In<QTableView>("frmData", "vaspreadDD"); }, ChartMenu(ampArea, "&Print Data")},
+        {"melt Print Data",
+         [&] {
+             ShowDataTab(dataanalysis::kTabMeltCurve);
+             if (!meltSheet() || !meltSheet()->isVisible()) ChartMenu(meltArea, "&Display Data")();
+         },
+         meltSheet, ChartMenu(meltArea, "&Print Data")},
+    };
+    for (const Sheet& s : sheets) {
+        SCOPED_TRACE(s.what);
+        s.go();
+        if (HasFatalFailure()) return;
+        QTableView* sheet = s.sheet();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(sheet->isVisible());
+        const QStringList columns = Captions(*sheet, Qt::Horizontal);
+        const QStringList rows = Captions(*sheet, Qt::Vertical);
+        ASSERT_GE(columns.size(), 12);
+        const QString pdf = Printed(s.print);
+        shell::testing::ExpectPdfHolds(pdf, {columns.front(), columns.back()});
+        ExpectSheetReadOnEveryPage(pdf, columns, rows);
+    }
+}
+
+}  // namespace whole_prints
