@@ -22,12 +22,14 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTransform>
 #include <QtCharts/QChartView>
 
 #include <algorithm>
@@ -159,6 +161,61 @@ void ExpectSheetReadOnEveryPage(const QString& pdf, const QStringList& columns, 
         EXPECT_TRUE(captionsSeen.count(word)) << "caption " << word.toStdString() << " is printed nowhere";
 }
 
+// Where a printed window's pixels stand on its page: the window fitted to the
+// printable part of a PDF page of `page` points, from its top left.
+QTransform WindowOnPage(const QWidget& window, QSizeF page) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const bool across = page.width() > page.height();
+    printer.setPageSize(QPageSize(across ? page.transposed() : page, QPageSize::Point));
+    printer.setPageOrientation(across ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const QRectF paint = printer.pageLayout().paintRectPoints();
+    const double scale = std::min(paint.width() / window.width(), paint.height() / window.height());
+    return QTransform::fromTranslate(paint.left(), paint.top()).scale(scale, scale);
+}
+
+// The printed window keeps every text inside the window, and every text of a grid
+// inside the part of the grid that shows cells and captions: none past its edge or
+// under its scroll bars.
+void ExpectGridsKeepTheirTexts(const QString& pdf, QWidget& window) {
+    const std::vector<PdfWord> words = PdfWords(pdf);
+    ASSERT_FALSE(words.empty()) << pdf.toStdString();
+    shell::testing::ExpectPdfHolds(pdf, {words.front().text});  // and kept for a look
+    for (const PdfWord& w : words) ASSERT_EQ(w.page, 1) << "the window goes on one page";
+    const QTransform toPage = WindowOnPage(window, words.front().pageSize);
+    auto onPage = [&](const QWidget& part) {
+        return toPage.mapRect(QRectF(QRect(part.mapTo(&window, QPoint(0, 0)), part.size())));
+    };
+    const QRectF windowBox = onPage(window).adjusted(-0.5, -0.5, 0.5, 0.5);
+    for (const PdfWord& w : words)
+        EXPECT_TRUE(windowBox.contains(w.box))
+            << "\"" << w.text.toStdString() << "\" lies outside the window";
+    int grids = 0;
+    for (QTableView* grid : window.findChildren<QTableView*>()) {
+        if (!grid->isVisible() || grid->model()->rowCount() == 0) continue;
+        ++grids;
+        SCOPED_TRACE(grid->objectName().toStdString());
+        const QRectF box = onPage(*grid);
+        // Where the grid shows its cells and captions.
+        std::vector<QRectF> texts{onPage(*grid->viewport())};
+        for (const QHeaderView* header : {grid->horizontalHeader(), grid->verticalHeader()})
+            if (header->isVisible()) texts.push_back(onPage(*header));
+        int inside = 0;
+        for (const PdfWord& w : words) {
+            if (!w.box.intersects(box)) continue;
+            const bool kept = std::any_of(texts.begin(), texts.end(), [&](const QRectF& r) {
+                return r.adjusted(-0.5, -0.5, 0.5, 0.5).contains(w.box);
+            });
+            EXPECT_TRUE(kept) << "\"" << w.text.toStdString() << "\" runs out of the grid's cells "
+                              << w.box.left() << " " << w.box.top() << " " << w.box.right() << " "
+                              << w.box.bottom();
+            ++inside;
+        }
+        EXPECT_GT(inside, 0) << "the grid's texts are printed as text";
+    }
+    EXPECT_GT(grids, 0);
+}
+
 class WholePrintsTest : public shell::testing::PrintingProgramTest {
 protected:
     template <class View>
@@ -243,6 +300,45 @@ TEST_F(WholePrintsTest, PrintDataGoesOverPagesAtReadableTypeWithItsCaptionsOnEac
         const QString pdf = Printed(s.print);
         shell::testing::ExpectPdfHolds(pdf, {columns.front(), columns.back()});
         ExpectSheetReadOnEveryPage(pdf, columns, rows);
+    }
+}
+
+TEST_F(WholePrintsTest, PrintFormShowsEachGridOnlyWhereTheWindowShowsIt) {
+    OpenFullPlate();
+    if (HasFatalFailure()) return;
+    auto* ampView = Find<amplification::ui::frmDDPCRAmpCycleView>();
+    auto* meltView = Find<meltcurve::ui::frmDDMeltCurveView>();
+    ASSERT_TRUE(ampView && meltView);
+    QWidget* ampArea = ampView->Chart()->viewport();
+    QWidget* meltArea = meltView->ChartView()->viewport();
+    auto* ampData = In<QTableView>("frmData", "vaspreadDD");
+    ASSERT_NE(ampData, nullptr);
+    QTableView* meltData = nullptr;
+    for (auto* grid : meltView->findChildren<platform::qt::SpreadView*>())
+        if (&grid->spreadModel()->sheet() == &program->App().MeltCurveWindow().vaspreadDD) meltData = grid;
+    ASSERT_NE(meltData, nullptr);
+
+    struct Form {
+        const char* what;
+        QWidget* window;
+        int tab;
+        QWidget* area;
+        QTableView* data;  // the data grid
+        bool dataShown;
+    } forms[] = {
+        {"amplification, threshold cycles", ampView, dataanalysis::kTabQuantification, ampArea, ampData,
+         false},
+        {"amplification, data shown", ampView, dataanalysis::kTabQuantification, ampArea, ampData, true},
+        {"melt, data shown", meltView, dataanalysis::kTabMeltCurve, meltArea, meltData, true},
+    };
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.what);
+        ShowDataTab(f.tab);
+        if (HasFatalFailure()) return;
+        if (f.data->isVisible() != f.dataShown) ChartMenu(f.area, "&Display Data")();
+        ASSERT_EQ(f.data->isVisible(), f.dataShown);
+        const QString pdf = Printed(ChartMenu(f.area, "Print &Form"));
+        ExpectGridsKeepTheirTexts(pdf, *f.window);
     }
 }
 
