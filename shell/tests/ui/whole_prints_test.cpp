@@ -36,6 +36,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -339,6 +340,118 @@ TEST_F(WholePrintsTest, PrintFormShowsEachGridOnlyWhereTheWindowShowsIt) {
         ASSERT_EQ(f.data->isVisible(), f.dataShown);
         const QString pdf = Printed(ChartMenu(f.area, "Print &Form"));
         ExpectGridsKeepTheirTexts(pdf, *f.window);
+    }
+}
+
+TEST_F(WholePrintsTest, SummarizedResultsHoldTheWholePlateAtReadableType) {
+    OpenFullPlate();
+    if (HasFatalFailure()) return;
+    ShowDataTab(dataanalysis::kTabViewSaveData);
+    if (HasFatalFailure()) return;
+    auto* sheet = In<QTableView>("frmData", "vaSpreadDAQuantitiesIDs");
+    auto* page = In<QWidget>("frmData", "fraDDViewData");
+    ASSERT_TRUE(sheet && page);
+    auto* report = page->findChild<QWidget*>("reports");
+    ASSERT_NE(report, nullptr);
+    const QStringList columns = Captions(*sheet, Qt::Horizontal);
+    const QStringList rows = Captions(*sheet, Qt::Vertical);
+    ASSERT_EQ(columns.size(), 12);
+    ASSERT_EQ(rows.size(), 24);  // a row of sample types, quantities and identifiers for each of A to H
+    const QStringList cells = shell::testing::CellTexts(*sheet);
+    ASSERT_FALSE(cells.isEmpty());
+
+    auto answer = std::make_shared<PrintDialogAnswer>();
+    WhenModal(
+        [](QWidget* w) { return w->findChild<QPushButton*>() != nullptr && !qobject_cast<QPrintDialog*>(w); },
+        [answer](QWidget* viewer) {
+            for (QPushButton* b : viewer->findChildren<QPushButton*>())
+                if (b->text() == "Print") {
+                    AnswerPrintDialog({}, answer);
+                    QTest::mouseClick(b, Qt::LeftButton);
+                }
+            qobject_cast<QDialog*>(viewer)->reject();
+        });
+    QTest::mouseClick(report, Qt::LeftButton);
+    ASSERT_TRUE(answer->shown) << Shown();
+    EXPECT_EQ(Shown(), "");
+    shell::testing::ExpectPdfHolds(answer->offered, {"Summarized Results"});
+    const std::vector<PdfWord> words = PdfWords(answer->offered);
+
+    // The column captions in their order, left to right, on one line or on several
+    // (a plate too wide for the page goes in pieces); under each line of them, the
+    // row captions down the left in their order.
+    struct Piece {
+        std::vector<const PdfWord*> captions;
+    };
+    std::vector<Piece> pieces;
+    // The captions that follow the caption `start` (column c) on its line.
+    const auto runFrom = [&](const PdfWord& start, qsizetype c) {
+        Piece piece{{&start}};
+        for (++c; c < columns.size(); ++c) {
+            const PdfWord* next = nullptr;
+            for (const PdfWord& w : words)
+                if (w.page == start.page && w.text == columns[c] && SameLine(w, start) &&
+                    w.box.left() > piece.captions.back()->box.right() &&
+                    (!next || w.box.left() < next->box.left()))
+                    next = &w;
+            if (!next) break;
+            piece.captions.push_back(next);
+        }
+        return piece;
+    };
+    const PdfWord* after = nullptr;  // the last caption line's first caption
+    for (qsizetype c = 0; c < columns.size();) {
+        std::optional<Piece> piece;
+        for (const PdfWord& w : words) {
+            if (w.text != columns[c] ||
+                (after &&
+                 (w.page < after->page || (w.page == after->page && w.box.top() <= after->box.bottom()))))
+                continue;
+            Piece run = runFrom(w, c);
+            if (run.captions.size() > 1 || c + 1 == columns.size()) {
+                piece = run;
+                break;
+            }
+        }
+        ASSERT_TRUE(piece) << "column " << columns[c].toStdString() << " has no caption";
+        c += static_cast<qsizetype>(piece->captions.size());
+        after = piece->captions.front();
+        pieces.push_back(*piece);
+    }
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        const PdfWord& first = *pieces[p].captions.front();
+        const double end = p + 1 < pieces.size() && pieces[p + 1].captions.front()->page == first.page
+                               ? pieces[p + 1].captions.front()->box.top()
+                               : 1e9;
+        const PdfWord* above = &first;
+        for (const QString& row : rows) {
+            const PdfWord* caption = nullptr;
+            for (const PdfWord& w : words)
+                if (w.page == first.page && w.text == row && w.box.top() > above->box.bottom() - 1 &&
+                    w.box.bottom() < end && w.box.right() <= first.box.left()) {
+                    caption = &w;
+                    break;
+                }
+            ASSERT_NE(caption, nullptr) << "row " << row.toStdString()
+                                        << " has no caption under columns from " << first.text.toStdString();
+            EXPECT_GE(caption->box.height(), kReadable);
+            above = caption;
+        }
+        for (const PdfWord* caption : pieces[p].captions) EXPECT_GE(caption->box.height(), kReadable);
+    }
+    // Every cell's text, each as often as the plate holds it, at readable type.
+    std::map<QString, int> wanted;
+    for (const QString& text : cells) ++wanted[text.simplified()];
+    for (const auto& [text, count] : wanted) {
+        for (int n = 0; n < count; ++n) {
+            const auto found = shell::testing::FindWhole(words, text, n);
+            if (!found) {
+                ADD_FAILURE() << "\"" << text.toStdString() << "\" is printed " << n << " times of " << count;
+                break;
+            }
+            for (std::size_t i : found->words)
+                EXPECT_GE(words[i].box.height(), kReadable) << text.toStdString();
+        }
     }
 }
 
