@@ -2,6 +2,7 @@
 // the program killed (SIGKILL) during its run and started again, and tcsim killed
 // during a run of the program.
 #include "ShellProgram.h"
+#include "killed_program.h"
 
 #include "frmDiagnosticsMngrView.h"
 #include "opticaldata/odf_file.h"
@@ -42,16 +43,8 @@
 
 namespace {
 
-namespace mb = platform::mb;
+using namespace killedrun;
 
-// A 0:30 step lasts a second.
-constexpr const char* kTimeFactor = "30";
-// The child's terminal of tcsim, and where it reports.
-constexpr const char* kChildDevice = "PARVEX_KILLED_CHILD_DEVICE";
-constexpr const char* kChildReport = "PARVEX_KILLED_CHILD_REPORT";
-constexpr const char* kChildHome = "PARVEX_KILLED_CHILD_HOME";
-constexpr const char* kChildCycles = "PARVEX_KILLED_CHILD_CYCLES";
-constexpr const char* kName = "Killed";
 // A click "returns within a few seconds": below the ten seconds that one ask of a
 // silent instrument waits.
 constexpr double kFewSeconds = 8;
@@ -59,20 +52,6 @@ constexpr double kFewSeconds = 8;
 constexpr double kOneAsk = 18;
 constexpr const char* kRunLeftRunningPanel = "Running: Protocol started before this program - Block 1";
 constexpr const char* kInstrumentLostText = "The instrument is not responding";
-
-std::string UserFile(const std::string& name) {
-    return platform::paths::Join(platform::paths::UserFolder(), name);
-}
-
-// Cycles of a minute, read at 60 degrees: forty last about 80 seconds at the time factor.
-void WriteRunDocuments(std::int16_t cycles = 40) {
-    ASSERT_FALSE(runroad::WriteProtocol(kName, runroad::CollectingProtocol(cycles, 30)).empty());
-    ASSERT_FALSE(runroad::WritePlate(kName, 4).empty());
-}
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // How long `action` kept the window thread. One that has not come back after two
 // minutes ends the test program with a message rather than hanging it.
@@ -99,122 +78,6 @@ double Timed(Action action) {
     watchdog.join();
     return seconds;
 }
-
-class KilledDuringARun : public runroad::ProgramOnTcsim {
-protected:
-    KilledDuringARun() : ProgramOnTcsim(kTimeFactor) {}
-
-    // This test program run again as the program killed: its run of `cycles` begun
-    // on tcsim, then reporting the diagnostics lines it shows and "ready" before it waits.
-    pid_t StartKilledProgram(std::FILE*& report, int cycles) {
-        int out[2];
-        if (::pipe(out) != 0) return -1;
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            ::close(out[0]);
-            const int log = ::open(folder.file("killed.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(log, 1);
-            ::dup2(log, 2);
-            ::setenv(kChildDevice, device.c_str(), 1);
-            ::setenv(kChildReport, std::to_string(out[1]).c_str(), 1);
-            ::setenv(kChildHome, std::getenv("PARVEX_HOME"), 1);
-            ::setenv(kChildCycles, std::to_string(cycles).c_str(), 1);
-            ::execl("/proc/self/exe", "killed", "--gtest_filter=KilledProgram.RunsUntilKilled",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        report = ::fdopen(out[0], "r");
-        return pid;
-    }
-    std::string ChildLog() {
-        std::string text;
-        platform::files::ReadWholeFile(folder.file("killed.log"), text);
-        return text;
-    }
-    // The program killed (SIGKILL) a second after its run of `cycles` saved readings;
-    // `logged`: the diagnostics lines it showed by then.
-    void KillTheProgramDuringItsRun(int cycles, std::vector<std::string>& logged) {
-        std::FILE* report = nullptr;
-        const pid_t killed = StartKilledProgram(report, cycles);
-        ASSERT_GT(killed, 0);
-        ASSERT_NE(report, nullptr);
-        bool ready = false;
-        char line[4096];
-        while (!ready && std::fgets(line, sizeof line, report) != nullptr) {
-            std::string text(line);
-            if (!text.empty() && text.back() == '\n') text.pop_back();
-            if (text == "ready")
-                ready = true;
-            else
-                logged.push_back(text);
-        }
-        std::fclose(report);
-        if (!ready) ::kill(killed, SIGKILL);
-        ASSERT_TRUE(ready) << ChildLog();
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        ASSERT_EQ(::kill(killed, SIGKILL), 0);
-        int status = 0;
-        ::waitpid(killed, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << ChildLog();
-    }
-    // Started again after the kill, the start-up question answered `answer`.
-    void StartAgain(shell::ui::ShellProgram& program, int answer) {
-        platform::SetUi(&ui.ui);
-        ui.ui.boxAnswers = {answer};
-        ASSERT_TRUE(program.RunStartUp());
-        const std::vector<std::string> asked = BoxesWith("A protocol is running on the instrument.");
-        ASSERT_EQ(asked.size(), 1u) << Shown();
-        EXPECT_NE(asked[0].find("its readings are no longer collected"), std::string::npos) << asked[0];
-        EXPECT_NE(asked[0].find("Begin Run and Data Analysis wait for its end"), std::string::npos)
-            << asked[0];
-        ui.ui.boxes.clear();
-    }
-    // The killed run's saved data opened in Data Analysis, then a new run begun and ended.
-    void OpenTheKilledDataAndBeginARun(shell::ui::ShellProgram& program) {
-        const std::string killedData = std::string(kName) + ".odm";
-        shell::testing::OpenThroughTheLibrary(program, killedData, Shown());
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(program.App().Analyst().Record().FilePath, UserFile(killedData));
-        EXPECT_GT(program.App().Analyst().QueryODMasterRecQCDataCount(0), 0);
-
-        ui.ui.boxes.clear();
-        RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo");
-        ClickBeginRun(program, UserFile("After the kill.odm"));
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_TRUE(BoxesWith("rtuLoadRunListPcol").empty()) << Shown();
-        QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
-        ASSERT_NO_FATAL_FAILURE(ClickInRunTimeCentral(program, "picRunPcolStopB1"));
-        ASSERT_NO_FATAL_FAILURE(EndRun(program));
-        WaitFor([&] { return !program.RunTimeCentral().tmrGetHeadStatus.Enabled(); }, 30);
-        EXPECT_FALSE(program.RunTimeCentral().tmrGetHeadStatus.Enabled()) << Shown();
-    }
-
-    // What Run-Time Central's Thermal Cycler tab and the status bar show.
-    static std::string CentralText(shell::ui::ShellProgram& program, const char* name) {
-        QMdiSubWindow* window = Window(program, "frmInstrument");
-        if (window == nullptr) return "(no Run-Time Central)";
-        if (auto* box = window->findChild<QLineEdit*>(name)) return box->text().toStdString();
-        if (auto* label = window->findChild<QLabel*>(name)) return label->text().toStdString();
-        return std::string("(no ") + name + ")";
-    }
-    static std::string StatusPanel3(shell::ui::ShellProgram& program) {
-        auto* panel = program.MainView().findChild<QLabel*>("StatusBar1Panel3");
-        return panel != nullptr ? panel->text().toStdString() : "(no panel)";
-    }
-    static library::ui::frmLibraryView* LibraryView(shell::ui::ShellProgram& program) {
-        return program.MainView().findChild<library::ui::frmLibraryView*>();
-    }
-    // The killed run's data file clicked in the Library's post-run list.
-    void ClickTheKilledData(shell::ui::ShellProgram& program) {
-        QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Library), Qt::LeftButton);
-        library::ui::frmLibraryView* library = LibraryView(program);
-        ASSERT_NE(library, nullptr);
-        shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabPostRun,
-                                         std::string(kName) + ".odm", Shown());
-    }
-};
 
 TEST_F(KilledDuringARun, TheNextStartSaysTheReadingsAreNoLongerCollectedAndYesFreesAnalysisAndRuns) {
     std::vector<std::string> logged;
@@ -255,7 +118,7 @@ TEST_F(KilledDuringARun, NoShowsTheRunLeftInRunTimeCentralAndItsEndFreesAnalysis
     EXPECT_FALSE(CentralText(program, "txtRTEStopTime").empty());
     EXPECT_EQ(CentralText(program, "lblB1RteProtocol"), "(started before this program)");
 
-    // Meanwhile a run is refused: the program need not be closed for that.
+    // Meanwhile runs wait, as the start-up question said: Run Protocol is off.
     QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Library), Qt::LeftButton);
     library::ui::frmLibraryView* library = LibraryView(program);
     ASSERT_NE(library, nullptr);
@@ -265,14 +128,9 @@ TEST_F(KilledDuringARun, NoShowsTheRunLeftInRunTimeCentralAndItsEndFreesAnalysis
                                      std::string(kName) + ".tmo");
     auto* runProtocol = library->findChild<QPushButton*>("picRunProtocol");
     ASSERT_NE(runProtocol, nullptr);
+    EXPECT_FALSE(runProtocol->isEnabled());
     QTest::mouseClick(runProtocol, Qt::LeftButton);
-    const std::vector<std::string> refused = BoxesWith(
-        "rtuLoadRunListPcol: Protocol running on instrument before Host software was started.  Close "
-        "Host software. Stop protocol on instrument or complete the run before running this program.");
-    ASSERT_EQ(refused.size(), 1u) << Shown();
-    EXPECT_NE(refused[0].find("If the question at start-up was answered No, this program need not be closed"),
-              std::string::npos)
-        << refused[0];
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
     EXPECT_FALSE(program.App().Run().RunPrep().IsRunEnabled());
     // ... and so is the analysis of data.
     ASSERT_NO_FATAL_FAILURE(ClickTheKilledData(program));
@@ -386,6 +244,15 @@ TEST_F(KilledProgram, RunsUntilKilled) {
         },
         60);
     ASSERT_TRUE(platform::files::Exists(data)) << Shown();
+    if (std::getenv(kChildPaused) != nullptr) {
+        // The user pauses the run in Run-Time Central; the poll sees the head paused.
+        QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
+        auto* pause = Widget<QWidget>(program, "frmInstrument", "picRunPcolStopB1");
+        ASSERT_NE(pause, nullptr);
+        QTest::mouseClick(pause, Qt::LeftButton);
+        runroad::WaitInRealTime([&] { return program.Run().CurrentRun().HeadStatus.RunState == 2; }, 30);
+        ASSERT_EQ(program.Run().CurrentRun().HeadStatus.RunState, 2) << Shown();
+    }
 
     auto* diagnostics = program.MainView().findChild<frmDiagnosticsMngrView*>();
     ASSERT_NE(diagnostics, nullptr);

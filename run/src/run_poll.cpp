@@ -92,6 +92,9 @@ void RunPoller::watchRunLeft() {
         case RunState::RunLeftSeen::Running:
             central.ShowRunStartedBefore(headstate::Running, seen.timeLeft);
             return;
+        case RunState::RunLeftSeen::Paused:
+            central.ShowRunStartedBefore(headstate::Paused, seen.timeLeft);
+            return;
         case RunState::RunLeftSeen::Ended:
             // Before the display: enabling the run buttons clears the cycle-status line.
             run_.rtuEnableRunButtons(true);

@@ -204,10 +204,10 @@ bool RunPoller::rtuTerminateRun(bool saveData) {
                 central.DisplayHeadStatusUnknown();
                 central.ShowHolding("TERMINATED", true);
                 result = false;
-                run_.rtuEnableRunButtons(false);
                 // The poll has stopped: whatever the instrument still does, no run of the
-                // program goes on, and the analysis windows are as after a run.
-                run_.SetProtocolRunningFlag(false);
+                // program goes on, and the analysis windows are as after a run. Runs
+                // wait for Initialize Instrument.
+                run_.rtuInstrumentLost();
                 run_.CurrentRun().RunState = 0;
             }
         } else {

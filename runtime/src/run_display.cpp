@@ -160,6 +160,10 @@ void frmInstrument::ShowRunStartedBefore(std::int32_t runState, float timeLeft) 
                 text += "  Time left: " + common::modTCUtilities::FormatSecondsAsMinSec(timeLeft) + ".";
             }
             lblCycleStatus.caption = text;
+        } else if (runState == run::headstate::Paused) {
+            // No stop time while it waits: its end depends on when it goes on.
+            lblCycleStatus.caption =
+                "Started before this program: its readings are not collected.  Paused on the instrument.";
         } else if (runState == run::headstate::Idle) {
             txtRTEStopTime = timeOfDay(0);
             lblCycleStatus.caption = "The protocol started before this program has ended.";

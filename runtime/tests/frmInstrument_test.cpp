@@ -250,6 +250,8 @@ TEST_F(RunTimeCentral, ARunStartedBeforeTheProgramShowsItsStateAndTimeLeft) {
          "Started before this program: its readings are not collected.  Time left: 12:34."},
         {"no estimate", run::headstate::Running, -1.0f, "Running", "stop",
          "Started before this program: its readings are not collected."},
+        {"paused", run::headstate::Paused, 754.0f, "Paused", "stop",
+         "Started before this program: its readings are not collected.  Paused on the instrument."},
         {"ended", run::headstate::Idle, -1.0f, "Idle", "10:13 PM",
          "The protocol started before this program has ended."},
         {"lost", -1, -1.0f, "Unknown", "stop", "The instrument is not responding."},
