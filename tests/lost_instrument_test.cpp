@@ -57,7 +57,7 @@ std::ostream& operator<<(std::ostream& out, const Buttons& b) {
                << "; Run Prep: Begin Run " << on(b.beginRun);
 }
 
-// Runs wait: every run command off; Analyze Data as `analyze`.
+// Runs wait: every run command off; Analyze Data off, or on where the data are free.
 constexpr Buttons kRunsWait{false, false, false, false, false, false, false, false};
 constexpr Buttons kRunsWaitDataFree{false, false, false, false, false, false, false, true};
 // Runs may start (nothing initiated yet), the data are free.
