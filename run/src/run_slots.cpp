@@ -247,6 +247,7 @@ void RunState::runLeftLost() {
     // Whatever the instrument still does, nothing of it is followed: the analysis
     // of data no longer waits, and no run begins until Initialize Instrument.
     runLeft_ = RunLeft::Lost;
+    rtuInstrumentLost();
     SetProtocolRunningFlag(false);
     rtuEnableRunButtons(false);
     rtuEnableInitializeInstrumentMenu(true);

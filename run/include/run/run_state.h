@@ -104,6 +104,10 @@ public:
     // Reads the link error; a non-zero one is logged and offers Initialize Instrument again.
     std::int32_t CheckRemoteError();
     std::int16_t InstStatus() const { return instStatus_; }
+    // The instrument stopped answering: its last status word no longer says it is in
+    // remote, so nothing asks it to give control back (at shut-down, say) until
+    // Initialize Instrument reads the word again.
+    void rtuInstrumentLost() { instStatus_ = static_cast<std::int16_t>(instStatus_ & ~inststatus::Remote); }
 
     // ---- Slots and the run list ----
     void rtuInitializeSlots();
