@@ -615,7 +615,10 @@ std::set<int> CyclesNamedLeftOut(const std::vector<std::string>& boxes, const st
     std::set<int> named;
     for (const std::string& box : boxes) {
         const std::size_t at = box.find(stage);
-        if (box.find("The data file " + file) == std::string::npos || at == std::string::npos) continue;
+        // The boxes of a lost instrument name the file too, with the cycles it holds.
+        if (box.find("The data file " + file) == std::string::npos || at == std::string::npos ||
+            box.find("but not these data sets") == std::string::npos)
+            continue;
         const std::size_t end = std::min(box.find("\r\n", at), box.size());
         for (std::size_t i = at + stage.size(); i < end;) {
             if (!std::isdigit(static_cast<unsigned char>(box[i]))) {
