@@ -39,6 +39,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -188,6 +189,8 @@ TEST_P(KilledThenInstrumentGone, EveryClickReturnsAtOnceAndTheProgramGoesOnWitho
     QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
     EXPECT_EQ(CentralText(program, "txtRunStateB1"), "Unknown");
     EXPECT_EQ(CentralText(program, "lblCycleStatus"), "The instrument is not responding.");
+    // No end is foreseen of a run no one follows.
+    EXPECT_EQ(CentralText(program, "txtRTEStopTime"), "");
 
     // The saved data are the user's again, each click answered at once.
     EXPECT_LT(Timed([&] { ClickTheKilledData(program); }), kFewSeconds);
@@ -205,6 +208,14 @@ TEST_P(KilledThenInstrumentGone, EveryClickReturnsAtOnceAndTheProgramGoesOnWitho
         EXPECT_LT(SecondsSince(step), kFewSeconds);
     }
     EXPECT_EQ(BoxesWith(kInstrumentLostText).size(), 1u) << Shown();
+
+    // Exit asks nothing of the lost instrument.
+    program.SetOnEndProgram([] {});
+    ui.ui.boxes.clear();
+    program.MainView().ActionOf("mnuExit")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(program.MainScreen().IsClosed()) << Shown();
+    EXPECT_TRUE(BoxesWith("Instrument").empty()) << Shown();
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, KilledThenInstrumentGone, ::testing::Values(SIGKILL, SIGSTOP),
@@ -313,6 +324,138 @@ TEST_F(TcsimKilled, AfterTheLostInstrumentTheAnalysisControlsAreEnabledAndNoProg
         EXPECT_FALSE(window->isVisible() && window->windowTitle() == "Operation: Percent Complete");
 }
 
+// What the data file on disk holds when a box comes up, against what the run holds
+// in memory.
+class FileAtEachBox final : public platform::RecordingUi {
+public:
+    FileAtEachBox(analysis::DataAnalyst& analyst, std::string path)
+        : analyst_(analyst), path_(std::move(path)) {}
+    struct Seen {
+        std::int32_t inMemory = 0;
+        std::int32_t onDisk = -1;
+        std::int32_t lastInMemory = -1;  // reading counter of the last reading
+        std::int32_t lastOnDisk = -1;
+        std::set<int> cyclesOnDisk;
+    };
+    int MsgBox(const std::string& text, int style, const std::string& title) override {
+        Seen seen;
+        const opticaldata::ODDocRec& rec = analyst_.Record();
+        seen.inMemory = rec.DataCount;
+        if (rec.DataCount > 0)
+            seen.lastInMemory =
+                rec.OpticalDataList[static_cast<std::size_t>(rec.DataCount - 1)].Header.ReadingCounter;
+        const runroad::SavedReadings saved = runroad::ReadBack(path_);
+        if (saved.status == 0) {
+            seen.onDisk = saved.doc.DataCount;
+            seen.cyclesOnDisk = saved.cycles;
+            if (saved.doc.DataCount > 0)
+                seen.lastOnDisk = saved.doc.OpticalDataList[static_cast<std::size_t>(saved.doc.DataCount - 1)]
+                                      .Header.ReadingCounter;
+        }
+        atBox.push_back(seen);
+        return RecordingUi::MsgBox(text, style, title);
+    }
+    std::string Shown() const {
+        std::string text;
+        for (const auto& box : boxes) text += "box: " + box.text + "\n";
+        return text;
+    }
+    std::vector<Seen> atBox;  // one for each box, in order
+
+private:
+    analysis::DataAnalyst& analyst_;
+    std::string path_;
+};
+
+// The instrument lost during a run of the program: tcsim killed, or silent.
+class InstrumentLostDuringARun : public runroad::ProgramOnTcsim, public ::testing::WithParamInterface<int> {
+protected:
+    InstrumentLostDuringARun() : ProgramOnTcsim(kTimeFactor) {}
+};
+
+TEST_P(InstrumentLostDuringARun, TheReadingsAreOnDiskBeforeItsBoxesAndNothingAsksTheInstrumentAgain) {
+    shell::ui::ShellProgram program;
+    program.SetOnEndProgram([] {});
+    Start(program, false, true);
+    WriteRunDocuments();
+    const std::string dataPath = UserFile(std::string(kName) + ".odm");
+    RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo");
+    ClickBeginRun(program, dataPath);
+    runtime::frmInstrument& central = program.RunTimeCentral();
+    analysis::DataAnalyst& analyst = program.App().Analyst();
+    auto centralText = [&](const char* name) {
+        auto* box = Widget<QLineEdit>(program, "frmInstrument", name);
+        return box != nullptr ? box->text().toStdString() : std::string("(no ") + name + ")";
+    };
+    // Until readings are taken that only the memory holds.
+    WaitFor(
+        [&] {
+            return analyst.QueryODMasterRecQCDataCount(0) >= 2 && analyst.QueryODMasterRecDirtyState(0) &&
+                   platform::files::Exists(dataPath);
+        },
+        60);
+    ASSERT_TRUE(analyst.QueryODMasterRecDirtyState(0)) << Shown();
+    QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
+    ASSERT_FALSE(centralText("txtRTEStopTime").empty());
+
+    FileAtEachBox boxes(analyst, dataPath);
+    platform::SetUi(&boxes);
+    if (GetParam() == SIGSTOP)
+        SilenceTcsim();
+    else
+        StopTcsim(SIGKILL);
+    WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 90);
+    ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << boxes.Shown();
+
+    // Both boxes of the loss: each names the file, which already holds the last reading.
+    const std::string fileLine = "The data file " + dataPath + "\r\n";
+    ASSERT_GE(boxes.boxes.size(), 2u) << boxes.Shown();
+    const char* lossTexts[] = {"rtuGetHeadStatus: Run being terminated because 3 consecutive calls",
+                               " rtuTerminateRun: Instrument is not responding."};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(lossTexts[i]);
+        EXPECT_EQ(boxes.boxes[i].text.rfind(lossTexts[i], 0), 0u) << boxes.Shown();
+        EXPECT_NE(boxes.boxes[i].text.find(fileLine), std::string::npos) << boxes.Shown();
+        const FileAtEachBox::Seen& seen = boxes.atBox[i];
+        EXPECT_GT(seen.inMemory, 0);
+        EXPECT_EQ(seen.onDisk, seen.inMemory);
+        EXPECT_EQ(seen.lastOnDisk, seen.lastInMemory);
+    }
+    // ... and the cycles it holds, as runs ("1 to 3, 5").
+    const std::set<int>& cycles = boxes.atBox[0].cyclesOnDisk;
+    ASSERT_FALSE(cycles.empty()) << boxes.Shown();
+    std::string runs;
+    for (auto at = cycles.begin(); at != cycles.end();) {
+        const int first = *at;
+        int last = first;
+        for (++at; at != cycles.end() && *at == last + 1; ++at) last = *at;
+        runs += (runs.empty() ? "" : ", ") + std::to_string(first) +
+                (last != first ? " to " + std::to_string(last) : "");
+    }
+    EXPECT_NE(boxes.boxes[0].text.find(fileLine + "holds these readings of this run:\r\nStage 2, " +
+                                       (cycles.size() == 1 ? "cycle " : "cycles ") + runs),
+              std::string::npos)
+        << boxes.Shown();
+
+    // Run-Time Central foresees no end of the run.
+    QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
+    EXPECT_EQ(centralText("txtRunStateB1"), "Unknown");
+    EXPECT_EQ(centralText("txtRTEStopTime"), "");
+
+    // Exit asks nothing of the lost instrument.
+    boxes.boxes.clear();
+    program.MainView().ActionOf("mnuExit")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(program.MainScreen().IsClosed()) << boxes.Shown();
+    for (const auto& box : boxes.boxes) EXPECT_EQ(box.text.find("Instrument"), std::string::npos) << box.text;
+    platform::SetUi(&ui.ui);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, InstrumentLostDuringARun, ::testing::Values(SIGKILL, SIGSTOP),
+                         [](const ::testing::TestParamInfo<int>& road) {
+                             return std::string(road.param == SIGKILL ? "TcsimKilled" : "TcsimSilent");
+                         });
+
 // How a run is cut short in the middle of a read step.
 enum class Cut { EndRun, LostInstrument };
 
@@ -339,7 +482,10 @@ std::set<int> CyclesNamedLeftOut(const std::vector<std::string>& boxes, const st
     std::set<int> named;
     for (const std::string& box : boxes) {
         const std::size_t at = box.find(stage);
-        if (box.find("The data file " + file) == std::string::npos || at == std::string::npos) continue;
+        // The boxes of a lost instrument name the file too, with the cycles it holds.
+        if (box.find("The data file " + file) == std::string::npos || at == std::string::npos ||
+            box.find("but not these data sets") == std::string::npos)
+            continue;
         const std::size_t end = std::min(box.find("\r\n", at), box.size());
         for (std::size_t i = at + stage.size(); i < end;) {
             if (!std::isdigit(static_cast<unsigned char>(box[i]))) {

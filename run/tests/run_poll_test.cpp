@@ -7,6 +7,7 @@
 #include "fake_instrument.h"
 #include "od_fixture.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/ui_service.h"
 #include "protocol/to_buffer_mngr.h"
 #include "recording_roles.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -224,12 +226,108 @@ TEST_F(RunPollTest, ThreeDroppedReadsEndTheRunWithTheDataSaved) {
     EXPECT_EQ(Lines("Parvex return code = 1009 from GetHeadStatus").size(), 3u);
     EXPECT_EQ(Lines("Parvex return code = 6 from GetRemoteError").size() >= 2u, true);
     EXPECT_EQ(files.saved.size(), 1u);
-    EXPECT_EQ(Lines("HVBSF: Data save request from rtuTerminateRun.").size(), 1u);
+    // Saved before the box, which may stay unanswered for minutes.
+    EXPECT_EQ(Lines("HVBSF: Data save request from rtuGetHeadStatus.").size(), 1u);
+    EXPECT_TRUE(Lines("HVBSF: Data save request from rtuTerminateRun.").empty());
     EXPECT_EQ(view.timer.back(), false);
     EXPECT_FALSE(state.IsProtocolRunning(0));
     EXPECT_NE(std::find(FakeInstrument::calls.begin(), FakeInstrument::calls.end(),
                         "ExecProtocol " + std::to_string(state.CurrentRun().BufferHandle) + ",4"),
               FakeInstrument::calls.end());
+}
+
+// Records, at each box, how many saves of the data were made by then.
+class SavesAtEachBox final : public platform::RecordingUi {
+public:
+    explicit SavesAtEachBox(const analysis::testing::FakeFiles& files) : files_(files) {}
+    int MsgBox(const std::string& text, int style, const std::string& title) override {
+        saves.push_back(files_.saved.size());
+        return RecordingUi::MsgBox(text, style, title);
+    }
+    std::vector<std::size_t> saves;
+
+private:
+    const analysis::testing::FakeFiles& files_;
+};
+
+// The instrument lost during a run (three failed reads, then neither the stop nor the
+// clear answered): the data are saved before either box, and both boxes name the
+// file and the cycles it holds; shut-down then asks nothing of the lost instrument.
+TEST_F(RunPollTest, ALostInstrumentSavesTheDataBeforeItsBoxesWhichNameTheFile) {
+    struct Case {
+        const char* name;
+        bool fileOnDisk;
+        std::vector<std::pair<std::int16_t, std::int16_t>> readings;  // stage, repeat; melt when negative
+        const char* held;
+    } cases[] = {
+        {"cycles with a gap and a melt step",
+         true,
+         {{2, 1}, {2, 1}, {2, 2}, {2, 3}, {2, 5}, {4, -1}},
+         "holds these readings of this run:\r\nStage 2, cycles 1 to 3, 5\r\nStage 4, melt step 1"},
+        {"one cycle", true, {{2, 7}}, "holds these readings of this run:\r\nStage 2, cycle 7"},
+        {"no reading yet", true, {}, "holds no readings of this run."},
+        // A save that wrote nothing names no file.
+        {"file not written", false, {{2, 1}}, nullptr},
+    };
+    const std::string path = folder.file("Data 1.odm");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeInstrument::Reset();
+        FakeInstrument::words = {run::inststatus::Remote};
+        ASSERT_EQ(state.rtuInitializeInstrumentCommunications(), 0);
+        ASSERT_NE(state.InstStatus() & run::inststatus::Remote, 0);
+        StartRun({PollRow(1, 1, 60, 1)});
+        Read(H(1, 2, 1, 1, 1, 30), true);
+        files.saved.clear();
+        opticaldata::ODDocRec& rec = analyst.Record();
+        rec.OpticalDataList.clear();
+        for (const auto& [stage, repeat] : c.readings) {
+            opticaldata::OpticalDataListEntry reading;
+            reading.Header.HeadStatus.Stage = stage;
+            reading.Header.HeadStatus.Repeat = static_cast<std::int16_t>(repeat < 0 ? -repeat : repeat);
+            reading.Header.DataCollectionFlags = repeat < 0 ? 8 : 2;
+            rec.OpticalDataList.push_back(reading);
+        }
+        rec.DataCount = static_cast<std::int32_t>(rec.OpticalDataList.size());
+        analyst.SetODMasterRecDirtyState(true);
+        if (c.fileOnDisk)
+            ASSERT_EQ(platform::files::WriteFileAtomic(path, std::string("readings")), 0);
+        else
+            std::remove(path.c_str());
+
+        SavesAtEachBox boxes(files);
+        platform::UiService* previous = platform::SetUi(&boxes);
+        clock.Advance(1000);
+        FakeInstrument::headReads = {{1009, {}}, {1009, {}}, {1009, {}}};
+        FakeInstrument::execAnswer = 1116;
+        FakeInstrument::clearAnswer = 1204;
+        poller.tick();
+        platform::SetUi(previous);
+
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        EXPECT_EQ(boxes.saves, (std::vector<std::size_t>{1, 1}));
+        const std::string held =
+            c.held != nullptr ? "\r\n\r\nThe data file " + path + "\r\n" + c.held : std::string();
+        EXPECT_EQ(boxes.boxes[0].text,
+                  "rtuGetHeadStatus: Run being terminated because 3 consecutive calls to GetHeadStatus() "
+                  "failed." +
+                      held);
+        EXPECT_EQ(boxes.boxes[1].text,
+                  " rtuTerminateRun: Instrument is not responding. Unable to obtain instrument status,  stop "
+                  "current run or clear the current slot. Continuing in edit mode only." +
+                      held);
+        EXPECT_EQ(Lines("HVBSF: Data save request from rtuGetHeadStatus.").size(), 1u);
+        EXPECT_EQ(files.saved.size(), 1u);
+
+        // The status word read before the loss no longer says the instrument is in remote.
+        EXPECT_EQ(state.InstStatus() & run::inststatus::Remote, 0);
+        ui.ui.boxes.clear();
+        state.rtuLocalMode();
+        EXPECT_TRUE(FakeInstrument::controlRequests.empty());
+        EXPECT_TRUE(ui.ui.boxes.empty());
+        log.lines.clear();
+    }
+    FakeInstrument::Reset();
 }
 
 // A termination inside a tick (failed reads, or a fault while a reading is analysed)
@@ -759,6 +857,11 @@ TEST_F(RunLeftWatch, ALinkErrorLosesTheInstrumentAfterOneAskAndNothingAsksAgain)
     EXPECT_TRUE(view.menu.back());
     ASSERT_EQ(BoxTexts().size(), 1u);
     EXPECT_NE(BoxTexts()[0].find("The instrument is not responding"), std::string::npos);
+    // Shut-down asks nothing of the lost instrument.
+    EXPECT_EQ(state.InstStatus() & run::inststatus::Remote, 0);
+    state.rtuLocalMode();
+    EXPECT_TRUE(FakeInstrument::controlRequests.empty());
+    EXPECT_EQ(BoxTexts().size(), 1u);
     for (int i = 0; i < 3; ++i) {
         Tick();
         state.IsProtocolRunning(0);
