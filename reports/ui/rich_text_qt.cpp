@@ -316,16 +316,15 @@ private:
         if (lineWidth_ <= 0.0 || total <= lineWidth_) return want;
         double leastTotal = 0.0;
         for (double w : least) leastTotal += w;
-        if (leastTotal >= lineWidth_) {
-            // Even the longest words do not fit: every column gets its share of the line.
-            std::vector<double> shares(n);
-            for (std::size_t c = 0; c < n; ++c) shares[c] = std::max(1.0, lineWidth_ * least[c] / leastTotal);
-            return shares;
-        }
-        double low = 0.0, high = *std::max_element(want.begin(), want.end());
+        // Columns give way down to their longest word; when even the words do not fit,
+        // the columns of the longest words give way further (those words break inside
+        // them) and every shorter word stays whole.
+        const std::vector<double>& upper = leastTotal > lineWidth_ ? least : want;
+        const std::vector<double> lowest = leastTotal > lineWidth_ ? std::vector<double>(n, 1.0) : least;
+        double low = 0.0, high = *std::max_element(upper.begin(), upper.end());
         const auto capped = [&](double cap) {
             double sum = 0.0;
-            for (std::size_t c = 0; c < n; ++c) sum += std::max(least[c], std::min(want[c], cap));
+            for (std::size_t c = 0; c < n; ++c) sum += std::max(lowest[c], std::min(upper[c], cap));
             return sum;
         };
         for (int k = 0; k < 50; ++k) {
@@ -333,7 +332,7 @@ private:
             (capped(mid) > lineWidth_ ? high : low) = mid;
         }
         std::vector<double> out(n);
-        for (std::size_t c = 0; c < n; ++c) out[c] = std::floor(std::max(least[c], std::min(want[c], low)));
+        for (std::size_t c = 0; c < n; ++c) out[c] = std::floor(std::max(lowest[c], std::min(upper[c], low)));
         return out;
     }
 
