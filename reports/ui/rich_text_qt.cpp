@@ -95,7 +95,7 @@ std::vector<Paragraph> paragraphsOf(const std::string& text) {
     }
 }
 
-// The columns of a table: the rows' fields split at their tabs.
+// A paragraph with a picture stays out of tables: a picture is placed on the line.
 bool holdsPicture(const RichDoc& doc, const Paragraph& p) {
     for (std::size_t i = p.begin; i < p.end; ++i)
         if (doc.PictureAt(i)) return true;
@@ -159,7 +159,12 @@ private:
     std::size_t tableRows(const std::vector<Paragraph>& paragraphs, std::size_t i) const {
         const ParaFormat& head = doc_.ParaFormatAt(paragraphs[i].begin);
         if (!head.keepNext || head.tabs.empty()) return 0;
-        const auto hasTab = [&](const Paragraph& p) { return doc_.Text().find('\t', p.begin) < p.end; };
+        const auto hasTab = [&](const Paragraph& p) {
+            const std::string& text = doc_.Text();
+            return std::find(text.begin() + static_cast<std::ptrdiff_t>(p.begin),
+                             text.begin() + static_cast<std::ptrdiff_t>(p.end),
+                             '\t') != text.begin() + static_cast<std::ptrdiff_t>(p.end);
+        };
         if (!hasTab(paragraphs[i])) return 0;
         std::size_t j = i;
         while (j < paragraphs.size()) {
