@@ -80,8 +80,10 @@ std::optional<std::int32_t> ProgramPrinter::ShowPrintSetup(std::int32_t orientat
     return printer_->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
 }
 
-std::optional<std::int32_t> ProgramPrinter::ShowPrint(const std::string& fileName) {
+std::optional<std::int32_t> ProgramPrinter::ShowPrint(const std::string& fileName, std::int32_t orientation) {
     if (!ensurePrinter()) return std::nullopt;
+    // A PDF printer made only now has not yet had the report's page.
+    printer_->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     // Each report is proposed under its own name, whatever the last print was named.
     if (pdfOnly_) {
         platform::qt::ProposeOutputFile(*printer_, platform::qt::ProposedPdfFile(fileName));

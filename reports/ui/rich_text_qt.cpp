@@ -2,6 +2,7 @@
 
 #include "common/failure.h"
 #include "qt_text.h"
+#include "report_picture_handler.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
@@ -90,6 +91,8 @@ QTextBlock tableHeadingOf(const RichDoc& doc, const QTextDocument& layout, std::
 std::unique_ptr<QTextDocument> ToTextDocument(const RichDoc& doc, QSizeF pictureLimit) {
     auto out = std::make_unique<QTextDocument>();
     out->setDocumentMargin(0);
+    auto* pictureHandler = new ReportPictureHandler(out.get());
+    out->documentLayout()->registerHandler(QTextFormat::ImageObject, pictureHandler);
     QTextCursor cursor(out.get());
     const std::string& text = doc.Text();
     std::size_t begin = 0;
@@ -110,6 +113,8 @@ std::unique_ptr<QTextDocument> ToTextDocument(const RichDoc& doc, QSizeF picture
                                                 static_cast<int>(pic->png.size()));
                 const QString name = QStringLiteral("report-picture:%1").arg(++pictures);
                 out->addResource(QTextDocument::ImageResource, QUrl(name), image);
+                if (!pic->drawing.empty())
+                    pictureHandler->AddDrawing(name, pic->drawing, QSize(pic->widthPx, pic->heightPx));
                 QTextImageFormat f;
                 f.setName(name);
                 QSizeF size(
