@@ -41,8 +41,9 @@ constexpr std::int32_t kFam490 = 9;
 constexpr std::int16_t kTemplateWheels = 4;
 constexpr const char* kFam490Pair = "490/20X_!_530/30M";
 
-// Standards of 4^7 down to 4^4 copies in columns 1 to 4, each column its own
-// replicate; `rows` hold the series.
+// Standards of 1024 down to 128 copies, halved from column to column 1 to 4, each
+// column its own replicate: all of them cross well before the run's last cycle.
+// `rows` hold the series.
 std::string WriteSeriesPlate(const std::string& name, const std::vector<std::int16_t>& rows) {
     platesetup::PSDocRec plate;
     platesetup::modPSUtils::InitializePSDocRec(plate);
@@ -60,7 +61,7 @@ std::string WriteSeriesPlate(const std::string& name, const std::vector<std::int
             platesetup::modPSUtils2::SetWellFluorsForExternalWellFactors(well, {1});
             well.Samples[0].SampleId = "Std " + std::to_string(col + 1);
             well.Samples[0].SampleTypeId = platesetup::modPSUtils::kSampleTypeStandard;
-            well.Samples[0].Quantity = std::pow(4.0, 7 - col);
+            well.Samples[0].Quantity = std::pow(2.0, 10 - col);
             well.Samples[0].ReplicateNumber = static_cast<std::int16_t>(col + 1);
             plate.WellInfos.push_back(well);
         }
