@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -91,6 +92,9 @@ TEST_F(SeparateSimulatorRun, AShortCollectingStepAtAHighTimeFactorEndsTheRunWith
 }  // namespace
 
 int main(int argc, char** argv) {
+    // No test reaches a real printer: the print system answers none, as on a machine
+    // without one, so printing gives the PDF files the tests name.
+    ::setenv("CUPS_SERVER", "/nonexistent/parvex-no-print-server", 1);
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

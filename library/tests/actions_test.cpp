@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -237,11 +238,17 @@ TEST_F(Actions, TheQuantitiesSheetIsCopiedWholeAndPrintedUnderThePlateAndFluor) 
 }
 
 TEST_F(Actions, ARefusedEndPointRunLeavesTheLibraryShown) {
-    // No run INI files in a new program folder: the run checks refuse.
+    // The well masks a run needs removed from the program folder: the run checks refuse.
+    ASSERT_EQ(std::remove(platform::paths::Join(platform::paths::IniFolder(), "Mask96.ini").c_str()), 0);
+    const std::string refusal = "Unable to run - missing ini file.  Mask96.ini file cannot be found.";
     EXPECT_EQ(library->InitiateEPRunFromLibrary(), 0);
+    EXPECT_TRUE(workshop.calls.empty());
+    ASSERT_EQ(ui.ui.barLines.size(), 1u);
+    EXPECT_EQ(ui.ui.barLines[0].text, refusal);
     library->m_picRunPlate_Click();
     EXPECT_TRUE(workshop.calls.empty());
-    EXPECT_FALSE(ui.ui.barLines.empty());
+    ASSERT_EQ(ui.ui.barLines.size(), 2u);
+    EXPECT_EQ(ui.ui.barLines[1].text, refusal);
 }
 
 // A click on a grid row selects its cycle in the grid; the header row and the

@@ -11,7 +11,9 @@
 #include "platform/paths.h"
 #include "platform/ui_service.h"
 #include "protocol/pcol_session.h"
+#include "protocol/pcol_timing.h"
 #include "protocol/pcol_workshop.h"
+#include "protocol/run_load.h"
 #include "protocol/to_buffer_mngr.h"
 #include "test_folder.h"
 
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace library {
 namespace {
@@ -54,10 +57,45 @@ TEST_F(DefaultFiles, ANewProgramFolderHasThemAll) {
 
 TEST_F(DefaultFiles, TheProtocolsOpenAndCollectData) {
     for (const CollectingRow& c :
-         {CollectingRow{"2Step.tmo", 3, 2}, CollectingRow{"EndPointAnalysis.tmo", 1, 0}}) {
+         {CollectingRow{"2Step.tmo", 3, 2}, CollectingRow{"EndPointAnalysis.tmo", 2, 1}}) {
         protocol::ThermalTableRec row;
         OpenCollectingRow(c, row);
         EXPECT_FLOAT_EQ(row.Setpoint, 60.0f) << c.name;
+    }
+    EXPECT_TRUE(ui.ui.boxes.empty());
+}
+
+// The data run type a run start sets, recorded.
+class RecordedDataRunKind final : public protocol::DataRunKind {
+public:
+    void SetDataRunType(std::int16_t type) override { types.push_back(type); }
+    std::vector<std::int16_t> types;
+};
+
+// The protocols a run takes by file name pass the check every run protocol passes,
+// and the end-point protocol lasts the minute its run is estimated at.
+TEST_F(DefaultFiles, TheProtocolsRunByNamePassTheOpticalRunCheck) {
+    struct Case {
+        const char* name;
+        std::int32_t seconds;  // the Library's estimate; 0: not compared
+    };
+    for (const Case& c : {Case{protocol::kEndPointProtocolFile, protocol::kFileRunDuration},
+                          Case{protocol::kPersistentWFProtocolFile, 0}}) {
+        protocol::ProtocolSession session;
+        RecordedDataRunKind kind;
+        session.windows.dataRunKind = kind;
+        ASSERT_EQ(protocol::modTOPcolUtils::LoadLibraryVP(session, user(c.name), c.name, false, ""), 0)
+            << c.name;
+        std::string message;
+        EXPECT_EQ(protocol::modTOPcolUtils::VerifyOpticalRun(session, session.vp, message), 0) << c.name;
+        EXPECT_EQ(message, "") << c.name;
+        EXPECT_EQ(kind.types, std::vector<std::int16_t>{protocol::datarun::PCR}) << c.name;
+        if (c.seconds != 0) {
+            EXPECT_EQ(protocol::modTOPcolUtils::ComputeTotalTime(session.library.vaSpreadView.grid),
+                      c.seconds)
+                << c.name;
+        }
+        protocol::modTOBufferMngr::CloseBuffer(session.vp.BufferHandle);
     }
     EXPECT_TRUE(ui.ui.boxes.empty());
 }

@@ -1,7 +1,10 @@
 // Writes the default files a new program folder is given (the User1 folder of
 // resources/defaults) with the program's own writers:
 //   2Step.tmo                  hot start, then 40 cycles of 95 / 60 degrees, read at 60
-//   EndPointAnalysis.tmo       one read at 60 degrees for end-point runs
+//   EndPointAnalysis.tmo       end-point runs: the block brought to 60 degrees, then
+//                              3 repeats of 15 s read there (a run refuses a collecting
+//                              step of one repeat); with the ramp from 25 degrees the
+//                              minute a run of the file is estimated at
 //   dynamicwf.tmo              well factors read at 95 degrees in 4 repeats of 15 s: the
 //                              readings of a repeat count once the next repeat begins,
 //                              so a stage of one repeat would leave none when it ends
@@ -279,8 +282,9 @@ int main(int argc, char** argv) {
     int failed = 0;
     failed += WriteProtocol(folder + "/2Step.tmo", TwoStepRows(),
                             "Hot start, then 40 cycles of 95 and 60 degrees.");
-    failed += WriteProtocol(folder + "/EndPointAnalysis.tmo", {Step(1, 1, 1, 60.0f, 60, kRead)},
-                            "One reading at 60 degrees for an end-point run.");
+    failed += WriteProtocol(folder + "/EndPointAnalysis.tmo",
+                            {Step(1, 1, 1, 60.0f, 4, 0), Step(2, 3, 1, 60.0f, 15, kRead)},
+                            "Three readings at 60 degrees in one minute for an end-point run.");
     failed += WriteProtocol(folder + "/dynamicwf.tmo", {Step(1, 4, 1, 95.0f, 15, kRead)},
                             "Well factors from the experimental plate at 95 degrees.");
     failed +=

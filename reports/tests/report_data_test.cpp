@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -515,9 +516,9 @@ TEST(CurveReportData, MeltTableRowsAndHeadingsInDataColumnOrder) {
             for (int col = 0; col <= 9; ++col) EXPECT_EQ(t.At(col, 0).TextValue(), "");
         }
         const ReportValue& heading = data.Item("MeltHeading.data");
-        EXPECT_EQ(heading.At(7).TextValue(), "Peak Descriptor");
-        EXPECT_EQ(heading.At(8).TextValue(), "Beg. Temp");
-        EXPECT_EQ(heading.At(9).TextValue(), "End Temp");
+        EXPECT_EQ(heading.At(7).TextValue(), "Beg. Temp");
+        EXPECT_EQ(heading.At(8).TextValue(), "End Temp");
+        EXPECT_EQ(heading.At(9).TextValue(), "Peak Descriptor");
         EXPECT_EQ(text(data, "MCFilterType.data"), "NONE");
         EXPECT_EQ(text(data, "NegPeaks.format"), "Yes/No");
         EXPECT_EQ(pictures.charts, std::vector<ReportChart>{ReportChart::Melt});
@@ -657,4 +658,28 @@ TEST(ReportKindsMerged, EveryBlankTemplateIsFilledByItsKindsBuilders) {
         EXPECT_NE(box.Text().find("\tStep  1:\tDenature\t 95.0" + kDeg + "\tfor 10:00"), std::string::npos);
     }
     EXPECT_EQ(folders.size(), 10u);
+}
+
+// A tab beyond the stops of its paragraph goes to the next default stop, which may lie
+// right where the value before it ends: the two then print as one word. Every tab of a
+// shipped template has a stop of its own.
+TEST(ReportKindsMerged, EveryTabOfAShippedTemplateHasItsOwnStop) {
+    int templates = 0;
+    for (const auto& f : platform::paths::DefaultFiles()) {
+        if (f.relativePath.rfind("Report Templates/", 0) != 0) continue;
+        ++templates;
+        SCOPED_TRACE(f.relativePath);
+        RichDoc doc;
+        ASSERT_EQ(ReadRtf(f.content, doc), 0);
+        const std::string& text = doc.Text();
+        for (std::size_t begin = 0; begin < text.size();) {
+            std::size_t end = text.find('\n', begin);
+            if (end == std::string::npos) end = text.size();
+            const std::string paragraph = text.substr(begin, end - begin);
+            const auto tabs = static_cast<std::size_t>(std::count(paragraph.begin(), paragraph.end(), '\t'));
+            EXPECT_LE(tabs, doc.ParaFormatAt(begin).tabs.size()) << paragraph;
+            begin = end + 1;
+        }
+    }
+    EXPECT_EQ(templates, 10);
 }

@@ -163,8 +163,12 @@ void ReportDialogView::syncFromModel() {
     place(report_, "rtbReport");
     // The report is edited only through the merge; the box always shows it read-only.
     report_->setReadOnly(true);
-    if (CEnhancedRtb* rtb = model_.EnhancedRtb()) report_->setLineWrapColumnOrWidth(px(rtb->LineWidth()));
-    std::unique_ptr<QTextDocument> next = ToTextDocument(model_.rtbReport.Document());
+    double lineWidth = 0.0;
+    if (CEnhancedRtb* rtb = model_.EnhancedRtb()) {
+        report_->setLineWrapColumnOrWidth(px(rtb->LineWidth()));
+        lineWidth = px(rtb->LineWidth());
+    }
+    std::unique_ptr<QTextDocument> next = ToTextDocument(model_.rtbReport.Document(), {}, lineWidth);
     report_->setDocument(next.get());
     shown_ = std::move(next);
 }

@@ -55,8 +55,8 @@ TEST_F(ReportHeaderTest, BareFileNamesOfTheShippedExampleLieInTheUserFolder) {
 
     ASSERT_FALSE(report.empty());
     const std::string user = platform::paths::UserFolder();
-    EXPECT_NE(report.find("2Step.tmo\t(" + user + ")"), std::string::npos) << report;
-    EXPECT_NE(report.find("Linearity.psm\t(" + user + ")"), std::string::npos) << report;
+    EXPECT_NE(report.find("2Step.tmo (" + user + ")"), std::string::npos) << report;
+    EXPECT_NE(report.find("Linearity.psm (" + user + ")"), std::string::npos) << report;
 }
 
 }  // namespace
