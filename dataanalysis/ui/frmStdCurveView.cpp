@@ -193,9 +193,8 @@ void frmStdCurveView::CopyGraph() {
 bool frmStdCurveView::Print(charts::PrintJob job) {
     const bool data = job == charts::PrintJob::Data;
     const std::string title = data ? page_.vaspreadPCRStdCurve.print.jobName : page_.footer.Text;
-    charts::PrintChartJob(title, page_.PrintoutName(job), data ? &page_.vaspreadPCRStdCurve : nullptr, this,
-                          [&](QPagedPaintDevice& device) { return PrintTo(job, device); });
-    return true;
+    return charts::PrintChartJob(title, page_.PrintoutName(job), data ? &page_.vaspreadPCRStdCurve : nullptr,
+                                 this, [&](QPagedPaintDevice& device) { return PrintTo(job, device); });
 }
 
 bool frmStdCurveView::PrintTo(charts::PrintJob job, QPagedPaintDevice& device) {
