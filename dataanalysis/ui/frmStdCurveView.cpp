@@ -158,8 +158,10 @@ frmStdCurveView::frmStdCurveView(modDDPCRStdCurveFrm& page, frmData& data,
     texts->addLayout(fluorRow);
     top->addWidget(header, 1);
     top->addStretch(1);
-    top->addWidget(new common::ui::PictureButtonView(
-        data_.m_picStandardCurveReports, data_.picReportViewerStdCurve, images, "reports_normal", this));
+    auto* report = new common::ui::PictureButtonView(
+        data_.m_picStandardCurveReports, data_.picReportViewerStdCurve, images, "reports_normal", this);
+    report->setObjectName("picReportViewerStdCurve");
+    top->addWidget(report);
     column->addLayout(top);
 
     chart_ = new StdCurveChartView(page_, this);

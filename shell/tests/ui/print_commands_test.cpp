@@ -265,4 +265,40 @@ TEST_F(PrintCommandsTest, EveryPageOfAPrintedTableStartsWithItsHeadingRow) {
     EXPECT_GE(pagesOfCts, 2) << "the table of threshold cycles runs over a page break";
 }
 
+// The standard-curve report draws the chart wider for its page: once the report is
+// printed and closed, the chart on screen has its own place in the page again, its
+// right edge whole.
+TEST_F(PrintCommandsTest, TheStandardCurveTakesItsPlaceBackAfterItsReportIsPrinted) {
+    OpenQuantificationRun();
+    if (HasFatalFailure()) return;
+    ShowDataTab(dataanalysis::kTabStandardCurve);
+    auto* chart = In<QChartView>("frmData", "oc2dPCRStdCurve");
+    auto* report = In<QWidget>("frmData", "picReportViewerStdCurve");
+    ASSERT_TRUE(chart && report);
+    QWidget* page = chart->parentWidget();
+    const QRect before = chart->geometry();
+    ASSERT_LE(before.right(), page->contentsRect().right());
+
+    auto answer = std::make_shared<PrintDialogAnswer>();
+    WhenModal(
+        [](QWidget* w) { return w->findChild<QPushButton*>() != nullptr && !qobject_cast<QPrintDialog*>(w); },
+        [answer](QWidget* viewer) {
+            for (QPushButton* b : viewer->findChildren<QPushButton*>())
+                if (b->text() == "Print") {
+                    AnswerPrintDialog({}, answer);
+                    QTest::mouseClick(b, Qt::LeftButton);
+                }
+            qobject_cast<QDialog*>(viewer)->reject();
+        });
+    QTest::mouseClick(report, Qt::LeftButton);
+    ASSERT_TRUE(answer->shown) << Shown();
+    ExpectPdfHolds(answer->offered, {"PCR Standard Curve"});
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(chart->geometry(), before);
+    EXPECT_LE(chart->geometry().right(), page->contentsRect().right()) << "the chart's right edge is cut";
+    EXPECT_EQ(chart->chart()->size().toSize(), chart->viewport()->size());
+    EXPECT_EQ(Shown(), "");
+}
+
 }  // namespace
