@@ -14,12 +14,14 @@
 #   python3             the comma-delimited export test reads the export back with Python's csv
 #   clang-format        the format check of scripts/test.sh
 #   fonts-dejavu-core   a font for the offscreen views and their screenshots
+#   fonts-liberation2   faces as wide as Arial, Times New Roman and Courier New, the faces the
+#                       report templates name, so reports set as their templates were drawn
 #   xvfb xauth          a virtual X display (xvfb-run) for the views tested with the desktop's fonts
 PARVEX_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config python3 clang-format
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
   libeigen3-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core poppler-utils xvfb xauth
+  fonts-dejavu-core fonts-liberation2 poppler-utils xvfb xauth
 )
 
 parvex_install_packages() {

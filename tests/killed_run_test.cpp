@@ -2,6 +2,7 @@
 // the program killed (SIGKILL) during its run and started again, and tcsim killed
 // during a run of the program.
 #include "ShellProgram.h"
+#include "killed_program.h"
 
 #include "frmDiagnosticsMngrView.h"
 #include "opticaldata/odf_file.h"
@@ -38,20 +39,13 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
-namespace mb = platform::mb;
+using namespace killedrun;
 
-// A 0:30 step lasts a second.
-constexpr const char* kTimeFactor = "30";
-// The child's terminal of tcsim, and where it reports.
-constexpr const char* kChildDevice = "PARVEX_KILLED_CHILD_DEVICE";
-constexpr const char* kChildReport = "PARVEX_KILLED_CHILD_REPORT";
-constexpr const char* kChildHome = "PARVEX_KILLED_CHILD_HOME";
-constexpr const char* kChildCycles = "PARVEX_KILLED_CHILD_CYCLES";
-constexpr const char* kName = "Killed";
 // A click "returns within a few seconds": below the ten seconds that one ask of a
 // silent instrument waits.
 constexpr double kFewSeconds = 8;
@@ -59,20 +53,6 @@ constexpr double kFewSeconds = 8;
 constexpr double kOneAsk = 18;
 constexpr const char* kRunLeftRunningPanel = "Running: Protocol started before this program - Block 1";
 constexpr const char* kInstrumentLostText = "The instrument is not responding";
-
-std::string UserFile(const std::string& name) {
-    return platform::paths::Join(platform::paths::UserFolder(), name);
-}
-
-// Cycles of a minute, read at 60 degrees: forty last about 80 seconds at the time factor.
-void WriteRunDocuments(std::int16_t cycles = 40) {
-    ASSERT_FALSE(runroad::WriteProtocol(kName, runroad::CollectingProtocol(cycles, 30)).empty());
-    ASSERT_FALSE(runroad::WritePlate(kName, 4).empty());
-}
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // How long `action` kept the window thread. One that has not come back after two
 // minutes ends the test program with a message rather than hanging it.
@@ -99,122 +79,6 @@ double Timed(Action action) {
     watchdog.join();
     return seconds;
 }
-
-class KilledDuringARun : public runroad::ProgramOnTcsim {
-protected:
-    KilledDuringARun() : ProgramOnTcsim(kTimeFactor) {}
-
-    // This test program run again as the program killed: its run of `cycles` begun
-    // on tcsim, then reporting the diagnostics lines it shows and "ready" before it waits.
-    pid_t StartKilledProgram(std::FILE*& report, int cycles) {
-        int out[2];
-        if (::pipe(out) != 0) return -1;
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            ::close(out[0]);
-            const int log = ::open(folder.file("killed.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(log, 1);
-            ::dup2(log, 2);
-            ::setenv(kChildDevice, device.c_str(), 1);
-            ::setenv(kChildReport, std::to_string(out[1]).c_str(), 1);
-            ::setenv(kChildHome, std::getenv("PARVEX_HOME"), 1);
-            ::setenv(kChildCycles, std::to_string(cycles).c_str(), 1);
-            ::execl("/proc/self/exe", "killed", "--gtest_filter=KilledProgram.RunsUntilKilled",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        report = ::fdopen(out[0], "r");
-        return pid;
-    }
-    std::string ChildLog() {
-        std::string text;
-        platform::files::ReadWholeFile(folder.file("killed.log"), text);
-        return text;
-    }
-    // The program killed (SIGKILL) a second after its run of `cycles` saved readings;
-    // `logged`: the diagnostics lines it showed by then.
-    void KillTheProgramDuringItsRun(int cycles, std::vector<std::string>& logged) {
-        std::FILE* report = nullptr;
-        const pid_t killed = StartKilledProgram(report, cycles);
-        ASSERT_GT(killed, 0);
-        ASSERT_NE(report, nullptr);
-        bool ready = false;
-        char line[4096];
-        while (!ready && std::fgets(line, sizeof line, report) != nullptr) {
-            std::string text(line);
-            if (!text.empty() && text.back() == '\n') text.pop_back();
-            if (text == "ready")
-                ready = true;
-            else
-                logged.push_back(text);
-        }
-        std::fclose(report);
-        if (!ready) ::kill(killed, SIGKILL);
-        ASSERT_TRUE(ready) << ChildLog();
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        ASSERT_EQ(::kill(killed, SIGKILL), 0);
-        int status = 0;
-        ::waitpid(killed, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << ChildLog();
-    }
-    // Started again after the kill, the start-up question answered `answer`.
-    void StartAgain(shell::ui::ShellProgram& program, int answer) {
-        platform::SetUi(&ui.ui);
-        ui.ui.boxAnswers = {answer};
-        ASSERT_TRUE(program.RunStartUp());
-        const std::vector<std::string> asked = BoxesWith("A protocol is running on the instrument.");
-        ASSERT_EQ(asked.size(), 1u) << Shown();
-        EXPECT_NE(asked[0].find("its readings are no longer collected"), std::string::npos) << asked[0];
-        EXPECT_NE(asked[0].find("Begin Run and Data Analysis wait for its end"), std::string::npos)
-            << asked[0];
-        ui.ui.boxes.clear();
-    }
-    // The killed run's saved data opened in Data Analysis, then a new run begun and ended.
-    void OpenTheKilledDataAndBeginARun(shell::ui::ShellProgram& program) {
-        const std::string killedData = std::string(kName) + ".odm";
-        shell::testing::OpenThroughTheLibrary(program, killedData, Shown());
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(program.App().Analyst().Record().FilePath, UserFile(killedData));
-        EXPECT_GT(program.App().Analyst().QueryODMasterRecQCDataCount(0), 0);
-
-        ui.ui.boxes.clear();
-        RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo");
-        ClickBeginRun(program, UserFile("After the kill.odm"));
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_TRUE(BoxesWith("rtuLoadRunListPcol").empty()) << Shown();
-        QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
-        ASSERT_NO_FATAL_FAILURE(ClickInRunTimeCentral(program, "picRunPcolStopB1"));
-        ASSERT_NO_FATAL_FAILURE(EndRun(program));
-        WaitFor([&] { return !program.RunTimeCentral().tmrGetHeadStatus.Enabled(); }, 30);
-        EXPECT_FALSE(program.RunTimeCentral().tmrGetHeadStatus.Enabled()) << Shown();
-    }
-
-    // What Run-Time Central's Thermal Cycler tab and the status bar show.
-    static std::string CentralText(shell::ui::ShellProgram& program, const char* name) {
-        QMdiSubWindow* window = Window(program, "frmInstrument");
-        if (window == nullptr) return "(no Run-Time Central)";
-        if (auto* box = window->findChild<QLineEdit*>(name)) return box->text().toStdString();
-        if (auto* label = window->findChild<QLabel*>(name)) return label->text().toStdString();
-        return std::string("(no ") + name + ")";
-    }
-    static std::string StatusPanel3(shell::ui::ShellProgram& program) {
-        auto* panel = program.MainView().findChild<QLabel*>("StatusBar1Panel3");
-        return panel != nullptr ? panel->text().toStdString() : "(no panel)";
-    }
-    static library::ui::frmLibraryView* LibraryView(shell::ui::ShellProgram& program) {
-        return program.MainView().findChild<library::ui::frmLibraryView*>();
-    }
-    // The killed run's data file clicked in the Library's post-run list.
-    void ClickTheKilledData(shell::ui::ShellProgram& program) {
-        QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Library), Qt::LeftButton);
-        library::ui::frmLibraryView* library = LibraryView(program);
-        ASSERT_NE(library, nullptr);
-        shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabPostRun,
-                                         std::string(kName) + ".odm", Shown());
-    }
-};
 
 TEST_F(KilledDuringARun, TheNextStartSaysTheReadingsAreNoLongerCollectedAndYesFreesAnalysisAndRuns) {
     std::vector<std::string> logged;
@@ -255,7 +119,7 @@ TEST_F(KilledDuringARun, NoShowsTheRunLeftInRunTimeCentralAndItsEndFreesAnalysis
     EXPECT_FALSE(CentralText(program, "txtRTEStopTime").empty());
     EXPECT_EQ(CentralText(program, "lblB1RteProtocol"), "(started before this program)");
 
-    // Meanwhile a run is refused: the program need not be closed for that.
+    // Meanwhile runs wait, as the start-up question said: Run Protocol is off.
     QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Library), Qt::LeftButton);
     library::ui::frmLibraryView* library = LibraryView(program);
     ASSERT_NE(library, nullptr);
@@ -265,14 +129,9 @@ TEST_F(KilledDuringARun, NoShowsTheRunLeftInRunTimeCentralAndItsEndFreesAnalysis
                                      std::string(kName) + ".tmo");
     auto* runProtocol = library->findChild<QPushButton*>("picRunProtocol");
     ASSERT_NE(runProtocol, nullptr);
+    EXPECT_FALSE(runProtocol->isEnabled());
     QTest::mouseClick(runProtocol, Qt::LeftButton);
-    const std::vector<std::string> refused = BoxesWith(
-        "rtuLoadRunListPcol: Protocol running on instrument before Host software was started.  Close "
-        "Host software. Stop protocol on instrument or complete the run before running this program.");
-    ASSERT_EQ(refused.size(), 1u) << Shown();
-    EXPECT_NE(refused[0].find("If the question at start-up was answered No, this program need not be closed"),
-              std::string::npos)
-        << refused[0];
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
     EXPECT_FALSE(program.App().Run().RunPrep().IsRunEnabled());
     // ... and so is the analysis of data.
     ASSERT_NO_FATAL_FAILURE(ClickTheKilledData(program));
@@ -330,6 +189,8 @@ TEST_P(KilledThenInstrumentGone, EveryClickReturnsAtOnceAndTheProgramGoesOnWitho
     QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
     EXPECT_EQ(CentralText(program, "txtRunStateB1"), "Unknown");
     EXPECT_EQ(CentralText(program, "lblCycleStatus"), "The instrument is not responding.");
+    // No end is foreseen of a run no one follows.
+    EXPECT_EQ(CentralText(program, "txtRTEStopTime"), "");
 
     // The saved data are the user's again, each click answered at once.
     EXPECT_LT(Timed([&] { ClickTheKilledData(program); }), kFewSeconds);
@@ -347,6 +208,14 @@ TEST_P(KilledThenInstrumentGone, EveryClickReturnsAtOnceAndTheProgramGoesOnWitho
         EXPECT_LT(SecondsSince(step), kFewSeconds);
     }
     EXPECT_EQ(BoxesWith(kInstrumentLostText).size(), 1u) << Shown();
+
+    // Exit asks nothing of the lost instrument.
+    program.SetOnEndProgram([] {});
+    ui.ui.boxes.clear();
+    program.MainView().ActionOf("mnuExit")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(program.MainScreen().IsClosed()) << Shown();
+    EXPECT_TRUE(BoxesWith("Instrument").empty()) << Shown();
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, KilledThenInstrumentGone, ::testing::Values(SIGKILL, SIGSTOP),
@@ -386,6 +255,15 @@ TEST_F(KilledProgram, RunsUntilKilled) {
         },
         60);
     ASSERT_TRUE(platform::files::Exists(data)) << Shown();
+    if (std::getenv(kChildPaused) != nullptr) {
+        // The user pauses the run in Run-Time Central; the poll sees the head paused.
+        QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
+        auto* pause = Widget<QWidget>(program, "frmInstrument", "picRunPcolStopB1");
+        ASSERT_NE(pause, nullptr);
+        QTest::mouseClick(pause, Qt::LeftButton);
+        runroad::WaitInRealTime([&] { return program.Run().CurrentRun().HeadStatus.RunState == 2; }, 30);
+        ASSERT_EQ(program.Run().CurrentRun().HeadStatus.RunState, 2) << Shown();
+    }
 
     auto* diagnostics = program.MainView().findChild<frmDiagnosticsMngrView*>();
     ASSERT_NE(diagnostics, nullptr);
@@ -446,6 +324,138 @@ TEST_F(TcsimKilled, AfterTheLostInstrumentTheAnalysisControlsAreEnabledAndNoProg
         EXPECT_FALSE(window->isVisible() && window->windowTitle() == "Operation: Percent Complete");
 }
 
+// What the data file on disk holds when a box comes up, against what the run holds
+// in memory.
+class FileAtEachBox final : public platform::RecordingUi {
+public:
+    FileAtEachBox(analysis::DataAnalyst& analyst, std::string path)
+        : analyst_(analyst), path_(std::move(path)) {}
+    struct Seen {
+        std::int32_t inMemory = 0;
+        std::int32_t onDisk = -1;
+        std::int32_t lastInMemory = -1;  // reading counter of the last reading
+        std::int32_t lastOnDisk = -1;
+        std::set<int> cyclesOnDisk;
+    };
+    int MsgBox(const std::string& text, int style, const std::string& title) override {
+        Seen seen;
+        const opticaldata::ODDocRec& rec = analyst_.Record();
+        seen.inMemory = rec.DataCount;
+        if (rec.DataCount > 0)
+            seen.lastInMemory =
+                rec.OpticalDataList[static_cast<std::size_t>(rec.DataCount - 1)].Header.ReadingCounter;
+        const runroad::SavedReadings saved = runroad::ReadBack(path_);
+        if (saved.status == 0) {
+            seen.onDisk = saved.doc.DataCount;
+            seen.cyclesOnDisk = saved.cycles;
+            if (saved.doc.DataCount > 0)
+                seen.lastOnDisk = saved.doc.OpticalDataList[static_cast<std::size_t>(saved.doc.DataCount - 1)]
+                                      .Header.ReadingCounter;
+        }
+        atBox.push_back(seen);
+        return RecordingUi::MsgBox(text, style, title);
+    }
+    std::string Shown() const {
+        std::string text;
+        for (const auto& box : boxes) text += "box: " + box.text + "\n";
+        return text;
+    }
+    std::vector<Seen> atBox;  // one for each box, in order
+
+private:
+    analysis::DataAnalyst& analyst_;
+    std::string path_;
+};
+
+// The instrument lost during a run of the program: tcsim killed, or silent.
+class InstrumentLostDuringARun : public runroad::ProgramOnTcsim, public ::testing::WithParamInterface<int> {
+protected:
+    InstrumentLostDuringARun() : ProgramOnTcsim(kTimeFactor) {}
+};
+
+TEST_P(InstrumentLostDuringARun, TheReadingsAreOnDiskBeforeItsBoxesAndNothingAsksTheInstrumentAgain) {
+    shell::ui::ShellProgram program;
+    program.SetOnEndProgram([] {});
+    Start(program, false, true);
+    WriteRunDocuments();
+    const std::string dataPath = UserFile(std::string(kName) + ".odm");
+    RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo");
+    ClickBeginRun(program, dataPath);
+    runtime::frmInstrument& central = program.RunTimeCentral();
+    analysis::DataAnalyst& analyst = program.App().Analyst();
+    auto centralText = [&](const char* name) {
+        auto* box = Widget<QLineEdit>(program, "frmInstrument", name);
+        return box != nullptr ? box->text().toStdString() : std::string("(no ") + name + ")";
+    };
+    // Until readings are taken that only the memory holds.
+    WaitFor(
+        [&] {
+            return analyst.QueryODMasterRecQCDataCount(0) >= 2 && analyst.QueryODMasterRecDirtyState(0) &&
+                   platform::files::Exists(dataPath);
+        },
+        60);
+    ASSERT_TRUE(analyst.QueryODMasterRecDirtyState(0)) << Shown();
+    QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
+    ASSERT_FALSE(centralText("txtRTEStopTime").empty());
+
+    FileAtEachBox boxes(analyst, dataPath);
+    platform::SetUi(&boxes);
+    if (GetParam() == SIGSTOP)
+        SilenceTcsim();
+    else
+        StopTcsim(SIGKILL);
+    WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 90);
+    ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << boxes.Shown();
+
+    // Both boxes of the loss: each names the file, which already holds the last reading.
+    const std::string fileLine = "The data file " + dataPath + "\r\n";
+    ASSERT_GE(boxes.boxes.size(), 2u) << boxes.Shown();
+    const char* lossTexts[] = {"rtuGetHeadStatus: Run being terminated because 3 consecutive calls",
+                               " rtuTerminateRun: Instrument is not responding."};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(lossTexts[i]);
+        EXPECT_EQ(boxes.boxes[i].text.rfind(lossTexts[i], 0), 0u) << boxes.Shown();
+        EXPECT_NE(boxes.boxes[i].text.find(fileLine), std::string::npos) << boxes.Shown();
+        const FileAtEachBox::Seen& seen = boxes.atBox[i];
+        EXPECT_GT(seen.inMemory, 0);
+        EXPECT_EQ(seen.onDisk, seen.inMemory);
+        EXPECT_EQ(seen.lastOnDisk, seen.lastInMemory);
+    }
+    // ... and the cycles it holds, as runs ("1 to 3, 5").
+    const std::set<int>& cycles = boxes.atBox[0].cyclesOnDisk;
+    ASSERT_FALSE(cycles.empty()) << boxes.Shown();
+    std::string runs;
+    for (auto at = cycles.begin(); at != cycles.end();) {
+        const int first = *at;
+        int last = first;
+        for (++at; at != cycles.end() && *at == last + 1; ++at) last = *at;
+        runs += (runs.empty() ? "" : ", ") + std::to_string(first) +
+                (last != first ? " to " + std::to_string(last) : "");
+    }
+    EXPECT_NE(boxes.boxes[0].text.find(fileLine + "holds these readings of this run:\r\nStage 2, " +
+                                       (cycles.size() == 1 ? "cycle " : "cycles ") + runs),
+              std::string::npos)
+        << boxes.Shown();
+
+    // Run-Time Central foresees no end of the run.
+    QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
+    EXPECT_EQ(centralText("txtRunStateB1"), "Unknown");
+    EXPECT_EQ(centralText("txtRTEStopTime"), "");
+
+    // Exit asks nothing of the lost instrument.
+    boxes.boxes.clear();
+    program.MainView().ActionOf("mnuExit")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(program.MainScreen().IsClosed()) << boxes.Shown();
+    for (const auto& box : boxes.boxes) EXPECT_EQ(box.text.find("Instrument"), std::string::npos) << box.text;
+    platform::SetUi(&ui.ui);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, InstrumentLostDuringARun, ::testing::Values(SIGKILL, SIGSTOP),
+                         [](const ::testing::TestParamInfo<int>& road) {
+                             return std::string(road.param == SIGKILL ? "TcsimKilled" : "TcsimSilent");
+                         });
+
 // How a run is cut short in the middle of a read step.
 enum class Cut { EndRun, LostInstrument };
 
@@ -472,7 +482,10 @@ std::set<int> CyclesNamedLeftOut(const std::vector<std::string>& boxes, const st
     std::set<int> named;
     for (const std::string& box : boxes) {
         const std::size_t at = box.find(stage);
-        if (box.find("The data file " + file) == std::string::npos || at == std::string::npos) continue;
+        // The boxes of a lost instrument name the file too, with the cycles it holds.
+        if (box.find("The data file " + file) == std::string::npos || at == std::string::npos ||
+            box.find("but not these data sets") == std::string::npos)
+            continue;
         const std::size_t end = std::min(box.find("\r\n", at), box.size());
         for (std::size_t i = at + stage.size(); i < end;) {
             if (!std::isdigit(static_cast<unsigned char>(box[i]))) {

@@ -200,14 +200,17 @@ TEST_F(SimulatorRun, ASilentInstrumentEndsTheRunAfterThreeFailedReadsWithItsData
     EXPECT_FALSE(Polling());
     // The stop and the clear of the slot cannot reach the instrument either: the
     // program goes on in edit mode.
+    // Each box names the data file, saved before it.
+    const std::string held = "\r\n\r\nThe data file " + dataPath + "\r\nholds these readings of this run:";
     std::vector<std::string> boxes;
-    for (const auto& box : capture.boxes()) boxes.push_back(box.text);
+    for (const auto& box : capture.boxes()) boxes.push_back(box.text.substr(0, box.text.find(held)));
     EXPECT_EQ(boxes,
               (std::vector<std::string>{
                   "rtuGetHeadStatus: Run being terminated because 3 consecutive calls to GetHeadStatus() "
                   "failed.",
                   " rtuTerminateRun: Instrument is not responding. Unable to obtain instrument status,  stop "
                   "current run or clear the current slot. Continuing in edit mode only."}));
+    for (const auto& box : capture.boxes()) EXPECT_NE(box.text.find(held), std::string::npos) << box.text;
     ASSERT_TRUE(platform::files::Exists(dataPath));
     EXPECT_GE(Saved().DataCount, taken);
 }

@@ -27,69 +27,34 @@ void WaitInRealTime(Done done, double seconds) {
     while (!done() && std::chrono::steady_clock::now() < until) QTest::qWait(50);
 }
 
-class ProgramOnTcsim : public ProgramOnCycler {
-protected:
-    // `timeFactor`: simulated time that many times real time.
-    explicit ProgramOnTcsim(const char* timeFactor) : ProgramOnCycler(false), timeFactor_(timeFactor) {}
-
-    void SetUp() override {
-        ProgramOnCycler::SetUp();
-        if (HasFatalFailure()) return;
-        device = StartTcsim();
-        ASSERT_EQ(device.rfind("/dev/pts/", 0), 0u) << "tcsim printed \"" << device << "\"";
-        ConnectTo(device);
-    }
-    void TearDown() override {
-        ProgramOnCycler::TearDown();
-        StopTcsim(SIGTERM);
+// tcsim as a process of its own, started with `timeFactor` (simulated time that
+// many times real time); ended at the latest with its owner.
+class TcsimProcess {
+public:
+    TcsimProcess() = default;
+    TcsimProcess(const TcsimProcess&) = delete;
+    TcsimProcess& operator=(const TcsimProcess&) = delete;
+    ~TcsimProcess() {
+        Stop(SIGTERM);
         if (output_ != nullptr) std::fclose(output_);
     }
 
-    // tcsim ended by `signal` (SIGKILL: as when it dies).
-    void StopTcsim(int signal) {
-        if (tcsim_ <= 0) return;
-        ::kill(tcsim_, signal);
-        // A suspended tcsim ends too.
-        if (signal != SIGKILL) ::kill(tcsim_, SIGCONT);
-        int status = 0;
-        ::waitpid(tcsim_, &status, 0);
-        tcsim_ = -1;
-    }
-    // tcsim suspended: its terminal stays open and answers nothing, as an instrument
-    // switched off at the end of its cable.
-    void SilenceTcsim() {
-        if (tcsim_ <= 0) return;
-        ::kill(tcsim_, SIGSTOP);
-        int status = 0;
-        ::waitpid(tcsim_, &status, WUNTRACED);
-    }
-
-    // The Qt event loop, and with it the program's poll timer, until `done` or
-    // `seconds` of real time.
-    template <class Done>
-    static void WaitFor(Done done, double seconds) {
-        WaitInRealTime(done, seconds);
-    }
-
-    std::string device;  // the terminal tcsim serves
-
-private:
-    // tcsim started; answers the first line it prints (its terminal), empty if none.
-    std::string StartTcsim() {
+    // Started; answers the first line it prints (its terminal), empty if none.
+    std::string Start(const char* timeFactor) {
         int out[2];
         if (::pipe(out) != 0) return {};
-        tcsim_ = ::fork();
-        if (tcsim_ == 0) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
             // Stopped with the test, even when it dies before its TearDown.
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             ::dup2(out[1], 1);
             ::close(out[0]);
             ::close(out[1]);
-            ::execl(TCSIM_PATH, "tcsim", "--time-factor", timeFactor_, static_cast<char*>(nullptr));
+            ::execl(TCSIM_PATH, "tcsim", "--time-factor", timeFactor, static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out[1]);
-        if (tcsim_ < 0) {
+        if (pid_ < 0) {
             ::close(out[0]);
             return {};
         }
@@ -100,10 +65,65 @@ private:
         if (!path.empty() && path.back() == '\n') path.pop_back();
         return path;
     }
+    // Ended by `signal` (SIGKILL: as when it dies).
+    void Stop(int signal) {
+        if (pid_ <= 0) return;
+        ::kill(pid_, signal);
+        // A suspended tcsim ends too.
+        if (signal != SIGKILL) ::kill(pid_, SIGCONT);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+    // Suspended: its terminal stays open and answers nothing, as an instrument
+    // switched off at the end of its cable.
+    void Silence() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGSTOP);
+        int status = 0;
+        ::waitpid(pid_, &status, WUNTRACED);
+    }
 
-    const char* timeFactor_;
-    pid_t tcsim_ = -1;
+private:
+    pid_t pid_ = -1;
     std::FILE* output_ = nullptr;
+};
+
+class ProgramOnTcsim : public ProgramOnCycler {
+protected:
+    // `timeFactor`: simulated time that many times real time.
+    explicit ProgramOnTcsim(const char* timeFactor) : ProgramOnCycler(false), timeFactor_(timeFactor) {}
+
+    void SetUp() override {
+        ProgramOnCycler::SetUp();
+        if (HasFatalFailure()) return;
+        device = tcsim_.Start(timeFactor_);
+        ASSERT_EQ(device.rfind("/dev/pts/", 0), 0u) << "tcsim printed \"" << device << "\"";
+        ConnectTo(device);
+    }
+    void TearDown() override {
+        ProgramOnCycler::TearDown();
+        tcsim_.Stop(SIGTERM);
+    }
+
+    // tcsim ended by `signal` (SIGKILL: as when it dies).
+    void StopTcsim(int signal) { tcsim_.Stop(signal); }
+    // tcsim suspended: its terminal stays open and answers nothing, as an instrument
+    // switched off at the end of its cable.
+    void SilenceTcsim() { tcsim_.Silence(); }
+
+    // The Qt event loop, and with it the program's poll timer, until `done` or
+    // `seconds` of real time.
+    template <class Done>
+    static void WaitFor(Done done, double seconds) {
+        WaitInRealTime(done, seconds);
+    }
+
+    std::string device;  // the terminal tcsim serves
+    const char* timeFactor_;
+
+private:
+    TcsimProcess tcsim_;
 };
 
 }  // namespace runroad

@@ -23,7 +23,9 @@ namespace charts {
 bool PrintChartPage(QChart& chart, QPagedPaintDevice& device);
 // The chart as drawn now, as a picture on the clipboard.
 void CopyChartToClipboard(QChartView& view);
-// The whole window as drawn now on one page, its texts kept as text; false as above.
+// The whole window as drawn now on one page (across it when the window is wider
+// than tall), each part only where it shows on screen, its texts kept as text
+// where they show whole; false as above.
 bool PrintWidgetPage(QWidget& widget, QPagedPaintDevice& device);
 // One print command of a chart window: the default printer when one is installed,
 // else the PDF file the user names, proposed as `fileName`; laid out by `sheet`'s

@@ -141,12 +141,36 @@ private:
 
 // A sheet that fits one page is drawn up to this much larger, to fill the page.
 constexpr double kMostEnlarged = 1.5;
+// A sheet a little wider than its page is drawn smaller, down to this; a wider one
+// goes over as many pages as its columns need, with its type as set.
+constexpr double kLeastReduced = 0.85;
+
+// Runs of columns that each fill the width of one page, the row captions (a column 0)
+// at the head of every run.
+std::vector<std::vector<int>> columnRuns(const SheetLayout& layout, const std::vector<int>& cols,
+                                         int pageWidth) {
+    const bool rowCaptions = !cols.empty() && cols.front() == 0;
+    const int captionWidth = rowCaptions ? layout.Width(0) : 0;
+    std::vector<std::vector<int>> runs;
+    int width = 0;
+    for (int c : cols) {
+        if (c == 0) continue;
+        if (runs.empty() ||
+            (width + layout.Width(c) > pageWidth && runs.back().size() > (rowCaptions ? 1u : 0u))) {
+            runs.emplace_back();
+            if (rowCaptions) runs.back().push_back(0);
+            width = captionWidth;
+        }
+        runs.back().push_back(c);
+        width += layout.Width(c);
+    }
+    return runs;
+}
 
 }  // namespace
 
 int PrintSpread(const SpreadModel& sheet, QPagedPaintDevice& device) {
     const SpreadPrintSettings& ps = sheet.print;
-    device.setPageOrientation(ps.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     int lastCol = ps.useDataMax ? sheet.DataColCnt() : sheet.MaxCols();
     int lastRow = ps.useDataMax ? sheet.DataRowCnt() : sheet.MaxRows();
     std::vector<int> cols, rows;
@@ -155,14 +179,23 @@ int PrintSpread(const SpreadModel& sheet, QPagedPaintDevice& device) {
         if (!sheet.ColHidden(c)) cols.push_back(c);
     for (int r = 1; r <= lastRow; ++r)
         if (!sheet.RowHidden(r)) rows.push_back(r);
-    if (cols.empty() || (cols.size() == 1 && ps.rowHeaders)) return 0;
+    if (cols.empty() || (cols.size() == 1 && ps.rowHeaders)) {
+        device.setPageOrientation(ps.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+        return 0;
+    }
+
+    const SheetLayout layout(sheet, cols, rows, ps.colHeaders, device);
+    const int tableWidth = layout.TableWidth();
+    auto pageRect = [&device] { return device.pageLayout().paintRectPixels(device.logicalDpiX()); };
+    // A sheet wider than a portrait page is printed across the page.
+    device.setPageOrientation(ps.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (ps.orientation != 2 && tableWidth * kLeastReduced > pageRect().width())
+        device.setPageOrientation(QPageLayout::Landscape);
 
     QPainter painter;
     if (!painter.begin(&device)) return -1;
-    const SheetLayout layout(sheet, cols, rows, ps.colHeaders, device);
     const QFont& font = layout.Font();
     const QRect page = painter.viewport();
-    const int tableWidth = layout.TableWidth();
 
     // The page header, wrapped to the page's width where it is longer.
     const QString header = FromCp1252(ps.header);
@@ -172,20 +205,23 @@ int PrintSpread(const SpreadModel& sheet, QPagedPaintDevice& device) {
         const QRect room(0, 0, static_cast<int>(page.width() / scale), 1 << 20);
         return fm.boundingRect(room, Qt::TextWordWrap, header).height() + fm.height();
     };
-    // A sheet wider than the page is drawn smaller rather than cut; one that fits one
-    // page is drawn larger, up to a limit, so that it fills the page.
-    double scale = tableWidth > page.width() ? static_cast<double>(page.width()) / tableWidth : 1.0;
-    if ((headerHeight(scale) + layout.TableHeight()) * scale <= page.height()) {
+    // A sheet a little wider than the page is drawn smaller; a much wider one goes
+    // over several pages. One that fits one page is drawn larger, up to a limit, so
+    // that it fills the page.
+    std::vector<std::vector<int>> runs{cols};
+    double scale = 1.0;
+    if (tableWidth > page.width()) {
+        if (tableWidth * kLeastReduced <= page.width())
+            scale = static_cast<double>(page.width()) / tableWidth;
+        else
+            runs = columnRuns(layout, cols, page.width());
+    } else if (headerHeight(scale) + layout.TableHeight() <= page.height()) {
         const double byWidth = static_cast<double>(page.width()) / tableWidth;
         double grown = std::min(byWidth, kMostEnlarged);
         while (grown > scale && (headerHeight(grown) + layout.TableHeight()) * grown > page.height())
             grown *= 0.98;
         scale = std::max(scale, grown);
     }
-    painter.scale(scale, scale);
-    const int pageWidth = static_cast<int>(page.width() / scale);
-    const int pageHeight = static_cast<int>(page.height() / scale);
-    const int headerSpace = headerHeight(scale);
 
     auto drawCell = [&](int c, int r, const QRect& box) {
         const bool isHeader = layout.IsHeader(c, r);
@@ -200,49 +236,60 @@ int PrintSpread(const SpreadModel& sheet, QPagedPaintDevice& device) {
         }
     };
 
-    int pages = 1;
-    int y = 0;
-    auto startPage = [&]() {
-        y = 0;
-        if (!header.isEmpty()) {
-            painter.setFont(font);
-            painter.setPen(Qt::black);
-            painter.drawText(QRect(0, 0, pageWidth, headerSpace),
-                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, header);
-            y += headerSpace;
-        }
-        if (ps.colHeaders) {
+    int pages = 0;
+    for (const std::vector<int>& run : runs) {
+        int runWidth = 0;
+        for (int c : run) runWidth += layout.Width(c);
+        // A single column wider than the page is drawn smaller rather than cut.
+        const double runScale =
+            runWidth * scale > page.width() ? static_cast<double>(page.width()) / runWidth : scale;
+        painter.resetTransform();
+        painter.scale(runScale, runScale);
+        const int pageWidth = static_cast<int>(page.width() / runScale);
+        const int pageHeight = static_cast<int>(page.height() / runScale);
+        const int headerSpace = headerHeight(runScale);
+        int y = 0;
+        auto startPage = [&]() {
+            if (pages++ > 0) device.newPage();
+            y = 0;
+            if (!header.isEmpty()) {
+                painter.setFont(font);
+                painter.setPen(Qt::black);
+                painter.drawText(QRect(0, 0, pageWidth, headerSpace),
+                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, header);
+                y += headerSpace;
+            }
+            if (ps.colHeaders) {
+                int x = 0;
+                for (int c : run) {
+                    drawCell(c, 0, QRect(x, y, layout.Width(c), layout.Height(0)));
+                    x += layout.Width(c);
+                }
+                y += layout.Height(0);
+            }
+        };
+        const int pageTop = headerSpace;
+        auto finishPage = [&]() {
+            if (ps.border) {
+                painter.setPen(QPen(Qt::black, 2));
+                painter.drawRect(QRect(0, pageTop, runWidth, y - pageTop));
+            }
+        };
+        startPage();
+        for (int r : rows) {
+            if (y + layout.Height(r) > pageHeight && y > pageTop + (ps.colHeaders ? layout.Height(0) : 0)) {
+                finishPage();
+                startPage();
+            }
             int x = 0;
-            for (int c : cols) {
-                drawCell(c, 0, QRect(x, y, layout.Width(c), layout.Height(0)));
+            for (int c : run) {
+                drawCell(c, r, QRect(x, y, layout.Width(c), layout.Height(r)));
                 x += layout.Width(c);
             }
-            y += layout.Height(0);
+            y += layout.Height(r);
         }
-    };
-    const int pageTop = headerSpace;
-    auto finishPage = [&]() {
-        if (ps.border) {
-            painter.setPen(QPen(Qt::black, 2));
-            painter.drawRect(QRect(0, pageTop, tableWidth, y - pageTop));
-        }
-    };
-    startPage();
-    for (int r : rows) {
-        if (y + layout.Height(r) > pageHeight && y > pageTop + (ps.colHeaders ? layout.Height(0) : 0)) {
-            finishPage();
-            device.newPage();
-            ++pages;
-            startPage();
-        }
-        int x = 0;
-        for (int c : cols) {
-            drawCell(c, r, QRect(x, y, layout.Width(c), layout.Height(r)));
-            x += layout.Width(c);
-        }
-        y += layout.Height(r);
+        finishPage();
     }
-    finishPage();
     painter.end();
     return pages;
 }

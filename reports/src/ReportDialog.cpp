@@ -844,7 +844,7 @@ void ReportDialog::PrinterSetupClick() {
 
 void ReportDialog::PrintClick() {
     if (!m_EnhancedRtb) return;
-    std::optional<std::int32_t> chosen = dialogs_->ShowPrint(printName_);
+    std::optional<std::int32_t> chosen = dialogs_->ShowPrint(printName_, Orientation());
     if (!chosen) return;
     common::Silently([&] {
         SetOrientation(*chosen);

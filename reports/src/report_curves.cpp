@@ -114,10 +114,11 @@ void CollectMeltCurveReportData(ReportWindows& windows, ReportPictures& pictures
         }
     }
     AddData(data, "MeltData", table);
-    // In the order of the data columns: the descriptor before the two temperatures.
+    // The last three are not in the order of the data's columns (the descriptor is
+    // column 7): the templates place each heading over its own column.
     AddData(data, "MeltHeading",
             ReportValue::TextArray({"Well", "Well Identifier", "Peak ID", "Melt Temp", "Peak Area",
-                                    "In Total?", "% of Total", "Peak Descriptor", "Beg. Temp", "End Temp"}));
+                                    "In Total?", "% of Total", "Beg. Temp", "End Temp", "Peak Descriptor"}));
     AddChartPictureReportData(pictures, ReportChart::Melt, data, "MeltChart");
 }
 

@@ -85,8 +85,9 @@ struct ScriptedDialogs : ReportPrintDialogs {
         shownWith = orientation;
         return answer;
     }
-    std::optional<std::int32_t> ShowPrint(const std::string& fileName) override {
+    std::optional<std::int32_t> ShowPrint(const std::string& fileName, std::int32_t orientation) override {
         proposed = fileName;
+        shownWith = orientation;
         return answer;
     }
     std::string proposed;
@@ -399,7 +400,9 @@ TEST(ReportDialog, PrintingGoesThroughTheDialogsAndThePrinter) {
     dialogs.answer = 2;
     d.PrinterSetupClick();
     EXPECT_EQ(d.Orientation(), 2);
+    dialogs.shownWith = 0;
     d.PrintClick();
+    EXPECT_EQ(dialogs.shownWith, 2) << "the print dialog opens on the report's page";
     EXPECT_EQ(printer.startDocs, 1);
     EXPECT_EQ(printer.newPages, 2);  // three pages of ten characters
     EXPECT_EQ(printer.lastDraw.left, 1440 - 360);

@@ -515,9 +515,9 @@ TEST(CurveReportData, MeltTableRowsAndHeadingsInDataColumnOrder) {
             for (int col = 0; col <= 9; ++col) EXPECT_EQ(t.At(col, 0).TextValue(), "");
         }
         const ReportValue& heading = data.Item("MeltHeading.data");
-        EXPECT_EQ(heading.At(7).TextValue(), "Peak Descriptor");
-        EXPECT_EQ(heading.At(8).TextValue(), "Beg. Temp");
-        EXPECT_EQ(heading.At(9).TextValue(), "End Temp");
+        EXPECT_EQ(heading.At(7).TextValue(), "Beg. Temp");
+        EXPECT_EQ(heading.At(8).TextValue(), "End Temp");
+        EXPECT_EQ(heading.At(9).TextValue(), "Peak Descriptor");
         EXPECT_EQ(text(data, "MCFilterType.data"), "NONE");
         EXPECT_EQ(text(data, "NegPeaks.format"), "Yes/No");
         EXPECT_EQ(pictures.charts, std::vector<ReportChart>{ReportChart::Melt});

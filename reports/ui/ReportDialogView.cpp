@@ -80,8 +80,10 @@ std::optional<std::int32_t> ProgramPrinter::ShowPrintSetup(std::int32_t orientat
     return printer_->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
 }
 
-std::optional<std::int32_t> ProgramPrinter::ShowPrint(const std::string& fileName) {
+std::optional<std::int32_t> ProgramPrinter::ShowPrint(const std::string& fileName, std::int32_t orientation) {
     if (!ensurePrinter()) return std::nullopt;
+    // A PDF printer made only now has not yet had the report's page.
+    printer_->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     // Each report is proposed under its own name, whatever the last print was named.
     if (pdfOnly_) {
         platform::qt::ProposeOutputFile(*printer_, platform::qt::ProposedPdfFile(fileName));
@@ -161,8 +163,12 @@ void ReportDialogView::syncFromModel() {
     place(report_, "rtbReport");
     // The report is edited only through the merge; the box always shows it read-only.
     report_->setReadOnly(true);
-    if (CEnhancedRtb* rtb = model_.EnhancedRtb()) report_->setLineWrapColumnOrWidth(px(rtb->LineWidth()));
-    std::unique_ptr<QTextDocument> next = ToTextDocument(model_.rtbReport.Document());
+    double lineWidth = 0.0;
+    if (CEnhancedRtb* rtb = model_.EnhancedRtb()) {
+        report_->setLineWrapColumnOrWidth(px(rtb->LineWidth()));
+        lineWidth = px(rtb->LineWidth());
+    }
+    std::unique_ptr<QTextDocument> next = ToTextDocument(model_.rtbReport.Document(), {}, lineWidth);
     report_->setDocument(next.get());
     shown_ = std::move(next);
 }

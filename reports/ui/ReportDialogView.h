@@ -31,7 +31,7 @@ public:
     // The same object for the program's life: the printer in use, or none yet.
     ReportPrinter& Printer() { return inUse_; }
     std::optional<std::int32_t> ShowPrintSetup(std::int32_t orientation) override;
-    std::optional<std::int32_t> ShowPrint(const std::string& fileName) override;
+    std::optional<std::int32_t> ShowPrint(const std::string& fileName, std::int32_t orientation) override;
 
 private:
     // Passes every request to the printer chosen so far (none: no printer installed).

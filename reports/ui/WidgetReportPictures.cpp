@@ -4,11 +4,18 @@
 #include "spread_view.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
 #include <QLayout>
+#include <QPainter>
+#include <QPicture>
 #include <QPixmap>
+#include <QStyle>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace reports::ui {
 
@@ -22,18 +29,118 @@ std::int32_t toTwips(int pixels) {
     return static_cast<std::int32_t>(std::lround(pixels * kTwipsPerPixel));
 }
 
-// The whole sheet drawn at its full size, headers included.
-void fitToContents(platform::qt::SpreadView& view) {
-    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    int width = view.verticalHeader()->isVisible() ? view.verticalHeader()->width() : 0;
+// The widest a picture of the sheet is drawn at its own size: the line of a page
+// across (10.5 inches), and of a page upright (8 inches) for the pieces of a sheet
+// wider than that, set one under the other.
+constexpr int kAcrossPixels = 1008;
+constexpr int kUprightPixels = 768;
+
+// Laid out as on screen (its style, fonts and headers), without showing: the columns
+// given (view columns) with the row captions, no scroll bars, at their full size.
+void showColumns(platform::qt::SpreadView& view, const std::vector<int>& columns) {
     for (int c = 0; c < view.model()->columnCount(); ++c)
-        if (!view.isColumnHidden(c)) width += view.columnWidth(c);
+        view.setColumnHidden(c, std::find(columns.begin(), columns.end(), c) == columns.end());
+    int width = view.verticalHeader()->isVisible() ? view.verticalHeader()->width() : 0;
+    for (int c : columns) width += view.columnWidth(c);
     int height = view.horizontalHeader()->isVisible() ? view.horizontalHeader()->height() : 0;
     for (int r = 0; r < view.model()->rowCount(); ++r)
         if (!view.isRowHidden(r)) height += view.rowHeight(r);
     const int frame = 2 * view.frameWidth();
     view.resize(width + frame, height + frame);
+    QCoreApplication::sendPostedEvents(&view);
+}
+
+// The sheet's texts without the blanks that pad them to a width on screen: on paper
+// they would only widen the columns.
+class UnpaddedDelegate : public platform::qt::SpreadDelegate {
+public:
+    using SpreadDelegate::SpreadDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        SpreadDelegate::initStyleOption(option, index);
+        option->text = unpadded(option->text);
+    }
+
+public:
+    static QString unpadded(const QString& text) {
+        QStringList lines = text.split('\n');
+        for (QString& line : lines) {
+            while (line.endsWith(' ')) line.chop(1);
+            while (line.startsWith(' ')) line.remove(0, 1);
+        }
+        return lines.join('\n');
+    }
+};
+
+// The whole sheet as a picture of its cells and captions, each column no wider than
+// the texts it shows so that the plate reads on a page; a sheet wider than a page across
+// goes in pieces of columns, each with the row captions, one under the other.
+struct SheetPicture {
+    QImage image;
+    QPicture drawing;  // the same, its texts kept as text
+};
+
+SheetPicture pictureOf(platform::SpreadModel& sheet) {
+    platform::qt::SpreadView view(sheet);
+    view.setItemDelegate(new UnpaddedDelegate(&view));
+    view.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    std::vector<int> all;
+    const int margin = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1) + 2;
+    for (int c = 0; c < view.model()->columnCount(); ++c) {
+        if (view.isColumnHidden(c)) continue;
+        all.push_back(c);
+        int width = view.horizontalHeader()->sectionSizeHint(c);
+        for (int r = 0; r < view.model()->rowCount(); ++r) {
+            if (view.isRowHidden(r)) continue;
+            const QModelIndex index = view.model()->index(r, c);
+            const QVariant font = index.data(Qt::FontRole);
+            const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : view.font());
+            for (const QString& line :
+                 UnpaddedDelegate::unpadded(index.data(Qt::DisplayRole).toString()).split('\n'))
+                width = std::max(width, metrics.horizontalAdvance(line) + margin);
+        }
+        view.setColumnWidth(c, std::min(width, view.columnWidth(c)));
+    }
+    showColumns(view, all);
+    std::vector<std::vector<int>> pieces{all};
+    if (view.width() > kAcrossPixels) {
+        // Row captions and frame on every piece.
+        const int room = kUprightPixels - (view.verticalHeader()->width() + 2 * view.frameWidth());
+        pieces.clear();
+        int width = 0;
+        for (int c : all) {
+            if (pieces.empty() || (width + view.columnWidth(c) > room && !pieces.back().empty())) {
+                pieces.emplace_back();
+                width = 0;
+            }
+            pieces.back().push_back(c);
+            width += view.columnWidth(c);
+        }
+    }
+    std::vector<QSize> sizes;
+    QSize whole(0, 0);
+    for (const std::vector<int>& piece : pieces) {
+        showColumns(view, piece);
+        sizes.push_back(view.size());
+        whole = QSize(std::max(whole.width(), view.width()), whole.height() + view.height());
+    }
+    SheetPicture out{QImage(whole, QImage::Format_RGB32), QPicture()};
+    out.image.fill(Qt::white);
+    QPainter image(&out.image);
+    QPainter drawing(&out.drawing);
+    int y = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        showColumns(view, pieces[i]);
+        view.render(&image, QPoint(0, y));
+        view.render(&drawing, QPoint(0, y));
+        y += sizes[i].height();
+    }
+    return out;
 }
 
 }  // namespace
@@ -97,16 +204,17 @@ void WidgetReportPictures::SetContainerWidth(ReportChart chart, std::int32_t twi
 
 std::shared_ptr<const common::ReportPicture> WidgetReportPictures::ViewDataGridPicture() {
     if (!sheet_) return nullptr;
-    platform::qt::SpreadView view(*sheet_);
-    fitToContents(view);
-    return GrabReportPicture(view);
+    const SheetPicture drawn = pictureOf(*sheet_);
+    auto picture = ReportPictureOf(QPixmap::fromImage(drawn.image));
+    if (!picture) return nullptr;
+    auto whole = std::make_shared<common::ReportPicture>(*picture);
+    whole->drawing.assign(drawn.drawing.data(), drawn.drawing.size());
+    return whole;
 }
 
 std::int32_t WidgetReportPictures::ViewDataGridWidth() {
     if (!sheet_) return 0;
-    platform::qt::SpreadView view(*sheet_);
-    fitToContents(view);
-    return toTwips(view.width());
+    return toTwips(pictureOf(*sheet_).image.width());
 }
 
 }  // namespace reports::ui

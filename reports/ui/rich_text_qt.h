@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <memory>
+#include <vector>
 
 class QPagedPaintDevice;
 class QTextDocument;
@@ -17,10 +18,22 @@ namespace reports::ui {
 // Twips to the 96-per-inch pixels QTextDocument lays out in.
 inline constexpr double kTwipsPerPixel = 15.0;
 
-// One character of the document is one position of the QTextDocument, so the
-// positions of the two agree. A picture larger than `pictureLimit` (layout pixels;
-// empty: no limit) is scaled down to fit it, keeping its proportions.
-std::unique_ptr<QTextDocument> ToTextDocument(const RichDoc& doc, QSizeF pictureLimit = {});
+// A report as Qt lays it out, and where each character of the report stands in it
+// (`positions[i]` for character i; one more entry for the end).
+struct ShownDocument {
+    std::unique_ptr<QTextDocument> document;
+    std::vector<int> positions;
+};
+
+// Paragraphs read as they are, except tables: heading rows (kept with the next
+// paragraph, their fields split by tabs) and the rows under them with the same tab
+// stops become a table of cells, its columns as wide as the template's stops or
+// their texts need, within `lineWidth` (layout pixels; 0: no limit), so each value
+// stands under its caption whatever the font. A picture larger than `pictureLimit`
+// (layout pixels; empty: no limit) is scaled down to fit it, keeping its proportions.
+ShownDocument ToShownDocument(const RichDoc& doc, QSizeF pictureLimit = {}, double lineWidth = 0.0);
+std::unique_ptr<QTextDocument> ToTextDocument(const RichDoc& doc, QSizeF pictureLimit = {},
+                                              double lineWidth = 0.0);
 
 // A printer or PDF writer as the report printing sees it. `device` is not owned.
 class PagedDevicePrinter : public ReportPrinter {
@@ -54,6 +67,7 @@ private:
     QPainter painter_;
     const RichDoc* laidOut_ = nullptr;
     std::unique_ptr<QTextDocument> layout_;
+    std::vector<int> positions_;
     int pagesPainted_ = 0;
 };
 

@@ -2,6 +2,7 @@
 // collecting step (or a melt step) that ended before one complete reading of every
 // dye was taken. The run goes on collecting; the user learns of them once, at its end.
 #include "common/failure.h"
+#include "platform/files.h"
 #include "platform/ui_service.h"
 #include "protocol/run_load.h"
 #include "run/run_poller.h"
@@ -78,6 +79,39 @@ void RunPoller::AdviseDroppedSets(bool unreadToo) {
                                   lines,
                               platform::mb::Exclamation);
     });
+}
+
+std::string RunPoller::dataFileHeld() {
+    std::string text;
+    common::TrappedVoid("dataFileHeld", [&] {
+        if (run_.rtuQueryPcolRunType() == protocol::runtype::PersistentWellFactor) return;
+        const std::string file = roles_.data.QueryODMasterRecFileName();
+        if (file.empty() || roles_.data.QueryODMasterRecDirtyState() || !platform::files::Exists(file))
+            return;
+        // Per stage (melt steps apart), the repeats read, as runs "1 to 12".
+        std::map<std::pair<std::int16_t, bool>, std::set<std::int16_t>> held;
+        for (const RunData::ReadRepeat& r : roles_.data.QueryReadRepeats())
+            if (r.stage > 0 && r.repeat > 0) held[{r.stage, r.melt}].insert(r.repeat);
+        std::string lines;
+        for (const auto& [stage, repeats] : held) {
+            std::string runs;
+            for (auto at = repeats.begin(); at != repeats.end();) {
+                const std::int16_t first = *at;
+                std::int16_t last = first;
+                for (++at; at != repeats.end() && *at == last + 1; ++at) last = *at;
+                runs += (runs.empty() ? "" : ", ") + std::to_string(first);
+                if (last != first) runs += " to " + std::to_string(last);
+            }
+            const bool one = repeats.size() == 1;
+            const std::string what =
+                stage.second ? (one ? "melt step " : "melt steps ") : (one ? "cycle " : "cycles ");
+            lines += kCrLf + "Stage " + std::to_string(stage.first) + ", " + what + runs;
+        }
+        text =
+            kCrLf + kCrLf + "The data file " + file + kCrLf +
+            (lines.empty() ? "holds no readings of this run." : "holds these readings of this run:" + lines);
+    });
+    return text;
 }
 
 }  // namespace run

@@ -92,6 +92,9 @@ void RunPoller::watchRunLeft() {
         case RunState::RunLeftSeen::Running:
             central.ShowRunStartedBefore(headstate::Running, seen.timeLeft);
             return;
+        case RunState::RunLeftSeen::Paused:
+            central.ShowRunStartedBefore(headstate::Paused, seen.timeLeft);
+            return;
         case RunState::RunLeftSeen::Ended:
             // Before the display: enabling the run buttons clears the cycle-status line.
             run_.rtuEnableRunButtons(true);
@@ -143,8 +146,11 @@ void RunPoller::rtuGetHeadStatus() {
         }
         if (status != 0) {
             run_.rtuEnableInitializeInstrumentMenu(true);
+            // The instrument is lost: what the run collected goes to disk before any box,
+            // which the user may leave unanswered for minutes.
+            saveRunData("rtuGetHeadStatus");
             const std::string message = failedPollMessage(status, failures);
-            if (!message.empty()) platform::Ui().MsgBox(message, platform::mb::OKOnly);
+            if (!message.empty()) platform::Ui().MsgBox(message + dataFileHeld(), platform::mb::OKOnly);
             rtuTerminateRun(true);
             return;
         }

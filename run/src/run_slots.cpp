@@ -20,6 +20,7 @@ constexpr const char* kRunStartedBeforeText =
     "(No lets the run go on; Begin Run and Data Analysis wait for its end.)";
 // Status panel 3 while the run left goes on, and after its end.
 constexpr const char* kRunLeftRunningPanel = "Running: Protocol started before this program - Block 1";
+constexpr const char* kRunLeftPausedPanel = "Protocol started before this program Paused - Block 1";
 constexpr const char* kRunLeftEndedPanel = "Protocol started before this program ended - Block 1";
 constexpr const char* kRunStateUnknownPanel = "Run State: Unknown";
 constexpr const char* kRunNotStoppedText =
@@ -52,19 +53,42 @@ void RunState::rtuInitializeSlots() {
                 slotFoundInactive(i);
             }
         }
-        // Initialize Instrument after the instrument was lost: a run left that still
-        // runs is watched again; one that no longer does is forgotten.
-        if (runLeft_ == RunLeft::Lost) {
-            runLeft_ = anyActive ? RunLeft::GoesOn : RunLeft::None;
-            if (anyActive) watchRunLeft();
+        // A paused protocol is no running one to the slot query, yet it holds the
+        // head. Its slot cannot be asked: it is taken to be slot 0, where this
+        // program runs its protocols.
+        float left = -1.0f;
+        if (!anyActive && headHoldsPausedProtocol(left)) {
+            anyActive = true;
+            slots_[0].State = common::SlotActiveAtStart;
+            SetProtocolRunningFlag(true);
+        }
+        // Initialize Instrument after the instrument was lost: a protocol still on it
+        // is watched as a run left at start-up; with none, runs may start again.
+        if (instrumentLost_) {
+            instrumentLost_ = false;
+            runLeft_ = RunLeft::None;
+            if (anyActive)
+                watchRunLeft();
+            else if ((instStatus_ & inststatus::Remote) != 0)
+                rtuEnableRunButtons(true);
         }
     });
+}
+
+bool RunState::headHoldsPausedProtocol(float& timeLeft) {
+    timeLeft = -1.0f;
+    ClearRemoteError();
+    const std::int32_t status = GetEstimatedTimeToComplete(0, timeLeft);
+    if (CheckRemoteError() != 0 || status != 0) return false;
+    return timeLeft > 0.0f;
 }
 
 void RunState::watchRunLeft() {
     runLeft_ = RunLeft::GoesOn;
     runLeftCheckedAt_ = -1;
     panel(kRunLeftRunningPanel);
+    // Runs wait for its end, as the start-up question said.
+    rtuEnableRunButtons(false);
     view_->EnableHeadStatusTimer(true);
 }
 
@@ -143,6 +167,7 @@ std::int32_t RunState::rtuSetRunListEntry(std::int16_t bufferHandle, const std::
 }
 
 void RunState::rtuEnableRunButtons(bool enable) {
+    if (enable && runsWait()) return;
     for (const RunButtonRow& row : kRunButtons)
         view_->SetRunButtonEnabled(row.button, enable && row.enabledByTrue);
     if (enable) view_->HideRunOptions();
@@ -215,17 +240,25 @@ RunState::RunLeftSeen RunState::rtuCheckRunLeftEnded() {
             }
             running = active;
         }
+        float left = -1.0f;
+        ClearRemoteError();
+        const std::int32_t status = GetEstimatedTimeToComplete(0, left);
+        if (CheckRemoteError() != 0) {
+            runLeftLost();
+            seen.what = RunLeftSeen::Lost;
+            return;
+        }
         if (running) {
-            float left = -1.0f;
-            ClearRemoteError();
-            const std::int32_t status = GetEstimatedTimeToComplete(0, left);
-            if (CheckRemoteError() != 0) {
-                runLeftLost();
-                seen.what = RunLeftSeen::Lost;
-                return;
-            }
             seen.what = RunLeftSeen::Running;
             seen.timeLeft = status == 0 ? left : -1.0f;
+            panel(kRunLeftRunningPanel);
+            return;
+        }
+        // Paused on the instrument: still its protocol, with time left to run.
+        if (status == 0 && left > 0.0f) {
+            seen.what = RunLeftSeen::Paused;
+            seen.timeLeft = left;
+            panel(kRunLeftPausedPanel);
             return;
         }
         for (int i = 0; i < kInstrumentSlots; ++i) {
@@ -246,7 +279,21 @@ RunState::RunLeftSeen RunState::rtuCheckRunLeftEnded() {
 void RunState::runLeftLost() {
     // Whatever the instrument still does, nothing of it is followed: the analysis
     // of data no longer waits, and no run begins until Initialize Instrument.
+    rtuInstrumentLost();
     runLeft_ = RunLeft::Lost;
+}
+
+void RunState::rtuInstrumentLost() {
+    instrumentLost_ = true;
+    // The last status word is stale: the instrument is under no one's control now.
+    instStatus_ = static_cast<std::int16_t>(instStatus_ & ~inststatus::Remote);
+    // Nothing is known of its slots until they are read again.
+    for (int i = 0; i < kInstrumentSlots; ++i) {
+        RunSlotRec& slot = slots_[static_cast<std::size_t>(i)];
+        if (slot.State == common::SlotIdle) continue;
+        slot.State = common::SlotIdle;
+        slot.ProtocolName.clear();
+    }
     SetProtocolRunningFlag(false);
     rtuEnableRunButtons(false);
     rtuEnableInitializeInstrumentMenu(true);

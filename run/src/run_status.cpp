@@ -145,6 +145,12 @@ void RunPoller::endOfRun(bool idle) {
     closeRunData(true);
 }
 
+void RunPoller::saveRunData(const char* from) {
+    if (!roles_.data.QueryODMasterRecDirtyState() || roles_.data.QueryODMasterRecFileName().empty()) return;
+    roles_.data.SaveOPDFile();
+    common::AddDiagnosticLine(std::string("HVBSF: Data save request from ") + from + ".");
+}
+
 void RunPoller::closeRunData(bool unreadToo) {
     const common::modRaiseErr::EndOfRunScope runData;
     const common::FlagRaised ending(endingRun_);
@@ -193,10 +199,13 @@ bool RunPoller::rtuTerminateRun(bool saveData) {
         const std::int32_t clear = ClearRunProtocol(0, 0);
         if (clear != 0) {
             if (stillActive) {
+                // What the run collected is on disk before the user is asked anything.
+                if (saveData) saveRunData("rtuTerminateRun");
                 platform::Ui().MsgBox(
                     " rtuTerminateRun: Instrument is not responding. Unable to obtain instrument status,  "
                     "stop "
-                    "current run or clear the current slot. Continuing in edit mode only.",
+                    "current run or clear the current slot. Continuing in edit mode only." +
+                        dataFileHeld(),
                     platform::mb::OKOnly);
                 view.SetStatusPanelText(3, "Run State: Unknown");
                 // Nothing the instrument last said holds now: the tab shows the run
@@ -204,10 +213,10 @@ bool RunPoller::rtuTerminateRun(bool saveData) {
                 central.DisplayHeadStatusUnknown();
                 central.ShowHolding("TERMINATED", true);
                 result = false;
-                run_.rtuEnableRunButtons(false);
                 // The poll has stopped: whatever the instrument still does, no run of the
-                // program goes on, and the analysis windows are as after a run.
-                run_.SetProtocolRunningFlag(false);
+                // program goes on, and the analysis windows are as after a run. Runs
+                // wait for Initialize Instrument.
+                run_.rtuInstrumentLost();
                 run_.CurrentRun().RunState = 0;
             }
         } else {
@@ -243,11 +252,7 @@ bool RunPoller::rtuTerminateRun(bool saveData) {
         central.ShowPauseOptions(false);
         central.HideDataCollectionMarker();
         central.SetCycleStatus("");
-        if (saveData && roles_.data.QueryODMasterRecDirtyState() &&
-            !roles_.data.QueryODMasterRecFileName().empty()) {
-            roles_.data.SaveOPDFile();
-            common::AddDiagnosticLine("HVBSF: Data save request from rtuTerminateRun.");
-        }
+        if (saveData) saveRunData("rtuTerminateRun");
         if (roles_.data.QueryODMasterRecPlateSetupUse() != kUsePureDyeCalibration)
             roles_.windows.CapturePCRChartXValues();
         roles_.windows.EnableAmpAnalysisControls();

@@ -6,6 +6,7 @@
 #include "run/run_time_exec.h"
 #include "run/run_view.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <functional>
@@ -39,6 +40,8 @@ struct FakeInstrument {
     static inline PCRHeadStatusB lastHead{};
     static inline int headReadCount = 0;
     static inline int estimateAnswer = 0;
+    // Seconds left of a protocol paused on the head while no slot runs.
+    static inline float pausedTimeLeft = 0.0f;
     // Run-time editing: skip step, set repeats, add repeats.
     static inline int editAnswer = 0;
     // Runs inside each slot query, as the event loop may during a slow answer.
@@ -65,6 +68,7 @@ struct FakeInstrument {
         lastHead = {};
         headReadCount = 0;
         estimateAnswer = 0;
+        pausedTimeLeft = 0.0f;
         editAnswer = 0;
         duringSlotQuery = nullptr;
     }
@@ -94,8 +98,12 @@ struct FakeInstrument {
         }
         return status;
     }
+    // An idle head has no time left; a protocol paused on it has.
     static std::int32_t GetEstimatedTimeToComplete(std::int32_t, float* time) {
-        *time = 12.5f;
+        const bool slotRuns =
+            std::any_of(activeSlots.begin(), activeSlots.end(), [](int a) { return a != 0; });
+        const bool headRuns = !headReads.empty() || lastHead.RunState == 1 || lastHead.RunState == 2;
+        *time = slotRuns || headRuns ? 12.5f : pausedTimeLeft;
         return estimateAnswer;
     }
     static std::int32_t InitRemoteComm(std::int32_t baud, std::int32_t) {

@@ -7,6 +7,7 @@
 #include "fake_instrument.h"
 #include "od_fixture.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/ui_service.h"
 #include "protocol/to_buffer_mngr.h"
 #include "recording_roles.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -224,12 +226,108 @@ TEST_F(RunPollTest, ThreeDroppedReadsEndTheRunWithTheDataSaved) {
     EXPECT_EQ(Lines("Parvex return code = 1009 from GetHeadStatus").size(), 3u);
     EXPECT_EQ(Lines("Parvex return code = 6 from GetRemoteError").size() >= 2u, true);
     EXPECT_EQ(files.saved.size(), 1u);
-    EXPECT_EQ(Lines("HVBSF: Data save request from rtuTerminateRun.").size(), 1u);
+    // Saved before the box, which may stay unanswered for minutes.
+    EXPECT_EQ(Lines("HVBSF: Data save request from rtuGetHeadStatus.").size(), 1u);
+    EXPECT_TRUE(Lines("HVBSF: Data save request from rtuTerminateRun.").empty());
     EXPECT_EQ(view.timer.back(), false);
     EXPECT_FALSE(state.IsProtocolRunning(0));
     EXPECT_NE(std::find(FakeInstrument::calls.begin(), FakeInstrument::calls.end(),
                         "ExecProtocol " + std::to_string(state.CurrentRun().BufferHandle) + ",4"),
               FakeInstrument::calls.end());
+}
+
+// Records, at each box, how many saves of the data were made by then.
+class SavesAtEachBox final : public platform::RecordingUi {
+public:
+    explicit SavesAtEachBox(const analysis::testing::FakeFiles& files) : files_(files) {}
+    int MsgBox(const std::string& text, int style, const std::string& title) override {
+        saves.push_back(files_.saved.size());
+        return RecordingUi::MsgBox(text, style, title);
+    }
+    std::vector<std::size_t> saves;
+
+private:
+    const analysis::testing::FakeFiles& files_;
+};
+
+// The instrument lost during a run (three failed reads, then neither the stop nor the
+// clear answered): the data are saved before either box, and both boxes name the
+// file and the cycles it holds; shut-down then asks nothing of the lost instrument.
+TEST_F(RunPollTest, ALostInstrumentSavesTheDataBeforeItsBoxesWhichNameTheFile) {
+    struct Case {
+        const char* name;
+        bool fileOnDisk;
+        std::vector<std::pair<std::int16_t, std::int16_t>> readings;  // stage, repeat; melt when negative
+        const char* held;
+    } cases[] = {
+        {"cycles with a gap and a melt step",
+         true,
+         {{2, 1}, {2, 1}, {2, 2}, {2, 3}, {2, 5}, {4, -1}},
+         "holds these readings of this run:\r\nStage 2, cycles 1 to 3, 5\r\nStage 4, melt step 1"},
+        {"one cycle", true, {{2, 7}}, "holds these readings of this run:\r\nStage 2, cycle 7"},
+        {"no reading yet", true, {}, "holds no readings of this run."},
+        // A save that wrote nothing names no file.
+        {"file not written", false, {{2, 1}}, nullptr},
+    };
+    const std::string path = folder.file("Data 1.odm");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeInstrument::Reset();
+        FakeInstrument::words = {run::inststatus::Remote};
+        ASSERT_EQ(state.rtuInitializeInstrumentCommunications(), 0);
+        ASSERT_NE(state.InstStatus() & run::inststatus::Remote, 0);
+        StartRun({PollRow(1, 1, 60, 1)});
+        Read(H(1, 2, 1, 1, 1, 30), true);
+        files.saved.clear();
+        opticaldata::ODDocRec& rec = analyst.Record();
+        rec.OpticalDataList.clear();
+        for (const auto& [stage, repeat] : c.readings) {
+            opticaldata::OpticalDataListEntry reading;
+            reading.Header.HeadStatus.Stage = stage;
+            reading.Header.HeadStatus.Repeat = static_cast<std::int16_t>(repeat < 0 ? -repeat : repeat);
+            reading.Header.DataCollectionFlags = repeat < 0 ? 8 : 2;
+            rec.OpticalDataList.push_back(reading);
+        }
+        rec.DataCount = static_cast<std::int32_t>(rec.OpticalDataList.size());
+        analyst.SetODMasterRecDirtyState(true);
+        if (c.fileOnDisk)
+            ASSERT_EQ(platform::files::WriteFileAtomic(path, std::string("readings")), 0);
+        else
+            std::remove(path.c_str());
+
+        SavesAtEachBox boxes(files);
+        platform::UiService* previous = platform::SetUi(&boxes);
+        clock.Advance(1000);
+        FakeInstrument::headReads = {{1009, {}}, {1009, {}}, {1009, {}}};
+        FakeInstrument::execAnswer = 1116;
+        FakeInstrument::clearAnswer = 1204;
+        poller.tick();
+        platform::SetUi(previous);
+
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        EXPECT_EQ(boxes.saves, (std::vector<std::size_t>{1, 1}));
+        const std::string held =
+            c.held != nullptr ? "\r\n\r\nThe data file " + path + "\r\n" + c.held : std::string();
+        EXPECT_EQ(boxes.boxes[0].text,
+                  "rtuGetHeadStatus: Run being terminated because 3 consecutive calls to GetHeadStatus() "
+                  "failed." +
+                      held);
+        EXPECT_EQ(boxes.boxes[1].text,
+                  " rtuTerminateRun: Instrument is not responding. Unable to obtain instrument status,  stop "
+                  "current run or clear the current slot. Continuing in edit mode only." +
+                      held);
+        EXPECT_EQ(Lines("HVBSF: Data save request from rtuGetHeadStatus.").size(), 1u);
+        EXPECT_EQ(files.saved.size(), 1u);
+
+        // The status word read before the loss no longer says the instrument is in remote.
+        EXPECT_EQ(state.InstStatus() & run::inststatus::Remote, 0);
+        ui.ui.boxes.clear();
+        state.rtuLocalMode();
+        EXPECT_TRUE(FakeInstrument::controlRequests.empty());
+        EXPECT_TRUE(ui.ui.boxes.empty());
+        log.lines.clear();
+    }
+    FakeInstrument::Reset();
 }
 
 // A termination inside a tick (failed reads, or a fault while a reading is analysed)
@@ -759,6 +857,11 @@ TEST_F(RunLeftWatch, ALinkErrorLosesTheInstrumentAfterOneAskAndNothingAsksAgain)
     EXPECT_TRUE(view.menu.back());
     ASSERT_EQ(BoxTexts().size(), 1u);
     EXPECT_NE(BoxTexts()[0].find("The instrument is not responding"), std::string::npos);
+    // Shut-down asks nothing of the lost instrument.
+    EXPECT_EQ(state.InstStatus() & run::inststatus::Remote, 0);
+    state.rtuLocalMode();
+    EXPECT_TRUE(FakeInstrument::controlRequests.empty());
+    EXPECT_EQ(BoxTexts().size(), 1u);
     for (int i = 0; i < 3; ++i) {
         Tick();
         state.IsProtocolRunning(0);
@@ -807,4 +910,139 @@ TEST_F(RunLeftWatch, AnAskIsNeverMadeFromWithinAnotherEvenWhenItTakesSeconds) {
     EXPECT_EQ(Asks(), 1);
     EXPECT_EQ(inner, (std::vector<RunState::RunLeftSeen::What>{RunState::RunLeftSeen::NotAsked}));
     EXPECT_EQ(calls, (std::vector<std::string>{"run left 1 12"}));
+}
+
+TEST_F(RunLeftWatch, RunsWaitWhileTheRunLeftIsWatchedAndComeBackAtItsEnd) {
+    // The instrument was ready for runs when the program started.
+    state.rtuEnableRunButtons(true);
+    ASSERT_TRUE(view.buttons["m_picRunProtocol"]);
+    LetTheRunLeftGoOn();
+    for (const char* button : {"m_picRunProtocol", "m_picRunPlate", "m_picVPSRunEndPoint",
+                               "m_picRunWithSelectedProtocol", "m_picEPSRunEndPoint", "m_picBeginRun"})
+        EXPECT_FALSE(view.buttons[button]) << button;
+    // Nothing the program does meanwhile brings them back.
+    state.rtuEnableRunButtons(true);
+    state.rtuManageInstrumentControls();
+    Tick();
+    EXPECT_FALSE(view.buttons["m_picRunProtocol"]);
+    FakeInstrument::activeSlots = {};
+    Tick();
+    EXPECT_TRUE(view.buttons["m_picRunProtocol"]);
+    EXPECT_TRUE(view.buttons["m_picEPSRunEndPoint"]);
+}
+
+TEST_F(RunLeftWatch, APausedRunLeftIsStillOnTheInstrument) {
+    LetTheRunLeftGoOn();
+    Tick();
+    // Paused on the instrument: no slot runs, yet the protocol has time left.
+    FakeInstrument::activeSlots = {};
+    FakeInstrument::pausedTimeLeft = 300.0f;
+    for (int i = 0; i < 3; ++i) Tick();
+    EXPECT_EQ(calls, (std::vector<std::string>{"run left 1 12", "run left 2 300", "run left 2 300",
+                                               "run left 2 300"}));
+    EXPECT_TRUE(state.IsProtocolRunning(0));
+    EXPECT_EQ(state.QueryRunLeft(), RunState::RunLeft::GoesOn);
+    EXPECT_EQ(state.SlotRec(2).State, common::SlotActiveAtStart);
+    EXPECT_EQ(view.timer, (std::vector<bool>{true}));
+    EXPECT_EQ(view.panels.back(), "3:Protocol started before this program Paused - Block 1");
+    EXPECT_FALSE(view.buttons["m_picRunProtocol"]);
+    // Going on again, then ended.
+    FakeInstrument::activeSlots = {0, 0, 1, 0, 0};
+    Tick();
+    EXPECT_EQ(view.panels.back(), "3:Running: Protocol started before this program - Block 1");
+    FakeInstrument::activeSlots = {};
+    FakeInstrument::pausedTimeLeft = 0.0f;
+    Tick();
+    EXPECT_FALSE(state.IsProtocolRunning(0));
+    EXPECT_TRUE(view.buttons["m_picRunProtocol"]);
+    EXPECT_TRUE(ui.ui.boxes.empty());
+}
+
+TEST_F(RunLeftWatch, AProtocolPausedOnTheInstrumentAtStartIsARunLeft) {
+    FakeInstrument::pausedTimeLeft = 300.0f;
+    state.rtuInitializeSlots();
+    EXPECT_EQ(state.SlotRec(0).State, common::SlotActiveAtStart);
+    EXPECT_TRUE(state.IsProtocolRunning(0));
+    ui.ui.boxAnswers = {platform::mb::IdNo};
+    state.rtuOfferToStopRunStartedBefore();
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(state.QueryRunLeft(), RunState::RunLeft::GoesOn);
+    Tick();
+    EXPECT_EQ(calls, (std::vector<std::string>{"run left 2 300"}));
+}
+
+// The instrument lost during a run of the program, or while a run left was watched:
+// what it last said is stale, and runs wait until Initialize Instrument finds it.
+TEST_F(RunLeftWatch, AfterALossRunsWaitForInitializeInstrument) {
+    enum class Loss { OwnRun, RunLeft };
+    struct Case {
+        const char* name;
+        Loss loss;
+        std::array<int, 5> foundRunning;  // slots active when it answers again
+        bool watched;
+    } cases[] = {
+        {"own run, nothing left on it", Loss::OwnRun, {}, false},
+        {"own run, its protocol still running", Loss::OwnRun, {1, 0, 0, 0, 0}, true},
+        {"run left, ended meanwhile", Loss::RunLeft, {}, false},
+        {"run left, still running", Loss::RunLeft, {0, 0, 1, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeInstrument::Reset();
+        view.timer.clear();
+        FakeInstrument::words = {static_cast<std::int16_t>(run::inststatus::Remote)};
+        ASSERT_EQ(state.rtuInitializeInstrumentCommunications(), 0);
+        ASSERT_NE(state.InstStatus() & run::inststatus::Remote, 0);
+        if (c.loss == Loss::OwnRun) {
+            StartRun({PollRow(1, 1, 60, 1)});
+            FakeInstrument::execAnswer = 1116;
+            FakeInstrument::clearAnswer = 1204;
+            EXPECT_FALSE(poller.rtuTerminateRun(true));
+            FakeInstrument::execAnswer = 0;
+            FakeInstrument::clearAnswer = 0;
+        } else {
+            LetTheRunLeftGoOn();
+            FakeInstrument::remoteError = 6;
+            Tick();
+            FakeInstrument::remoteError = 0;
+        }
+        ASSERT_TRUE(state.IsInstrumentLost());
+        EXPECT_EQ(state.InstStatus() & run::inststatus::Remote, 0);
+        for (int i = 0; i < run::kInstrumentSlots; ++i)
+            EXPECT_EQ(state.SlotRec(i).State, common::SlotIdle) << i;
+        EXPECT_FALSE(state.IsProtocolRunning(0));
+        EXPECT_NE(std::find(view.panels.rbegin(), view.panels.rend(), "3:Run State: Unknown"),
+                  view.panels.rend());
+        state.rtuEnableRunButtons(true);
+        state.rtuManageInstrumentControls();
+        EXPECT_FALSE(view.buttons["m_picRunProtocol"]);
+        EXPECT_FALSE(view.buttons["m_picRunPlate"]);
+
+        // Still silent: Initialize Instrument changes nothing.
+        FakeInstrument::wordStatus = 1009;
+        ui.ui.boxAnswers.clear();
+        EXPECT_NE(state.rtuInitializeInstrumentCommunications(), 0);
+        EXPECT_TRUE(state.IsInstrumentLost());
+        EXPECT_FALSE(view.buttons["m_picRunProtocol"]);
+
+        // It answers again.
+        FakeInstrument::wordStatus = 0;
+        FakeInstrument::activeSlots = c.foundRunning;
+        view.timer.clear();
+        EXPECT_EQ(state.rtuInitializeInstrumentCommunications(), 0);
+        EXPECT_FALSE(state.IsInstrumentLost());
+        EXPECT_EQ(state.IsProtocolRunning(0), c.watched);
+        EXPECT_EQ(state.QueryRunLeft(), c.watched ? RunState::RunLeft::GoesOn : RunState::RunLeft::None);
+        EXPECT_EQ(view.timer, c.watched ? std::vector<bool>{true} : std::vector<bool>{});
+        EXPECT_EQ(view.buttons["m_picRunProtocol"], !c.watched);
+        if (!c.watched) continue;
+        // Watched as at start-up: its end frees the runs.
+        calls.clear();
+        Tick();
+        EXPECT_EQ(calls, (std::vector<std::string>{"run left 1 12"}));
+        FakeInstrument::activeSlots = {};
+        Tick();
+        EXPECT_FALSE(state.IsProtocolRunning(0));
+        EXPECT_TRUE(view.buttons["m_picRunProtocol"]);
+    }
 }

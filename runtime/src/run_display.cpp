@@ -160,10 +160,16 @@ void frmInstrument::ShowRunStartedBefore(std::int32_t runState, float timeLeft) 
                 text += "  Time left: " + common::modTCUtilities::FormatSecondsAsMinSec(timeLeft) + ".";
             }
             lblCycleStatus.caption = text;
+        } else if (runState == run::headstate::Paused) {
+            // No stop time while it waits: its end depends on when it goes on.
+            lblCycleStatus.caption =
+                "Started before this program: its readings are not collected.  Paused on the instrument.";
         } else if (runState == run::headstate::Idle) {
             txtRTEStopTime = timeOfDay(0);
             lblCycleStatus.caption = "The protocol started before this program has ended.";
         } else {
+            // No end can be foreseen of a run no one follows.
+            txtRTEStopTime.clear();
             lblCycleStatus.caption = "The instrument is not responding.";
         }
         return 0;
@@ -173,8 +179,9 @@ void frmInstrument::ShowRunStartedBefore(std::int32_t runState, float timeLeft) 
 
 void frmInstrument::DisplayHeadStatusUnknown() {
     // Where the run was cut (stage, step, repeat, set point) stays; what the head
-    // did then is no longer so.
+    // did then, and when it would end, is no longer so.
     txtRunStateB1 = LookupStatusName(2, -1);
+    txtRTEStopTime.clear();
     txtHSCSStateB1.clear();
     txtHSCVDwellTimeRemainingB1.clear();
     txtSampleTempB1.clear();

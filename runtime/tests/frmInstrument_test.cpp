@@ -214,8 +214,11 @@ TEST_F(RunTimeCentral, ALostInstrumentLeavesNoRunningHeadShown) {
     s.Setpoint = 60.0f;
     s.Temperature = 60.1f;
     Read(s);
+    // The estimate of the run's start.
+    ASSERT_FALSE(form.txtRTEStopTime.empty());
     form.DisplayHeadStatusUnknown();
     EXPECT_EQ(form.txtRunStateB1, "Unknown");
+    EXPECT_EQ(form.txtRTEStopTime, "");
     EXPECT_EQ(form.txtHSCSStateB1, "");
     EXPECT_EQ(form.txtHSCVDwellTimeRemainingB1, "");
     EXPECT_EQ(form.txtSampleTempB1, "");
@@ -250,9 +253,12 @@ TEST_F(RunTimeCentral, ARunStartedBeforeTheProgramShowsItsStateAndTimeLeft) {
          "Started before this program: its readings are not collected.  Time left: 12:34."},
         {"no estimate", run::headstate::Running, -1.0f, "Running", "stop",
          "Started before this program: its readings are not collected."},
+        {"paused", run::headstate::Paused, 754.0f, "Paused", "stop",
+         "Started before this program: its readings are not collected.  Paused on the instrument."},
         {"ended", run::headstate::Idle, -1.0f, "Idle", "10:13 PM",
          "The protocol started before this program has ended."},
-        {"lost", -1, -1.0f, "Unknown", "stop", "The instrument is not responding."},
+        // No end is foreseen of a run no one follows.
+        {"lost", -1, -1.0f, "Unknown", "", "The instrument is not responding."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -331,8 +331,13 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     runSide.SetMainView(*runView_);
     runView_->onRunButton = [this](const std::string& button, bool enabled) {
         Library().SetRunButtonEnabled(button, enabled);
-        // The Workshop's Import is switched with the run buttons.
+        // The Workshop's Import is switched with the run buttons, and so are its own
+        // run buttons (within what its documents allow).
         if (button == "Import") program_->Workshop().EditPlate().EnableImport(enabled);
+        if (button == "m_picRunWithSelectedProtocol") {
+            program_->Workshop().ManageWorkshopRunButtons(enabled);
+            program_->Workshop().Refresh();
+        }
     };
     diagnosticsForm_->DisplayFilterWheelDiags = [this] { Camera().DisplayFilterWheelDiags(); };
     diagnosticsForm_->DisplayFluorophorFilterRecDiags = [this] {

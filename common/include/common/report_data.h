@@ -15,13 +15,16 @@
 namespace common {
 
 // A picture placed in a report: PNG bytes plus its size in pixels. The shown size
-// in twips is taken from the pixels at 96 per inch unless given.
+// in twips is taken from the pixels at 96 per inch unless given. A picture of texts
+// may also carry its drawing commands, which print its texts as text, sharp at any
+// size; the PNG stands in where the drawing cannot go (a saved document).
 struct ReportPicture {
     std::string png;
     std::int32_t widthPx = 0;
     std::int32_t heightPx = 0;
     std::int32_t widthTwips = 0;   // 0: from the pixels
     std::int32_t heightTwips = 0;  // 0: from the pixels
+    std::string drawing;           // the toolkit's recorded drawing of the same pixels; may be empty
 };
 
 // The kinds of value a report field can hold, numbered as the variant types they

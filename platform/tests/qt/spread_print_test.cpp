@@ -56,6 +56,34 @@ TEST(SpreadPrint, PrintsTheWholeSheetPageByPage) {
     EXPECT_EQ(PrintSpread(small, unwritable), -1);
 }
 
+TEST(SpreadPrint, ASheetWiderThanAPageGoesOverPagesAcrossThem) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The columns of a whole plate beside a column of cycles, a page's height of rows.
+    SpreadModel wide(96, 20);
+    for (int c = 1; c <= 96; ++c) {
+        wide.SetText(c, 0, "W" + std::to_string(c));
+        for (int r = 1; r <= 20; ++r) wide.SetText(c, r, "12345.67");
+    }
+    for (int r = 1; r <= 20; ++r) wide.SetText(0, r, std::to_string(r));
+    wide.print.rowHeaders = true;
+    wide.print.colHeaders = true;
+    wide.print.orientation = 1;
+    QPdfWriter writer(dir.filePath("wide.pdf"));
+    writer.setPageOrientation(QPageLayout::Portrait);
+    const int pages = PrintSpread(wide, writer);
+    EXPECT_GE(pages, 6) << "the columns go over pages at their own size";
+    EXPECT_EQ(writer.pageLayout().orientation(), QPageLayout::Landscape);
+
+    // A few columns fit a portrait page as they are.
+    SpreadModel narrow(4, 20);
+    for (int c = 1; c <= 4; ++c) narrow.SetText(c, 1, "12345.67");
+    narrow.print.orientation = 1;
+    QPdfWriter portrait(dir.filePath("narrow.pdf"));
+    EXPECT_EQ(PrintSpread(narrow, portrait), 1);
+    EXPECT_EQ(portrait.pageLayout().orientation(), QPageLayout::Portrait);
+}
+
 TEST(SpreadPrint, PrinterTakesOrientationAndJobName) {
     SpreadModel s = makeSheet(24);
     QPrinter printer(QPrinter::ScreenResolution);

@@ -49,14 +49,15 @@ class ReportPrintDialogs {
 public:
     virtual ~ReportPrintDialogs() = default;
     virtual std::optional<std::int32_t> ShowPrintSetup(std::int32_t orientation) = 0;
-    virtual std::optional<std::int32_t> ShowPrint(const std::string& fileName) = 0;
+    // The dialog opens on the report's page orientation (1 portrait, 2 landscape).
+    virtual std::optional<std::int32_t> ShowPrint(const std::string& fileName, std::int32_t orientation) = 0;
 };
 
 // Where no dialog can be shown, every print dialog is cancelled.
 class PrintDialogsAlwaysCancelled final : public ReportPrintDialogs {
 public:
     std::optional<std::int32_t> ShowPrintSetup(std::int32_t) override { return std::nullopt; }
-    std::optional<std::int32_t> ShowPrint(const std::string&) override { return std::nullopt; }
+    std::optional<std::int32_t> ShowPrint(const std::string&, std::int32_t) override { return std::nullopt; }
 };
 
 // The host's property bag: saved values by property name.

@@ -265,3 +265,36 @@ TEST(ReportPaging, ATableRepeatsItsHeadingRowOnEachPageItRunsOnto) {
     for (int i : {1, 60, 120}) EXPECT_NE(all.find("R" + std::to_string(100 + i)), std::string::npos) << i;
     EXPECT_EQ(all.find("Wells"), all.rfind("Wells")) << "the list without a heading row is not given one";
 }
+
+// The View/Save Data sheet goes into a report whole: every column and row, as text,
+// a sheet too wide for a page set in pieces of columns one under the other.
+TEST(ReportPaging, TheSheetPicturePrintsEveryCellAsText) {
+    platform::testing::TempFolder dir;
+    platform::SpreadModel sheet(16, 6);
+    for (int c = 1; c <= 16; ++c) {
+        sheet.SetText(c, 0, std::string("Head") + static_cast<char>('A' + c - 1));
+        for (int r = 1; r <= 6; ++r)
+            sheet.SetText(c, r, "Cell" + std::to_string(c) + "." + std::to_string(r));
+    }
+    sheet.SetColWidth(-1, 14);
+    ui::WidgetReportPictures pictures;
+    pictures.SetViewDataSheet(&sheet);
+    const auto picture = pictures.ViewDataGridPicture();
+    ASSERT_TRUE(picture);
+    EXPECT_FALSE(picture->drawing.empty());
+    EXPECT_LE(picture->widthPx, 1008) << "no wider than the line of a page across";
+    EXPECT_EQ(pictures.ViewDataGridWidth(), picture->widthPx * 15);
+
+    RichDoc doc;
+    doc.Append("Grid\n", CharFormat(), ParaFormat());
+    doc.AppendPicture(picture, CharFormat(), ParaFormat());
+    const Printed printed = PrintToPdf(doc, QString::fromStdString(dir.file("sheet.pdf")));
+    std::string all;
+    for (const std::string& text : printed.texts) all += text;
+    for (int c = 1; c <= 16; ++c) {
+        EXPECT_NE(all.find(std::string("Head") + static_cast<char>('A' + c - 1)), std::string::npos) << c;
+        for (int r = 1; r <= 6; ++r)
+            EXPECT_NE(all.find("Cell" + std::to_string(c) + "." + std::to_string(r)), std::string::npos)
+                << c << "." << r;
+    }
+}

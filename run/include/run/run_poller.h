@@ -124,6 +124,12 @@ private:
     // The run's own readings analysed as at its end (the open set closed, or left out
     // when short; the file saved and opened again), then the sets left out named.
     void closeRunData(bool unreadToo);
+    // The run's data saved when changed and named; "HVBSF:" names `from`.
+    void saveRunData(const char* from);
+    // For a box of a run cut short: the data file and the cycles (and melt steps) of
+    // each stage it holds, after a blank line. Empty when the file is not saved as
+    // the memory holds it, or the run keeps no data file.
+    std::string dataFileHeld();
     void noteUnreadRepeats();
     std::int32_t row(std::int16_t head, std::int16_t stage, std::int16_t step, std::int16_t& flags);
 

@@ -117,8 +117,15 @@ public:
     std::int32_t rtuGetSlotsReadyForRun(std::int16_t wanted, std::int16_t& found);
     // 1206 while the current head runs or pauses.
     std::int32_t rtuSetRunListEntry(std::int16_t bufferHandle, const std::string& protocolPath);
+    // Enabling does nothing while runs wait: for the end of the run left on the
+    // instrument, or for Initialize Instrument after the instrument was lost.
     void rtuEnableRunButtons(bool enable);
     void rtuEnableInitializeInstrumentMenu(bool enable);
+    // The instrument stopped answering: nothing it last said holds any longer (its
+    // remote state, the protocols in its slots). No run is followed, and runs wait
+    // until Initialize Instrument finds it again.
+    void rtuInstrumentLost();
+    bool IsInstrumentLost() const { return instrumentLost_; }
     static std::int32_t rtuExecCmdToRunState(std::int16_t command);
 
     std::int16_t rtuQueryCurrentRunIndex() const { return currentRunIndex_; }
@@ -196,13 +203,13 @@ public:
     RunLeft QueryRunLeft() const { return runLeft_; }
     // What one look of the poll at the run left found.
     struct RunLeftSeen {
-        enum What { NotAsked, Running, Ended, Lost } what = NotAsked;
-        float timeLeft = -1.0f;  // seconds, while Running; -1 when unknown
+        enum What { NotAsked, Running, Paused, Ended, Lost } what = NotAsked;
+        float timeLeft = -1.0f;  // seconds, while Running or Paused; -1 when unknown
     };
     // Asks the instrument, at most once a clock second and never from within
-    // itself, whether the run left still runs and how long it has left. Its end
-    // makes the slots idle and clears the run flag; a failed ask loses the
-    // instrument (run flag cleared, run buttons off, "Run State: Unknown") and
+    // itself, whether the run left still runs (or waits paused) and how long it has
+    // left. Its end makes the slots idle and clears the run flag; a failed ask loses
+    // the instrument (run flag cleared, run buttons off, "Run State: Unknown") and
     // nothing is asked any more.
     RunLeftSeen rtuCheckRunLeftEnded();
 
@@ -213,6 +220,9 @@ private:
     // The user let the run left go on: the poll watches it from its next tick.
     void watchRunLeft();
     void runLeftLost();
+    // A protocol paused on head 0 (none of its slots runs, yet it has time left).
+    bool headHoldsPausedProtocol(float& timeLeft);
+    bool runsWait() const { return instrumentLost_ || runLeft_ == RunLeft::GoesOn; }
 
     RunView* view_;
     CameraControl* camera_;
@@ -239,6 +249,7 @@ private:
     std::int16_t currentRunIndex_ = 0;
     std::int16_t instStatus_ = 0;
     bool protocolRunning_ = false;
+    bool instrumentLost_ = false;
     RunLeft runLeft_ = RunLeft::None;
     bool checkingRunLeft_ = false;
     std::int64_t runLeftCheckedAt_ = -1;

@@ -7,6 +7,7 @@
 #include "ShellProgram.h"
 #include "list_choice.h"
 #include "print_dialog_answer.h"
+#include "report_text.h"
 
 #include "amplification/frmDDPCRAmpCycle.h"
 #include "dataanalysis/frmData.h"
@@ -233,7 +234,7 @@ private:
         WhenModal([](QWidget* w) { return w->findChild<QTextEdit*>() != nullptr; },
                   [&](QWidget* viewer) {
                       shown = true;
-                      text = viewer->findChild<QTextEdit*>()->toPlainText();
+                      text = ShownReportText(*viewer->findChild<QTextEdit*>());
                       qobject_cast<QDialog*>(viewer)->reject();
                   });
         Click("picReportViewerPCRQC");

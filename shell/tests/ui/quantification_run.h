@@ -14,6 +14,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,13 @@ inline float MeltReading(int well, double t) {
     return static_cast<float>(300.0 + 40.0 * well + (well < 2 ? drop(60.0, 800.0) : 0.0) +
                               drop(75.0, 1500.0));
 }
+
+// One well's sample as the plate setup defines it.
+struct RunSample {
+    std::int32_t type = 0x10000000;  // an unknown
+    double quantity = 0.0;
+    std::string identifier;
+};
 
 // What varies between the tests' files.
 struct RunFileShape {
@@ -73,6 +81,9 @@ struct RunFileShape {
     // automatic baseline).
     std::int32_t userBaselineFirst = 0;
     std::int32_t userBaselineLast = 0;
+    // Well w's sample is entry w mod the list's size (empty: the four wells above,
+    // identified "Sample 1", "Sample 2" ...). The readings keep the four wells' pattern.
+    std::vector<RunSample> samples{};
 };
 
 inline std::string WriteQuantificationRun(const std::string& path, const RunFileShape& shape = {}) {
@@ -114,6 +125,12 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
         sample.ReplicateNumber = static_cast<std::int16_t>(w % kRunWells == 3 ? 0 : w + 1);
         sample.QuantityCode = 9;
         sample.SampleId = "Sample " + std::to_string(w + 1);
+        if (!shape.samples.empty()) {
+            const RunSample& given = shape.samples[static_cast<std::size_t>(w) % shape.samples.size()];
+            sample.SampleTypeId = given.type;
+            sample.Quantity = given.quantity;
+            sample.SampleId = given.identifier;
+        }
         well.Samples = {sample};
         well.SampleCount = 1;
         plate.WellInfos.push_back(well);

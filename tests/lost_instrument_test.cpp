@@ -1,0 +1,317 @@
+// The run buttons on the roads where the instrument is lost or runs a protocol that
+// was started before this program, on tcsim as a program of its own: every run
+// command waits while the program says so, and no click reaches a box that asks to
+// close the program.
+#include "ShellProgram.h"
+#include "killed_program.h"
+
+#include "frmEditView.h"
+#include "frmLibraryView.h"
+#include "mdifrmMainScreenView.h"
+#include "picture_images.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace killedrun;
+
+constexpr const char* kCloseHost = "Close Host software";
+constexpr const char* kLostInstrumentWords = "The instrument is not responding";
+// The data file of the program's own run on the roads that begin with one.
+constexpr const char* kOwnData = "Lost.odm";
+
+// What the run commands and Analyze Data are: enabled or not.
+struct Buttons {
+    bool libraryRunProtocol = false;
+    bool libraryRunPlate = false;
+    bool libraryEndPoint = false;
+    bool workshopRunProtocol = false;
+    bool workshopRunPlate = false;
+    bool workshopEndPoint = false;
+    bool beginRun = false;
+    bool analyzeData = false;
+    bool operator==(const Buttons&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Buttons& b) {
+    auto on = [](bool enabled) { return enabled ? "on" : "off"; };
+    return out << "Library: Run Protocol " << on(b.libraryRunProtocol) << ", Run Plate "
+               << on(b.libraryRunPlate) << ", End Point Run " << on(b.libraryEndPoint) << ", Analyze Data "
+               << on(b.analyzeData) << "; Workshop: Run Protocol " << on(b.workshopRunProtocol)
+               << ", Run Plate " << on(b.workshopRunPlate) << ", End Point Run " << on(b.workshopEndPoint)
+               << "; Run Prep: Begin Run " << on(b.beginRun);
+}
+
+// Runs wait: every run command off; Analyze Data off, or on where the data are free.
+constexpr Buttons kRunsWait{false, false, false, false, false, false, false, false};
+constexpr Buttons kRunsWaitDataFree{false, false, false, false, false, false, false, true};
+// Runs may start (nothing initiated yet), the data are free.
+constexpr Buttons kRunsFree{true, true, true, true, true, true, false, true};
+
+enum class Road {
+    TcsimKilledMidRun,        // (a)
+    RunLeftEnds,              // (b)
+    RunLeftThenTcsimKilled,   // (c)
+    InitializeFindsARunLeft,  // (d)
+    RunLeftPaused,            // (e)
+};
+
+struct RoadCase {
+    Road road;
+    const char* name;
+};
+
+std::ostream& operator<<(std::ostream& out, const RoadCase& road) {
+    return out << road.name;
+}
+
+class LostInstrumentRoads : public KilledDuringARun, public ::testing::WithParamInterface<RoadCase> {
+protected:
+    static QLabel* WorkshopPicture(shell::ui::ShellProgram& program, const char* name) {
+        return Widget<QLabel>(program, "frmEdit", name);
+    }
+    static bool PictureEnabled(const QLabel* picture, const std::string& key) {
+        return picture != nullptr &&
+               picture->pixmap().toImage() !=
+                   common::ui::PictureImages::Standard().Image(key + "_disabled").toImage();
+    }
+    void ClickWorkshopTab(shell::ui::ShellProgram& program, int index) {
+        auto* tabs = Widget<QTabBar>(program, "frmEdit", "tabstripWorkshop");
+        ASSERT_NE(tabs, nullptr);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        ASSERT_EQ(tabs->currentIndex(), index);
+    }
+
+    // Each run command and Analyze Data where the user meets them (the Library's
+    // protocol, plate and data tabs with the road's files chosen, the Workshop's
+    // protocol and plate tabs, Run Prep), read; each one that is off clicked too,
+    // which must show nothing and prepare no run.
+    Buttons LookAndClick(shell::ui::ShellProgram& program, const std::string& data) {
+        Buttons seen;
+        const std::size_t boxes = ui.ui.boxes.size();
+        auto clickedOff = [&](QWidget* button, const char* what) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(ui.ui.boxes.size(), boxes) << what << " is off, yet a click showed:\n" << Shown();
+            EXPECT_FALSE(program.App().Run().RunPrep().IsRunEnabled()) << what;
+        };
+        QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Library), Qt::LeftButton);
+        library::ui::frmLibraryView* library = LibraryView(program);
+        if (library == nullptr) {
+            ADD_FAILURE() << "no Library";
+            return seen;
+        }
+        shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabPlateSetup,
+                                         std::string(kName) + ".psm", Shown());
+        auto* runPlate = library->findChild<QPushButton*>("picVPSRun");
+        auto* endPoint = library->findChild<QPushButton*>("picVPSEPARun");
+        if (runPlate == nullptr || endPoint == nullptr) {
+            ADD_FAILURE() << "no Run Plate or End Point Run";
+            return seen;
+        }
+        seen.libraryRunPlate = runPlate->isEnabled();
+        seen.libraryEndPoint = endPoint->isEnabled();
+        if (!seen.libraryRunPlate) clickedOff(runPlate, "Run Plate");
+        if (!seen.libraryEndPoint) clickedOff(endPoint, "End Point Run");
+        shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabProtocol,
+                                         std::string(kName) + ".tmo", Shown());
+        auto* runProtocol = library->findChild<QPushButton*>("picRunProtocol");
+        if (runProtocol == nullptr) {
+            ADD_FAILURE() << "no Run Protocol";
+            return seen;
+        }
+        seen.libraryRunProtocol = runProtocol->isEnabled();
+        if (!seen.libraryRunProtocol) clickedOff(runProtocol, "Run Protocol");
+        shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabPostRun, data, Shown());
+        seen.analyzeData = library->AnalyzeButton()->isEnabled();
+        if (!seen.analyzeData) clickedOff(library->AnalyzeButton(), "Analyze Data");
+
+        QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Workshop), Qt::LeftButton);
+        struct Picture {
+            int tab;
+            const char* name;
+            const char* key;
+            bool Buttons::*seen;
+        };
+        const Picture pictures[] = {
+            {0, "picEPRun", "runwithselplate", &Buttons::workshopRunPlate},
+            {1, "picEPSRun", "runwithselprotocol", &Buttons::workshopRunProtocol},
+            {1, "picEPSEPARun", "endpointrun", &Buttons::workshopEndPoint},
+            {3, "picRPBegin", "beginemurun", &Buttons::beginRun},
+        };
+        for (const Picture& p : pictures) {
+            ClickWorkshopTab(program, p.tab);
+            QLabel* picture = WorkshopPicture(program, p.name);
+            if (picture == nullptr || !picture->isVisible()) {
+                ADD_FAILURE() << p.name << " is not shown";
+                continue;
+            }
+            seen.*p.seen = PictureEnabled(picture, p.key);
+            if (!(seen.*p.seen)) clickedOff(picture, p.name);
+        }
+        return seen;
+    }
+
+    // The road's step `when`: the buttons as `expected`.
+    void Step(shell::ui::ShellProgram& program, const char* when, const Buttons& expected,
+              const std::string& data = std::string(kName) + ".odm") {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(LookAndClick(program, data), expected) << Shown();
+    }
+
+    // Runs may start again: the Library's Run Protocol prepares a run, and the
+    // instrument takes it without a box.
+    void RunProtocolPreparesARun(shell::ui::ShellProgram& program) {
+        const std::size_t boxes = ui.ui.boxes.size();
+        RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo");
+        EXPECT_EQ(ui.ui.boxes.size(), boxes) << Shown();
+    }
+
+    // The lost instrument said once, Run-Time Central showing it.
+    void WaitForTheLoss(shell::ui::ShellProgram& program) {
+        WaitFor(
+            [&] {
+                return !BoxesWith(kLostInstrumentWords).empty() ||
+                       !BoxesWith("Instrument is not responding").empty();
+            },
+            40);
+        WaitFor([&] { return !program.RunTimeCentral().tmrGetHeadStatus.Enabled(); }, 30);
+        ASSERT_FALSE(program.RunTimeCentral().tmrGetHeadStatus.Enabled()) << Shown();
+        EXPECT_EQ(StatusPanel3(program), "Run State: Unknown");
+        EXPECT_FALSE(program.Run().IsProtocolRunning(0));
+    }
+
+    // The program's own run begun from the Library, until it has saved readings.
+    void BeginOwnRun(shell::ui::ShellProgram& program) {
+        ASSERT_NO_FATAL_FAILURE(WriteRunDocuments());
+        RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo");
+        ASSERT_NO_FATAL_FAILURE(ClickBeginRun(program, UserFile(kOwnData)));
+        WaitFor([&] { return program.App().Analyst().QueryODMasterRecQCDataCount(0) >= 2; }, 60);
+        ASSERT_GE(program.App().Analyst().QueryODMasterRecQCDataCount(0), 2) << Shown();
+    }
+
+    void InitializeInstrument(shell::ui::ShellProgram& program) {
+        auto* services = program.MainView().menuBar()->findChild<QMenu*>("mnuServices");
+        ASSERT_NE(services, nullptr);
+        emit services->aboutToShow();
+        QAction* initialize = program.MainView().ActionOf("mnuInitializeInstrument");
+        ASSERT_NE(initialize, nullptr);
+        ASSERT_TRUE(initialize->isEnabled()) << Shown();
+        initialize->trigger();
+    }
+
+    // The run left watched: Run-Time Central shows it in `state`, the poll follows it.
+    void ExpectWatched(shell::ui::ShellProgram& program, const char* state) {
+        QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
+        WaitFor([&] { return CentralText(program, "txtRunStateB1") == state; }, 10);
+        EXPECT_EQ(CentralText(program, "txtRunStateB1"), state) << Shown();
+        EXPECT_EQ(CentralText(program, "lblB1RteProtocol"), "(started before this program)");
+        EXPECT_TRUE(program.RunTimeCentral().tmrGetHeadStatus.Enabled());
+        EXPECT_TRUE(program.Run().IsProtocolRunning(0));
+    }
+    // Until the run left has ended on the instrument; nothing clicked.
+    void WaitForTheRunLeftToEnd(shell::ui::ShellProgram& program) {
+        WaitFor([&] { return !program.RunTimeCentral().tmrGetHeadStatus.Enabled(); }, 120);
+        ASSERT_FALSE(program.RunTimeCentral().tmrGetHeadStatus.Enabled()) << Shown();
+        EXPECT_FALSE(program.Run().IsProtocolRunning(0));
+        EXPECT_EQ(StatusPanel3(program), "Protocol started before this program ended - Block 1");
+    }
+};
+
+TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt) {
+    const Road road = GetParam().road;
+    shell::ui::ShellProgram program;
+    switch (road) {
+        case Road::TcsimKilledMidRun: {
+            Start(program, false, true);
+            ASSERT_NO_FATAL_FAILURE(BeginOwnRun(program));
+            Step(program, "own run going on", kRunsWait, kOwnData);
+            StopTcsim(SIGKILL);
+            ASSERT_NO_FATAL_FAILURE(WaitForTheLoss(program));
+            Step(program, "instrument lost", kRunsWaitDataFree, kOwnData);
+            break;
+        }
+        case Road::RunLeftEnds:
+        case Road::RunLeftThenTcsimKilled:
+        case Road::RunLeftPaused: {
+            std::vector<std::string> logged;
+            // Twenty cycles: the run left ends while the test waits.
+            ASSERT_NO_FATAL_FAILURE(KillTheProgramDuringItsRun(road == Road::RunLeftEnds ? 20 : 40, logged,
+                                                               road == Road::RunLeftPaused));
+            ASSERT_NO_FATAL_FAILURE(StartAgain(program, mb::IdNo));
+            const bool paused = road == Road::RunLeftPaused;
+            ExpectWatched(program, paused ? "Paused" : "Running");
+            Step(program, "run left watched", kRunsWait);
+            if (road == Road::RunLeftEnds) {
+                ASSERT_NO_FATAL_FAILURE(WaitForTheRunLeftToEnd(program));
+                Step(program, "run left ended", kRunsFree);
+                RunProtocolPreparesARun(program);
+            } else if (road == Road::RunLeftThenTcsimKilled) {
+                StopTcsim(SIGKILL);
+                ASSERT_NO_FATAL_FAILURE(WaitForTheLoss(program));
+                Step(program, "instrument lost", kRunsWaitDataFree);
+            } else {
+                // Polls later, the paused protocol is still on the instrument.
+                WaitFor([] { return false; }, 4);
+                ExpectWatched(program, "Paused");
+                EXPECT_EQ(StatusPanel3(program), "Protocol started before this program Paused - Block 1");
+                Step(program, "still paused", kRunsWait);
+            }
+            break;
+        }
+        case Road::InitializeFindsARunLeft: {
+            // A protocol left running on the test's tcsim by a program killed during its run.
+            std::vector<std::string> logged;
+            ASSERT_NO_FATAL_FAILURE(KillTheProgramDuringItsRun(40, logged));
+            // This program runs on another tcsim, which is killed mid-run.
+            runroad::TcsimProcess other;
+            const std::string otherDevice = other.Start(timeFactor_);
+            ASSERT_EQ(otherDevice.rfind("/dev/pts/", 0), 0u);
+            ::setenv("PARVEX_COM1", otherDevice.c_str(), 1);
+            ASSERT_EQ(RemoteTestRescan(), 1);
+            Start(program, false, true);
+            ASSERT_NO_FATAL_FAILURE(BeginOwnRun(program));
+            other.Stop(SIGKILL);
+            ASSERT_NO_FATAL_FAILURE(WaitForTheLoss(program));
+            Step(program, "instrument lost", kRunsWaitDataFree, kOwnData);
+            // The cable now leads to the instrument that still runs the protocol left.
+            ::setenv("PARVEX_COM1", device.c_str(), 1);
+            ASSERT_EQ(RemoteTestRescan(), 1);
+            ASSERT_NO_FATAL_FAILURE(InitializeInstrument(program));
+            EXPECT_EQ(StatusPanel3(program), "Running: Protocol started before this program - Block 1");
+            ExpectWatched(program, "Running");
+            Step(program, "run found by Initialize Instrument", kRunsWait, kOwnData);
+            ASSERT_NO_FATAL_FAILURE(WaitForTheRunLeftToEnd(program));
+            Step(program, "run found ended", kRunsFree, kOwnData);
+            RunProtocolPreparesARun(program);
+            break;
+        }
+    }
+    EXPECT_TRUE(BoxesWith(kCloseHost).empty()) << Shown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LostInstrumentRoads,
+                         ::testing::Values(RoadCase{Road::TcsimKilledMidRun, "TcsimKilledMidRun"},
+                                           RoadCase{Road::RunLeftEnds, "RunLeftEnds"},
+                                           RoadCase{Road::RunLeftThenTcsimKilled, "RunLeftThenTcsimKilled"},
+                                           RoadCase{Road::InitializeFindsARunLeft, "InitializeFindsARunLeft"},
+                                           RoadCase{Road::RunLeftPaused, "RunLeftPaused"}),
+                         [](const ::testing::TestParamInfo<RoadCase>& road) {
+                             return std::string(road.param.name);
+                         });
+
+}  // namespace
