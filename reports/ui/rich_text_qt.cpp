@@ -1,6 +1,6 @@
 #include "rich_text_qt.h"
 
-#include "common/failure.h"
+#include "common/messages.h"
 #include "qt_text.h"
 #include "report_picture_handler.h"
 
@@ -481,8 +481,9 @@ std::int32_t PagedDevicePrinter::PageHeight() const {
 
 void PagedDevicePrinter::StartDoc() {
     if (!device_ || painter_.isActive()) return;
-    // A printer or file that cannot be written is said, not printed to in silence.
-    if (!painter_.begin(device_)) common::RaiseRunTime(75, "EnhancedRtb");
+    // A printer that refuses the job is said, not printed to in silence; the pages
+    // then go nowhere and the document ends as after a print.
+    if (!painter_.begin(device_)) common::modTCUtilities::ShowErrorMessage(1298);
 }
 
 void PagedDevicePrinter::NewPage() {
