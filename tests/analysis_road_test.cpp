@@ -233,6 +233,9 @@ TEST_F(AnalysisRoad, AfterARegularRunTheEndPointPageOffersModifyWellFactors) {
     const charts::ChartGroupModel& chart = program.App().Amplification().oc2dPCRAmpCycle;
     ASSERT_GT(chart.SeriesCount(), 0);
     const std::vector<double> curveBefore = chart.Series(1).Y;
+    // The first start's persistent factors the run used, in the plate's well order.
+    const std::vector<float> runFactors = analyst.Record().WellFactorFPList.front().Factors;
+    ASSERT_GE(runFactors.size(), wells.size());
 
     bool opened = false;
     QTimer::singleShot(0, [&] {
@@ -253,19 +256,22 @@ TEST_F(AnalysisRoad, AfterARegularRunTheEndPointPageOffersModifyWellFactors) {
     EXPECT_TRUE(opened);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
-    // The run's data take the factors: the curve-fit curves and the end-point records
-    // built from them are halved.
+    // The run's data take the factors in place of the run's own: the curve-fit curves
+    // and the end-point records built from them are scaled by the run's factor over 2.
     ASSERT_FALSE(analyst.Record().WellFactorFPList.front().Factors.empty());
     EXPECT_FLOAT_EQ(analyst.Record().WellFactorFPList.front().Factors.front(), 2.0f);
     for (std::size_t w = 0; w < wells.size(); ++w) {
-        EXPECT_NEAR(endPoint.Calculator().GetWellRecord(wells[w]).AverageRFU, before[w] / 2.0,
-                    0.01 * std::abs(before[w]) + 0.01)
+        const double expected = before[w] * runFactors[w] / 2.0;
+        EXPECT_NEAR(endPoint.Calculator().GetWellRecord(wells[w]).AverageRFU, expected,
+                    0.01 * std::abs(expected) + 0.01)
             << wells[w];
     }
     ASSERT_GT(chart.SeriesCount(), 0);
     ASSERT_EQ(chart.Series(1).Y.size(), curveBefore.size());
     for (std::size_t c = 0; c < curveBefore.size(); ++c)
-        EXPECT_NEAR(chart.Series(1).Y[c], curveBefore[c] / 2.0, 0.01 * std::abs(curveBefore[c]) + 0.01) << c;
+        EXPECT_NEAR(chart.Series(1).Y[c], curveBefore[c] * runFactors[0] / 2.0,
+                    0.01 * std::abs(curveBefore[c]) + 0.01)
+            << c;
     EXPECT_TRUE(analyst.QueryODMasterRecDirtyState(0));
     EXPECT_FALSE(box->isChecked());
     EXPECT_TRUE(box->isVisible());

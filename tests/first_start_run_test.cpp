@@ -216,10 +216,19 @@ TEST_F(FirstStartRun, CollectsWellFactorsCalibratesAndRunsTheShippedProtocol) {
     ASSERT_LT(RunToEnd(program, 1000), 1500) << Shown();
     EXPECT_FALSE(program.Run().IsProtocolRunning(0));
     EXPECT_EQ(program.RunTimeCentral().lblHoldingB1.caption, "COMPLETED");
-    // The factors were written over the first start's, which went to the backups.
+    // The factors were written again, alike to the first start's, and backed up.
     std::string collected;
     ASSERT_EQ(platform::files::ReadWholeFile(Ini("EMVPersistentWF.ini"), collected), 0);
-    EXPECT_NE(collected, firstStartFactors);
+    const platform::ini::IniText before(firstStartFactors), after(collected);
+    for (int well = 0; well < 96; ++well) {
+        common::modTCUtilities::RowColPair pair;
+        const std::string name =
+            common::modTCUtilities::WellNameFromIndex(pair, static_cast<std::int16_t>(well));
+        std::string was, is;
+        ASSERT_TRUE(before.find("490/20X_!_530/30M", name, was)) << name;
+        ASSERT_TRUE(after.find("490/20X_!_530/30M", name, is)) << name;
+        EXPECT_NEAR(std::stod(is), std::stod(was), 0.002) << name;
+    }
     EXPECT_FALSE(std::filesystem::is_empty(platform::paths::Join(platform::paths::IniFolder(), "PWFBackup")));
     EXPECT_EQ(BoxesWith("System Error").size(), 0u) << Shown();
     ui.ui.boxes.clear();

@@ -107,7 +107,7 @@ void frmDDPCRAmpCycle::mnuDataHPrintData_Click() {
 
 void frmDDPCRAmpCycle::mnuDataHPrintThresholdResults_Click() {
     common::TrappedVoid("mnuDataHPrintThresholdResults_Click", [&] {
-        const std::string title = modDDPCRAmpCycleUtils::GetPCRAmpCycleChartTitle(Analyst());
+        const std::string title = modDDPCRAmpCycleUtils::GetThresholdResultsTitle(Analyst());
         vaspreadTCC.print = charts::GridPrintSettings(title, vaspreadTCC.print.orientation,
                                                       PrintoutName(charts::PrintJob::ThresholdResults));
         charts::PrintOrAdvise(*output_, charts::PrintJob::ThresholdResults);
@@ -119,7 +119,12 @@ std::string frmDDPCRAmpCycle::PrintoutName(charts::PrintJob job) {
                        : job == charts::PrintJob::Data             ? "Amplification Data"
                        : job == charts::PrintJob::ThresholdResults ? "Threshold Results"
                                                                    : "Amplification Form";
-    return platform::paths::PrintoutName(Analyst().QueryODMasterRecFileName(0), kind);
+    // Each analysis mode prints other curves and cycles: its printouts are kept apart.
+    analysis::PCRDataAnalysisRec r;
+    Analyst().QueryPCRDataAnalysisRec(r);
+    const std::string mode = modDDPCRAmpCycleUtils::PCRAnalysisModeToString(r.AnalysisMode);
+    return platform::paths::PrintoutName(Analyst().QueryODMasterRecFileName(0),
+                                         mode.empty() ? kind : mode + " " + kind);
 }
 
 void frmDDPCRAmpCycle::mnuDataHPrintForm_Click() {

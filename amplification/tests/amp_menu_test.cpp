@@ -68,9 +68,12 @@ TEST_F(AmpMenuTest, PrintCommandsReachThePrinterOrAskForOne) {
     EXPECT_EQ(view.titles, (std::vector<std::string>{"PCR Amplification vs Cycle: run 7.opd",
                                                      "PCR Amplification vs Cycle: run 7.opd"}));
     EXPECT_EQ(f.window.oc2dPCRAmpCycle.HeaderTitle, "");
-    // The grids print with the chart title as page header and job name.
-    EXPECT_EQ(f.window.vaspreadTCC.print.header, "PCR Amplification vs Cycle: run 7.opd");
-    EXPECT_EQ(f.window.vaspreadTCC.print.jobName, "PCR Amplification vs Cycle: run 7.opd");
+    // The data grid prints with the chart title as page header and job name; the
+    // threshold-cycle grid under a title of its own.
+    EXPECT_EQ(f.window.vaspreadDD.print.header, "PCR Amplification vs Cycle: run 7.opd");
+    EXPECT_EQ(f.window.vaspreadDD.print.jobName, "PCR Amplification vs Cycle: run 7.opd");
+    EXPECT_EQ(f.window.vaspreadTCC.print.header, "Threshold Results: run 7.opd");
+    EXPECT_EQ(f.window.vaspreadTCC.print.jobName, "Threshold Results: run 7.opd");
     EXPECT_FALSE(f.window.vaspreadDD.print.useDataMax);
 }
 

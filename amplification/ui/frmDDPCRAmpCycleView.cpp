@@ -405,9 +405,8 @@ bool frmDDPCRAmpCycleView::Print(charts::PrintJob job) {
                                : form_.oc2dPCRAmpCycle.HeaderTitle.empty()
                                    ? name
                                    : form_.oc2dPCRAmpCycle.HeaderTitle;
-    charts::PrintChartJob(title, name, sheet, this,
-                          [&](QPagedPaintDevice& device) { return PrintTo(job, device); });
-    return true;
+    return charts::PrintChartJob(title, name, sheet, this,
+                                 [&](QPagedPaintDevice& device) { return PrintTo(job, device); });
 }
 
 bool frmDDPCRAmpCycleView::PrintTo(charts::PrintJob job, QPagedPaintDevice& device) {

@@ -1,6 +1,5 @@
 #include "chart_output.h"
 
-#include "common/failure.h"
 #include "print_target.h"
 #include "spread_print.h"
 
@@ -182,15 +181,14 @@ bool PrintWidgetPage(QWidget& widget, QPagedPaintDevice& device) {
     return painter.end();
 }
 
-void PrintChartJob(const std::string& jobName, const std::string& fileName,
+bool PrintChartJob(const std::string& jobName, const std::string& fileName,
                    const platform::SpreadModel* sheet, QWidget* parent,
                    const std::function<bool(QPagedPaintDevice&)>& draw) {
     std::unique_ptr<QPrinter> printer =
         platform::qt::PrinterForJob(jobName, fileName, sheet ? sheet->print.orientation : 1, parent);
-    if (!printer) return;
+    if (!printer) return true;
     if (sheet) platform::qt::ConfigurePrinter(*printer, sheet->print);
-    // A printer or file that cannot be written is said, not printed to in silence.
-    if (!draw(*printer)) common::RaiseRunTime(75, "Print");
+    return draw(*printer);
 }
 
 void AddMenuItem(QMenu& menu, const char* caption, const MenuItemState& state,

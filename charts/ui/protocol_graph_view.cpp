@@ -1,6 +1,7 @@
 #include "protocol_graph_view.h"
 
 #include "common/failure.h"
+#include "common/messages.h"
 #include "platform/paths.h"
 #include "print_target.h"
 #include "qt_text.h"
@@ -144,16 +145,17 @@ ProtocolGraphView::ProtocolGraphView(ProtocolGraphModel& model, std::function<vo
     connect(menu_->addAction("&Print Graph"), &QAction::triggered, this, [this] {
         common::TrappedVoid(printout.procedure, [&] {
             if (!PrinterSetup || !model_.HasGraph()) return;
-            // A printer or file that cannot be written is said, not printed to in silence.
+            // A printer that refuses the job is said, not printed to in silence.
             if (auto device = PrinterSetup(); device && !PrintGraph(*device))
-                common::RaiseRunTime(75, printout.procedure);
+                common::modTCUtilities::ShowErrorMessage(1298);
         });
     });
     PrinterSetup = [this]() -> std::unique_ptr<QPagedPaintDevice> {
         const std::string name = printout.protocolName ? printout.protocolName() : std::string();
-        // Landscape: the profile is a wide strip.
+        // Landscape: the profile is a wide strip. It prints once the print set-up is
+        // confirmed, on a printer as on a file.
         return platform::qt::PrinterForJob(PrintTitle(), platform::paths::PrintoutName(name, printout.kind),
-                                           2, this);
+                                           2, this, platform::qt::PrintSetup::Dialog);
     };
 }
 

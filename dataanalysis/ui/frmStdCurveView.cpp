@@ -158,8 +158,10 @@ frmStdCurveView::frmStdCurveView(modDDPCRStdCurveFrm& page, frmData& data,
     texts->addLayout(fluorRow);
     top->addWidget(header, 1);
     top->addStretch(1);
-    top->addWidget(new common::ui::PictureButtonView(
-        data_.m_picStandardCurveReports, data_.picReportViewerStdCurve, images, "reports_normal", this));
+    auto* report = new common::ui::PictureButtonView(
+        data_.m_picStandardCurveReports, data_.picReportViewerStdCurve, images, "reports_normal", this);
+    report->setObjectName("picReportViewerStdCurve");
+    top->addWidget(report);
     column->addLayout(top);
 
     chart_ = new StdCurveChartView(page_, this);
@@ -193,9 +195,8 @@ void frmStdCurveView::CopyGraph() {
 bool frmStdCurveView::Print(charts::PrintJob job) {
     const bool data = job == charts::PrintJob::Data;
     const std::string title = data ? page_.vaspreadPCRStdCurve.print.jobName : page_.footer.Text;
-    charts::PrintChartJob(title, page_.PrintoutName(job), data ? &page_.vaspreadPCRStdCurve : nullptr, this,
-                          [&](QPagedPaintDevice& device) { return PrintTo(job, device); });
-    return true;
+    return charts::PrintChartJob(title, page_.PrintoutName(job), data ? &page_.vaspreadPCRStdCurve : nullptr,
+                                 this, [&](QPagedPaintDevice& device) { return PrintTo(job, device); });
 }
 
 bool frmStdCurveView::PrintTo(charts::PrintJob job, QPagedPaintDevice& device) {

@@ -10,6 +10,7 @@
 
 #include "kessrin/records.h"
 #include "platesetup_doc.h"
+#include "platform/emulated_optics.h"
 
 namespace kessrin {
 
@@ -37,8 +38,8 @@ private:
 
 namespace emulation {
 
-inline constexpr int kDyeLayers = 4;
-inline constexpr int kPlateRows = 8;
+inline constexpr int kDyeLayers = platform::emulated::kDyeLayers;
+inline constexpr int kPlateRows = platform::emulated::kPlateRows;
 inline constexpr int kWells = 96;
 inline constexpr int kCannedCount = 10;
 inline constexpr int kCannedPoints = 40;
@@ -62,16 +63,7 @@ inline constexpr std::array<double, 60> kMeltShape = {
     0.05, 0.04, 0.04, 0.05, 0.05, 0.07, 0.25, 0.5,  0.9,  1.0,  0.9,  0.5,  0.1,  0.03, 0.01};
 
 // By plate row A to H and dye layer index.
-inline constexpr std::array<std::array<std::int32_t, kDyeLayers>, kPlateRows> kWellFactorProfile = {{
-    {140, 145, 150, 155},
-    {130, 135, 140, 145},
-    {120, 125, 130, 135},
-    {110, 115, 120, 125},
-    {100, 100, 100, 100},
-    {90, 85, 80, 75},
-    {80, 75, 70, 65},
-    {70, 65, 60, 55},
-}};
+inline constexpr const auto& kWellFactorProfile = platform::emulated::kWellFactorProfile;
 
 inline constexpr std::array<std::int32_t, kCannedCount> kCannedWells = {13, 15, 17, 19, 21,
                                                                         23, 38, 40, 42, 44};

@@ -164,6 +164,25 @@ TEST_F(DefaultFiles, TheShippedPlateSetupsNameEachWellOnce) {
     }
 }
 
+// A new folder's persistent well factors are those the collection makes of this
+// plate: one dye, the first of the plate, in all 96 wells.
+TEST_F(DefaultFiles, ThePersistentWellFactorPlateHoldsOneDyeInEveryWell) {
+    platesetup::PSDocRec doc;
+    doc.FilePath = user("persistentwf.psm");
+    ASSERT_EQ(platesetup::modPSBufferMngr::OpenPlateSetupFile(doc), 0);
+    protocol::modTOBufferMngr::CloseBuffer(doc.BufferHandle);
+    EXPECT_EQ(doc.Header.SelFluorCount, 1);
+    ASSERT_EQ(doc.Header.WellInfoCount, 96);
+    std::set<std::int16_t> wells;
+    for (std::int32_t i = 0; i < doc.Header.WellInfoCount; ++i) {
+        const platesetup::WellInfoRec& w = doc.WellInfos[static_cast<std::size_t>(i)];
+        wells.insert(w.WellIndex);
+        ASSERT_EQ(w.SampleCount, 1) << "well " << w.WellIndex;
+        EXPECT_EQ(w.Samples[0].PSCDyeCode, 1) << "well " << w.WellIndex;
+    }
+    EXPECT_EQ(wells.size(), 96u);
+}
+
 // A plate the user builds on the template, a sample in its last well H12, opens
 // in the Library without a word.
 TEST_F(DefaultFiles, APlateBuiltOnTheTemplateOpensInTheLibrary) {

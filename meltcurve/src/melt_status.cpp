@@ -197,9 +197,9 @@ void frmDDMeltCurve::mnuDataHPrintData_Click() {
 
 std::string frmDDMeltCurve::PrintoutName(charts::PrintJob job) const {
     const bool peaks = m_MeltCurveDisplay.CurrentPlotType == kPlotDerivative;
-    std::string kind = job == charts::PrintJob::Form ? "Melt Form" : peaks ? "Melt Peak" : "Melt Curve";
-    if (job == charts::PrintJob::Graph) kind += " Graph";
-    if (job == charts::PrintJob::Data || job == charts::PrintJob::ThresholdResults) kind += " Data";
+    // Each view prints its own chart and points, the window as it shows that view.
+    std::string kind = peaks ? "Melt Peak" : "Melt Curve";
+    kind += job == charts::PrintJob::Form ? " Form" : job == charts::PrintJob::Graph ? " Graph" : " Data";
     return platform::paths::PrintoutName(data_->DataFilePath(), kind);
 }
 

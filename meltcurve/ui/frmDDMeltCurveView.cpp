@@ -414,9 +414,8 @@ bool frmDDMeltCurveView::Print(charts::PrintJob job) {
     const std::string& title = data                                      ? form_.vaspreadDD.print.jobName
                                : form_.oc2dMeltCurve.HeaderTitle.empty() ? name
                                                                          : form_.oc2dMeltCurve.HeaderTitle;
-    charts::PrintChartJob(title, name, data ? &form_.vaspreadDD : nullptr, this,
-                          [&](QPagedPaintDevice& device) { return PrintTo(job, device); });
-    return true;
+    return charts::PrintChartJob(title, name, data ? &form_.vaspreadDD : nullptr, this,
+                                 [&](QPagedPaintDevice& device) { return PrintTo(job, device); });
 }
 
 void frmDDMeltCurveView::takeTraceSelection() {

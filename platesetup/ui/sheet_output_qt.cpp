@@ -1,6 +1,6 @@
 #include "sheet_output_qt.h"
 
-#include "common/failure.h"
+#include "common/messages.h"
 #include "print_target.h"
 #include "spread_print.h"
 
@@ -18,8 +18,8 @@ void QtSheetOutput::Print(const platform::SpreadModel& sheet) {
         platform::qt::PrinterForJob(job, sheet.print.fileName, sheet.print.orientation);
     if (!printer) return;
     platform::qt::ConfigurePrinter(*printer, sheet.print);
-    // A printer or file that cannot be written is said, not printed to in silence.
-    if (platform::qt::PrintSpread(sheet, *printer) < 0) common::RaiseRunTime(75, "PrintSpread");
+    // A printer that refuses the job is said, not printed to in silence.
+    if (platform::qt::PrintSpread(sheet, *printer) < 0) common::modTCUtilities::ShowErrorMessage(1298);
 }
 
 }  // namespace platesetup::ui

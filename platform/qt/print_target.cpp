@@ -16,8 +16,40 @@
 
 namespace platform::qt {
 
+namespace {
+
+class MachinePrintSystem final : public PrintSystem {
+public:
+    bool PrinterInstalled() const override { return !QPrinterInfo::availablePrinters().isEmpty(); }
+    std::unique_ptr<QPrinter> DefaultPrinter() const override {
+        return std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+};
+
+PrintSystem& Machine() {
+    static MachinePrintSystem machine;
+    return machine;
+}
+
+PrintSystem*& CurrentPrintSystem() {
+    static PrintSystem* current = &Machine();
+    return current;
+}
+
+}  // namespace
+
+PrintSystem* SetPrintSystem(PrintSystem* system) {
+    PrintSystem* previous = CurrentPrintSystem();
+    CurrentPrintSystem() = system ? system : &Machine();
+    return previous;
+}
+
 bool PrinterInstalled() {
-    return !QPrinterInfo::availablePrinters().isEmpty();
+    return CurrentPrintSystem()->PrinterInstalled();
+}
+
+std::unique_ptr<QPrinter> DefaultPrinter() {
+    return CurrentPrintSystem()->DefaultPrinter();
 }
 
 std::unique_ptr<QPrinter> PdfPrinter(const std::string& proposedFile, const std::string& jobName) {
@@ -50,10 +82,10 @@ bool ShowPrintDialog(QPrinter& printer, QWidget* parent, bool pdfOnly) {
     QPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    // Without a printer the dialog's file output is the only one it offers.
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, pdfOnly);
+    // The file output is offered beside the printers; without one it is all there is.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     if (dialog.exec() != QDialog::Accepted) return false;
-    if (pdfOnly) {
+    if (pdfOnly || printer.outputFormat() == QPrinter::PdfFormat) {
         const QString file = printer.outputFileName();
         if (file.isEmpty()) return false;
         QDir().mkpath(QFileInfo(file).absolutePath());
@@ -62,12 +94,14 @@ bool ShowPrintDialog(QPrinter& printer, QWidget* parent, bool pdfOnly) {
 }
 
 std::unique_ptr<QPrinter> PrinterForJob(const std::string& jobName, const std::string& fileName,
-                                        int orientation, QWidget* parent) {
+                                        int orientation, QWidget* parent, PrintSetup setup) {
     const auto layout = orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
     if (PrinterInstalled()) {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        std::unique_ptr<QPrinter> printer = DefaultPrinter();
+        if (!printer) return nullptr;
         printer->setDocName(FromCp1252(jobName));
         printer->setPageOrientation(layout);
+        if (setup == PrintSetup::Dialog && !ShowPrintDialog(*printer, parent, false)) return nullptr;
         return printer;
     }
     std::unique_ptr<QPrinter> printer =

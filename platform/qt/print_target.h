@@ -11,8 +11,24 @@ class QWidget;
 
 namespace platform::qt {
 
-// True when the system lists at least one printer.
+// The machine's print system as the print commands meet it. The system's own unless
+// another is put in (a test's printer that keeps its pages, or one that refuses).
+class PrintSystem {
+public:
+    virtual ~PrintSystem() = default;
+    // True when at least one printer is installed.
+    virtual bool PrinterInstalled() const = 0;
+    // The default printer, for one job.
+    virtual std::unique_ptr<QPrinter> DefaultPrinter() const = 0;
+};
+
+// Puts `system` in (nullptr: the machine's own) and answers the one it replaces.
+PrintSystem* SetPrintSystem(PrintSystem* system);
+
+// True when the print system has at least one printer.
 bool PrinterInstalled();
+// The print system's default printer (only when one is installed).
+std::unique_ptr<QPrinter> DefaultPrinter();
 
 // A printer writing a PDF file, proposed as `proposedFile`; its folder is made now so
 // that the print dialog accepts the proposal as it stands. nullptr when not even PDF
@@ -26,17 +42,22 @@ std::string ProposedPdfFile(const std::string& fileName);
 // Proposes `file` as `printer`'s output, its folder made now as PdfPrinter does.
 void ProposeOutputFile(QPrinter& printer, const std::string& file);
 
-// The print dialog for `printer`, without selection or page range. With `pdfOnly`
-// its file output is offered. False when the user cancels or names no file.
+// The print dialog for `printer`, without selection or page range; its file output
+// is offered too (with `pdfOnly` the only one). False when the user cancels or, for
+// a file, names none.
 bool ShowPrintDialog(QPrinter& printer, QWidget* parent, bool pdfOnly);
 
-// The printer for one job without a dialog of its own: the default printer when one
-// is installed, else the PDF file the user names, proposed in the user folder's
-// "Report Files" as `fileName` (paths::PrintoutName; empty: the job's name), in
-// `orientation` (1 portrait, 2 landscape). nullptr when the user cancels, or when
+// Whether a job asks the user first where a printer is installed.
+enum class PrintSetup { None, Dialog };
+
+// The printer for one job: the default printer when one is installed (after the print
+// dialog with `setup`), else the PDF file the user names, proposed in the user
+// folder's "Report Files" as `fileName` (paths::PrintoutName; empty: the job's name),
+// in `orientation` (1 portrait, 2 landscape). nullptr when the user cancels, or when
 // nothing can print (the user has been told).
 std::unique_ptr<QPrinter> PrinterForJob(const std::string& jobName, const std::string& fileName,
-                                        int orientation, QWidget* parent = nullptr);
+                                        int orientation, QWidget* parent = nullptr,
+                                        PrintSetup setup = PrintSetup::None);
 
 // A file name made of `text`: what a file name cannot hold dropped or replaced.
 std::string FileNameFromText(const std::string& text, const std::string& fallback);

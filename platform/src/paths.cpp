@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include "platform/emulated_optics.h"
 #include "platform/files.h"
 #include "platform/first_start.h"
 #include "platform/ini.h"
@@ -7,6 +8,8 @@
 #include <pwd.h>
 #include <unistd.h>
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -90,7 +93,32 @@ std::string WellName(int well) {
     return std::string(1, static_cast<char>('A' + well / 12)) + std::to_string(well % 12 + 1);
 }
 
+// A well factor as the collection writes it: four decimals.
+std::string Fixed4(float value) {
+    char text[64];
+    const auto r =
+        std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, 4);
+    return std::string(text, r.ptr);
+}
+
 }  // namespace
+
+std::array<float, 96> EmulatedCollectionWellFactors() {
+    // What the collection makes of the shipped plate, one dye in all 96 wells read as
+    // the first dye layer: each well's reading over the mean reading of the plate.
+    std::array<double, 96> reading{};
+    double sum = 0.0;
+    for (int well = 0; well < 96; ++well) {
+        reading[static_cast<std::size_t>(well)] =
+            emulated::kWellFactorProfile[static_cast<std::size_t>(well / 12)][0];
+        sum += reading[static_cast<std::size_t>(well)];
+    }
+    const double mean = sum / 96.0;
+    std::array<float, 96> factors{};
+    for (std::size_t well = 0; well < factors.size(); ++well)
+        factors[well] = static_cast<float>(reading[well] / mean);
+    return factors;
+}
 
 std::string FirstStartPersistentWellFactors(const std::string& responseMatrix, std::time_t now) {
     // Every filter pair the response matrix knows, once, in file order.
@@ -107,11 +135,15 @@ std::string FirstStartPersistentWellFactors(const std::string& responseMatrix, s
     ::localtime_r(&now, &local);
     char date[16] = {};
     std::strftime(date, sizeof date, "%m/%d/%y", &local);
+    // Every pair reads a plate of its own dye as the collection's pair does: a
+    // plate of one dye reads evenly through any of them.
+    const std::array<float, 96> factors = EmulatedCollectionWellFactors();
     ini::IniText pwf;
     pwf.set("Identification", "IniFileType", "PWF");
     for (const auto& pair : pairs) {
         pwf.set(pair, "Date", date);
-        for (int well = 0; well < 96; ++well) pwf.set(pair, WellName(well), "1.0000");
+        for (int well = 0; well < 96; ++well)
+            pwf.set(pair, WellName(well), Fixed4(factors[static_cast<std::size_t>(well)]));
     }
     return pwf.text();
 }

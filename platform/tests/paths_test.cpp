@@ -130,7 +130,9 @@ TEST(ProgramFolder, AUsersFileIsNeverReplacedAndARemovedDefaultComesBack) {
 }
 
 // The persistent well factors of a new folder: every filter pair of the response
-// matrix once, dated the day they were written, 1.0000 for each of the 96 wells.
+// matrix once, dated the day they were written, each well's factor the emulated
+// camera's brightness of its row over the plate's mean (rows A to H: 140 down to 70
+// by tens, mean 105), as a collection on that camera writes them.
 TEST(ProgramFolder, FirstStartWellFactorsCoverEveryPairOfTheResponseMatrixForToday) {
     const std::string rme =
         "; comment\r\n[FAM/SYBR]\r\n485DF22_!_535RDF45=3.000000e+02\r\n"
@@ -156,7 +158,10 @@ TEST(ProgramFolder, FirstStartWellFactorsCoverEveryPairOfTheResponseMatrixForTod
         EXPECT_EQ(entries[1].first, "A1");
         EXPECT_EQ(entries[12].first, "A12");
         EXPECT_EQ(entries[96].first, "H12");
-        for (std::size_t k = 1; k < entries.size(); ++k) EXPECT_EQ(entries[k].second, "1.0000") << pair;
+        const char* byRow[] = {"1.3333", "1.2381", "1.1429", "1.0476",
+                               "0.9524", "0.8571", "0.7619", "0.6667"};
+        for (std::size_t k = 1; k < entries.size(); ++k)
+            EXPECT_EQ(entries[k].second, byRow[(k - 1) / 12]) << pair << " " << entries[k].first;
     }
 }
 

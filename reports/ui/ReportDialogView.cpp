@@ -54,8 +54,8 @@ bool ProgramPrinter::ensurePrinter() {
     const bool installed = platform::qt::PrinterInstalled();
     std::unique_ptr<QPrinter> printer;
     if (installed) {
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        if (!printer->isValid()) {
+        printer = platform::qt::DefaultPrinter();
+        if (!printer || !printer->isValid()) {
             platform::Ui().ErrorBarMessage("No printer is installed.", 1, true);
             return false;
         }

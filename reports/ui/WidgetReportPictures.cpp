@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
+#include <QLayout>
 #include <QPainter>
 #include <QPicture>
 #include <QPixmap>
@@ -189,9 +190,16 @@ void WidgetReportPictures::SetContainerWidth(ReportChart chart, std::int32_t twi
     QWidget* widget = container(chart);
     if (!widget) return;
     widget->resize(static_cast<int>(std::lround(twips / kTwipsPerPixel)), widget->height());
-    // The chart inside follows its container before it is drawn.
-    if (QWidget* drawn = charts_[slot(chart)]; drawn && drawn != widget)
+    // The chart inside follows its container at once, before it is drawn and when the
+    // container gets its width back: laid out again where it has its place in a layout.
+    QWidget* drawn = charts_[slot(chart)];
+    if (!drawn || drawn == widget) return;
+    if (QLayout* layout = widget->layout()) {
+        layout->invalidate();
+        layout->activate();
+    } else {
         drawn->resize(widget->contentsRect().width(), drawn->height());
+    }
 }
 
 std::shared_ptr<const common::ReportPicture> WidgetReportPictures::ViewDataGridPicture() {

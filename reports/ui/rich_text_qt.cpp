@@ -1,6 +1,6 @@
 #include "rich_text_qt.h"
 
-#include "common/failure.h"
+#include "common/messages.h"
 #include "qt_text.h"
 #include "report_picture_handler.h"
 
@@ -114,8 +114,9 @@ public:
           cursor_(out_.get()),
           at_(doc.Size() + 1, 0) {
         out_->setDocumentMargin(0);
+        // Registered once the document is built: asking for its layout earlier would
+        // lay it out again at every cell inserted.
         pictureHandler_ = new ReportPictureHandler(out_.get());
-        out_->documentLayout()->registerHandler(QTextFormat::ImageObject, pictureHandler_);
         // A word wider than its table column breaks inside the column rather than
         // pushing the columns after it.
         QTextOption option = out_->defaultTextOption();
@@ -150,6 +151,7 @@ public:
             insertRuns(p.begin, p.end);
             ++i;
         }
+        out_->documentLayout()->registerHandler(QTextFormat::ImageObject, pictureHandler_);
         at_[doc_.Size()] = cursor_.position();
         for (std::size_t i = 1; i < at_.size(); ++i) at_[i] = std::max(at_[i], at_[i - 1]);
         return {std::move(out_), std::move(at_)};
@@ -479,8 +481,9 @@ std::int32_t PagedDevicePrinter::PageHeight() const {
 
 void PagedDevicePrinter::StartDoc() {
     if (!device_ || painter_.isActive()) return;
-    // A printer or file that cannot be written is said, not printed to in silence.
-    if (!painter_.begin(device_)) common::RaiseRunTime(75, "EnhancedRtb");
+    // A printer that refuses the job is said, not printed to in silence; the pages
+    // then go nowhere and the document ends as after a print.
+    if (!painter_.begin(device_)) common::modTCUtilities::ShowErrorMessage(1298);
 }
 
 void PagedDevicePrinter::NewPage() {

@@ -181,7 +181,9 @@ TEST(AmpWindowView, PrintsTheChartWithItsTitleAndWithoutAPrinterToThePdfFileTheU
         AnswerPrintDialog(form, offered);
         f.window.mnuDataHPrintForm_Click();
         EXPECT_TRUE(f.ui.ui.boxes.empty()) << f.ui.ui.boxes.front().text;
-        EXPECT_TRUE(offered.endsWith("/Report Files/run 9 Amplification Form.pdf")) << offered.toStdString();
+        // Named by the data file and the analysis mode it shows.
+        EXPECT_TRUE(offered.endsWith("/Report Files/run 9 PCR Base Line Subtracted Amplification Form.pdf"))
+            << offered.toStdString();
         EXPECT_GT(QFileInfo(form).size(), 1000);
     }
 }

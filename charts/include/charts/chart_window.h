@@ -37,8 +37,8 @@ public:
     // The chart, as shown now, on the clipboard.
     virtual void CopyGraph() = 0;
     // Prints the job on the default printer, or without one on the PDF file the user
-    // names. True once the job is dealt with (printed, cancelled by the user, or
-    // refused with a word to the user); false when nothing can print it at all.
+    // names. True once the job is dealt with (printed or cancelled by the user); false
+    // when nothing can print it (no printer, or the printer refuses the job).
     virtual bool Print(PrintJob job) = 0;
 };
 
@@ -54,7 +54,7 @@ public:
     bool Print(PrintJob) override { return false; }
 };
 
-// Sends the job to the printer; with none installed, tells the user to install
+// Sends the job to the printer; with none that takes it, tells the user to install
 // one (1298).
 void PrintOrAdvise(ChartWindowOutput& output, PrintJob job);
 

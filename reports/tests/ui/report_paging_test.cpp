@@ -5,7 +5,8 @@
 
 #include "../../../platform/tests/qt/qt_app.h"
 #include "../../../platform/tests/test_folder.h"
-#include "common/failure.h"
+#include "common/messages.h"
+#include "platform/ui_service.h"
 #include "reports/enhanced_rtb.h"
 
 #include <gtest/gtest.h>
@@ -147,21 +148,22 @@ TEST(ReportPaging, AGrabOnADenseScreenIsKeptAtItsLogicalSize) {
     EXPECT_FALSE(ui::ReportPictureOf(QPixmap()));
 }
 
-// A file that cannot be written is a failure of the print, not a silent success.
-TEST(ReportPaging, AnUnwritableOutputFailsThePrint) {
+// A printer that refuses the job is not a silent success: the user is asked for a
+// printer, in the program's words, and nothing is printed.
+TEST(ReportPaging, ARefusedJobAsksForAPrinter) {
+    platform::ScopedRecordingUi ui;
     platform::testing::TempFolder dir;
-    QPdfWriter writer(QString::fromStdString(dir.file("no such folder/report.pdf")));
+    const std::string file = dir.file("no such folder/report.pdf");
+    QPdfWriter writer(QString::fromStdString(file));
     ui::PagedDevicePrinter printer(&writer, "PDF");
     RichTextBox box;
     box.SetDocument(RichDoc::FromText("One line"));
     CEnhancedRtb rtb(&printer);
     rtb.Init(&box, true, 1, 1440, 1440, 720, 720);
-    try {
-        rtb.PrintDocument();
-        ADD_FAILURE() << "printed to a file that cannot be written";
-    } catch (const common::Failure& failure) {
-        EXPECT_EQ(failure.number(), 75);
-    }
+    rtb.PrintDocument();
+    ASSERT_EQ(ui.ui.boxes.size(), 1U);
+    EXPECT_EQ(ui.ui.boxes[0].text, common::modTCUtilities::GetErrorMessageText(1298));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
 }
 
 // A heading never stands alone at the foot of a page: it goes over with what it heads,

@@ -2,51 +2,23 @@
 // a program folder as its first start leaves it: each proposes a PDF file of its own
 // in the user folder's "Report Files", named after what it prints, and the file holds
 // the texts its window shows; printed sheets show each text whole in its cell.
-#include "ShellProgram.h"
-#include "analysis_program.h"
-#include "chart_group_view.h"
-#include "flexgrid_view.h"
-#include "frmDDMeltCurveView.h"
-#include "frmDDPCRAmpCycleView.h"
-#include "print_dialog_answer.h"
-#include "printed_pdf.h"
-#include "printing_program.h"
-#include "program_home.h"
-#include "quantification_run.h"
-#include "spread_view.h"
+#include "print_commands.h"
 
-#include "amplification/amp_utils.h"
-#include "analysis/std_curve.h"
-#include "charts/protocol_graph.h"
-#include "charts/protocol_graphs.h"
-#include "dataanalysis/frmData.h"
-#include "meltcurve/melt_utils.h"
-#include "platform/paths.h"
+#include "flexgrid_view.h"
+#include "list_choice.h"
+
 #include "platform/ui_service.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QMenu>
 #include <QPrinterInfo>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QTabBar>
-#include <QTableView>
-#include <QTest>
-#include <QTextDocumentFragment>
-#include <QTimer>
-#include <QtCharts/QAbstractAxis>
-#include <QtCharts/QChart>
-#include <QtCharts/QChartView>
 
-#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,222 +30,18 @@ using shell::NavModule;
 using shell::testing::AnswerPrintDialog;
 using shell::testing::CellTexts;
 using shell::testing::ExpectPdfHolds;
+using shell::testing::PrintCommand;
 using shell::testing::PrintDialogAnswer;
+using shell::testing::PrintSource;
 using shell::testing::WhenModal;
 
-constexpr std::int16_t kMeltReadings = 81;  // 50 to 90 degrees
-
-// The item `text` of the pop-up menu that the next event loop shows, chosen.
-void ChooseInNextMenu(const QString& text) {
-    QTimer::singleShot(0, [text] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr) << text.toStdString();
-        QAction* chosen = nullptr;
-        for (QAction* action : menu->actions())
-            if (action->text() == text) chosen = action;
-        menu->close();
-        ASSERT_NE(chosen, nullptr) << "no menu item " << text.toStdString();
-        ASSERT_TRUE(chosen->isEnabled()) << text.toStdString();
-        chosen->trigger();
-    });
-}
-
-// The titles a chart shows: its own and its axes'.
-QStringList ChartTexts(const QChart& chart) {
-    QStringList texts;
-    // A title may be written in HTML, with entities and line breaks.
-    if (!chart.title().isEmpty())
-        texts << QTextDocumentFragment::fromHtml(chart.title()).toPlainText().split('\n');
-    for (const QAbstractAxis* axis : chart.axes())
-        if (axis->isVisible() && !axis->titleText().isEmpty()) texts << axis->titleText();
-    return texts;
-}
-
-// The plain texts of a window's labels that the user sees.
-QStringList LabelTexts(const QWidget& window) {
-    QStringList texts;
-    for (const QLabel* label : window.findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(&window) || label->textFormat() == Qt::RichText) continue;
-        const QString text = label->text().simplified();
-        if (!text.isEmpty() && !text.contains('<')) texts << text;
-    }
-    return texts;
-}
-
-class PrintCommandsTest : public shell::testing::PrintingProgramTest {
-protected:
-    template <class View>
-    View* Find() {
-        for (QWidget* widget : program->MainView().findChildren<QWidget*>())
-            if (auto* view = dynamic_cast<View*>(widget)) return view;
-        return nullptr;
-    }
-};
-
-// One print command: where the user goes first, the texts its window shows there,
-// and the click that prints.
-struct PrintCommand {
-    const char* what;
-    std::function<void()> go;
-    std::function<QStringList()> shown;
-    std::function<void()> print;
-};
+class PrintCommandsTest : public shell::testing::PrintCommandsTest {};
 
 TEST_F(PrintCommandsTest, EveryPrintCommandWritesAPdfOfItsOwnName) {
-    shell::testing::WriteQuantificationRun(
-        platform::paths::Join(platform::paths::UserFolder(), "quant.odm"),
-        {.meltReadings = kMeltReadings, .runTimeStamp = 1'700'000'000, .filterWheelSetup = "FAM/SYBR"});
-    // The protocol and a plate setup the program brings, previewed in the Library
-    // (which also opens them in the Workshop), then the data file opened for analysis.
-    Navigate(NavModule::Library);
-    auto* library = program->MainView().findChild<library::ui::frmLibraryView*>();
-    ASSERT_NE(library, nullptr);
-    shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabProtocol, "2Step.tmo");
-    shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabPlateSetup, "persistentwf.psm");
-    shell::testing::OpenThroughTheLibrary(*program, "quant.odm");
-    ASSERT_TRUE(ui.ui.boxes.empty()) << Shown();
-    ui.ui.barLines.clear();
-
-    auto* ampView = Find<amplification::ui::frmDDPCRAmpCycleView>();
-    auto* meltView = Find<meltcurve::ui::frmDDMeltCurveView>();
-    auto* stdCurve = In<QChartView>("frmData", "oc2dPCRStdCurve");
-    ASSERT_TRUE(ampView && meltView && stdCurve);
-    QWidget* ampArea = ampView->Chart()->viewport();
-    QWidget* meltArea = meltView->ChartView()->viewport();
-    const auto chartMenu = [](QWidget* area, const QString& item) {
-        return [area, item] {
-            ChooseInNextMenu(item);
-            QTest::mouseClick(area, Qt::RightButton, {}, area->rect().center());
-        };
-    };
-    const auto graphMenu = [this](charts::GraphInstance instance) {
-        return [this, instance] {
-            charts::ProtocolGraphView& graph = program->ProtocolGraphViews().Panel(instance)->Graph();
-            QTest::mouseClick(&graph, Qt::RightButton, {}, graph.rect().center());
-            for (QAction* action : graph.ContextMenu().actions())
-                if (action->text() == "&Print Graph") {
-                    graph.ContextMenu().hide();
-                    action->trigger();
-                }
-        };
-    };
-    const auto graphTexts = [this](charts::GraphInstance instance) {
-        return [this, instance] {
-            const charts::ProtocolGraphView& graph = program->ProtocolGraphViews().Panel(instance)->Graph();
-            QStringList texts{QString::fromStdString(graph.PrintTitle())};
-            for (const charts::GraphText& text : program->ProtocolGraphs().Model(instance).Texts())
-                if (text.kind == charts::kStageText) texts << QString::fromStdString(text.text);
-            return texts;
-        };
-    };
-    const auto sheetTexts = [this](const char* window, const char* sheet) {
-        return [this, window, sheet] {
-            auto* view = In<QTableView>(window, sheet);
-            return view ? CellTexts(*view) : QStringList();
-        };
-    };
-
-    const PrintCommand commands[] = {
-        {"report", [&] { ShowDataTab(dataanalysis::kTabQuantification); },
-         [] {
-             return QStringList{"PCR Quantification", "quant.odm"};
-         },
-         [&] {
-             auto* report = In<QWidget>("frmData", "picReportViewerPCRQC");
-             ASSERT_NE(report, nullptr);
-             WhenModal(
-                 [](QWidget* w) {
-                     return w->findChild<QPushButton*>() != nullptr && !qobject_cast<QPrintDialog*>(w);
-                 },
-                 [](QWidget* viewer) {
-                     for (QPushButton* b : viewer->findChildren<QPushButton*>())
-                         if (b->text() == "Print") QTest::mouseClick(b, Qt::LeftButton);
-                     qobject_cast<QDialog*>(viewer)->reject();
-                 });
-             QTest::mouseClick(report, Qt::LeftButton);
-         }},
-        {"standard curve Print Graph", [&] { ShowDataTab(dataanalysis::kTabStandardCurve); },
-         [&] {
-             return ChartTexts(*stdCurve->chart()) << QString::fromStdString(
-                        analysis::modDDPCRStdCurveUtils::GenStdCurveTitle(program->App().Analyst()));
-         },
-         chartMenu(stdCurve->viewport(), "Print Graph")},
-        {"standard curve Print Data", [&] { ShowDataTab(dataanalysis::kTabStandardCurve); },
-         sheetTexts("frmData", "vaspreadPCRStdCurve"), chartMenu(stdCurve->viewport(), "Print Data")},
-        {"Print Protocol",
-         [&] {
-             Navigate(NavModule::Library);
-             ClickTab(In<QTabBar>("frmLibrary", "tabstripLibrary"), 0);
-         },
-         sheetTexts("frmLibrary", "vaSpreadView"),
-         [&] { QTest::mouseClick(In<QWidget>("frmLibrary", "picPrintProtocol"), Qt::LeftButton); }},
-        {"the Library's protocol graph",
-         [&] {
-             Navigate(NavModule::Library);
-             ClickTab(In<QTabBar>("frmLibrary", "tabstripLibrary"), 0);
-         },
-         graphTexts(charts::GraphInstance::Library), graphMenu(charts::GraphInstance::Library)},
-        {"the Library's quantities",
-         [&] {
-             Navigate(NavModule::Library);
-             ClickTab(In<QTabBar>("frmLibrary", "tabstripLibrary"), 2);
-         },
-         sheetTexts("frmLibrary", "vaSpreadVPSQuantitiesIDs"),
-         [&] { QTest::mouseClick(In<QWidget>("frmLibrary", "picPrintSpread"), Qt::LeftButton); }},
-        {"the Workshop's protocol graph",
-         [&] {
-             Navigate(NavModule::Workshop);
-             ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 0);
-         },
-         graphTexts(charts::GraphInstance::Editor), graphMenu(charts::GraphInstance::Editor)},
-        {"the Workshop's Print Sheet",
-         [&] {
-             Navigate(NavModule::Workshop);
-             ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 2);
-         },
-         sheetTexts("frmEdit", "vaSpreadPTSQuantitiesIDs"),
-         [&] { QTest::mouseClick(In<QWidget>("frmEdit", "picPrintSpread"), Qt::LeftButton); }},
-        {"amplification Print Graph", [&] { ShowDataTab(dataanalysis::kTabQuantification); },
-         [&] {
-             return ChartTexts(*ampView->Chart()->chart())
-                    << QString::fromStdString(amplification::modDDPCRAmpCycleUtils::GetPCRAmpCycleChartTitle(
-                           program->App().Analyst()));
-         },
-         chartMenu(ampArea, "Pri&nt Graph")},
-        {"amplification Print Form", [&] { ShowDataTab(dataanalysis::kTabQuantification); },
-         [&] { return LabelTexts(*ampView); }, chartMenu(ampArea, "Print &Form")},
-        {"amplification Print Data",
-         [&] {
-             ShowDataTab(dataanalysis::kTabQuantification);
-             if (!In<QTableView>("frmData", "vaspreadDD")->isVisible()) chartMenu(ampArea, "&Display Data")();
-         },
-         sheetTexts("frmData", "vaspreadDD"), chartMenu(ampArea, "&Print Data")},
-        {"amplification Print Threshold Results", [&] { ShowDataTab(dataanalysis::kTabQuantification); },
-         sheetTexts("frmData", "vaspreadTCC"), chartMenu(ampArea, "Print &Threshold Results")},
-        {"melt Print Graph", [&] { ShowDataTab(dataanalysis::kTabMeltCurve); },
-         [&] {
-             meltcurve::frmDDMeltCurve& melt = program->App().MeltCurveWindow();
-             return ChartTexts(*meltView->ChartView()->chart())
-                    << QString::fromStdString(meltcurve::modDDMeltCurveUtils::GetMeltCurveChartTitle(
-                           melt.QueryCurrentMeltCurvePlotType(), "quant.odm"));
-         },
-         chartMenu(meltArea, "Pri&nt Graph")},
-        {"melt Print Form", [&] { ShowDataTab(dataanalysis::kTabMeltCurve); },
-         [&] { return LabelTexts(*meltView); }, chartMenu(meltArea, "Print &Form")},
-        {"melt Print Data",
-         [&] {
-             ShowDataTab(dataanalysis::kTabMeltCurve);
-             if (!program->App().MeltCurveWindow().mnuDataHPrintData.enabled)
-                 chartMenu(meltArea, "&Display Data")();
-         },
-         [&] {
-             for (auto* grid : meltView->findChildren<platform::qt::SpreadView*>())
-                 if (&grid->spreadModel()->sheet() == &program->App().MeltCurveWindow().vaspreadDD)
-                     return CellTexts(*grid);
-             return QStringList();
-         },
-         chartMenu(meltArea, "&Print Data")},
-    };
+    OpenQuantificationRun();
+    if (HasFatalFailure()) return;
+    const std::vector<PrintCommand> commands = EveryCommand();
+    ASSERT_FALSE(commands.empty());
 
     std::map<QString, std::string> proposed;  // file -> the command that proposed it
     const QString folder = QString::fromStdString(platform::paths::ReportFilesFolder()) + "/";
@@ -296,6 +64,60 @@ TEST_F(PrintCommandsTest, EveryPrintCommandWritesAPdfOfItsOwnName) {
         ui.ui.boxes.clear();
         ui.ui.barLines.clear();
     }
+}
+
+TEST_F(PrintCommandsTest, NoTwoPrintCommandsProposeOneNameInAnyModeOrView) {
+    OpenQuantificationRun();
+    if (HasFatalFailure()) return;
+    const std::vector<PrintCommand> commands = EveryCommand();
+    ASSERT_FALSE(commands.empty());
+    std::map<QString, std::string> proposed;  // file -> the command that proposed it
+    std::size_t prints = 0;
+    const auto propose = [&](const PrintCommand& c, const std::string& where) {
+        SCOPED_TRACE(std::string(c.what) + " " + where);
+        ++prints;
+        c.go();
+        if (HasFatalFailure()) return;
+        auto answer = std::make_shared<PrintDialogAnswer>();
+        shell::testing::CancelPrintDialog(answer);
+        c.print();
+        ASSERT_TRUE(answer->shown) << "no print dialog\n" << Shown();
+        const auto [first, added] = proposed.emplace(answer->offered, c.what + (" " + where));
+        EXPECT_TRUE(added) << answer->offered.toStdString() << " was proposed by " << first->second << " too";
+        EXPECT_EQ(Shown(), "");
+    };
+    for (const PrintCommand& c : commands)
+        if (c.source == PrintSource::Other) propose(c, "");
+    // Each analysis mode the amplification window offers, chosen in its list.
+    ShowDataTab(dataanalysis::kTabQuantification);
+    auto* mode = In<QComboBox>("frmData", "cbNoiseReductionBaseLine");
+    ASSERT_NE(mode, nullptr);
+    ASSERT_GE(mode->count(), 2);
+    for (int m = 0; m < mode->count(); ++m) {
+        const QString name = mode->itemText(m);
+        ShowDataTab(dataanalysis::kTabQuantification);
+        shell::testing::ChooseFromList(mode, name);
+        if (HasFatalFailure()) return;
+        // The threshold results are offered only in the modes that have a threshold.
+        const bool thresholds = In<QTableView>("frmData", "vaspreadTCC")->isVisible();
+        for (const PrintCommand& c : commands)
+            if (c.source == PrintSource::Amplification &&
+                (thresholds || std::string(c.what) != "amplification Print Threshold Results"))
+                propose(c, "in " + name.toStdString());
+    }
+    // Both views of the melt window, chosen on its tabs.
+    ShowDataTab(dataanalysis::kTabMeltCurve);
+    auto* meltTabs = Find<meltcurve::ui::frmDDMeltCurveView>()->findChild<QTabBar*>();
+    ASSERT_NE(meltTabs, nullptr);
+    ASSERT_EQ(meltTabs->count(), 2);
+    for (int view = 0; view < meltTabs->count(); ++view) {
+        ShowDataTab(dataanalysis::kTabMeltCurve);
+        ClickTab(meltTabs, view);
+        for (const PrintCommand& c : commands)
+            if (c.source == PrintSource::Melt) propose(c, "on " + meltTabs->tabText(view).toStdString());
+    }
+    EXPECT_EQ(proposed.size(), prints);
+    EXPECT_GE(prints, 8 + 3 * static_cast<std::size_t>(mode->count()) + 3 * 2);
 }
 
 // Each text of a printed sheet stands whole in the PDF, no other word reaches into
@@ -441,6 +263,42 @@ TEST_F(PrintCommandsTest, EveryPageOfAPrintedTableStartsWithItsHeadingRow) {
         }
     }
     EXPECT_GE(pagesOfCts, 2) << "the table of threshold cycles runs over a page break";
+}
+
+// The standard-curve report draws the chart wider for its page: once the report is
+// printed and closed, the chart on screen has its own place in the page again, its
+// right edge whole.
+TEST_F(PrintCommandsTest, TheStandardCurveTakesItsPlaceBackAfterItsReportIsPrinted) {
+    OpenQuantificationRun();
+    if (HasFatalFailure()) return;
+    ShowDataTab(dataanalysis::kTabStandardCurve);
+    auto* chart = In<QChartView>("frmData", "oc2dPCRStdCurve");
+    auto* report = In<QWidget>("frmData", "picReportViewerStdCurve");
+    ASSERT_TRUE(chart && report);
+    QWidget* page = chart->parentWidget();
+    const QRect before = chart->geometry();
+    ASSERT_LE(before.right(), page->contentsRect().right());
+
+    auto answer = std::make_shared<PrintDialogAnswer>();
+    WhenModal(
+        [](QWidget* w) { return w->findChild<QPushButton*>() != nullptr && !qobject_cast<QPrintDialog*>(w); },
+        [answer](QWidget* viewer) {
+            for (QPushButton* b : viewer->findChildren<QPushButton*>())
+                if (b->text() == "Print") {
+                    AnswerPrintDialog({}, answer);
+                    QTest::mouseClick(b, Qt::LeftButton);
+                }
+            qobject_cast<QDialog*>(viewer)->reject();
+        });
+    QTest::mouseClick(report, Qt::LeftButton);
+    ASSERT_TRUE(answer->shown) << Shown();
+    ExpectPdfHolds(answer->offered, {"PCR Standard Curve"});
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(chart->geometry(), before);
+    EXPECT_LE(chart->geometry().right(), page->contentsRect().right()) << "the chart's right edge is cut";
+    EXPECT_EQ(chart->chart()->size().toSize(), chart->viewport()->size());
+    EXPECT_EQ(Shown(), "");
 }
 
 }  // namespace

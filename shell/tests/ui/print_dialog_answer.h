@@ -59,4 +59,18 @@ inline void AnswerPrintDialog(const QString& file, const std::shared_ptr<PrintDi
               });
 }
 
+// Cancels the next print dialog once it is read: what it proposed goes into the
+// answer and nothing is printed.
+inline void CancelPrintDialog(const std::shared_ptr<PrintDialogAnswer>& answer) {
+    WhenModal([](QWidget* w) { return qobject_cast<QPrintDialog*>(w) != nullptr; },
+              [answer](QWidget* dialog) {
+                  answer->shown = true;
+                  if (auto* name = dialog->findChild<QLineEdit*>("filename")) answer->offered = name->text();
+                  auto* buttons = dialog->findChild<QDialogButtonBox*>();
+                  if (buttons && buttons->button(QDialogButtonBox::Cancel))
+                      QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+                  if (dialog->isVisible()) qobject_cast<QDialog*>(dialog)->reject();
+              });
+}
+
 }  // namespace shell::testing

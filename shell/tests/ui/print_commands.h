@@ -1,0 +1,273 @@
+// Every print command of the assembled program, as a user reaches and clicks it, on
+// a data file opened for analysis from a program folder as its first start leaves it.
+#pragma once
+
+#include "ShellProgram.h"
+#include "analysis_program.h"
+#include "chart_group_view.h"
+#include "frmDDMeltCurveView.h"
+#include "frmDDPCRAmpCycleView.h"
+#include "print_dialog_answer.h"
+#include "printed_pdf.h"
+#include "printing_program.h"
+#include "program_home.h"
+#include "quantification_run.h"
+#include "spread_view.h"
+
+#include "amplification/amp_utils.h"
+#include "analysis/std_curve.h"
+#include "charts/protocol_graph.h"
+#include "charts/protocol_graphs.h"
+#include "dataanalysis/frmData.h"
+#include "meltcurve/melt_utils.h"
+#include "platform/paths.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QTextDocumentFragment>
+#include <QTimer>
+#include <QtCharts/QAbstractAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace shell::testing {
+
+// The item `text` of the pop-up menu that the next event loop shows, chosen.
+inline void ChooseInNextMenu(const QString& text) {
+    QTimer::singleShot(0, [text] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << text.toStdString();
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == text) chosen = action;
+        menu->close();
+        ASSERT_NE(chosen, nullptr) << "no menu item " << text.toStdString();
+        ASSERT_TRUE(chosen->isEnabled()) << text.toStdString();
+        chosen->trigger();
+    });
+}
+
+// The titles a chart shows: its own and its axes'.
+inline QStringList ChartTexts(const QChart& chart) {
+    QStringList texts;
+    // A title may be written in HTML, with entities and line breaks.
+    if (!chart.title().isEmpty())
+        texts << QTextDocumentFragment::fromHtml(chart.title()).toPlainText().split('\n');
+    for (const QAbstractAxis* axis : chart.axes())
+        if (axis->isVisible() && !axis->titleText().isEmpty()) texts << axis->titleText();
+    return texts;
+}
+
+// The plain texts of a window's labels that the user sees.
+inline QStringList LabelTexts(const QWidget& window) {
+    QStringList texts;
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&window) || label->textFormat() == Qt::RichText) continue;
+        const QString text = label->text().simplified();
+        if (!text.isEmpty() && !text.contains('<')) texts << text;
+    }
+    return texts;
+}
+
+// What a print command prints from.
+enum class PrintSource { Other, Amplification, Melt };
+
+// One print command: where the user goes first, the texts its window shows there,
+// and the click that prints. `asksFirst`: it shows the print dialog where a printer
+// is installed too.
+struct PrintCommand {
+    const char* what;
+    std::function<void()> go;
+    std::function<QStringList()> shown;
+    std::function<void()> print;
+    PrintSource source = PrintSource::Other;
+    bool asksFirst = false;
+};
+
+class PrintCommandsTest : public PrintingProgramTest {
+protected:
+    template <class View>
+    View* Find() {
+        for (QWidget* widget : program->MainView().findChildren<QWidget*>())
+            if (auto* view = dynamic_cast<View*>(widget)) return view;
+        return nullptr;
+    }
+
+    // A run with amplification and melt readings, its protocol and a plate setup the
+    // program brings previewed in the Library (which also opens them in the
+    // Workshop), then the run opened for analysis.
+    void OpenQuantificationRun() {
+        WriteQuantificationRun(
+            platform::paths::Join(platform::paths::UserFolder(), "quant.odm"),
+            {.meltReadings = kMeltReadings, .runTimeStamp = 1'700'000'000, .filterWheelSetup = "FAM/SYBR"});
+        Navigate(NavModule::Library);
+        auto* library = program->MainView().findChild<library::ui::frmLibraryView*>();
+        ASSERT_NE(library, nullptr);
+        ClickLibraryFile(*library, library::frmLibrary::kTabProtocol, "2Step.tmo");
+        ClickLibraryFile(*library, library::frmLibrary::kTabPlateSetup, "persistentwf.psm");
+        OpenThroughTheLibrary(*program, "quant.odm");
+        ASSERT_TRUE(ui.ui.boxes.empty()) << Shown();
+        ui.ui.barLines.clear();
+    }
+
+    // Every print command of the program, once the run is open.
+    std::vector<PrintCommand> EveryCommand() {
+        auto* ampView = Find<amplification::ui::frmDDPCRAmpCycleView>();
+        auto* meltView = Find<meltcurve::ui::frmDDMeltCurveView>();
+        auto* stdCurve = In<QChartView>("frmData", "oc2dPCRStdCurve");
+        EXPECT_TRUE(ampView && meltView && stdCurve);
+        if (!ampView || !meltView || !stdCurve) return {};
+        QWidget* ampArea = ampView->Chart()->viewport();
+        QWidget* meltArea = meltView->ChartView()->viewport();
+        const auto chartMenu = [](QWidget* area, const QString& item) {
+            return [area, item] {
+                ChooseInNextMenu(item);
+                QTest::mouseClick(area, Qt::RightButton, {}, area->rect().center());
+            };
+        };
+        const auto graphMenu = [this](charts::GraphInstance instance) {
+            return [this, instance] {
+                charts::ProtocolGraphView& graph = program->ProtocolGraphViews().Panel(instance)->Graph();
+                QTest::mouseClick(&graph, Qt::RightButton, {}, graph.rect().center());
+                for (QAction* action : graph.ContextMenu().actions())
+                    if (action->text() == "&Print Graph") {
+                        graph.ContextMenu().hide();
+                        action->trigger();
+                    }
+            };
+        };
+        const auto graphTexts = [this](charts::GraphInstance instance) {
+            return [this, instance] {
+                const charts::ProtocolGraphView& graph =
+                    program->ProtocolGraphViews().Panel(instance)->Graph();
+                QStringList texts{QString::fromStdString(graph.PrintTitle())};
+                for (const charts::GraphText& text : program->ProtocolGraphs().Model(instance).Texts())
+                    if (text.kind == charts::kStageText) texts << QString::fromStdString(text.text);
+                return texts;
+            };
+        };
+        const auto sheetTexts = [this](const char* window, const char* sheet) {
+            return [this, window, sheet] {
+                auto* view = In<QTableView>(window, sheet);
+                return view ? CellTexts(*view) : QStringList();
+            };
+        };
+        const auto showDataTab = [this](int tab) { return [this, tab] { ShowDataTab(tab); }; };
+        const auto libraryTab = [this](int tab) {
+            return [this, tab] {
+                Navigate(NavModule::Library);
+                ClickTab(In<QTabBar>("frmLibrary", "tabstripLibrary"), tab);
+            };
+        };
+        const auto workshopTab = [this](int tab) {
+            return [this, tab] {
+                Navigate(NavModule::Workshop);
+                ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), tab);
+            };
+        };
+        const auto click = [this](const char* window, const char* name) {
+            return [this, window, name] { QTest::mouseClick(In<QWidget>(window, name), Qt::LeftButton); };
+        };
+        using S = PrintSource;
+        return {
+            {"report", showDataTab(dataanalysis::kTabQuantification),
+             [] {
+                 return QStringList{"PCR Quantification", "quant.odm"};
+             },
+             [this] {
+                 auto* report = In<QWidget>("frmData", "picReportViewerPCRQC");
+                 ASSERT_NE(report, nullptr);
+                 WhenModal(
+                     [](QWidget* w) {
+                         return w->findChild<QPushButton*>() != nullptr && !qobject_cast<QPrintDialog*>(w);
+                     },
+                     [](QWidget* viewer) {
+                         for (QPushButton* b : viewer->findChildren<QPushButton*>())
+                             if (b->text() == "Print") QTest::mouseClick(b, Qt::LeftButton);
+                         qobject_cast<QDialog*>(viewer)->reject();
+                     });
+                 QTest::mouseClick(report, Qt::LeftButton);
+             },
+             S::Other, true},
+            {"standard curve Print Graph", showDataTab(dataanalysis::kTabStandardCurve),
+             [this, stdCurve] {
+                 return ChartTexts(*stdCurve->chart()) << QString::fromStdString(
+                            analysis::modDDPCRStdCurveUtils::GenStdCurveTitle(program->App().Analyst()));
+             },
+             chartMenu(stdCurve->viewport(), "Print Graph")},
+            {"standard curve Print Data", showDataTab(dataanalysis::kTabStandardCurve),
+             sheetTexts("frmData", "vaspreadPCRStdCurve"), chartMenu(stdCurve->viewport(), "Print Data")},
+            {"Print Protocol", libraryTab(0), sheetTexts("frmLibrary", "vaSpreadView"),
+             click("frmLibrary", "picPrintProtocol")},
+            {"the Library's protocol graph", libraryTab(0), graphTexts(charts::GraphInstance::Library),
+             graphMenu(charts::GraphInstance::Library), S::Other, true},
+            {"the Library's quantities", libraryTab(2), sheetTexts("frmLibrary", "vaSpreadVPSQuantitiesIDs"),
+             click("frmLibrary", "picPrintSpread")},
+            {"the Workshop's protocol graph", workshopTab(0), graphTexts(charts::GraphInstance::Editor),
+             graphMenu(charts::GraphInstance::Editor), S::Other, true},
+            {"the Workshop's Print Sheet", workshopTab(2), sheetTexts("frmEdit", "vaSpreadPTSQuantitiesIDs"),
+             click("frmEdit", "picPrintSpread")},
+            {"amplification Print Graph", showDataTab(dataanalysis::kTabQuantification),
+             [this, ampView] {
+                 return ChartTexts(*ampView->Chart()->chart()) << QString::fromStdString(
+                            amplification::modDDPCRAmpCycleUtils::GetPCRAmpCycleChartTitle(
+                                program->App().Analyst()));
+             },
+             chartMenu(ampArea, "Pri&nt Graph"), S::Amplification},
+            {"amplification Print Form", showDataTab(dataanalysis::kTabQuantification),
+             [ampView] { return LabelTexts(*ampView); }, chartMenu(ampArea, "Print &Form"), S::Amplification},
+            {"amplification Print Data",
+             [this, ampArea, chartMenu] {
+                 ShowDataTab(dataanalysis::kTabQuantification);
+                 if (!In<QTableView>("frmData", "vaspreadDD")->isVisible())
+                     chartMenu(ampArea, "&Display Data")();
+             },
+             sheetTexts("frmData", "vaspreadDD"), chartMenu(ampArea, "&Print Data"), S::Amplification},
+            {"amplification Print Threshold Results", showDataTab(dataanalysis::kTabQuantification),
+             [this, sheetTexts] {
+                 return sheetTexts("frmData", "vaspreadTCC")() << QString::fromStdString(
+                            amplification::modDDPCRAmpCycleUtils::GetThresholdResultsTitle(
+                                program->App().Analyst()));
+             },
+             chartMenu(ampArea, "Print &Threshold Results"), S::Amplification},
+            {"melt Print Graph", showDataTab(dataanalysis::kTabMeltCurve),
+             [this, meltView] {
+                 meltcurve::frmDDMeltCurve& melt = program->App().MeltCurveWindow();
+                 return ChartTexts(*meltView->ChartView()->chart())
+                        << QString::fromStdString(meltcurve::modDDMeltCurveUtils::GetMeltCurveChartTitle(
+                               melt.QueryCurrentMeltCurvePlotType(), "quant.odm"));
+             },
+             chartMenu(meltArea, "Pri&nt Graph"), S::Melt},
+            {"melt Print Form", showDataTab(dataanalysis::kTabMeltCurve),
+             [meltView] { return LabelTexts(*meltView); }, chartMenu(meltArea, "Print &Form"), S::Melt},
+            {"melt Print Data",
+             [this, meltArea, chartMenu] {
+                 ShowDataTab(dataanalysis::kTabMeltCurve);
+                 if (!program->App().MeltCurveWindow().mnuDataHPrintData.enabled)
+                     chartMenu(meltArea, "&Display Data")();
+             },
+             [this, meltView] {
+                 for (auto* grid : meltView->findChildren<platform::qt::SpreadView*>())
+                     if (&grid->spreadModel()->sheet() == &program->App().MeltCurveWindow().vaspreadDD)
+                         return CellTexts(*grid);
+                 return QStringList();
+             },
+             chartMenu(meltArea, "&Print Data"), S::Melt},
+        };
+    }
+};
+
+}  // namespace shell::testing
