@@ -4,6 +4,7 @@
 // the pending edit; the peak grid shows what is kept, as Apply would keep it.
 #include "ShellProgram.h"
 #include "analysis_program.h"
+#include "pcr_and_melt_opened.h"
 #include "quantification_run.h"
 
 #include "amplification/frmDDPCRAmpCycle.h"
@@ -28,31 +29,8 @@
 
 namespace {
 
-class MeltPendingNameTest : public shell::testing::ShownForAnalysisTest<> {
+class MeltPendingNameTest : public shell::testing::PcrAndMeltOpenedTest {
 protected:
-    void SetUp() override {
-        ShownForAnalysisTest::SetUp();
-        if (HasFatalFailure()) return;
-        shell::testing::WriteQuantificationRun(
-            platform::paths::Join(platform::paths::UserFolder(), "pcr and melt.odm"),
-            {.meltReadings = shell::testing::kMeltReadings});
-        shell::testing::OpenThroughTheLibrary(*program, "pcr and melt.odm");
-    }
-
-    template <class View>
-    View* Find() {
-        for (QWidget* widget : program->MainView().findChildren<QWidget*>())
-            if (auto* view = dynamic_cast<View*>(widget)) return view;
-        return nullptr;
-    }
-    meltcurve::ui::frmDDMeltCurveView* MeltView() { return Find<meltcurve::ui::frmDDMeltCurveView>(); }
-    meltcurve::frmDDMeltCurve& Melt() { return program->App().MeltCurveWindow(); }
-    amplification::frmDDPCRAmpCycle& Amp() { return program->App().Amplification(); }
-    void ClickTab(QTabBar* tabs, int index) {
-        ASSERT_NE(tabs, nullptr);
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
-        ASSERT_EQ(tabs->currentIndex(), index);
-    }
     void ClickDataTab(int tab) { ClickTab(program->MainView().findChild<QTabBar*>("tabstripData"), tab - 1); }
     // The Melt Curve page with its -dF/dT chart and peak grid.
     void ShowMeltPeaks() {

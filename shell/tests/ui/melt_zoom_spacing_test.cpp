@@ -4,6 +4,7 @@
 // which rounds the span where the full view's routine truncates it.
 #include "ShellProgram.h"
 #include "analysis_program.h"
+#include "pcr_and_melt_opened.h"
 #include "quantification_run.h"
 
 #include "analysis/melt_curve.h"
@@ -30,35 +31,13 @@ namespace {
 using analysis::PlotScaleRec;
 using analysis::TickSpacingRec;
 
-class MeltZoomSpacingTest : public shell::testing::ShownForAnalysisTest<> {
+class MeltZoomSpacingTest : public shell::testing::PcrAndMeltOpenedTest {
 protected:
-    void SetUp() override {
-        ShownForAnalysisTest::SetUp();
-        if (HasFatalFailure()) return;
-        shell::testing::WriteQuantificationRun(
-            platform::paths::Join(platform::paths::UserFolder(), "pcr and melt.odm"),
-            {.meltReadings = shell::testing::kMeltReadings});
-        shell::testing::OpenThroughTheLibrary(*program, "pcr and melt.odm");
-    }
-
-    template <class View>
-    View* Find() {
-        for (QWidget* widget : program->MainView().findChildren<QWidget*>())
-            if (auto* view = dynamic_cast<View*>(widget)) return view;
-        return nullptr;
-    }
-    meltcurve::ui::frmDDMeltCurveView* MeltView() { return Find<meltcurve::ui::frmDDMeltCurveView>(); }
-    meltcurve::frmDDMeltCurve& Melt() { return program->App().MeltCurveWindow(); }
     QWidget* Area() { return MeltView()->ChartView()->viewport(); }
     QPoint Pixel(double x, double y) {
         std::int32_t px = 0, py = 0;
         MeltView()->DataToPixel(x, y, px, py);
         return {px, py};
-    }
-    void ClickTab(QTabBar* tabs, int index) {
-        ASSERT_NE(tabs, nullptr);
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
-        ASSERT_EQ(tabs->currentIndex(), index);
     }
     // A left drag over the chart from (x0, y1) to (x1, y0), as a user draws the zoom box.
     void DragBox(double x0, double x1, double y0, double y1) {

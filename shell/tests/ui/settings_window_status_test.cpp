@@ -5,6 +5,7 @@
 #include "ShellProgram.h"
 #include "analysis_program.h"
 #include "list_choice.h"
+#include "pcr_and_melt_opened.h"
 #include "quantification_run.h"
 
 #include "amplification/frmDDPCRAmpCycle.h"
@@ -27,16 +28,8 @@
 
 namespace {
 
-class SettingsWindowStatusTest : public shell::testing::ShownForAnalysisTest<> {
+class SettingsWindowStatusTest : public shell::testing::PcrAndMeltOpenedTest {
 protected:
-    void SetUp() override {
-        ShownForAnalysisTest::SetUp();
-        if (HasFatalFailure()) return;
-        shell::testing::WriteQuantificationRun(
-            platform::paths::Join(platform::paths::UserFolder(), "pcr and melt.odm"),
-            {.meltReadings = shell::testing::kMeltReadings});
-        shell::testing::OpenThroughTheLibrary(*program, "pcr and melt.odm");
-    }
     QWidget& DataWindow() {
         QWidget* data = program->MainView().findChild<QWidget*>("frmData");
         EXPECT_NE(data, nullptr);
