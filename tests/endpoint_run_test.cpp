@@ -23,7 +23,6 @@
 #include <QAbstractItemModel>
 #include <QDialog>
 #include <QLabel>
-#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -175,19 +174,7 @@ protected:
     QString PrintTheReport() {
         auto answer = std::make_shared<shell::testing::PrintDialogAnswer>();
         bool viewerShown = false;
-        shell::testing::WhenModal(
-            [](QWidget* w) {
-                return w->findChild<QPushButton*>() != nullptr && !qobject_cast<QPrintDialog*>(w);
-            },
-            [&](QWidget* viewer) {
-                viewerShown = true;
-                for (QPushButton* b : viewer->findChildren<QPushButton*>())
-                    if (b->text() == "Print") {
-                        shell::testing::AnswerPrintDialog({}, answer);
-                        QTest::mouseClick(b, Qt::LeftButton);
-                    }
-                qobject_cast<QDialog*>(viewer)->reject();
-            });
+        shell::testing::PrintFromNextReportViewer(answer, [&](QWidget*) { viewerShown = true; });
         Click(shell::testing::PictureOf(*program, program->App().EndPointWindow().m_picEPAReports),
               "Reports");
         EXPECT_TRUE(viewerShown) << Shown();

@@ -32,8 +32,8 @@ using shell::testing::CellTexts;
 using shell::testing::ExpectPdfHolds;
 using shell::testing::PrintCommand;
 using shell::testing::PrintDialogAnswer;
+using shell::testing::PrintFromNextReportViewer;
 using shell::testing::PrintSource;
-using shell::testing::WhenModal;
 
 class PrintCommandsTest : public shell::testing::PrintCommandsTest {};
 
@@ -228,16 +228,7 @@ TEST_F(PrintCommandsTest, EveryPageOfAPrintedTableStartsWithItsHeadingRow) {
     auto* report = In<QWidget>("frmData", "picReportViewerPCRQC");
     ASSERT_NE(report, nullptr);
     auto answer = std::make_shared<PrintDialogAnswer>();
-    WhenModal(
-        [](QWidget* w) { return w->findChild<QPushButton*>() != nullptr && !qobject_cast<QPrintDialog*>(w); },
-        [answer](QWidget* viewer) {
-            for (QPushButton* b : viewer->findChildren<QPushButton*>())
-                if (b->text() == "Print") {
-                    AnswerPrintDialog({}, answer);
-                    QTest::mouseClick(b, Qt::LeftButton);
-                }
-            qobject_cast<QDialog*>(viewer)->reject();
-        });
+    PrintFromNextReportViewer(answer);
     QTest::mouseClick(report, Qt::LeftButton);
     ASSERT_TRUE(answer->shown) << Shown();
     ExpectPdfHolds(answer->offered, {"Threshold cycles"});
@@ -280,16 +271,7 @@ TEST_F(PrintCommandsTest, TheStandardCurveTakesItsPlaceBackAfterItsReportIsPrint
     ASSERT_LE(before.right(), page->contentsRect().right());
 
     auto answer = std::make_shared<PrintDialogAnswer>();
-    WhenModal(
-        [](QWidget* w) { return w->findChild<QPushButton*>() != nullptr && !qobject_cast<QPrintDialog*>(w); },
-        [answer](QWidget* viewer) {
-            for (QPushButton* b : viewer->findChildren<QPushButton*>())
-                if (b->text() == "Print") {
-                    AnswerPrintDialog({}, answer);
-                    QTest::mouseClick(b, Qt::LeftButton);
-                }
-            qobject_cast<QDialog*>(viewer)->reject();
-        });
+    PrintFromNextReportViewer(answer);
     QTest::mouseClick(report, Qt::LeftButton);
     ASSERT_TRUE(answer->shown) << Shown();
     ExpectPdfHolds(answer->offered, {"PCR Standard Curve"});

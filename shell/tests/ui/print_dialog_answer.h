@@ -73,4 +73,22 @@ inline void CancelPrintDialog(const std::shared_ptr<PrintDialogAnswer>& answer) 
               });
 }
 
+// Prints from the report viewer that the next click opens: its Print button, the
+// print dialog answered with the proposed name, then the viewer closed. `read`, when
+// given, sees the viewer first.
+inline void PrintFromNextReportViewer(const std::shared_ptr<PrintDialogAnswer>& answer,
+                                      const std::function<void(QWidget*)>& read = {}) {
+    WhenModal(
+        [](QWidget* w) { return w->findChild<QPushButton*>() != nullptr && !qobject_cast<QPrintDialog*>(w); },
+        [answer, read](QWidget* viewer) {
+            if (read) read(viewer);
+            for (QPushButton* b : viewer->findChildren<QPushButton*>())
+                if (b->text() == "Print") {
+                    AnswerPrintDialog({}, answer);
+                    QTest::mouseClick(b, Qt::LeftButton);
+                }
+            qobject_cast<QDialog*>(viewer)->reject();
+        });
+}
+
 }  // namespace shell::testing

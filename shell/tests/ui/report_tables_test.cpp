@@ -33,10 +33,8 @@
 
 namespace {
 
-using shell::testing::AnswerPrintDialog;
 using shell::testing::PdfWord;
 using shell::testing::PrintDialogAnswer;
-using shell::testing::WhenModal;
 
 // A table of the merged report: its heading rows and its rows, each a list of fields.
 struct ReportTable {
@@ -323,17 +321,11 @@ TEST_F(ReportTablesTest, EveryValueOfEveryReportTableStandsInItsCaptionsColumn) 
         ASSERT_TRUE(button->isVisible());
         auto answer = std::make_shared<PrintDialogAnswer>();
         reports::RichDoc merged;
-        WhenModal([](QWidget* w) { return w->findChild<reports::ui::ReportDialogView*>() != nullptr; },
-                  [answer, &merged](QWidget* viewer) {
-                      merged =
-                          viewer->findChild<reports::ui::ReportDialogView*>()->model().rtbReport.Document();
-                      for (QPushButton* b : viewer->findChildren<QPushButton*>())
-                          if (b->text() == "Print") {
-                              AnswerPrintDialog({}, answer);
-                              QTest::mouseClick(b, Qt::LeftButton);
-                          }
-                      qobject_cast<QDialog*>(viewer)->reject();
-                  });
+        shell::testing::PrintFromNextReportViewer(answer, [&merged](QWidget* viewer) {
+            auto* report = viewer->findChild<reports::ui::ReportDialogView*>();
+            ASSERT_NE(report, nullptr);
+            merged = report->model().rtbReport.Document();
+        });
         QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_TRUE(answer->shown) << Shown();
         EXPECT_EQ(Shown(), "");

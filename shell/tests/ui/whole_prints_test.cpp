@@ -51,7 +51,7 @@ using shell::testing::AnswerPrintDialog;
 using shell::testing::PdfWord;
 using shell::testing::PdfWords;
 using shell::testing::PrintDialogAnswer;
-using shell::testing::WhenModal;
+using shell::testing::PrintFromNextReportViewer;
 
 // The smallest type a reader reads without a glass, in points (a word's box is a
 // little taller than its type).
@@ -361,16 +361,7 @@ TEST_F(WholePrintsTest, SummarizedResultsHoldTheWholePlateAtReadableType) {
     ASSERT_FALSE(cells.isEmpty());
 
     auto answer = std::make_shared<PrintDialogAnswer>();
-    WhenModal(
-        [](QWidget* w) { return w->findChild<QPushButton*>() != nullptr && !qobject_cast<QPrintDialog*>(w); },
-        [answer](QWidget* viewer) {
-            for (QPushButton* b : viewer->findChildren<QPushButton*>())
-                if (b->text() == "Print") {
-                    AnswerPrintDialog({}, answer);
-                    QTest::mouseClick(b, Qt::LeftButton);
-                }
-            qobject_cast<QDialog*>(viewer)->reject();
-        });
+    PrintFromNextReportViewer(answer);
     QTest::mouseClick(report, Qt::LeftButton);
     ASSERT_TRUE(answer->shown) << Shown();
     EXPECT_EQ(Shown(), "");
