@@ -17,11 +17,12 @@
 #   fonts-liberation2   faces as wide as Arial, Times New Roman and Courier New, the faces the
 #                       report templates name, so reports set as their templates were drawn
 #   xvfb xauth          a virtual X display (xvfb-run) for the views tested with the desktop's fonts
+#   xdotool             clicks through the X server while the program's window thread waits
 PARVEX_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config python3 clang-format
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
   libeigen3-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-liberation2 poppler-utils xvfb xauth
+  fonts-dejavu-core fonts-liberation2 poppler-utils xvfb xauth xdotool
 )
 
 parvex_install_packages() {

@@ -1,5 +1,9 @@
 #include "kessrin/api.h"
 
+#include "instrument_calls.h"
+
+#include <type_traits>
+
 namespace kessrin {
 
 namespace {
@@ -110,12 +114,77 @@ KessrinApi Bind() {
     return api;
 }
 
+// The table that tests replace, and the one the program calls through: the same,
+// or with the instrument's calls led through the installed wait.
+struct Tables {
+    KessrinApi replaced;
+    KessrinApi called;
+};
+
+Tables& tables() {
+    static Tables t{RealKessrinApi(), RealKessrinApi()};
+    return t;
+}
+
 KessrinApi& Current() {
-    static KessrinApi current = RealKessrinApi();
-    return current;
+    return tables().replaced;
+}
+
+// An entry of the called table: the replaced table's entry of the moment, run
+// through the wait.
+template <auto Entry, class Fn>
+struct Waited;
+
+template <auto Entry, class... Args>
+struct Waited<Entry, std::int32_t (*)(Args...)> {
+    static std::int32_t Call(Args... args) {
+        const auto fn = Current().*Entry;
+        return detail::CallInstrument([&] { return fn(args...); });
+    }
+};
+
+template <auto Entry>
+void Wait(KessrinApi& table) {
+    using Fn = std::remove_reference_t<decltype(table.*Entry)>;
+    if (table.*Entry != nullptr) table.*Entry = &Waited<Entry, Fn>::Call;
+}
+
+// Every export that talks to the instrument over the serial link: the thermal
+// cycler's commands, and the string of the firmware version.
+void WaitForTheInstrument(KessrinApi& t) {
+    Wait<&KessrinApi::TcbLoadString>(t);
+    Wait<&KessrinApi::TcrAddCycles>(t);
+    Wait<&KessrinApi::TcrClearRemoteError>(t);
+    Wait<&KessrinApi::TcrClearRunProtocol>(t);
+    Wait<&KessrinApi::TcrExecProtocol>(t);
+    Wait<&KessrinApi::TcrGetEstimatedTimeToComplete>(t);
+    Wait<&KessrinApi::TcrGetHeadStatus>(t);
+    Wait<&KessrinApi::TcrGetHeadStatusGradient>(t);
+    Wait<&KessrinApi::TcrGetInstStatus>(t);
+    Wait<&KessrinApi::TcrGetRemoteError>(t);
+    Wait<&KessrinApi::TcrInitRemoteComm>(t);
+    Wait<&KessrinApi::TcrQuerySlotActive>(t);
+    Wait<&KessrinApi::TcrRequestHotStartMode>(t);
+    Wait<&KessrinApi::TcrRequestInstControl>(t);
+    Wait<&KessrinApi::TcrRequestMeltPointMode>(t);
+    Wait<&KessrinApi::TcrRequestTemperatureControlMode>(t);
+    Wait<&KessrinApi::TcrResetHead>(t);
+    Wait<&KessrinApi::TcrSetCycles>(t);
+    Wait<&KessrinApi::TcrStoreRunProtocol>(t);
+    Wait<&KessrinApi::TcrTerminateDwell>(t);
 }
 
 }  // namespace
+
+namespace detail {
+
+void RebindTable() {
+    Tables& t = tables();
+    t.called = t.replaced;
+    if (InstrumentWaitInstalled()) WaitForTheInstrument(t.called);
+}
+
+}  // namespace detail
 
 const KessrinApi& RealKessrinApi() {
     static const KessrinApi real = Bind();
@@ -123,15 +192,17 @@ const KessrinApi& RealKessrinApi() {
 }
 
 const KessrinApi& Kessrin() {
-    return Current();
+    return tables().called;
 }
 
 ScopedKessrinApi::ScopedKessrinApi(const KessrinApi& replacement) : previous_(Current()) {
     Current() = replacement;
+    detail::RebindTable();
 }
 
 ScopedKessrinApi::~ScopedKessrinApi() {
     Current() = previous_;
+    detail::RebindTable();
 }
 
 }  // namespace kessrin

@@ -14,6 +14,7 @@
 
 #include "link_log.h"
 #include "platform/clock.h"
+#include "platform/com_ports.h"
 #include "port_driver.h"
 #include "remote/records.h"
 
@@ -28,11 +29,9 @@ inline constexpr int kWriteBudget = 1000;
 inline constexpr int kDrainBudget = 57600;
 
 inline constexpr std::uint32_t kScanBaud = 57600;
-inline constexpr int kPortCount = 4;
+inline constexpr int kPortCount = platform::kComPortCount;
 
-// The device path of COM<index + 1>: PARVEX_COM1 .. PARVEX_COM4, else the usual
-// serial devices. Empty for an index with no device.
-std::string ComPortDevice(int index);
+using platform::ComPortDevice;
 
 class Link {
 public:

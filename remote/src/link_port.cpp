@@ -9,15 +9,6 @@
 
 namespace remote {
 
-std::string ComPortDevice(int index) {
-    static const char* const kDefaults[kPortCount] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0",
-                                                      "/dev/ttyUSB1"};
-    if (index < 0 || index >= kPortCount) return {};
-    std::string name = "PARVEX_COM" + std::to_string(index + 1);
-    if (const char* value = std::getenv(name.c_str())) return value;
-    return kDefaults[index];
-}
-
 Link::Link(PortDriver& driver, platform::Clock& clock, std::string logFile)
     : driver_(&driver), clock_(&clock), logFile_(std::move(logFile)) {}
 

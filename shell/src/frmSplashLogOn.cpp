@@ -1,6 +1,7 @@
 #include "frmSplashLogOn.h"
 
 #include "ResumeNext.h"
+#include "platform/com_ports.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -98,8 +99,8 @@ void frmSplashLogOn::Form_Load() {
 
 bool frmSplashLogOn::followSearch() {
     const int port = links_.search ? links_.search->PortBeingSearched() : -1;
-    lblSearchCaption =
-        port < 0 ? std::string() : "Looking for the instrument on COM" + std::to_string(port + 1) + "...";
+    const std::string name = platform::ComPortName(port);
+    lblSearchCaption = name.empty() ? std::string() : "Looking for the instrument on " + name + "...";
     return port >= 0;
 }
 

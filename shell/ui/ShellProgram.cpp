@@ -42,6 +42,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -509,9 +510,15 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     diagnosticsView_->refresh();
 
     endProgram_ = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+
+    instrumentWaitView_ = std::make_unique<InstrumentWaitView>(
+        [this]() -> QStatusBar* { return view_ ? view_->statusBar() : nullptr; });
+    instrumentWait_ = std::make_unique<kessrin::ScopedInstrumentWait>(*instrumentWaitView_);
 }
 
 ShellProgram::~ShellProgram() {
+    // The instrument's calls made while the windows go run as they are.
+    instrumentWait_.reset();
     program_->Protocols().windows.mainWindow = protocol::NullProtocolWindows().mainWindow.get();
     program_->Protocols().graphs = protocol::NullProtocolGraphs();
     if (logOn_) logOn_->SetOnChanged(nullptr);

@@ -7,6 +7,7 @@
 
 #include "DiagnosticsOnDemand.h"
 #include "ErrorBarInputFilter.h"
+#include "InstrumentWaitView.h"
 #include "KessrinBindings.h"
 #include "PreferencesModel.h"
 #include "ProgramRunView.h"
@@ -23,6 +24,7 @@
 #include "frmPreferencesView.h"
 #include "frmSplashLogOn.h"
 #include "frmSplashLogOnView.h"
+#include "kessrin/instrument_wait.h"
 #include "library/frmLibrary.h"
 #include "library/frmSaveAs.h"
 #include "library/post_run_preview.h"
@@ -222,6 +224,9 @@ private:
     std::unique_ptr<ShellReports> reports_;
     std::unique_ptr<frmSplashLogOnView> logOnView_;
     std::function<void()> endProgram_;
+    // A call to the instrument that is slow to come back shows on the main window.
+    std::unique_ptr<InstrumentWaitView> instrumentWaitView_;
+    std::unique_ptr<kessrin::ScopedInstrumentWait> instrumentWait_;
 };
 
 }  // namespace shell::ui

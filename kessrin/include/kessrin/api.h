@@ -114,7 +114,8 @@ struct KessrinApi {
 // The table bound to the library's real exports.
 const KessrinApi& RealKessrinApi();
 
-// The table the program calls through.
+// The table the program calls through: the replaced table, its calls to the
+// instrument led through the wait while one is installed (instrument_wait.h).
 const KessrinApi& Kessrin();
 
 // Replaces the table for the lifetime of the object; the previous one returns after it.
