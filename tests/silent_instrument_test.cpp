@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
@@ -80,6 +81,27 @@ private:
     std::function<std::size_t()> boxes_;
 };
 
+// How often a window was shown while watched.
+class Shows final : public QObject {
+public:
+    explicit Shows(QWidget* window) : window_(window) {
+        if (window_ != nullptr) window_->installEventFilter(this);
+    }
+    ~Shows() override {
+        if (window_ != nullptr) window_->removeEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Show) ++count;
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
 class SilentInstrument : public runroad::ProgramOnTcsim {
 protected:
     SilentInstrument() : ProgramOnTcsim(kTimeFactor) {}
@@ -129,6 +151,10 @@ TEST_F(SilentInstrument, TheWindowSaysWhatItWaitsForDropsTheClicksOfTheWaitAndEn
     StatusBarPaints watch(*program.MainView().statusBar(), silent, [&] { return ui.ui.boxes.size(); });
     // The user, seeing the wait, clicks the Library's button of the navigation bar.
     std::thread clicker;
+    QWidget* library = Window(program, "frmLibrary");
+    ASSERT_NE(library, nullptr);
+    ASSERT_FALSE(library->isVisible());
+    Shows libraryShown(library);
     watch.onFirstWait = [&] {
         ClickAsTheUser(*program.NavigationBarView().Picture(shell::NavModule::Library), clicker);
     };
@@ -145,20 +171,26 @@ TEST_F(SilentInstrument, TheWindowSaysWhatItWaitsForDropsTheClicksOfTheWaitAndEn
     EXPECT_TRUE(first->waitPointer);
     EXPECT_LT(first->seconds, kBeforeTheFirstAskEnds);
     EXPECT_EQ(first->boxes, 0u);
-    for (const Paint& p : watch.paints)
-        if (!p.message.empty()) EXPECT_TRUE(p.waitPointer) << p.seconds << " s: " << p.message;
+    for (const Paint& p : watch.paints) {
+        if (!p.message.empty()) {
+            EXPECT_TRUE(p.waitPointer) << p.seconds << " s: " << p.message;
+        }
+    }
 
     // Then the loss, as always: both boxes, the run state unknown, the wait gone.
     EXPECT_EQ(BoxesWith("rtuGetHeadStatus: Run being terminated because 3 consecutive calls").size(), 1u)
         << Shown();
     EXPECT_EQ(BoxesWith(" rtuTerminateRun: Instrument is not responding.").size(), 1u) << Shown();
     EXPECT_FALSE(program.Run().IsProtocolRunning(0));
-    EXPECT_EQ(StatusPanel3(program), "Run State: Unknown");
+    auto* panel3 = program.MainView().findChild<QLabel*>("StatusBar1Panel3");
+    ASSERT_NE(panel3, nullptr);
+    EXPECT_EQ(panel3->text().toStdString(), "Run State: Unknown");
     EXPECT_EQ(program.MainView().statusBar()->currentMessage().toStdString(), "");
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
-    // The click made during the wait was not acted on, then or after.
-    EXPECT_TRUE(program.Module("frmInstrument")->IsVisible());
+    // The click made during the wait was not acted on, then or after (the loss
+    // itself leaves the Library where it was).
+    EXPECT_EQ(libraryShown.count, 0);
     EXPECT_FALSE(program.Module("frmLibrary")->IsVisible());
     // The program takes clicks again.
     QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Library), Qt::LeftButton);
