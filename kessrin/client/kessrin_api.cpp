@@ -195,6 +195,10 @@ const KessrinApi& Kessrin() {
     return tables().called;
 }
 
+const KessrinApi& KessrinEntries() {
+    return Current();
+}
+
 ScopedKessrinApi::ScopedKessrinApi(const KessrinApi& replacement) : previous_(Current()) {
     Current() = replacement;
     detail::RebindTable();

@@ -48,7 +48,7 @@ std::string AboutBoxServicesQt::ProgramFileName() {
 std::string AboutBoxServicesQt::InstrumentLibraryFileName() {
     // The file that holds the entry the camera-driver text is asked from.
     Dl_info info{};
-    const auto entry = kessrin::Kessrin().TcbLoadString;
+    const auto entry = kessrin::KessrinEntries().TcbLoadString;
     if (entry && ::dladdr(reinterpret_cast<void*>(entry), &info) != 0 && info.dli_fname)
         return platform::qt::ToCp1252(QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName());
     return "libkessrin.so";

@@ -118,6 +118,10 @@ const KessrinApi& RealKessrinApi();
 // instrument led through the wait while one is installed (instrument_wait.h).
 const KessrinApi& Kessrin();
 
+// The table as bound or replaced, its entries not led through the wait: for telling
+// which file holds an entry, not for calling it.
+const KessrinApi& KessrinEntries();
+
 // Replaces the table for the lifetime of the object; the previous one returns after it.
 class ScopedKessrinApi {
 public:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
@@ -314,6 +315,10 @@ TEST(InstrumentWaitEntries, EveryCallThatTalksToTheInstrumentRunsOffTheWindowThr
         c.call();
         ASSERT_NE(g_entryRanOn, std::thread::id()) << "the fake was not called";
         EXPECT_EQ(g_entryRanOn != std::this_thread::get_id(), c.talksToTheInstrument);
+        // Where an entry lives is still told by the entry itself.
+        KessrinApi plain = RealKessrinApi();
+        c.record(plain);
+        EXPECT_EQ(std::memcmp(&KessrinEntries(), &plain, sizeof plain), 0);
     }
 }
 
