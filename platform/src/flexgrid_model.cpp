@@ -5,7 +5,7 @@
 namespace platform {
 
 namespace {
-constexpr int kDefaultRowHeight = 240;  // twips
+constexpr int kRowHeightTwips = 240;  // twips
 }
 
 FlexGridModel::FlexGridModel(int rows, int cols) {
@@ -24,7 +24,7 @@ const FlexCell& FlexGridModel::at(int row, int col) const {
 void FlexGridModel::SetRows(int rows) {
     rows = std::max(0, rows);
     cells_.resize(static_cast<std::size_t>(rows), std::vector<FlexCell>(static_cast<std::size_t>(cols_)));
-    rowHeights_.resize(static_cast<std::size_t>(rows), kDefaultRowHeight);
+    rowHeights_.resize(static_cast<std::size_t>(rows), kRowHeightTwips);
     rows_ = rows;
     row_ = std::min(row_, std::max(0, rows - 1));
     rowSel_ = std::min(rowSel_, std::max(0, rows - 1));

@@ -1,5 +1,7 @@
 #include "platform/vbdate.h"
 
+#include "text_case.h"
+
 #include <cctype>
 #include <cmath>
 #include <ctime>
@@ -51,11 +53,7 @@ bool startsNoCase(std::string_view text, std::size_t at, std::string_view word) 
     return true;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && startsNoCase(a, 0, b);
-}
-
-struct Tok {
+struct DateToken {
     char kind;  // d m y h n s, 'a' AM/PM marker, 'L' literal
     int width;  // letters in a run
     std::string text;
@@ -100,15 +98,15 @@ DateParts FromDateSerial(double serial) {
 }
 
 std::string FormatDate(const DateParts& t, std::string_view pattern) {
-    if (equalsNoCase(pattern, "General Date")) pattern = "m/d/yyyy h:mm:ss AM/PM";
-    if (equalsNoCase(pattern, "Long Date")) pattern = "dddd, mmmm d, yyyy";
-    if (equalsNoCase(pattern, "Medium Date")) pattern = "dd-mmm-yy";
-    if (equalsNoCase(pattern, "Short Date")) pattern = "m/d/yyyy";
-    if (equalsNoCase(pattern, "Long Time")) pattern = "h:mm:ss AM/PM";
-    if (equalsNoCase(pattern, "Medium Time")) pattern = "hh:mm AM/PM";
-    if (equalsNoCase(pattern, "Short Time")) pattern = "hh:mm";
+    if (detail::EqualsNoCase(pattern, "General Date")) pattern = "m/d/yyyy h:mm:ss AM/PM";
+    if (detail::EqualsNoCase(pattern, "Long Date")) pattern = "dddd, mmmm d, yyyy";
+    if (detail::EqualsNoCase(pattern, "Medium Date")) pattern = "dd-mmm-yy";
+    if (detail::EqualsNoCase(pattern, "Short Date")) pattern = "m/d/yyyy";
+    if (detail::EqualsNoCase(pattern, "Long Time")) pattern = "h:mm:ss AM/PM";
+    if (detail::EqualsNoCase(pattern, "Medium Time")) pattern = "hh:mm AM/PM";
+    if (detail::EqualsNoCase(pattern, "Short Time")) pattern = "hh:mm";
 
-    std::vector<Tok> toks;
+    std::vector<DateToken> toks;
     bool twelveHour = false;
     for (std::size_t i = 0; i < pattern.size();) {
         char c = static_cast<char>(std::tolower(static_cast<unsigned char>(pattern[i])));
@@ -149,7 +147,7 @@ std::string FormatDate(const DateParts& t, std::string_view pattern) {
 
     std::string out;
     int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
-    for (const Tok& k : toks) {
+    for (const DateToken& k : toks) {
         switch (k.kind) {
             case 'd':
                 if (k.width == 1)

@@ -1,5 +1,7 @@
 #include "platform/vbnum.h"
 
+#include "text_case.h"
+
 #include <locale.h>
 #include <cctype>
 #include <cerrno>
@@ -372,14 +374,6 @@ std::string formatSection(double magnitude, const std::vector<Token>& toks) {
     return out;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 std::int32_t ToInt16(double x, std::int16_t& out) {
@@ -521,15 +515,15 @@ std::int32_t ParseNumber(std::string_view text, double& out) {
 }
 
 std::string Format(double value, std::string_view pattern) {
-    if (pattern.empty() || equalsNoCase(pattern, "General Number")) return ToText(value);
+    if (pattern.empty() || detail::EqualsNoCase(pattern, "General Number")) return ToText(value);
     if (!std::isfinite(value)) return ToText(value);
-    if (equalsNoCase(pattern, "Yes/No")) return value != 0.0 ? "Yes" : "No";
-    if (equalsNoCase(pattern, "True/False")) return value != 0.0 ? "True" : "False";
-    if (equalsNoCase(pattern, "On/Off")) return value != 0.0 ? "On" : "Off";
-    if (equalsNoCase(pattern, "Fixed")) pattern = "0.00";
-    if (equalsNoCase(pattern, "Standard")) pattern = "#,##0.00";
-    if (equalsNoCase(pattern, "Percent")) pattern = "0.00%";
-    if (equalsNoCase(pattern, "Scientific")) pattern = "0.00E+00";
+    if (detail::EqualsNoCase(pattern, "Yes/No")) return value != 0.0 ? "Yes" : "No";
+    if (detail::EqualsNoCase(pattern, "True/False")) return value != 0.0 ? "True" : "False";
+    if (detail::EqualsNoCase(pattern, "On/Off")) return value != 0.0 ? "On" : "Off";
+    if (detail::EqualsNoCase(pattern, "Fixed")) pattern = "0.00";
+    if (detail::EqualsNoCase(pattern, "Standard")) pattern = "#,##0.00";
+    if (detail::EqualsNoCase(pattern, "Percent")) pattern = "0.00%";
+    if (detail::EqualsNoCase(pattern, "Scientific")) pattern = "0.00E+00";
 
     std::vector<std::string_view> sections = splitSections(pattern);
     if (value == 0.0 && sections.size() >= 3 && !sections[2].empty())
