@@ -14,6 +14,7 @@
 #include "platform/ui_service.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -25,9 +26,11 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -47,6 +50,10 @@ using shell::ui::ShellProgram;
 
 enum class WindowSize { Default, Maximised };
 
+inline std::string SizeName(const ::testing::TestParamInfo<WindowSize>& size) {
+    return size.param == WindowSize::Maximised ? "Maximised" : "DefaultSize";
+}
+
 // The widget is shown by its window: every ancestor holds it whole.
 inline bool WholeInItsWindow(const QWidget& widget) {
     for (const QWidget* parent = widget.parentWidget(); parent != nullptr; parent = parent->parentWidget()) {
@@ -60,6 +67,17 @@ inline bool WholeInItsWindow(const QWidget& widget) {
 inline std::string Name(const QWidget& widget) {
     const QString name = widget.objectName();
     return (name.isEmpty() ? QString(widget.metaObject()->className()) : name).toStdString();
+}
+
+// The width a button's caption needs: its size hint, but for a push button without the
+// least width the style gives every captioned button ("+" reads whole in less).
+inline int NeededWidth(const QAbstractButton& button) {
+    if (qobject_cast<const QPushButton*>(&button) == nullptr || !button.icon().isNull())
+        return button.sizeHint().width();
+    const QStyle& style = *button.style();
+    return button.fontMetrics().horizontalAdvance(QString(button.text()).remove('&')) +
+           style.pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) +
+           2 * style.pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
 }
 
 // What of `root`'s shown widgets is cut short: chart labels Qt Charts elided ("..."),
@@ -104,7 +122,7 @@ inline int CollectCutTexts(QWidget& root, QStringList& cut) {
     }
     for (QAbstractButton* button : root.findChildren<QAbstractButton*>()) {
         if (!button->isVisible() || button->text().isEmpty()) continue;
-        if (button->sizeHint().width() > button->width() || !WholeInItsWindow(*button))
+        if (NeededWidth(*button) > button->width() || !WholeInItsWindow(*button))
             cut << QString("button \"%1\"").arg(button->text());
     }
     for (QHeaderView* header : root.findChildren<QHeaderView*>()) {
@@ -130,13 +148,51 @@ inline int CollectCutTexts(QWidget& root, QStringList& cut) {
     return numbers;
 }
 
+// What of the shown cells of `view` its delegate draws cut short ("59....KiB"): each
+// cell in sight needs no more room than the view gives it. Answers the cells measured.
+inline int CollectCutCells(QAbstractItemView& view, QStringList& cut) {
+    const QAbstractItemModel* model = view.model();
+    if (model == nullptr || !view.isVisible()) return 0;
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.font = view.font();
+    option.fontMetrics = view.fontMetrics();
+    const int icon = view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
+    option.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(icon, icon);
+    option.showDecorationSelected =
+        view.style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, &view);
+    int measured = 0;
+    const QRect sight = view.viewport()->rect();
+    const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            for (int col = 0; col < model->columnCount(parent); ++col) {
+                const QModelIndex index = model->index(row, col, parent);
+                const QRect cell = view.visualRect(index);
+                if (cell.isEmpty() || !sight.intersects(cell)) continue;
+                const QString text = index.data(Qt::DisplayRole).toString();
+                if (text.isEmpty()) continue;
+                ++measured;
+                option.rect = cell;
+                const QSize needed = view.itemDelegateForIndex(index)->sizeHint(option, index);
+                if (needed.width() > cell.width())
+                    cut << QString("%1: cell \"%2\" in %3 of %4 pixels")
+                               .arg(QString::fromStdString(Name(view)), text)
+                               .arg(cell.width())
+                               .arg(needed.width());
+            }
+        }
+    };
+    walk(view.rootIndex());
+    return measured;
+}
+
 class WholeTextsTest : public ::testing::TestWithParam<WindowSize> {
 protected:
     void SetUp() override {
         ASSERT_EQ(home.status, 0);
         program = std::make_unique<ShellProgram>(clock, &search);
         // The program installs its own message boxes; the test records them instead.
-        platform::SetUi(&ui.ui);
+        programUi = platform::SetUi(&ui.ui);
         program->SetOnEndProgram([] {});
         ASSERT_TRUE(program->Start());
         QTest::keyClick(program->LogOnView(), Qt::Key_A);
@@ -192,6 +248,11 @@ protected:
     // Clicks `opener`, which shows a modal window, runs `check` on that window once it
     // shows and closes it; answers whether it showed.
     static bool CheckModalWindow(QWidget& opener, const std::function<void(QDialog&)>& check) {
+        return CheckModalWindow([&opener] { QTest::mouseClick(&opener, Qt::LeftButton); }, check);
+    }
+    // As above, the modal window shown by what `open` does.
+    static bool CheckModalWindow(const std::function<void()>& open,
+                                 const std::function<void(QDialog&)>& check) {
         bool shown = false;
         std::function<void(int)> whenShown = [&](int triesLeft) {
             QTimer::singleShot(25, [&, triesLeft] {
@@ -206,7 +267,7 @@ protected:
             });
         };
         whenShown(400);
-        QTest::mouseClick(&opener, Qt::LeftButton);
+        open();
         return shown;
     }
 
@@ -215,6 +276,8 @@ protected:
     platform::FakeClock clock{0, 1'700'000'000};
     shell::NoInstrumentSearch search;
     std::unique_ptr<ShellProgram> program;
+    // The program's own message boxes and file dialogs, for a test that looks at them.
+    platform::UiService* programUi = nullptr;
 };
 
 }  // namespace shell::testing

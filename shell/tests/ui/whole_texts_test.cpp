@@ -116,10 +116,8 @@ TEST_P(WholeTextsTest, ThePreferencesListsShowWholeHeadersAndNames) {
     EXPECT_EQ(cut.join("\n").toStdString(), "");
 }
 
-std::string SizeName(const testing::TestParamInfo<WindowSize>& size) {
-    return size.param == WindowSize::Maximised ? "Maximised" : "DefaultSize";
-}
 INSTANTIATE_TEST_SUITE_P(WindowSizes, WholeTextsTest,
-                         testing::Values(WindowSize::Default, WindowSize::Maximised), SizeName);
+                         testing::Values(WindowSize::Default, WindowSize::Maximised),
+                         shell::testing::SizeName);
 
 }  // namespace
