@@ -12,13 +12,9 @@
 #include "picture_button_view.h"
 #include "spread_view.h"
 
-#include <QDir>
-#include <QFileDialog>
-#include <QListView>
 #include <QMenu>
 #include <QRadioButton>
 #include <QStackedWidget>
-#include <QTreeView>
 
 #include <algorithm>
 #include <functional>
@@ -30,24 +26,13 @@
 
 namespace {
 
+using shell::testing::CheckModalWindow;
 using shell::testing::CollectCutCells;
 using shell::testing::CollectCutTexts;
+using shell::testing::ExpectWholeFileDialog;
+using shell::testing::KeepShot;
 using shell::testing::WholeTextsTest;
 using shell::testing::WindowSize;
-
-// Kept under the build's artifacts for a look as a user has it: the window itself,
-// and on a display the whole screen with it.
-void KeepShot(QWidget& window, const std::string& name) {
-    const QString folder = QString(PARVEX_BINARY_DIR) + "/artifacts/whole_dialogs";
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString size = window.screen()->availableGeometry().width() >= 1024 ? "screen" : "offscreen";
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(window.grab().save(folder + "/" + QString::fromStdString(name) + "-" + size + ".png"));
-    if (QGuiApplication::platformName() == "xcb") {
-        EXPECT_TRUE(
-            window.screen()->grabWindow(0).save(folder + "/" + QString::fromStdString(name) + "-root.png"));
-    }
-}
 
 class WholeDialogsTest : public WholeTextsTest {
 protected:
@@ -135,6 +120,8 @@ TEST_P(WholeDialogsTest, TheChartsMenuDialogsShowTheirTextsWhole) {
          "melt-axes-range",
          {"Number on every tick mark (x)", "Number on every tick mark (y)"}},
         {dataanalysis::kTabMeltCurve, "Di&gital Filter...", "melt-digital-filter", {"Weighted Mean"}},
+        {dataanalysis::kTabQuantification, "&Define Trace Style", "amplification-trace-style", {}},
+        {dataanalysis::kTabMeltCurve, "&Define Trace Style", "melt-trace-style", {}},
     };
     for (const Dialog& d : dialogs) {
         SCOPED_TRACE(d.item);
@@ -232,36 +219,6 @@ TEST_P(WholeDialogsTest, TheSettingsWindowShowsItsFilteringCellsWhole) {
         EXPECT_EQ(filters.filter("Weighted Mean").size(), melt ? 1 : 0);
     }
     for (const auto& box : ui.ui.boxes) ADD_FAILURE() << box.text;
-}
-
-// The file dialog as the program shows it: its side bar's places, the file list's
-// names, sizes, types and dates, and the captions whole, every column in sight.
-void ExpectWholeFileDialog(QDialog& dialog, const std::string& shot) {
-    auto* files = qobject_cast<QFileDialog*>(&dialog);
-    ASSERT_NE(files, nullptr) << dialog.metaObject()->className();
-    auto* list = dialog.findChild<QTreeView*>("treeView");
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(list->isVisible()) << "the detailed file list";
-    // The folder's entries come in from a thread of their own.
-    for (int wait = 0; wait < 400 && list->model()->rowCount(list->rootIndex()) == 0; ++wait)
-        QTest::qWait(50);
-    ASSERT_GT(list->model()->rowCount(list->rootIndex()), 0) << "the folder's files listed";
-    QTest::qWait(200);  // their sizes and dates
-    KeepShot(dialog, shot);
-    QStringList cut;
-    EXPECT_GT(CollectCutCells(*list, cut), 4) << "a file's name, size, type and date";
-    auto* places = dialog.findChild<QListView*>("sidebar");
-    ASSERT_NE(places, nullptr);
-    EXPECT_GT(CollectCutCells(*places, cut), 0) << "the side bar's places";
-    CollectCutTexts(dialog, cut);
-    const QHeaderView& header = *list->header();
-    for (int col = 0; col < header.count(); ++col) {
-        if (header.isSectionHidden(col)) continue;
-        if (header.sectionViewportPosition(col) + header.sectionSize(col) > list->viewport()->width())
-            cut << QString("column \"%1\" behind the list's edge")
-                       .arg(list->model()->headerData(col, Qt::Horizontal).toString());
-    }
-    EXPECT_EQ(cut.join("\n").toStdString(), "");
 }
 
 // The settings window's Save Data asks for the file in the program's file dialog.

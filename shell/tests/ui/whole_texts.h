@@ -19,11 +19,15 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -34,6 +38,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 
@@ -186,6 +191,77 @@ inline int CollectCutCells(QAbstractItemView& view, QStringList& cut) {
     return measured;
 }
 
+// Does what `open` does, which shows a modal window, runs `check` on that window once
+// it shows and closes it; answers whether it showed.
+inline bool CheckModalWindow(const std::function<void()>& open, const std::function<void(QDialog&)>& check) {
+    bool shown = false;
+    int triesLeft = 400;
+    // Ends with this call, also when no window showed.
+    QTimer poll;
+    poll.setInterval(25);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (window == nullptr) {
+            if (--triesLeft <= 0) poll.stop();
+            return;
+        }
+        poll.stop();
+        shown = true;
+        check(*window);
+        window->reject();
+    });
+    poll.start();
+    open();
+    return shown;
+}
+// As above, for the modal window a click on `opener` shows.
+inline bool CheckModalWindow(QWidget& opener, const std::function<void(QDialog&)>& check) {
+    return CheckModalWindow([&opener] { QTest::mouseClick(&opener, Qt::LeftButton); }, check);
+}
+
+// Kept under the build's artifacts for a look as a user has it: the window itself,
+// and on a display the whole screen with it.
+inline void KeepShot(QWidget& window, const std::string& name) {
+    const QString folder = QString(PARVEX_BINARY_DIR) + "/artifacts/whole_dialogs";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString where = window.screen()->availableGeometry().width() >= 1024 ? "screen" : "offscreen";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.grab().save(folder + "/" + QString::fromStdString(name) + "-" + where + ".png"));
+    if (QGuiApplication::platformName() == "xcb") {
+        EXPECT_TRUE(
+            window.screen()->grabWindow(0).save(folder + "/" + QString::fromStdString(name) + "-root.png"));
+    }
+}
+
+// The program's file dialog: its side bar's places, the file list's names, sizes, types
+// and dates, and its captions whole, every column in sight.
+inline void ExpectWholeFileDialog(QDialog& dialog, const std::string& shot) {
+    ASSERT_NE(qobject_cast<QFileDialog*>(&dialog), nullptr) << dialog.metaObject()->className();
+    auto* list = dialog.findChild<QTreeView*>("treeView");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible()) << "the detailed file list";
+    // The folder's entries come in from a thread of their own.
+    for (int wait = 0; wait < 400 && list->model()->rowCount(list->rootIndex()) == 0; ++wait)
+        QTest::qWait(50);
+    ASSERT_GT(list->model()->rowCount(list->rootIndex()), 0) << "the folder's files listed";
+    QTest::qWait(200);  // their sizes and dates
+    KeepShot(dialog, shot);
+    QStringList cut;
+    EXPECT_GE(CollectCutCells(*list, cut), 4) << "a file's name, size, type and date";
+    auto* places = dialog.findChild<QListView*>("sidebar");
+    ASSERT_NE(places, nullptr);
+    EXPECT_GT(CollectCutCells(*places, cut), 0) << "the side bar's places";
+    CollectCutTexts(dialog, cut);
+    const QHeaderView& header = *list->header();
+    for (int col = 0; col < header.count(); ++col) {
+        if (header.isSectionHidden(col)) continue;
+        if (header.sectionViewportPosition(col) + header.sectionSize(col) > list->viewport()->width())
+            cut << QString("column \"%1\" behind the list's edge")
+                       .arg(list->model()->headerData(col, Qt::Horizontal).toString());
+    }
+    EXPECT_EQ(cut.join("\n").toStdString(), "");
+}
+
 class WholeTextsTest : public ::testing::TestWithParam<WindowSize> {
 protected:
     void SetUp() override {
@@ -243,32 +319,6 @@ protected:
         const int numbers = CollectCutTexts(root, cut);
         EXPECT_EQ(cut.join("\n").toStdString(), "") << where;
         EXPECT_GE(numbers, leastNumbers) << where << ": tick labels drawn";
-    }
-
-    // Clicks `opener`, which shows a modal window, runs `check` on that window once it
-    // shows and closes it; answers whether it showed.
-    static bool CheckModalWindow(QWidget& opener, const std::function<void(QDialog&)>& check) {
-        return CheckModalWindow([&opener] { QTest::mouseClick(&opener, Qt::LeftButton); }, check);
-    }
-    // As above, the modal window shown by what `open` does.
-    static bool CheckModalWindow(const std::function<void()>& open,
-                                 const std::function<void(QDialog&)>& check) {
-        bool shown = false;
-        std::function<void(int)> whenShown = [&](int triesLeft) {
-            QTimer::singleShot(25, [&, triesLeft] {
-                auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                if (window == nullptr) {
-                    if (triesLeft > 0) whenShown(triesLeft - 1);
-                    return;
-                }
-                shown = true;
-                check(*window);
-                window->reject();
-            });
-        };
-        whenShown(400);
-        open();
-        return shown;
     }
 
     FreshProgramFolder home;

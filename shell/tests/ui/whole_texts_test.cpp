@@ -20,6 +20,7 @@
 
 namespace {
 
+using shell::testing::CheckModalWindow;
 using shell::testing::CollectCutTexts;
 using shell::testing::WholeInItsWindow;
 using shell::testing::WholeTextsTest;
