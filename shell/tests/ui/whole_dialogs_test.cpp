@@ -5,6 +5,8 @@
 // Run on a virtual X display as well as offscreen (see whole_texts_test.cpp).
 #include "whole_texts.h"
 
+#include "analysis_program.h"
+
 #include "chart_group_view.h"
 #include "frmDDMeltCurveView.h"
 #include "frmDDPCRAmpCycleView.h"
@@ -36,20 +38,24 @@ using shell::testing::WindowSize;
 
 class WholeDialogsTest : public WholeTextsTest {
 protected:
-    template <class View>
-    View* Find() {
-        for (QWidget* widget : program->MainView().findChildren<QWidget*>())
-            if (auto* view = dynamic_cast<View*>(widget)) return view;
-        return nullptr;
-    }
     // The chart of the page `tab`, where a right click opens its pop-up menu.
     QWidget* ChartArea(int tab) {
         if (tab == dataanalysis::kTabQuantification) {
-            auto* view = Find<amplification::ui::frmDDPCRAmpCycleView>();
+            auto* view = shell::testing::FindView<amplification::ui::frmDDPCRAmpCycleView>(*program);
             return view != nullptr ? view->Chart()->viewport() : nullptr;
         }
-        auto* view = Find<meltcurve::ui::frmDDMeltCurveView>();
+        auto* view = shell::testing::FindView<meltcurve::ui::frmDDMeltCurveView>(*program);
         return view != nullptr ? view->ChartView()->viewport() : nullptr;
+    }
+    // "View and Save Analysis Settings", opened from the View/Save Data page.
+    dataanalysis::ui::frmDDThresholdParamsView* OpenTheSettingsWindow() {
+        if (!ShowTab(dataanalysis::kTabViewSaveData)) return nullptr;
+        auto* open = DataWindow()->findChild<QLabel*>("saveodmfile");
+        if (open == nullptr) return nullptr;
+        QTest::mouseClick(open, Qt::LeftButton);
+        auto* settings = DataWindow()->findChild<QWidget*>("frmDDThresholdParams");
+        if (settings == nullptr || !QTest::qWaitForWindowExposed(settings)) return nullptr;
+        return dynamic_cast<dataanalysis::ui::frmDDThresholdParamsView*>(settings);
     }
     // The item `item` of the pop-up menu of the chart of page `tab`, chosen; `check` runs
     // on the modal window it shows, which is closed after. Answers whether it showed.
@@ -172,15 +178,9 @@ TEST_P(WholeDialogsTest, TheSettingsWindowShowsItsFilteringCellsWhole) {
             QTest::mouseClick(buttons[0], Qt::LeftButton);  // OK
         }));
     }
-    ASSERT_TRUE(ShowTab(dataanalysis::kTabViewSaveData));
-    auto* open = DataWindow()->findChild<QLabel*>("saveodmfile");
-    ASSERT_NE(open, nullptr);
-    QTest::mouseClick(open, Qt::LeftButton);
-    auto* settings = DataWindow()->findChild<QWidget*>("frmDDThresholdParams");
-    ASSERT_NE(settings, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
-    auto* view = dynamic_cast<dataanalysis::ui::frmDDThresholdParamsView*>(settings);
+    dataanalysis::ui::frmDDThresholdParamsView* view = OpenTheSettingsWindow();
     ASSERT_NE(view, nullptr);
+    QWidget* settings = view;
     QTest::mouseClick(&view->Tab(dataanalysis::SettingsPage::Settings), Qt::LeftButton);
     auto* grid = view->Pages().currentWidget()->findChild<platform::qt::SpreadView*>();
     ASSERT_NE(grid, nullptr);
@@ -224,13 +224,8 @@ TEST_P(WholeDialogsTest, TheSettingsWindowShowsItsFilteringCellsWhole) {
 // The settings window's Save Data asks for the file in the program's file dialog.
 TEST_P(WholeDialogsTest, TheSaveFileDialogShowsItsFilesWhole) {
     OpenARealRun();
-    ASSERT_TRUE(ShowTab(dataanalysis::kTabViewSaveData));
-    auto* open = DataWindow()->findChild<QLabel*>("saveodmfile");
-    ASSERT_NE(open, nullptr);
-    QTest::mouseClick(open, Qt::LeftButton);
-    auto* settings = DataWindow()->findChild<QWidget*>("frmDDThresholdParams");
+    QWidget* settings = OpenTheSettingsWindow();
     ASSERT_NE(settings, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
     QWidget* save = nullptr;
     for (QWidget* widget : settings->findChildren<QWidget*>())
         if (dynamic_cast<common::ui::PictureButtonView*>(widget) != nullptr && widget->isVisible())
