@@ -1,6 +1,8 @@
 // For the tests of printing where a printer is installed: a print system with one
 // printer, put in for the test's time. The printer keeps each job as a PDF file in a
-// folder of its own, or refuses every job (its pages cannot be painted).
+// folder of its own, or refuses every job (its pages cannot be painted), or stands
+// for a printer only as far as the print dialog's proposal goes: it is handed as the
+// system hands a printer, writing no file of its own, and is never printed on.
 #pragma once
 
 #include "print_target.h"
@@ -16,19 +18,21 @@ namespace shell::testing {
 
 class FakePrintSystem final : public platform::qt::PrintSystem {
 public:
-    enum class Printer { Accepts, Refuses };
+    enum class Printer { Accepts, Refuses, ProposalsOnly };
 
     explicit FakePrintSystem(Printer printer)
-        : refuses_(printer == Printer::Refuses), previous_(platform::qt::SetPrintSystem(this)) {}
+        : kind_(printer), previous_(platform::qt::SetPrintSystem(this)) {}
     ~FakePrintSystem() override { platform::qt::SetPrintSystem(previous_); }
     FakePrintSystem(const FakePrintSystem&) = delete;
     FakePrintSystem& operator=(const FakePrintSystem&) = delete;
 
     bool PrinterInstalled() const override { return true; }
     std::unique_ptr<QPrinter> DefaultPrinter() const override {
-        std::unique_ptr<QPrinter> printer = refuses_ ? std::make_unique<RefusingPrinter>()
-                                                     : std::make_unique<QPrinter>(QPrinter::HighResolution);
+        std::unique_ptr<QPrinter> printer = kind_ == Printer::Refuses
+                                                ? std::make_unique<RefusingPrinter>()
+                                                : std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
+        if (kind_ == Printer::ProposalsOnly) return printer;
         printer->setOutputFileName(folder_.filePath(QString("job %1.pdf").arg(++handed_, 3, 10, QChar('0'))));
         return printer;
     }
@@ -49,7 +53,7 @@ private:
     };
 
     QTemporaryDir folder_;
-    bool refuses_;
+    Printer kind_;
     mutable int handed_ = 0;
     platform::qt::PrintSystem* previous_;
 };
