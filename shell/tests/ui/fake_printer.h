@@ -28,12 +28,16 @@ public:
 
     bool PrinterInstalled() const override { return true; }
     std::unique_ptr<QPrinter> DefaultPrinter() const override {
-        std::unique_ptr<QPrinter> printer = kind_ == Printer::Refuses
-                                                ? std::make_unique<RefusingPrinter>()
-                                                : std::make_unique<QPrinter>(QPrinter::HighResolution);
+        std::unique_ptr<QPrinter> printer;
+        if (kind_ == Printer::Refuses)
+            printer = std::make_unique<RefusingPrinter>();
+        else if (kind_ == Printer::Accepts)
+            printer = std::make_unique<JobPrinter>(*this);
+        else
+            printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
         if (kind_ == Printer::ProposalsOnly) return printer;
-        printer->setOutputFileName(folder_.filePath(QString("job %1.pdf").arg(++handed_, 3, 10, QChar('0'))));
+        printer->setOutputFileName(NextJobFile());
         return printer;
     }
     // The jobs printed, as their files.
@@ -45,6 +49,27 @@ public:
     }
 
 private:
+    QString NextJobFile() const {
+        return folder_.filePath(QString("job %1.pdf").arg(++jobs_, 3, 10, QChar('0')));
+    }
+
+    // A printer that keeps each job in a file of its own, also when one printer
+    // object prints several jobs (the report viewer keeps its printer).
+    class JobPrinter final : public QPrinter {
+    public:
+        explicit JobPrinter(const FakePrintSystem& system)
+            : QPrinter(QPrinter::HighResolution), system_(system) {}
+        QPaintEngine* paintEngine() const override {
+            // Painting begins a job: it goes to the next file.
+            if (printerState() != QPrinter::Active)
+                const_cast<JobPrinter*>(this)->setOutputFileName(system_.NextJobFile());
+            return QPrinter::paintEngine();
+        }
+
+    private:
+        const FakePrintSystem& system_;
+    };
+
     // A printer whose pages cannot be painted: every job is refused as it starts.
     class RefusingPrinter final : public QPrinter {
     public:
@@ -54,7 +79,7 @@ private:
 
     QTemporaryDir folder_;
     Printer kind_;
-    mutable int handed_ = 0;
+    mutable int jobs_ = 0;
     platform::qt::PrintSystem* previous_;
 };
 

@@ -9,9 +9,11 @@
 #include "report_text.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -96,8 +98,17 @@ TEST_F(ReportSortPrintTest, EverySortShowsOnScreenTheOrderItPrints) {
                         QTest::mouseClick(print, Qt::LeftButton);
                         ASSERT_TRUE(answer->shown) << Shown();
                         ASSERT_TRUE(answer->refusal.isEmpty()) << answer->refusal.toStdString();
-                        EXPECT_EQ(WellRows(PrintedLines(file)), onScreen);
+                        EXPECT_EQ(WellRows(PrintedLines(file)).join(' ').toStdString(),
+                                  onScreen.join(' ').toStdString());
                         orders.insert(onScreen);
+                        // The first descending sort of each kind is kept for a look as a user has it.
+                        if (sorts == 2) {
+                            const QString artifacts = QString(PARVEX_BINARY_DIR) + "/artifacts";
+                            QDir().mkpath(artifacts);
+                            // Scrolled down to the tables, as a user reads them.
+                            box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+                            viewer->grab().save(artifacts + "/sorted " + kind.what + ".png");
+                        }
                     }
                 }
             });
