@@ -3,6 +3,7 @@
 #include "reports/ReportDialog.h"
 
 #include "common/report_utilities.h"
+#include "common/scope_guard.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "report_dialog_guard.h"
@@ -13,22 +14,6 @@
 namespace reports {
 
 using common::ReportValue;
-
-namespace {
-
-// Switches drawing off and back on, on every way out.
-class RedrawOff {
-public:
-    explicit RedrawOff(ReportDialog& dialog) : dialog_(dialog) { dialog_.SetRedraw(false); }
-    ~RedrawOff() { dialog_.SetRedraw(true); }
-    RedrawOff(const RedrawOff&) = delete;
-    RedrawOff& operator=(const RedrawOff&) = delete;
-
-private:
-    ReportDialog& dialog_;
-};
-
-}  // namespace
 
 void ReportDialog::SetRedraw(bool redraw) {
     guarded(".SetRedraw", [&] {
@@ -56,7 +41,9 @@ bool ReportDialog::loadTemplateFile(const std::string& path) {
     if (!platform::files::Exists(path) || platform::files::IsDirectory(path)) return false;
     rtbReport.SetDocument(RichDoc());
     Refresh();
-    RedrawOff drawing(*this);
+    SetRedraw(false);
+    // Drawing comes back on, on every way out.
+    common::ScopeExit drawing([this] { SetRedraw(true); });
     RichDoc doc;
     std::int32_t status = LoadRtfFile(path, doc);
     if (status != 0) {
