@@ -9,7 +9,6 @@
 #include "platform/paths.h"
 #include "platform/ui_service.h"
 #include "protocol/run_load.h"
-#include "remote/remote_testing.h"
 #include "simulator/simulator.h"
 #include "test_folder.h"
 
@@ -41,11 +40,8 @@ TEST_F(ProgramStartUp, WithTheSimulatorAttachedReachesTheLibraryAndShowsTheInstr
     simulator::Simulator sim;
     ASSERT_TRUE(sim.ok());
     ::setenv("PARVEX_COM1", sim.DevicePath().c_str(), 1);
-    ASSERT_EQ(RemoteTestRescan(), 1);
-    // The search asked the instrument one thing: its firmware version.
-    ASSERT_EQ(sim.Frames().size(), 1u);
-    EXPECT_EQ(sim.Frames()[0], (std::vector<std::uint8_t>{0x02, 0x00, 0x00}));
-    sim.ClearFrames();
+    // Nothing has asked the instrument anything before the program starts.
+    EXPECT_TRUE(sim.Frames().empty());
     // The instrument starts under local control.
     ASSERT_FALSE(sim.With(
         [](simulator::Instrument& i) { return static_cast<simulator::ThermalCycler&>(i).RemoteControl(); }));
@@ -90,7 +86,6 @@ TEST_F(ProgramStartUp, ImagingServicesIsReachedFromRunTimeCentralAndSetsUpTheCol
     simulator::Simulator sim;
     ASSERT_TRUE(sim.ok());
     ::setenv("PARVEX_COM1", sim.DevicePath().c_str(), 1);
-    ASSERT_EQ(RemoteTestRescan(), 1);
     shell::ui::ShellProgram program(clock);
     platform::SetUi(&ui.ui);
     ASSERT_TRUE(program.RunStartUp());
@@ -148,7 +143,6 @@ TEST_F(ProgramStartUp, ImagingServicesIsReachedFromRunTimeCentralAndSetsUpTheCol
 
 TEST_F(ProgramStartUp, WithNoInstrumentStillStarts) {
     ::setenv("PARVEX_COM1", folder.file("no-such-port").c_str(), 1);
-    RemoteTestRescan();
     shell::ui::ShellProgram program(clock);
     platform::SetUi(&ui.ui);
     ASSERT_TRUE(program.RunStartUp());

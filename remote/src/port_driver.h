@@ -41,6 +41,9 @@ public:
     // One write call: answers the bytes written (0 when the line took none within
     // the wait), or -1 on a failure of the device.
     virtual long Write(int handle, const std::uint8_t* bytes, std::size_t count) = 0;
+    // True when the device behind the handle is gone: the line hung up (the other
+    // end of a pseudo-terminal closed, a USB adapter pulled out). Never waits.
+    virtual bool HungUp(int handle) = 0;
 };
 
 // The real driver: termios in raw mode, exclusive open, no flow control; the
@@ -58,6 +61,7 @@ public:
     bool SetEventMask(int handle) override;
     long Read(int handle, std::uint8_t* buffer, std::size_t count) override;
     long Write(int handle, const std::uint8_t* bytes, std::size_t count) override;
+    bool HungUp(int handle) override;
 
     // The wait of one read or write call; tests shorten it.
     void SetWaitMs(int ms) { waitMs_ = ms; }

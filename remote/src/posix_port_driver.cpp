@@ -144,4 +144,10 @@ long PosixPortDriver::Write(int handle, const std::uint8_t* bytes, std::size_t c
     return static_cast<long>(n);
 }
 
+bool PosixPortDriver::HungUp(int handle) {
+    pollfd p{handle, 0, 0};
+    if (::poll(&p, 1, 0) < 0) return errno != EINTR;
+    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 }  // namespace remote
