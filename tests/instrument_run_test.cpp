@@ -62,6 +62,8 @@ protected:
         ASSERT_TRUE(sim_.ok());
         // The simulator of the test before has gone: the port is opened again, on it.
         ::setenv("PARVEX_COM1", sim_.DevicePath().c_str(), 1);
+        // It never answers late: a short wait for stale bytes before each request.
+        ::setenv("PARVEX_COM_READ_WAIT_MS", "2", 1);
         ASSERT_EQ(TcrInitRemoteComm(57600, 0), 1);
 
         auto app = std::make_unique<kessrin::KessrinApp>();
@@ -75,6 +77,7 @@ protected:
 
     void TearDown() override {
         ::setenv("PARVEX_COM1", "/nonexistent/parvex-com1", 1);
+        ::unsetenv("PARVEX_COM_READ_WAIT_MS");
         auto app = std::make_unique<kessrin::KessrinApp>();
         app->InitInstance();
         kessrin::InstallAppForTesting(std::move(app));

@@ -53,6 +53,7 @@ protected:
         platform::SetUi(nullptr);
         common::SetLibrarySystemTimeSource(nullptr);
         KessrinTestSetReadingWait(-1);
+        ::unsetenv("PARVEX_COM_READ_WAIT_MS");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ProgramStartUp::TearDown();
     }
@@ -78,6 +79,9 @@ protected:
     // shown, for the mouse; `realTime`: the library keeps the program's own clock
     // (an instrument of its own time), else it reads the test's.
     void Start(shell::ui::ShellProgram& program, bool onScreen = false, bool realTime = false) {
+        // The simulator in this process never answers late: the link's wait for stale
+        // bytes before each request need not be its full 10 ms (its budget of reads stays).
+        if (!realTime) ::setenv("PARVEX_COM_READ_WAIT_MS", "2", 1);
         if (onScreen) {
             shell::testing::StartShown(program, ui.ui);
             if (HasFatalFailure()) return;

@@ -32,8 +32,10 @@ protected:
         RunRoadTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(sim_.ok());
-        // The program's start-up opens COM1 on it.
+        // The program's start-up opens COM1 on it; it never answers late, so the wait
+        // for stale bytes before each request is short.
         ::setenv("PARVEX_COM1", sim_.DevicePath().c_str(), 1);
+        ::setenv("PARVEX_COM_READ_WAIT_MS", "2", 1);
         // Simulated time is real time.
         sim_.SetTicker([this](simulator::Instrument&, std::int64_t ms) {
             cycler_.cycler->Advance(static_cast<double>(ms));
@@ -54,6 +56,7 @@ protected:
     void TearDown() override {
         RunRoadTest::TearDown();
         ::setenv("PARVEX_COM1", "/nonexistent/parvex-com1", 1);
+        ::unsetenv("PARVEX_COM_READ_WAIT_MS");
     }
 
     // The poll timer's 100 ms ticks in real time, while it runs (or `seconds`).

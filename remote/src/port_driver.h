@@ -47,10 +47,12 @@ public:
 };
 
 // The real driver: termios in raw mode, exclusive open, no flow control; the
-// short read and write waits use poll().
+// short read and write waits use poll(). Their length is set when the time-outs are
+// applied: the driver's own, or a shorter one named in PARVEX_COM_READ_WAIT_MS
+// (milliseconds), for a line whose instrument never answers late.
 class PosixPortDriver final : public PortDriver {
 public:
-    explicit PosixPortDriver(int waitMs = 10) : waitMs_(waitMs) {}
+    explicit PosixPortDriver(int waitMs = 10) : ownWaitMs_(waitMs), waitMs_(waitMs) {}
 
     int Open(const std::string& device) override;
     bool Close(int handle) override;
@@ -64,10 +66,11 @@ public:
     bool HungUp(int handle) override;
 
     // The wait of one read or write call; tests shorten it.
-    void SetWaitMs(int ms) { waitMs_ = ms; }
+    void SetWaitMs(int ms) { ownWaitMs_ = waitMs_ = ms; }
     int WaitMs() const { return waitMs_; }
 
 private:
+    int ownWaitMs_;
     int waitMs_;
 };
 

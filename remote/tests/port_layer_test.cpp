@@ -289,6 +289,29 @@ TEST(PortLayer, PortsAreTheEnvironmentsDevicesElseTheUsualOnes) {
     EXPECT_EQ(ComPortDevice(-1), "");
 }
 
+// The wait of a read is set as the port's time-outs are applied: only ever shortened
+// by the environment, never lengthened, and a malformed value is ignored.
+TEST(PortLayer, TheReadWaitIsShortenedOnlyByAValidValueWhenThePortOpens) {
+    struct Case {
+        std::optional<std::string> value;
+        int wait;
+    };
+    const Case cases[] = {{std::nullopt, 10}, {"2", 2},    {"0", 0}, {"50", 10},
+                          {"-1", 10},         {"2ms", 10}, {"", 10}};
+    simulator::Simulator sim;
+    ASSERT_TRUE(sim.ok());
+    for (const Case& c : cases) {
+        ScopedEnv wait("PARVEX_COM_READ_WAIT_MS", c.value);
+        PosixPortDriver driver;
+        const int handle = driver.Open(sim.DevicePath());
+        ASSERT_GE(handle, 0);
+        EXPECT_EQ(driver.WaitMs(), 10) << "before the time-outs";
+        EXPECT_TRUE(driver.SetTimeouts(handle));
+        EXPECT_EQ(driver.WaitMs(), c.wait) << c.value.value_or("(unset)");
+        driver.Close(handle);
+    }
+}
+
 TEST(PortLayer, CtimeTextIsTheStandardForm) {
     EXPECT_EQ(CtimeText(1'700'000'000), "Tue Nov 14 22:13:20 2023\n");
     EXPECT_EQ(CtimeText(1'701'608'400), "Sun Dec  3 13:00:00 2023\n");
