@@ -69,6 +69,7 @@ enum class Road {
     RunLeftThenTcsimKilled,   // (c)
     InitializeFindsARunLeft,  // (d)
     RunLeftPaused,            // (e)
+    TcsimStartedAgain,        // (f)
 };
 
 struct RoadCase {
@@ -204,6 +205,22 @@ protected:
         ASSERT_GE(program.App().Analyst().QueryODMasterRecQCDataCount(0), 2) << Shown();
     }
 
+    // A short run begun from the Library and followed to its end: its readings saved.
+    void RunToItsEnd(shell::ui::ShellProgram& program) {
+        ASSERT_NO_FATAL_FAILURE(WriteRunDocuments(3));
+        const std::size_t boxes = ui.ui.boxes.size();
+        RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo");
+        ASSERT_NO_FATAL_FAILURE(ClickBeginRun(program, UserFile("Found again.odm")));
+        runtime::frmInstrument& central = program.RunTimeCentral();
+        WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 120);
+        ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << "the run did not end\n" << Shown();
+        EXPECT_EQ(central.lblHoldingB1.caption, "COMPLETED");
+        EXPECT_FALSE(program.Run().IsProtocolRunning(0));
+        EXPECT_GE(program.App().Analyst().QueryODMasterRecQCDataCount(0), 3);
+        EXPECT_TRUE(platform::files::Exists(UserFile("Found again.odm")));
+        EXPECT_EQ(ui.ui.boxes.size(), boxes) << Shown();
+    }
+
     void InitializeInstrument(shell::ui::ShellProgram& program) {
         auto* services = program.MainView().menuBar()->findChild<QMenu*>("mnuServices");
         ASSERT_NE(services, nullptr);
@@ -273,6 +290,23 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
             }
             break;
         }
+        case Road::TcsimStartedAgain: {
+            Start(program, false, true);
+            ASSERT_NO_FATAL_FAILURE(BeginOwnRun(program));
+            StopTcsim(SIGKILL);
+            ASSERT_NO_FATAL_FAILURE(WaitForTheLoss(program));
+            Step(program, "instrument lost", kRunsWaitDataFree, kOwnData);
+            // Started again at the same port, as the README says; found by Initialize
+            // Instrument through the menu, with no box.
+            ASSERT_NO_FATAL_FAILURE(StartTcsim());
+            const std::size_t boxes = ui.ui.boxes.size();
+            ASSERT_NO_FATAL_FAILURE(InitializeInstrument(program));
+            EXPECT_EQ(ui.ui.boxes.size(), boxes) << Shown();
+            EXPECT_EQ(StatusPanel3(program), "Running: EMULATION MODE ONLY");
+            Step(program, "instrument found again", kRunsFree, kOwnData);
+            ASSERT_NO_FATAL_FAILURE(RunToItsEnd(program));
+            break;
+        }
         case Road::InitializeFindsARunLeft: {
             // A protocol left running on the test's tcsim by a program killed during its run.
             std::vector<std::string> logged;
@@ -282,15 +316,14 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
             const std::string otherDevice = other.Start(timeFactor_);
             ASSERT_EQ(otherDevice.rfind("/dev/pts/", 0), 0u);
             ::setenv("PARVEX_COM1", otherDevice.c_str(), 1);
-            ASSERT_EQ(RemoteTestRescan(), 1);
             Start(program, false, true);
             ASSERT_NO_FATAL_FAILURE(BeginOwnRun(program));
             other.Stop(SIGKILL);
             ASSERT_NO_FATAL_FAILURE(WaitForTheLoss(program));
             Step(program, "instrument lost", kRunsWaitDataFree, kOwnData);
-            // The cable now leads to the instrument that still runs the protocol left.
+            // The cable now leads to the instrument that still runs the protocol left;
+            // Initialize Instrument opens the port again, whose line has gone.
             ::setenv("PARVEX_COM1", device.c_str(), 1);
-            ASSERT_EQ(RemoteTestRescan(), 1);
             ASSERT_NO_FATAL_FAILURE(InitializeInstrument(program));
             EXPECT_EQ(StatusPanel3(program), "Running: Protocol started before this program - Block 1");
             ExpectWatched(program, "Running");
@@ -309,7 +342,8 @@ INSTANTIATE_TEST_SUITE_P(Roads, LostInstrumentRoads,
                                            RoadCase{Road::RunLeftEnds, "RunLeftEnds"},
                                            RoadCase{Road::RunLeftThenTcsimKilled, "RunLeftThenTcsimKilled"},
                                            RoadCase{Road::InitializeFindsARunLeft, "InitializeFindsARunLeft"},
-                                           RoadCase{Road::RunLeftPaused, "RunLeftPaused"}),
+                                           RoadCase{Road::RunLeftPaused, "RunLeftPaused"},
+                                           RoadCase{Road::TcsimStartedAgain, "TcsimStartedAgain"}),
                          [](const ::testing::TestParamInfo<RoadCase>& road) {
                              return std::string(road.param.name);
                          });
