@@ -225,6 +225,21 @@ protected:
             EXPECT_EQ(CentralText(program, shown), "") << shown;
         EXPECT_TRUE(program.RunTimeCentral().graph.Head(0).samples.empty());
     }
+    // The cable now leads to the instrument that still runs the protocol left, and
+    // Initialize Instrument is chosen: the run found is watched, shown alone, and runs
+    // wait (`data` on the Library's list) until its end frees them.
+    void InitializeFindsTheRunLeft(shell::ui::ShellProgram& program, const std::string& data) {
+        ::setenv("PARVEX_COM1", device.c_str(), 1);
+        ASSERT_EQ(RemoteTestRescan(), 1);
+        ASSERT_NO_FATAL_FAILURE(ClickInitializeInstrument(program));
+        EXPECT_EQ(StatusPanel3(program), "Running: Protocol started before this program - Block 1");
+        ExpectWatched(program, "Running");
+        ExpectTheFoundRunAlone(program);
+        Step(program, "run found by Initialize Instrument", kRunsWait, data);
+        ASSERT_NO_FATAL_FAILURE(WaitForTheRunLeftToEnd(program));
+        Step(program, "run found ended", kRunsFree, data);
+        RunProtocolPreparesARun(program);
+    }
     // Until the run left has ended on the instrument; nothing clicked.
     void WaitForTheRunLeftToEnd(shell::ui::ShellProgram& program) {
         WaitFor([&] { return !program.RunTimeCentral().tmrGetHeadStatus.Enabled(); }, 120);
@@ -297,17 +312,7 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
             ASSERT_NE(CentralText(program, "txtHSCSStageB1"), "");
             ASSERT_NE(CentralText(program, "txtRTEStartTime"), "");
             ASSERT_FALSE(program.RunTimeCentral().graph.Head(0).samples.empty());
-            // The cable now leads to the instrument that still runs the protocol left.
-            ::setenv("PARVEX_COM1", device.c_str(), 1);
-            ASSERT_EQ(RemoteTestRescan(), 1);
-            ASSERT_NO_FATAL_FAILURE(ClickInitializeInstrument(program));
-            EXPECT_EQ(StatusPanel3(program), "Running: Protocol started before this program - Block 1");
-            ExpectWatched(program, "Running");
-            ExpectTheFoundRunAlone(program);
-            Step(program, "run found by Initialize Instrument", kRunsWait, kOwnData);
-            ASSERT_NO_FATAL_FAILURE(WaitForTheRunLeftToEnd(program));
-            Step(program, "run found ended", kRunsFree, kOwnData);
-            RunProtocolPreparesARun(program);
+            ASSERT_NO_FATAL_FAILURE(InitializeFindsTheRunLeft(program, kOwnData));
             break;
         }
         case Road::NeverFoundThenFound: {
@@ -323,17 +328,7 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
             ASSERT_TRUE(BoxesWith("A protocol is running on the instrument.").empty()) << Shown();
             ui.ui.boxes.clear();
             Step(program, "instrument never found", kRunsWaitDataFree);
-            // Then the cable leads to the instrument still running the protocol left.
-            ::setenv("PARVEX_COM1", device.c_str(), 1);
-            ASSERT_EQ(RemoteTestRescan(), 1);
-            ASSERT_NO_FATAL_FAILURE(ClickInitializeInstrument(program));
-            EXPECT_EQ(StatusPanel3(program), "Running: Protocol started before this program - Block 1");
-            ExpectWatched(program, "Running");
-            ExpectTheFoundRunAlone(program);
-            Step(program, "run found by Initialize Instrument", kRunsWait);
-            ASSERT_NO_FATAL_FAILURE(WaitForTheRunLeftToEnd(program));
-            Step(program, "run found ended", kRunsFree);
-            RunProtocolPreparesARun(program);
+            ASSERT_NO_FATAL_FAILURE(InitializeFindsTheRunLeft(program, std::string(kName) + ".odm"));
             break;
         }
     }

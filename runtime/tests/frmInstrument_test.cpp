@@ -65,7 +65,17 @@ TEST(ThermalCyclerFormats, MarkerBitmapOfACollectingStepFirstMatchWins) {
 
 // ---- The window ----
 
-class RunTimeCentral : public ::testing::Test, public CentralFixture {};
+class RunTimeCentral : public ::testing::Test, public CentralFixture {
+protected:
+    // A run started, then read once in stage 2, step 3, repeat 14 at 60 degrees.
+    void StartRunAndReadItMidway() {
+        StartRun({});
+        opticaldata::PCRHeadStatusB s = Status(1, 2, 2, 3, 14);
+        s.Setpoint = 60.0f;
+        s.Temperature = 60.1f;
+        Read(s);
+    }
+};
 
 TEST_F(RunTimeCentral, LoadLeavesTheRunControlsOffAndTheThermalCyclerTabSelected) {
     EXPECT_EQ(form.tabstripInstrument.SelectedIndex(), frmInstrument::kTabThermalCycler);
@@ -209,11 +219,7 @@ TEST_F(RunTimeCentral, EveryPollShowsTheHeadStatus) {
 // An instrument that no longer answers: where the run was cut stays, what the
 // head did then is no longer shown.
 TEST_F(RunTimeCentral, ALostInstrumentLeavesNoRunningHeadShown) {
-    StartRun({});
-    opticaldata::PCRHeadStatusB s = Status(1, 2, 2, 3, 14);
-    s.Setpoint = 60.0f;
-    s.Temperature = 60.1f;
-    Read(s);
+    StartRunAndReadItMidway();
     // The estimate of the run's start.
     ASSERT_FALSE(form.txtRTEStopTime.empty());
     form.DisplayHeadStatusUnknown();
@@ -275,11 +281,7 @@ TEST_F(RunTimeCentral, ARunStartedBeforeTheProgramShowsItsStateAndTimeLeft) {
 // A run of the program terminated, then a run found on the instrument: the tab
 // shows the run found, and nothing of the terminated one beside it.
 TEST_F(RunTimeCentral, ARunFoundIsShownAloneBesideNothingOfTheTerminatedRun) {
-    StartRun({});
-    opticaldata::PCRHeadStatusB s = Status(1, 2, 2, 3, 14);
-    s.Setpoint = 60.0f;
-    s.Temperature = 60.1f;
-    Read(s);
+    StartRunAndReadItMidway();
     form.ShowHolding("TERMINATED", true);
     ASSERT_FALSE(form.txtRTEStartTime.empty());
     ASSERT_FALSE(form.txtHSCSStageB1.empty());
