@@ -7,6 +7,7 @@
 #include "ShellProgram.h"
 #include "analysis_program.h"
 #include "frmLibraryView.h"
+#include "mdifrmMainScreenView.h"
 
 #include "common/library_clock.h"
 #include "kessrin/api.h"
@@ -19,10 +20,13 @@
 #include "run/well_factor_rec.h"
 #include "simulated_cycler.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -172,6 +176,16 @@ protected:
         ASSERT_NE(button, nullptr) << name;
         ASSERT_TRUE(button->isVisible()) << name << "\n" << Shown();
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Initialize Instrument chosen from the main window's Services menu.
+    static void ClickInitializeInstrument(shell::ui::ShellProgram& program) {
+        auto* services = program.MainView().menuBar()->findChild<QMenu*>("mnuServices");
+        ASSERT_NE(services, nullptr);
+        emit services->aboutToShow();
+        QAction* initialize = program.MainView().ActionOf("mnuInitializeInstrument");
+        ASSERT_NE(initialize, nullptr);
+        ASSERT_TRUE(initialize->isEnabled());
+        initialize->trigger();
     }
     // The run ended from the stop options: End Run, its question answered Yes.
     void EndRun(shell::ui::ShellProgram& program) {
