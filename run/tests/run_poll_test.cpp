@@ -61,6 +61,41 @@ TEST_F(RunPollTest, OnlyCollectingDwellsSaveOnceAtTheEnd) {
     EXPECT_EQ(Count("CreateChartAC 0"), 1);
 }
 
+// A melt stage has only collecting dwells: the data are saved each time the head
+// leaves a melt step for another repeat, step or stage, before the next reading.
+TEST_F(RunPollTest, EachMeltStepIsSavedAsTheHeadLeavesIt) {
+    StartRun(
+        {PollRow(1, 1, 60, 1), PollRow(2, 1, 60, 9, 2), PollRow(kLater, 2, 70, 9), PollRow(3, 1, 25, 0)});
+    std::vector<std::size_t> savedAtReading;
+    acquisition.onManage = [&] { savedAtReading.push_back(files.saved.size()); };
+    struct Tick {
+        const char* name;
+        PCRHeadStatusB status;
+        bool collecting;
+        std::size_t saved;  // saves made by the end of the tick
+    } ticks[] = {
+        {"a PCR read step", H(1, 2, 1, 1, 1, 30), true, 0},
+        {"the first melt step entered from the PCR read step", H(1, 2, 2, 1, 1, 30), true, 0},
+        {"later in the same melt step", H(1, 2, 2, 1, 1, 20), true, 0},
+        {"the next step of the melt stage", H(1, 2, 2, 2, 1, 30), true, 1},
+        {"paused in that step", H(2, 2, 2, 2, 1, 25), false, 1},
+        {"continued in that step", H(1, 2, 2, 2, 1, 25), true, 1},
+        {"the next repeat", H(1, 2, 2, 1, 2, 30), true, 2},
+        {"the melt stage left", H(1, 1, 3, 1, 1, 0), false, 3},
+        {"the run's end", H(3, 0, 3, 1, 1, 0), false, 4},
+    };
+    for (const Tick& t : ticks) {
+        SCOPED_TRACE(t.name);
+        const std::size_t readings = savedAtReading.size();
+        Read(t.status, t.collecting);
+        EXPECT_EQ(files.saved.size(), t.saved);
+        // A tick's reading comes after its save: the file has every reading of the step left.
+        if (t.status.RunState == 1 && savedAtReading.size() > readings) {
+            EXPECT_EQ(savedAtReading.back(), t.saved);
+        }
+    }
+}
+
 TEST_F(RunPollTest, AReadThatFailsOnceIsRetriedWithinThePoll) {
     StartRun({PollRow(1, 1, 60, 1)});
     clock.Advance(1000);
