@@ -23,6 +23,10 @@ void ThermalCycler::Advance(double ms) {
     for (HeadRun& head : heads_) head.Advance(ms);
 }
 
+void ThermalCycler::SetReadsPerDwell(int reads) {
+    for (HeadRun& head : heads_) head.SetReadsPerDwell(reads);
+}
+
 std::uint32_t ThermalCycler::Call(int code, const std::vector<std::uint32_t>& args) {
     auto arg = [&args](std::size_t i) { return i < args.size() ? static_cast<int>(args[i]) : 0; };
     switch (code) {
@@ -136,6 +140,7 @@ std::uint32_t ThermalCycler::Control(int command, int head, int value) {
 std::uint32_t ThermalCycler::PutHeadStatus(int head, bool format2) {
     if (head >= kHeads) return 0;
     const HeadReport r = heads_[head].Report();
+    heads_[head].NoteRead();
     Bytes b{r.runState, r.stepState, r.slot, r.stage, r.step};
     if (format2) {
         Put16(b, r.repeat);

@@ -65,7 +65,7 @@ TEST(Tcsim, PrintsItsTerminalAndAnswersOnIt) {
 }
 
 TEST(Tcsim, RefusesUnknownOptions) {
-    for (const char* bad : {"--speed", "--time-factor"}) {
+    for (const char* bad : {"--speed", "--time-factor", "--reads-per-dwell"}) {
         pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {

@@ -75,6 +75,11 @@ public:
     // Ends the current step (its ramp or dwell) at once.
     bool EndDwell();
     void SetMethod(std::uint8_t method) { method_ = method; }
+    // A dwell then ends no sooner than its head status was read `reads` times
+    // (0: when its time is up), so a slow client sees every step it should.
+    void SetReadsPerDwell(int reads) { readsPerDwell_ = reads; }
+    // The head status was read.
+    void NoteRead();
 
     void Advance(double ms);
 
@@ -111,6 +116,8 @@ private:
     double temperature_ = kAmbientTenths;
     Target target_;
     double dwellLeftMs_ = 0;
+    int readsPerDwell_ = 0;
+    int readsThisDwell_ = 0;
     std::uint8_t method_ = 0;
 };
 

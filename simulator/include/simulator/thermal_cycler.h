@@ -20,6 +20,9 @@ public:
 
     // Moves simulated time on every head.
     void Advance(double ms);
+    // Each dwell of every head ends no sooner than its head status was read `reads`
+    // times during it (0: when its time is up).
+    void SetReadsPerDwell(int reads);
 
     // A run started on the instrument itself, as one left running by a program that
     // ended during its run: stores the protocol in the slot and starts it.
