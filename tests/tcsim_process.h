@@ -40,7 +40,8 @@ public:
     }
 
     // Started; answers the first line it prints (its terminal), empty if none.
-    std::string Start(const char* timeFactor) {
+    // `readsPerDwell`: each dwell waits for that many head-status reads.
+    std::string Start(const char* timeFactor, const char* readsPerDwell = nullptr) {
         int out[2];
         if (::pipe(out) != 0) return {};
         pid_ = ::fork();
@@ -50,7 +51,11 @@ public:
             ::dup2(out[1], 1);
             ::close(out[0]);
             ::close(out[1]);
-            ::execl(TCSIM_PATH, "tcsim", "--time-factor", timeFactor, static_cast<char*>(nullptr));
+            if (readsPerDwell != nullptr)
+                ::execl(TCSIM_PATH, "tcsim", "--time-factor", timeFactor, "--reads-per-dwell", readsPerDwell,
+                        static_cast<char*>(nullptr));
+            else
+                ::execl(TCSIM_PATH, "tcsim", "--time-factor", timeFactor, static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out[1]);
@@ -91,13 +96,17 @@ private:
 
 class ProgramOnTcsim : public ProgramOnCycler {
 protected:
-    // `timeFactor`: simulated time that many times real time.
-    explicit ProgramOnTcsim(const char* timeFactor) : ProgramOnCycler(false), timeFactor_(timeFactor) {}
+    // `timeFactor`: simulated time that many times real time; `readsPerDwell`: each
+    // dwell lasts until the program read the head status that many times in it, so
+    // that a busy machine slows the run with the program where the protocol's own
+    // timing is not what is tested.
+    explicit ProgramOnTcsim(const char* timeFactor, const char* readsPerDwell = nullptr)
+        : ProgramOnCycler(false), timeFactor_(timeFactor), readsPerDwell_(readsPerDwell) {}
 
     void SetUp() override {
         ProgramOnCycler::SetUp();
         if (HasFatalFailure()) return;
-        device = tcsim_.Start(timeFactor_);
+        device = tcsim_.Start(timeFactor_, readsPerDwell_);
         ASSERT_EQ(device.rfind("/dev/pts/", 0), 0u) << "tcsim printed \"" << device << "\"";
         ConnectTo(device);
     }
@@ -121,6 +130,7 @@ protected:
 
     std::string device;  // the terminal tcsim serves
     const char* timeFactor_;
+    const char* readsPerDwell_;
 
 private:
     TcsimProcess tcsim_;

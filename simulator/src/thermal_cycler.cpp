@@ -33,7 +33,10 @@ std::uint32_t ThermalCycler::Call(int code, const std::vector<std::uint32_t>& ar
         case remote::kGetSlaveParameter:
             if (arg(0) == remote::kEstimatedTimeToComplete) {
                 if (arg(1) >= kHeads) return 0;
-                return static_cast<std::uint32_t>(std::ceil(heads_[arg(1)].RemainingMs() / 100.0));
+                const auto tenths =
+                    static_cast<std::uint32_t>(std::ceil(heads_[arg(1)].RemainingMs() / 100.0));
+                heads_[arg(1)].NoteRead();
+                return tenths;
             }
             return Instrument::Call(code, args);
         case remote::kInstrumentStatus:

@@ -32,8 +32,9 @@ int main(int argc, char** argv) {
             timeFactor = std::strtod(argv[++i], &end);
             if (end == argv[i] || *end != '\0' || !(timeFactor > 0) || timeFactor > 100000) return Usage();
         } else if (std::strcmp(argv[i], "--reads-per-dwell") == 0 && i + 1 < argc) {
-            // Each dwell waits for that many head-status reads: a client slowed by a
-            // busy machine still sees every step, at any time factor.
+            // Each dwell waits for that many asks about its head (status or time to
+            // complete): a client slowed by a busy machine still sees every step, at
+            // any time factor, and one that stops asking holds the run.
             char* end = nullptr;
             readsPerDwell = std::strtol(argv[++i], &end, 10);
             if (end == argv[i] || *end != '\0' || readsPerDwell < 0 || readsPerDwell > 1000) return Usage();

@@ -75,10 +75,10 @@ public:
     // Ends the current step (its ramp or dwell) at once.
     bool EndDwell();
     void SetMethod(std::uint8_t method) { method_ = method; }
-    // A dwell then ends no sooner than its head status was read `reads` times
-    // (0: when its time is up), so a slow client sees every step it should.
+    // A dwell then ends no sooner than the head was asked about `reads` times during
+    // it (0: when its time is up), so a slow client sees every step it should.
     void SetReadsPerDwell(int reads) { readsPerDwell_ = reads; }
-    // The head status was read.
+    // The client asked about the head (its status or its time to complete).
     void NoteRead();
 
     void Advance(double ms);
