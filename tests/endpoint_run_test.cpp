@@ -50,6 +50,9 @@ namespace ps = platesetup::modPSUtils;
 // Simulated time five times real time, as the run script has it: a 15-s reading
 // step lasts three seconds.
 constexpr const char* kTimeFactor = "5";
+// ... and at least three polls of the program (two asks each) in each, however busy
+// the machine.
+constexpr const char* kReadsPerDwell = "6";
 constexpr const char* kPlate = "Controls and unknowns";
 
 // One well of the plate: its sample's type and replicate number.
@@ -99,7 +102,7 @@ std::string WritePlateOnTheTemplate(const std::string& name, const std::vector<P
 
 class EndPointRuns : public runroad::ProgramOnTcsim {
 protected:
-    EndPointRuns() : ProgramOnTcsim(kTimeFactor) {}
+    EndPointRuns() : ProgramOnTcsim(kTimeFactor, kReadsPerDwell) {}
 
     void SetUp() override {
         ProgramOnTcsim::SetUp();
@@ -335,7 +338,7 @@ TEST_F(EndPointRuns, FromTheLibraryAndTheWorkshopTheRunIsSavedAnalysedAndReporte
         ClickBeginRun(*program, dataPath);
         ASSERT_FALSE(HasFatalFailure());
         runtime::frmInstrument& central = program->RunTimeCentral();
-        WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 120);
+        WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 300);
         ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << "the run did not end\n" << Shown();
         EXPECT_EQ(central.lblHoldingB1.caption, "COMPLETED");
         EXPECT_EQ(Shown(), "");

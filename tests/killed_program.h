@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 #include <QTest>
 
 #include <fcntl.h>
@@ -25,9 +26,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +48,9 @@ inline constexpr const char* kChildHome = "PARVEX_KILLED_CHILD_HOME";
 inline constexpr const char* kChildCycles = "PARVEX_KILLED_CHILD_CYCLES";
 // Set: the child pauses its run before it reports.
 inline constexpr const char* kChildPaused = "PARVEX_KILLED_CHILD_PAUSED";
+// Set to a melt step: the child runs a PCR and melt protocol and reports once its
+// run is in that melt step.
+inline constexpr const char* kChildMeltStep = "PARVEX_KILLED_CHILD_MELT_STEP";
 inline constexpr const char* kName = "Killed";
 
 inline std::string UserFile(const std::string& name) {
@@ -61,13 +67,50 @@ inline double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The waits for the instrument that the status bar named while this watched it, and
+// how long each was named: a call that keeps the window over a second shows one,
+// an ask of a silent instrument for the link's ten seconds less that second.
+class InstrumentWaitsShown final : public QObject {
+public:
+    explicit InstrumentWaitsShown(QStatusBar& bar) {
+        QObject::connect(&bar, &QStatusBar::messageChanged, this, [this](const QString& text) {
+            const bool waiting = text.startsWith("Waiting for the instrument");
+            if (waiting && !since_) {
+                since_ = std::chrono::steady_clock::now();
+                ++count;
+            } else if (!waiting && since_) {
+                longest_ = std::max(longest_, SecondsSince(*since_));
+                since_.reset();
+            }
+        });
+    }
+    // The longest wait named so far, one still named included.
+    double Longest() const { return since_ ? std::max(longest_, SecondsSince(*since_)) : longest_; }
+    void Clear() {
+        count = 0;
+        longest_ = 0;
+    }
+    int count = 0;
+
+private:
+    static double SecondsSince(std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    std::optional<std::chrono::steady_clock::time_point> since_;
+    double longest_ = 0;
+};
+
 class KilledDuringARun : public runroad::ProgramOnTcsim {
 protected:
-    KilledDuringARun() : ProgramOnTcsim(kTimeFactor) {}
+    // tcsim holds a dwell until the program asked about the head once in it: the run
+    // left by the killed program waits for the program started again, however long
+    // a busy machine takes to start it.
+    KilledDuringARun() : ProgramOnTcsim(kTimeFactor, "1") {}
+    explicit KilledDuringARun(const char* readsPerDwell) : ProgramOnTcsim(kTimeFactor, readsPerDwell) {}
 
     // This test program run again as the program killed: its run of `cycles` begun
     // on tcsim, then reporting the diagnostics lines it shows and "ready" before it waits.
-    pid_t StartKilledProgram(std::FILE*& report, int cycles, bool paused) {
+    pid_t StartKilledProgram(std::FILE*& report, int cycles, bool paused, int meltStep = 0) {
         int out[2];
         if (::pipe(out) != 0) return -1;
         const pid_t pid = ::fork();
@@ -82,6 +125,7 @@ protected:
             ::setenv(kChildHome, std::getenv("PARVEX_HOME"), 1);
             ::setenv(kChildCycles, std::to_string(cycles).c_str(), 1);
             if (paused) ::setenv(kChildPaused, "1", 1);
+            if (meltStep > 0) ::setenv(kChildMeltStep, std::to_string(meltStep).c_str(), 1);
             ::execl("/proc/self/exe", "killed", "--gtest_filter=KilledProgram.RunsUntilKilled",
                     static_cast<char*>(nullptr));
             ::_exit(127);
@@ -100,6 +144,19 @@ protected:
     void KillTheProgramDuringItsRun(int cycles, std::vector<std::string>& logged, bool paused = false) {
         std::FILE* report = nullptr;
         const pid_t killed = StartKilledProgram(report, cycles, paused);
+        ASSERT_NO_FATAL_FAILURE(KillWhenReady(killed, report, logged, std::chrono::seconds(1)));
+    }
+    // The program killed (SIGKILL) as soon as its run of two PCR cycles and a melt is
+    // in melt step `meltStep`.
+    void KillTheProgramInMeltStep(int meltStep) {
+        std::FILE* report = nullptr;
+        const pid_t killed = StartKilledProgram(report, 2, false, meltStep);
+        std::vector<std::string> logged;
+        ASSERT_NO_FATAL_FAILURE(KillWhenReady(killed, report, logged, std::chrono::seconds(0)));
+    }
+    // The killed program's report read up to its "ready"; then, `after` that, killed.
+    void KillWhenReady(pid_t killed, std::FILE* report, std::vector<std::string>& logged,
+                       std::chrono::seconds after) {
         ASSERT_GT(killed, 0);
         ASSERT_NE(report, nullptr);
         bool ready = false;
@@ -115,7 +172,7 @@ protected:
         std::fclose(report);
         if (!ready) ::kill(killed, SIGKILL);
         ASSERT_TRUE(ready) << ChildLog();
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::this_thread::sleep_for(after);
         ASSERT_EQ(::kill(killed, SIGKILL), 0);
         int status = 0;
         ::waitpid(killed, &status, 0);

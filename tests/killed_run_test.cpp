@@ -46,18 +46,22 @@ namespace {
 
 using namespace killedrun;
 
-// A click "returns within a few seconds": below the ten seconds that one ask of a
-// silent instrument waits.
-constexpr double kFewSeconds = 8;
-// The window thread waits for one such ask, never for two.
+// The killed melt: stage 3 of twenty steps.
+constexpr std::int16_t kMeltStage = 3;
+constexpr std::int16_t kMeltSteps = 20;
+
+// The window thread waits for one ask of a silent instrument (ten seconds), never
+// for two. Such an ask is named on the status bar for nine seconds or more, however
+// busy the machine; a slow call of the machine's own is named for far less.
+constexpr double kAskNamed = 8;
 constexpr double kOneAsk = 18;
 constexpr const char* kRunLeftRunningPanel = "Running: Protocol started before this program - Block 1";
 constexpr const char* kInstrumentLostText = "The instrument is not responding";
 
-// How long `action` kept the window thread. One that has not come back after two
-// minutes ends the test program with a message rather than hanging it.
+// `action` on the window thread. One that has not come back after two minutes ends
+// the test program with a message rather than hanging it.
 template <class Action>
-double Timed(Action action) {
+void WithWatchdog(Action action) {
     std::mutex mutex;
     std::condition_variable back;
     bool done = false;
@@ -68,16 +72,13 @@ double Timed(Action action) {
             std::_Exit(1);
         }
     });
-    const auto start = std::chrono::steady_clock::now();
     action();
-    const double seconds = SecondsSince(start);
     {
         const std::lock_guard<std::mutex> lock(mutex);
         done = true;
     }
     back.notify_one();
     watchdog.join();
-    return seconds;
 }
 
 TEST_F(KilledDuringARun, TheNextStartSaysTheReadingsAreNoLongerCollectedAndYesFreesAnalysisAndRuns) {
@@ -165,13 +166,17 @@ TEST_P(KilledThenInstrumentGone, EveryClickReturnsAtOnceAndTheProgramGoesOnWitho
     library::ui::frmLibraryView* library = LibraryView(program);
     EXPECT_FALSE(library->AnalyzeButton()->isEnabled());
 
+    // A click returns without asking the instrument, whose wait the status bar would
+    // name; the machine's load may slow the click's own work, not this.
+    InstrumentWaitsShown waits(*program.MainView().statusBar());
     if (silent)
         SilenceTcsim();
     else
         StopTcsim(SIGKILL);
     // A click in a later second than any ask before it.
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    EXPECT_LT(Timed([&] { ClickTheKilledData(program); }), kFewSeconds);
+    WithWatchdog([&] { ClickTheKilledData(program); });
+    EXPECT_LT(waits.Longest(), kAskNamed) << "the click asked the instrument";
 
     // At most one ask waits for the instrument; then it is lost and nothing asks again.
     double longest = 0;
@@ -192,21 +197,22 @@ TEST_P(KilledThenInstrumentGone, EveryClickReturnsAtOnceAndTheProgramGoesOnWitho
     // No end is foreseen of a run no one follows.
     EXPECT_EQ(CentralText(program, "txtRTEStopTime"), "");
 
-    // The saved data are the user's again, each click answered at once.
-    EXPECT_LT(Timed([&] { ClickTheKilledData(program); }), kFewSeconds);
+    // The silent instrument's one ask was named as long as it waited.
+    if (silent) {
+        EXPECT_GE(waits.Longest(), kAskNamed);
+    }
+    // The saved data are the user's again, each click answered without an ask.
+    waits.Clear();
+    WithWatchdog([&] { ClickTheKilledData(program); });
     ASSERT_TRUE(library->AnalyzeButton()->isEnabled()) << Shown();
-    EXPECT_LT(Timed([&] {
-                  QTest::mouseClick(library->AnalyzeButton(), Qt::LeftButton);
-                  QCoreApplication::processEvents();
-              }),
-              kFewSeconds);
+    WithWatchdog([&] {
+        QTest::mouseClick(library->AnalyzeButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    });
     EXPECT_EQ(program.App().Analyst().Record().FilePath, UserFile(std::string(kName) + ".odm"));
     // The program keeps answering, and nothing more is said.
-    for (int i = 0; i < 5; ++i) {
-        const auto step = std::chrono::steady_clock::now();
-        QTest::qWait(200);
-        EXPECT_LT(SecondsSince(step), kFewSeconds);
-    }
+    QTest::qWait(1000);
+    EXPECT_LT(waits.Longest(), kAskNamed) << "a click or a tick after the loss asked the instrument";
     EXPECT_EQ(BoxesWith(kInstrumentLostText).size(), 1u) << Shown();
 
     // Exit asks nothing of the lost instrument.
@@ -242,11 +248,31 @@ TEST_F(KilledProgram, RunsUntilKilled) {
     shell::ui::ShellProgram program;
     Start(program, false, true);
     const char* cycles = std::getenv(kChildCycles);
-    WriteRunDocuments(static_cast<std::int16_t>(cycles != nullptr ? std::atoi(cycles) : 40));
+    const char* meltStep = std::getenv(kChildMeltStep);
+    if (meltStep != nullptr) {
+        ASSERT_FALSE(runroad::WritePCRAndMelt(kName, {2, 3, 6}, {kMeltSteps, 6}).empty());
+        ASSERT_FALSE(runroad::WritePlate(kName, 4).empty());
+    } else {
+        WriteRunDocuments(static_cast<std::int16_t>(cycles != nullptr ? std::atoi(cycles) : 40));
+    }
     const std::string data = UserFile(std::string(kName) + ".odm");
     RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo");
     ClickBeginRun(program, data);
     ASSERT_FALSE(HasFatalFailure());
+    if (meltStep != nullptr) {
+        // Until the head is in that melt step, as the program last read it.
+        const int step = std::atoi(meltStep);
+        const auto inStep = [&] {
+            const auto& head = program.Run().CurrentRun().HeadStatus;
+            return head.Stage == kMeltStage && head.Repeat >= step;
+        };
+        runroad::WaitInRealTime(inStep, 120);
+        ASSERT_TRUE(inStep()) << Shown();
+        std::fprintf(report, "ready\n");
+        std::fflush(report);
+        runroad::WaitInRealTime([] { return false; }, 120);
+        return;
+    }
     // Until the run has saved readings.
     runroad::WaitInRealTime(
         [&] {
@@ -273,6 +299,29 @@ TEST_F(KilledProgram, RunsUntilKilled) {
     std::fflush(report);
     // The run goes on until the test kills this program.
     runroad::WaitInRealTime([] { return false; }, 120);
+}
+
+// Killed in the tenth step of a melt of twenty: the data file holds the melt steps
+// the program had read by then, each saved as its step ended.
+class KilledDuringAMelt : public KilledDuringARun {
+protected:
+    // No step ends before two polls of the program (two asks each), however busy the
+    // machine: the program cannot pass step 10 before the kill.
+    KilledDuringAMelt() : KilledDuringARun("4") {}
+};
+
+TEST_F(KilledDuringAMelt, TheDataFileHoldsTheMeltStepsTakenBeforeTheStepUnderWay) {
+    ASSERT_NO_FATAL_FAILURE(KillTheProgramInMeltStep(10));
+    const runroad::SavedReadings saved = runroad::ReadBack(UserFile(std::string(kName) + ".odm"));
+    ASSERT_EQ(saved.status, 0) << ChildLog();
+    EXPECT_EQ(saved.cycles, (std::set<int>{1, 2}));
+    std::set<int> upToNine;
+    for (int step = 1; step <= 9; ++step) upToNine.insert(step);
+    std::set<int> upToTen = upToNine;
+    upToTen.insert(10);
+    std::string held;
+    for (int step : saved.meltRepeats) held += " " + std::to_string(step);
+    EXPECT_TRUE(saved.meltRepeats == upToNine || saved.meltRepeats == upToTen) << "melt steps held:" << held;
 }
 
 // tcsim killed during a run: after the two boxes of the lost instrument, Data

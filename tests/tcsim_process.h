@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace runroad {
 
@@ -39,12 +40,18 @@ public:
         if (output_ != nullptr) std::fclose(output_);
     }
 
-    // Started (`link`: also serving at that path, as the run script starts it);
-    // answers the first line it prints (its terminal), empty if none.
-    std::string Start(const char* timeFactor, const char* link = nullptr) {
+    // Started (`link`: also serving at that path, as the run script starts it;
+    // `readsPerDwell`: each dwell waits for that many head-status reads); answers
+    // the first line it prints (its terminal), empty if none.
+    std::string Start(const char* timeFactor, const char* link = nullptr,
+                      const char* readsPerDwell = nullptr) {
         Stop(SIGTERM);
         if (output_ != nullptr) std::fclose(output_);
         output_ = nullptr;
+        std::vector<const char*> args{"tcsim", "--time-factor", timeFactor};
+        if (link != nullptr) args.insert(args.end(), {"--link", link});
+        if (readsPerDwell != nullptr) args.insert(args.end(), {"--reads-per-dwell", readsPerDwell});
+        args.push_back(nullptr);
         int out[2];
         if (::pipe(out) != 0) return {};
         pid_ = ::fork();
@@ -54,11 +61,7 @@ public:
             ::dup2(out[1], 1);
             ::close(out[0]);
             ::close(out[1]);
-            if (link != nullptr)
-                ::execl(TCSIM_PATH, "tcsim", "--time-factor", timeFactor, "--link", link,
-                        static_cast<char*>(nullptr));
-            else
-                ::execl(TCSIM_PATH, "tcsim", "--time-factor", timeFactor, static_cast<char*>(nullptr));
+            ::execv(TCSIM_PATH, const_cast<char* const*>(args.data()));
             ::_exit(127);
         }
         ::close(out[1]);
@@ -99,8 +102,12 @@ private:
 
 class ProgramOnTcsim : public ProgramOnCycler {
 protected:
-    // `timeFactor`: simulated time that many times real time.
-    explicit ProgramOnTcsim(const char* timeFactor) : ProgramOnCycler(false), timeFactor_(timeFactor) {}
+    // `timeFactor`: simulated time that many times real time; `readsPerDwell`: each
+    // dwell lasts until the program read the head status that many times in it, so
+    // that a busy machine slows the run with the program where the protocol's own
+    // timing is not what is tested.
+    explicit ProgramOnTcsim(const char* timeFactor, const char* readsPerDwell = nullptr)
+        : ProgramOnCycler(false), timeFactor_(timeFactor), readsPerDwell_(readsPerDwell) {}
 
     void SetUp() override {
         ProgramOnCycler::SetUp();
@@ -117,7 +124,7 @@ protected:
 
     // tcsim started, or started again after it ended, serving at `device`.
     void StartTcsim() {
-        const std::string terminal = tcsim_.Start(timeFactor_, device.c_str());
+        const std::string terminal = tcsim_.Start(timeFactor_, device.c_str(), readsPerDwell_);
         ASSERT_EQ(terminal.rfind("/dev/pts/", 0), 0u) << "tcsim printed \"" << terminal << "\"";
     }
     // tcsim ended by `signal` (SIGKILL: as when it dies).
@@ -135,6 +142,7 @@ protected:
 
     std::string device;  // the path tcsim serves at: a link to its terminal
     const char* timeFactor_;
+    const char* readsPerDwell_;
 
 private:
     TcsimProcess tcsim_;

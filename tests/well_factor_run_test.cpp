@@ -34,6 +34,9 @@ using shell::NavModule;
 
 // Simulated time thirty times real time: a read of 0:45 lasts a second and a half.
 constexpr const char* kEvenPlateTimeFactor = "30";
+// ... and at least two polls of the program (two asks each), however busy the
+// machine: the read steps and the well-factor stage are not cut short of their readings.
+constexpr const char* kEvenPlateReadsPerDwell = "4";
 
 // The shipped template's fluor, FAM-490 of filter wheel setup 4, and its filter pair:
 // the dye of the shipped collection plate.
@@ -90,7 +93,7 @@ std::map<std::string, double> WellFactors(const std::string& section) {
 
 class WellFactorRun : public runroad::ProgramOnTcsim {
 protected:
-    WellFactorRun() : ProgramOnTcsim(kEvenPlateTimeFactor) {}
+    WellFactorRun() : ProgramOnTcsim(kEvenPlateTimeFactor, kEvenPlateReadsPerDwell) {}
 
     // The Ct of each well as the PCR Quantification page of Data Analysis lists it.
     std::map<std::string, double> CtShown(shell::ui::ShellProgram& program) {
@@ -136,7 +139,7 @@ TEST_F(WellFactorRun, AFirstStartReadsThePlateEvenlyWithTheFactorsACollectionWri
     ASSERT_EQ(program.Run().WellFactorModes().GetWellFactorMode(), run::wfmode::Persistent) << Shown();
     ClickBeginRun(program, platform::paths::Join(platform::paths::UserFolder(), "Rows.odm"));
     runtime::frmInstrument& central = program.RunTimeCentral();
-    WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 300);
+    WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 600);
     ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << "the run did not end\n" << Shown();
     ASSERT_EQ(central.lblHoldingB1.caption, "COMPLETED") << Shown();
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
@@ -162,7 +165,7 @@ TEST_F(WellFactorRun, AFirstStartReadsThePlateEvenlyWithTheFactorsACollectionWri
     ClickInRunTimeCentral(program, "picCollectPWF");
     ASSERT_EQ(program.Run().rtuQueryPcolRunType(), protocol::runtype::PersistentWellFactor) << Shown();
     ClickBeginRun(program);
-    WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 120);
+    WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 300);
     ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << "the collection did not end\n" << Shown();
     ASSERT_EQ(central.lblHoldingB1.caption, "COMPLETED") << Shown();
     EXPECT_FALSE(std::filesystem::is_empty(platform::paths::Join(platform::paths::IniFolder(), "PWFBackup")));

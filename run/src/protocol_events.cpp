@@ -189,7 +189,14 @@ void RunPoller::AlertProtocolEventStage(std::int16_t head) {
 std::int32_t RunPoller::UpdatePCRHeadStatusDA(std::int16_t head, const PCRHeadStatusB& status) {
     return common::Trapped("UpdatePCRHeadStatusDA", [&]() -> std::int32_t {
         HeadEvents& h = Head(head);
+        // A melt stage has no dwell that collects nothing, where the data are saved
+        // between the cycles of a PCR stage: each melt step's readings are saved as
+        // the head leaves the step, so a program that dies midway keeps them.
+        const bool leavingMeltStep = (h.StepCollectFlags & kFlagsMeltCurve) != 0;
         LoadPSW(head, status);
+        const bool meltStepEnded =
+            leavingMeltStep && status.RunState == headstate::Running &&
+            (h.PSW & (psw::IterationChanged | psw::StepChanged | psw::StageChanged)) != 0;
         h.LastHeadStatus = status;
         roles_.data.StoreHeadState(head, status, h.StepCollectFlags, h.AutoSaveDuration);
         AlertProtocolEvent(head);
@@ -197,7 +204,8 @@ std::int32_t RunPoller::UpdatePCRHeadStatusDA(std::int16_t head, const PCRHeadSt
         bool ready = false;
         const std::int32_t aux = TestAuxiliaryStatus(head, ready);
         if (!ready || aux != 0) return aux;
-        if (roles_.data.QueryODMasterRecDirtyState() && roles_.data.IsODMRAutoSaveEnabled(head)) {
+        if (roles_.data.QueryODMasterRecDirtyState() &&
+            (meltStepEnded || roles_.data.IsODMRAutoSaveEnabled(head))) {
             const std::int64_t before = clock_.TickMs();
             roles_.data.SaveOPDFile();
             const std::int64_t after = clock_.TickMs();

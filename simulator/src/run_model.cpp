@@ -131,7 +131,12 @@ void HeadRun::BeginCycle() {
 void HeadRun::BeginStep() {
     target_ = TargetOf(CurrentStep(), repeat_);
     dwellLeftMs_ = target_.dwellMs;
+    readsThisDwell_ = 0;
     ramping_ = std::abs(temperature_ - target_.setpoint) > 1e-9;
+}
+
+void HeadRun::NoteRead() {
+    if (state_ == Running && !ramping_) ++readsThisDwell_;
 }
 
 void HeadRun::NextStep() {
@@ -172,6 +177,7 @@ void HeadRun::Advance(double ms) {
         }
         ms -= dwellLeftMs_;
         dwellLeftMs_ = 0;
+        if (readsThisDwell_ < readsPerDwell_) return;
         NextStep();
     }
 }

@@ -23,13 +23,20 @@ void ThermalCycler::Advance(double ms) {
     for (HeadRun& head : heads_) head.Advance(ms);
 }
 
+void ThermalCycler::SetReadsPerDwell(int reads) {
+    for (HeadRun& head : heads_) head.SetReadsPerDwell(reads);
+}
+
 std::uint32_t ThermalCycler::Call(int code, const std::vector<std::uint32_t>& args) {
     auto arg = [&args](std::size_t i) { return i < args.size() ? static_cast<int>(args[i]) : 0; };
     switch (code) {
         case remote::kGetSlaveParameter:
             if (arg(0) == remote::kEstimatedTimeToComplete) {
                 if (arg(1) >= kHeads) return 0;
-                return static_cast<std::uint32_t>(std::ceil(heads_[arg(1)].RemainingMs() / 100.0));
+                const auto tenths =
+                    static_cast<std::uint32_t>(std::ceil(heads_[arg(1)].RemainingMs() / 100.0));
+                heads_[arg(1)].NoteRead();
+                return tenths;
             }
             return Instrument::Call(code, args);
         case remote::kInstrumentStatus:
@@ -136,6 +143,7 @@ std::uint32_t ThermalCycler::Control(int command, int head, int value) {
 std::uint32_t ThermalCycler::PutHeadStatus(int head, bool format2) {
     if (head >= kHeads) return 0;
     const HeadReport r = heads_[head].Report();
+    heads_[head].NoteRead();
     Bytes b{r.runState, r.stepState, r.slot, r.stage, r.step};
     if (format2) {
         Put16(b, r.repeat);

@@ -137,6 +137,54 @@ TEST(HeadRun, PauseFreezesAndStopEnds) {
     EXPECT_EQ(head.Report().runState, HeadRun::Idle);
 }
 
+// A dwell whose time is up waits for its reads; reads made while the head ramps or
+// is paused, or in an earlier dwell, do not count.
+TEST(HeadRun, ADwellEndsOnlyOnceItsHeadStatusWasReadOften) {
+    HeadRun head;
+    head.SetReadsPerDwell(2);
+    SimProtocol p = OneStep(Step(250, 10), 2);
+    p.cycles.push_back(SimCycle{1, 0, {Step(260, 10)}});
+    head.Start(p, 0);
+    head.NoteRead();
+    head.Advance(60'000);
+    HeadReport r = head.Report();
+    EXPECT_EQ(r.repeat, 0);
+    EXPECT_EQ(r.stepState, 2);
+    EXPECT_EQ(r.dwellRemaining, 0);
+    EXPECT_TRUE(head.Pause());
+    head.NoteRead();
+    EXPECT_TRUE(head.Continue());
+    head.Advance(1'000);
+    EXPECT_EQ(head.Report().repeat, 0);
+    head.NoteRead();
+    head.Advance(1);
+    r = head.Report();
+    EXPECT_EQ(r.repeat, 1);
+    EXPECT_EQ(r.dwellRemaining, 10);
+    // Its reads do not carry over: the second repeat waits for two of its own.
+    head.NoteRead();
+    head.Advance(60'000);
+    EXPECT_EQ(head.Report().repeat, 1);
+    head.NoteRead();
+    head.Advance(1);
+    r = head.Report();
+    EXPECT_EQ(r.stage, 1);
+    ASSERT_EQ(r.stepState, 1);  // a degree to ramp
+    head.NoteRead();
+    head.NoteRead();
+    head.Advance(10'400);
+    EXPECT_EQ(head.Report().runState, HeadRun::Running);
+    head.NoteRead();
+    head.NoteRead();
+    head.Advance(1);
+    EXPECT_EQ(head.Report().runState, HeadRun::Complete);
+    // Without reads asked for, time alone ends each dwell.
+    HeadRun free;
+    free.Start(p, 0);
+    free.Advance(20'000 + 10'400);
+    EXPECT_EQ(free.Report().runState, HeadRun::Complete);
+}
+
 TEST(ProtocolBlock, ParsedAsTheInstrumentReadsIt) {
     const std::vector<std::uint8_t> block = {'P',  'C',  'R',  0,    1,    0x28, 0x00, 0x01, 0x00,
                                              0x58, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0F,

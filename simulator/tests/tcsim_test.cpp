@@ -137,7 +137,7 @@ TEST(Tcsim, SaysSoWhenItsLinkCannotBeMade) {
 }
 
 TEST(Tcsim, RefusesUnknownOptions) {
-    for (const char* bad : {"--speed", "--time-factor", "--link"}) {
+    for (const char* bad : {"--speed", "--time-factor", "--link", "--reads-per-dwell"}) {
         pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {

@@ -11,14 +11,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "simulator/simulator.h"
 
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: tcsim [--time-factor N] [--link PATH]\n");
+    std::fprintf(stderr, "usage: tcsim [--time-factor N] [--link PATH] [--reads-per-dwell N]\n");
     return 2;
 }
 
@@ -50,6 +52,7 @@ void RemoveLink(const std::string& link, const std::string& device) {
 int main(int argc, char** argv) {
     double timeFactor = 1.0;
     std::string link;
+    long readsPerDwell = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--time-factor") == 0 && i + 1 < argc) {
             char* end = nullptr;
@@ -57,6 +60,13 @@ int main(int argc, char** argv) {
             if (end == argv[i] || *end != '\0' || !(timeFactor > 0) || timeFactor > 100000) return Usage();
         } else if (std::strcmp(argv[i], "--link") == 0 && i + 1 < argc && argv[i + 1][0] != '\0') {
             link = argv[++i];
+        } else if (std::strcmp(argv[i], "--reads-per-dwell") == 0 && i + 1 < argc) {
+            // Each dwell waits for that many asks about its head (status or time to
+            // complete): a client slowed by a busy machine still sees every step, at
+            // any time factor, and one that stops asking holds the run.
+            char* end = nullptr;
+            readsPerDwell = std::strtol(argv[++i], &end, 10);
+            if (end == argv[i] || *end != '\0' || readsPerDwell < 0 || readsPerDwell > 1000) return Usage();
         } else {
             return Usage();
         }
@@ -69,7 +79,9 @@ int main(int argc, char** argv) {
     sigaddset(&stops, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 
-    simulator::Simulator sim(std::make_unique<simulator::ThermalCycler>());
+    auto cycler = std::make_unique<simulator::ThermalCycler>();
+    cycler->SetReadsPerDwell(static_cast<int>(readsPerDwell));
+    simulator::Simulator sim(std::move(cycler));
     if (!sim.ok()) {
         std::fprintf(stderr, "tcsim: no pseudo-terminal could be opened: %s\n", std::strerror(errno));
         return 1;

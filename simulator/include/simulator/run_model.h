@@ -75,6 +75,11 @@ public:
     // Ends the current step (its ramp or dwell) at once.
     bool EndDwell();
     void SetMethod(std::uint8_t method) { method_ = method; }
+    // A dwell then ends no sooner than the head was asked about `reads` times during
+    // it (0: when its time is up), so a slow client sees every step it should.
+    void SetReadsPerDwell(int reads) { readsPerDwell_ = reads; }
+    // The client asked about the head (its status or its time to complete).
+    void NoteRead();
 
     void Advance(double ms);
 
@@ -111,6 +116,8 @@ private:
     double temperature_ = kAmbientTenths;
     Target target_;
     double dwellLeftMs_ = 0;
+    int readsPerDwell_ = 0;
+    int readsThisDwell_ = 0;
     std::uint8_t method_ = 0;
 };
 

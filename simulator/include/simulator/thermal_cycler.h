@@ -20,6 +20,10 @@ public:
 
     // Moves simulated time on every head.
     void Advance(double ms);
+    // Each dwell of every head ends no sooner than the client asked `reads` times
+    // during it for the head's status or its time to complete (0: when its time is
+    // up): a client that stops asking holds the run where it is.
+    void SetReadsPerDwell(int reads);
 
     // A run started on the instrument itself, as one left running by a program that
     // ended during its run: stores the protocol in the slot and starts it.
