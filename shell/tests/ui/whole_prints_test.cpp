@@ -13,11 +13,10 @@
 #include "printing_program.h"
 #include "program_home.h"
 #include "quantification_run.h"
-#include "select_wells_click.h"
+#include "report_kinds.h"
 #include "spread_view.h"
 
 #include "ReportDialogView.h"
-#include "endpoint/frmEndPointAnalysis.h"
 #include "qt_text.h"
 #include "reports/rich_doc.h"
 
@@ -501,130 +500,95 @@ std::set<int> PagesWithPictures(const QString& pdf) {
 
 // Reports printed upright and across (the viewer's Printer Setup turned to landscape):
 // no page holds headings alone, and the standard curve's statistics stay on one page.
-TEST_F(WholePrintsTest, ReportsPrintNoPageOfHeadingsAloneAndKeepTheirStatisticsWhole) {
-    // Standards of two quantities on two curves; positive controls on a rising and on
-    // a flat well, so that some lie outside their limits.
-    shell::testing::WriteQuantificationRun(
-        platform::paths::Join(platform::paths::UserFolder(), "controls.odm"),
-        {.runTimeStamp = 1'700'000'000,
-         .wells = 96,
-         .filterWheelSetup = "FAM/SYBR",
-         .samples = {{0x100000, 10'000'000.0, "Liver biopsy patient"},
-                     {0x100000, 100'000.0, ""},
-                     {0x10000000, 0.0, "ABCDEFGHIJKLMNOPQRST"},
-                     {0x1000, 0.0, ""},
-                     {0x100000, 10'000'000.0, ""},
-                     {0x100000, 100'000.0, "Liver biopsy patient"},
-                     {0x2000, 0.0, "Positive control 20c"},
-                     {0x2000, 0.0, "Positive control flat"}}});
-    shell::testing::OpenThroughTheLibrary(*program, "controls.odm");
-    ASSERT_EQ(Shown(), "");
-    app::Program& app = program->App();
-    struct Report {
-        const char* what;
-        int tab;
-        std::function<QWidget*()> button;
-        bool across;
-        // Lines that go on one page together.
-        std::vector<QString> together;
-    } reports[] = {
-        {"End Point Analysis",
-         dataanalysis::kTabEndPoint,
-         [&] { return shell::testing::PictureOf(*program, app.EndPointWindow().m_picEPAReports); },
-         false,
-         {}},
-        {"End Point Analysis",
-         dataanalysis::kTabEndPoint,
-         [&] { return shell::testing::PictureOf(*program, app.EndPointWindow().m_picEPAReports); },
-         true,
-         {}},
-        {"PCR Standard Curve",
-         dataanalysis::kTabStandardCurve,
-         [&] { return shell::testing::PictureOf(*program, app.DataWindow().m_picStandardCurveReports); },
-         false,
-         {"Standard curve", "Slope:", "Correlation:", "Std. deviation:"}},
-        {"PCR Standard Curve",
-         dataanalysis::kTabStandardCurve,
-         [&] { return shell::testing::PictureOf(*program, app.DataWindow().m_picStandardCurveReports); },
-         true,
-         {"Standard curve", "Slope:", "Correlation:", "Std. deviation:"}},
+class ReportPagesTest : public shell::testing::ReportKindsTest {};
+
+TEST_F(ReportPagesTest, NoPageHoldsHeadingsAloneAndTheStatisticsStayWhole) {
+    // The report plate with its blank on a flat well made a positive control, so that
+    // some controls lie outside their limits.
+    std::vector<shell::testing::RunSample> plate = shell::testing::kReportPlate;
+    plate.back() = {0x2000, 0.0, "Positive control flat"};
+    OpenReportPlate(96, plate);
+    if (HasFatalFailure()) return;
+    // Lines of each kind that go on one page together.
+    const std::map<std::string, QStringList> together = {
+        {"PCR Standard Curve", {"Standard curve", "Slope:", "Correlation:", "Std. deviation:"}},
+        {"End Point Analysis", {}},
     };
-    bool analysed = false;
-    for (const Report& r : reports) {
-        SCOPED_TRACE(std::string(r.what) + (r.across ? ", across" : ", upright"));
-        // The standard curve needs the baselines that the quantification tab subtracts
-        // when it is chosen.
-        if (r.tab == dataanalysis::kTabStandardCurve) ShowDataTab(dataanalysis::kTabQuantification);
-        ShowDataTab(r.tab);
-        if (HasFatalFailure()) return;
-        if (r.tab == dataanalysis::kTabEndPoint && !analysed) {
-            analysed = true;
-            QWidget* analyze = shell::testing::PictureOf(*program, app.EndPointWindow().m_picEPAAnalyze);
-            ASSERT_NE(analyze, nullptr);
-            QTest::mouseClick(analyze, Qt::LeftButton);
-            // The controls on flat wells are outside their limits.
-            ASSERT_EQ(ui.ui.boxes.size(), 1U) << Shown();
-            EXPECT_NE(ui.ui.boxes.front().text.find("outside tolerance"), std::string::npos) << Shown();
+    bool outsideSaid = false;
+    for (const Kind& kind : Kinds()) {
+        const auto lines = together.find(kind.what);
+        if (lines == together.end()) continue;
+        for (const bool across : {false, true}) {
+            SCOPED_TRACE(std::string(kind.what) + (across ? ", across" : ", upright"));
+            // The standard curve needs the baselines that the quantification tab
+            // subtracts when it is chosen.
+            if (kind.tab == dataanalysis::kTabStandardCurve) ShowDataTab(dataanalysis::kTabQuantification);
+            QWidget* button = nullptr;
+            ReachReportButton(kind, button);
+            if (HasFatalFailure()) return;
+            if (kind.tab == dataanalysis::kTabEndPoint && !ui.ui.boxes.empty()) {
+                EXPECT_NE(ui.ui.boxes.front().text.find("outside tolerance"), std::string::npos) << Shown();
+                outsideSaid = true;
+                ui.ui.boxes.clear();
+            }
+            auto answer = std::make_shared<PrintDialogAnswer>();
+            reports::RichDoc merged;
+            bool turned = !across;
+            PrintFromNextReportViewer(answer, [&](QWidget* viewer) {
+                auto* report = viewer->findChild<reports::ui::ReportDialogView*>();
+                ASSERT_NE(report, nullptr);
+                merged = report->model().rtbReport.Document();
+                if (!across) return;
+                // Printer Setup, its page turned to landscape.
+                shell::testing::WhenModal(
+                    [](QWidget* w) { return qobject_cast<QPageSetupDialog*>(w) != nullptr; },
+                    [&turned](QWidget* dialog) {
+                        for (auto* option : dialog->findChildren<QRadioButton*>())
+                            if (option->text().remove('&') == "Landscape") {
+                                option->click();
+                                turned = true;
+                            }
+                        qobject_cast<QDialog*>(dialog)->accept();
+                    });
+                for (QPushButton* b : viewer->findChildren<QPushButton*>())
+                    if (b->text() == "Printer Setup") QTest::mouseClick(b, Qt::LeftButton);
+            });
+            QTest::mouseClick(button, Qt::LeftButton);
+            ASSERT_TRUE(answer->shown) << Shown();
+            ASSERT_TRUE(turned) << "no landscape in the page setup";
+            EXPECT_EQ(Shown(), "");
             ui.ui.boxes.clear();
-        }
-        QWidget* button = r.button();
-        ASSERT_NE(button, nullptr);
-        auto answer = std::make_shared<PrintDialogAnswer>();
-        reports::RichDoc merged;
-        bool turned = !r.across;
-        PrintFromNextReportViewer(answer, [&](QWidget* viewer) {
-            auto* report = viewer->findChild<reports::ui::ReportDialogView*>();
-            ASSERT_NE(report, nullptr);
-            merged = report->model().rtbReport.Document();
-            if (!r.across) return;
-            // Printer Setup, its page turned to landscape.
-            shell::testing::WhenModal(
-                [](QWidget* w) { return qobject_cast<QPageSetupDialog*>(w) != nullptr; },
-                [&turned](QWidget* dialog) {
-                    for (auto* option : dialog->findChildren<QRadioButton*>())
-                        if (option->text().remove('&') == "Landscape") {
-                            option->click();
-                            turned = true;
-                        }
-                    qobject_cast<QDialog*>(dialog)->accept();
-                });
-            for (QPushButton* b : viewer->findChildren<QPushButton*>())
-                if (b->text() == "Printer Setup") QTest::mouseClick(b, Qt::LeftButton);
-        });
-        QTest::mouseClick(button, Qt::LeftButton);
-        ASSERT_TRUE(answer->shown) << Shown();
-        ASSERT_TRUE(turned) << "no landscape in the page setup";
-        EXPECT_EQ(Shown(), "");
-        ui.ui.boxes.clear();
-        ui.ui.barLines.clear();
-        shell::testing::ExpectPdfHolds(answer->offered, {r.what});
-        const std::vector<PdfWord> words = PdfWords(answer->offered);
-        ASSERT_FALSE(words.empty());
-        EXPECT_EQ(words.front().pageSize.width() > words.front().pageSize.height(), r.across);
-        const std::set<QString> headings = HeadingWords(merged);
-        const std::set<int> pictured = PagesWithPictures(answer->offered);
-        int pages = 0;
-        for (const PdfWord& w : words) pages = std::max(pages, w.page);
-        for (int page = 1; page <= pages; ++page) {
-            QStringList shown;
-            bool more = pictured.count(page) > 0;
-            for (const PdfWord& w : words)
-                if (w.page == page) {
-                    shown << w.text;
-                    more = more || headings.count(w.text) == 0;
-                }
-            EXPECT_TRUE(more) << "page " << page
-                              << " holds headings alone: " << shown.join(' ').toStdString();
-        }
-        for (const QString& text : r.together) {
-            const auto found = shell::testing::FindWhole(words, text);
-            const auto first = shell::testing::FindWhole(words, r.together.front());
-            ASSERT_TRUE(found && first) << text.toStdString();
-            EXPECT_EQ(words[found->words.front()].page, words[first->words.front()].page)
-                << "\"" << text.toStdString() << "\" is parted from \"" << r.together.front().toStdString()
-                << "\"";
+            ui.ui.barLines.clear();
+            shell::testing::ExpectPdfHolds(answer->offered, {kind.what});
+            const std::vector<PdfWord> words = PdfWords(answer->offered);
+            ASSERT_FALSE(words.empty());
+            EXPECT_EQ(words.front().pageSize.width() > words.front().pageSize.height(), across);
+            const std::set<QString> headings = HeadingWords(merged);
+            const std::set<int> pictured = PagesWithPictures(answer->offered);
+            int pages = 0;
+            for (const PdfWord& w : words) pages = std::max(pages, w.page);
+            for (int page = 1; page <= pages; ++page) {
+                QStringList shown;
+                bool more = pictured.count(page) > 0;
+                for (const PdfWord& w : words)
+                    if (w.page == page) {
+                        shown << w.text;
+                        more = more || headings.count(w.text) == 0;
+                    }
+                EXPECT_TRUE(more) << "page " << page
+                                  << " holds headings alone: " << shown.join(' ').toStdString();
+            }
+            for (const QString& text : lines->second) {
+                const auto found = shell::testing::FindWhole(words, text);
+                const auto first = shell::testing::FindWhole(words, lines->second.front());
+                ASSERT_TRUE(found && first) << text.toStdString();
+                EXPECT_EQ(words[found->words.front()].page, words[first->words.front()].page)
+                    << "\"" << text.toStdString() << "\" is parted from \""
+                    << lines->second.front().toStdString() << "\"";
+            }
         }
     }
+    EXPECT_TRUE(outsideSaid) << "no control outside its limits";
 }
 
 }  // namespace whole_prints
