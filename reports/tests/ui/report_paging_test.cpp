@@ -50,6 +50,14 @@ std::string PageText(const QString& pdf, int page, bool across = false) {
     return process.readAllStandardOutput().toStdString();
 }
 
+// A heading as the templates write one: space above, kept with what it heads.
+ParaFormat Heading() {
+    ParaFormat heading;
+    heading.spaceBefore = 120;
+    heading.keepNext = true;
+    return heading;
+}
+
 struct Printed {
     int pages = 0;
     std::vector<std::string> texts;  // per page
@@ -175,9 +183,7 @@ TEST(ReportPaging, AHeadingGoesToTheNextPageWithWhatItHeads) {
     platform::testing::TempFolder dir;
     const CharFormat chars;
     const ParaFormat para;
-    ParaFormat heading;
-    heading.spaceBefore = 120;
-    heading.keepNext = true;
+    const ParaFormat heading = Heading();
     for (int lines = 30; lines <= 52; lines += 2) {
         SCOPED_TRACE(lines);
         RichDoc doc;
@@ -275,9 +281,7 @@ TEST(ReportPaging, ATableRepeatsItsHeadingRowOnEachPageItRunsOnto) {
 TEST(ReportPaging, NoPageHoldsHeadingsAlone) {
     platform::testing::TempFolder dir;
     const CharFormat chars;
-    ParaFormat section;
-    section.spaceBefore = 120;
-    section.keepNext = true;
+    const ParaFormat section = Heading();
     ParaFormat row;
     row.tabs = {{1800, 'l'}};
     ParaFormat headingRow = row;
@@ -328,9 +332,7 @@ TEST(ReportPaging, NoPageHoldsHeadingsAlone) {
 TEST(ReportPaging, AFewLinesUnderAHeadingStayOnOnePage) {
     platform::testing::TempFolder dir;
     const CharFormat chars;
-    ParaFormat heading;
-    heading.spaceBefore = 120;
-    heading.keepNext = true;
+    const ParaFormat heading = Heading();
     ParaFormat fields;
     fields.tabs = {{2340, 'l'}, {5400, 'l'}, {6840, 'l'}};
     struct Case {
