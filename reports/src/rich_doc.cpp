@@ -268,7 +268,15 @@ void RichTextBox::InsertPicture(std::shared_ptr<const common::ReportPicture> pic
         para = doc_.ParaFormatAt(at);
     }
     RichDoc pic;
-    pic.AppendPicture(std::move(picture), chars, para, written);
+    if (picture && !picture->pieces.empty()) {
+        // Each piece a paragraph of its own, so that a page may end between two.
+        for (std::size_t i = 0; i < picture->pieces.size(); ++i) {
+            if (i > 0) pic.Append("\n", chars, para, written);
+            pic.AppendPicture(picture->pieces[i], chars, para, written);
+        }
+    } else {
+        pic.AppendPicture(std::move(picture), chars, para, written);
+    }
     SetSelRich(pic);
 }
 

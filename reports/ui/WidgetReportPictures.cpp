@@ -31,7 +31,7 @@ std::int32_t toTwips(int pixels) {
 
 // The widest a picture of the sheet is drawn at its own size: the line of a page
 // across (10.5 inches), and of a page upright (8 inches) for the pieces of a sheet
-// wider than that, set one under the other.
+// wider than that.
 constexpr int kAcrossPixels = 1008;
 constexpr int kUprightPixels = 768;
 
@@ -73,15 +73,16 @@ public:
     }
 };
 
-// The whole sheet as a picture of its cells and captions, each column no wider than
-// the texts it shows so that the plate reads on a page; a sheet wider than a page across
-// goes in pieces of columns, each with the row captions, one under the other.
-struct SheetPicture {
+// The sheet as pictures of its cells and captions, each column no wider than the
+// texts it shows so that the plate reads on a page at its own type: the whole sheet
+// when it fits a page across, else pieces of columns, each with the row captions,
+// that each fit a page upright.
+struct SheetPiece {
     QImage image;
     QPicture drawing;  // the same, its texts kept as text
 };
 
-SheetPicture pictureOf(platform::SpreadModel& sheet) {
+std::vector<SheetPiece> piecesOf(platform::SpreadModel& sheet) {
     platform::qt::SpreadView view(sheet);
     view.setItemDelegate(new UnpaddedDelegate(&view));
     view.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -107,40 +108,41 @@ SheetPicture pictureOf(platform::SpreadModel& sheet) {
         view.setColumnWidth(c, std::min(width, view.columnWidth(c)));
     }
     showColumns(view, all);
-    std::vector<std::vector<int>> pieces{all};
+    std::vector<std::vector<int>> columns{all};
     if (view.width() > kAcrossPixels) {
         // Row captions and frame on every piece.
         const int room = kUprightPixels - (view.verticalHeader()->width() + 2 * view.frameWidth());
-        pieces.clear();
+        columns.clear();
         int width = 0;
         for (int c : all) {
-            if (pieces.empty() || (width + view.columnWidth(c) > room && !pieces.back().empty())) {
-                pieces.emplace_back();
+            if (columns.empty() || (width + view.columnWidth(c) > room && !columns.back().empty())) {
+                columns.emplace_back();
                 width = 0;
             }
-            pieces.back().push_back(c);
+            columns.back().push_back(c);
             width += view.columnWidth(c);
         }
     }
-    std::vector<QSize> sizes;
-    QSize whole(0, 0);
-    for (const std::vector<int>& piece : pieces) {
+    std::vector<SheetPiece> pieces;
+    for (const std::vector<int>& piece : columns) {
         showColumns(view, piece);
-        sizes.push_back(view.size());
-        whole = QSize(std::max(whole.width(), view.width()), whole.height() + view.height());
+        SheetPiece& out =
+            pieces.emplace_back(SheetPiece{QImage(view.size(), QImage::Format_RGB32), QPicture()});
+        out.image.fill(Qt::white);
+        QPainter image(&out.image);
+        QPainter drawing(&out.drawing);
+        view.render(&image);
+        view.render(&drawing);
     }
-    SheetPicture out{QImage(whole, QImage::Format_RGB32), QPicture()};
-    out.image.fill(Qt::white);
-    QPainter image(&out.image);
-    QPainter drawing(&out.drawing);
-    int y = 0;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        showColumns(view, pieces[i]);
-        view.render(&image, QPoint(0, y));
-        view.render(&drawing, QPoint(0, y));
-        y += sizes[i].height();
-    }
-    return out;
+    return pieces;
+}
+
+std::shared_ptr<common::ReportPicture> pictureOf(const SheetPiece& piece) {
+    auto picture = ReportPictureOf(QPixmap::fromImage(piece.image));
+    if (!picture) return nullptr;
+    auto drawn = std::make_shared<common::ReportPicture>(*picture);
+    drawn->drawing.assign(piece.drawing.data(), piece.drawing.size());
+    return drawn;
 }
 
 }  // namespace
@@ -204,17 +206,38 @@ void WidgetReportPictures::SetContainerWidth(ReportChart chart, std::int32_t twi
 
 std::shared_ptr<const common::ReportPicture> WidgetReportPictures::ViewDataGridPicture() {
     if (!sheet_) return nullptr;
-    const SheetPicture drawn = pictureOf(*sheet_);
-    auto picture = ReportPictureOf(QPixmap::fromImage(drawn.image));
+    const std::vector<SheetPiece> pieces = piecesOf(*sheet_);
+    if (pieces.size() == 1) return pictureOf(pieces.front());
+    // The whole, one piece under the other, for what takes the picture whole; a
+    // report places its pieces.
+    QSize size(0, 0);
+    for (const SheetPiece& piece : pieces)
+        size = QSize(std::max(size.width(), piece.image.width()), size.height() + piece.image.height());
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    int y = 0;
+    for (const SheetPiece& piece : pieces) {
+        painter.drawImage(0, y, piece.image);
+        y += piece.image.height();
+    }
+    painter.end();
+    auto picture = ReportPictureOf(QPixmap::fromImage(image));
     if (!picture) return nullptr;
     auto whole = std::make_shared<common::ReportPicture>(*picture);
-    whole->drawing.assign(drawn.drawing.data(), drawn.drawing.size());
+    for (const SheetPiece& piece : pieces) {
+        auto drawn = pictureOf(piece);
+        if (!drawn) return nullptr;
+        whole->pieces.push_back(std::move(drawn));
+    }
     return whole;
 }
 
 std::int32_t WidgetReportPictures::ViewDataGridWidth() {
     if (!sheet_) return 0;
-    return toTwips(pictureOf(*sheet_).image.width());
+    int width = 0;
+    for (const SheetPiece& piece : piecesOf(*sheet_)) width = std::max(width, piece.image.width());
+    return toTwips(width);
 }
 
 }  // namespace reports::ui

@@ -29,6 +29,9 @@ constexpr double kPictureHeadroom = 8.0;
 constexpr double kPageEpsilon = 1e-6;
 // A paragraph kept on one page with the next, as the shown document marks it.
 constexpr int kKeepNextProperty = QTextFormat::UserProperty + 1;
+// The most lines a block of running text may have and still go whole onto the next
+// page rather than be parted (a few field lines under a heading).
+constexpr int kFewLines = 8;
 
 QTextBlockFormat blockFormat(const ParaFormat& pf) {
     QTextBlockFormat f;
@@ -425,6 +428,29 @@ double rowTop(const QTextDocument& shown, QTextTable* table, int row) {
     return top;
 }
 
+bool keptWithNext(const QTextBlock& block) {
+    return block.blockFormat().boolProperty(kKeepNextProperty);
+}
+
+// Whether [from, to) of the shown document shows nothing: blanks, paragraph ends and
+// the marks where tables begin and end.
+bool showsNothing(const QTextDocument& shown, int from, int to) {
+    for (int p = from; p < to; ++p) {
+        const QChar c = shown.characterAt(p);
+        // U+FDD0 and U+FDD1: where the document marks a table's start and end.
+        if (!c.isSpace() && c != QChar(0xFDD0) && c != QChar(0xFDD1)) return false;
+    }
+    return true;
+}
+
+// A paragraph of running text: outside tables, no heading, no picture, and something
+// to read.
+bool runningText(QTextDocument& shown, const QTextBlock& block) {
+    if (!block.isValid() || keptWithNext(block) || tableAt(shown, block.position())) return false;
+    const QString text = block.text();
+    return !text.contains(QChar::ObjectReplacementCharacter) && !text.trimmed().isEmpty();
+}
+
 }  // namespace
 
 ShownDocument ToShownDocument(const RichDoc& doc, QSizeF pictureLimit, double lineWidth) {
@@ -564,11 +590,36 @@ std::int32_t PagedDevicePrinter::FormatRange(const RichDoc& doc, std::int32_t fr
             }
         }
     }
+    // Rows that show nothing at a table's end open no page (the page would hold the
+    // repeated heading alone): the page goes on after the table.
+    if (next < end) {
+        QTextTable* broken = tableAt(shown, next);
+        if (broken && showsNothing(shown, next, broken->lastPosition())) next = broken->lastPosition() + 1;
+    }
+    // Nothing left to show: no page is started for it.
+    if (next < end && showsNothing(shown, next, end)) next = end;
+    // A block of a few lines of running text goes whole onto the next page rather than
+    // be parted, unless it opens this page or only headings would stay above it.
+    if (next < end && runningText(shown, shown.findBlock(next))) {
+        QTextBlock first = shown.findBlock(next);
+        while (runningText(shown, first.previous())) first = first.previous();
+        int lines = 0;
+        for (QTextBlock b = first; lines <= kFewLines && runningText(shown, b); b = b.next())
+            lines += b.layout()->lineCount();
+        bool keepsMore = false;
+        for (QTextBlock b = shown.findBlock(start);
+             b.isValid() && b.position() < first.position() && !keepsMore; b = b.next())
+            keepsMore = !keptWithNext(b) || tableAt(shown, b.position());
+        if (first.position() > start && first.position() < next && lines <= kFewLines && keepsMore) {
+            next = first.position();
+            bottom = blockTop(shown, first);
+        }
+    }
     // A page that would end with a heading (a paragraph kept with the next one) ends
     // before it instead, unless kept paragraphs fill the page from its top: then
     // nothing else would fit and the page breaks where it must.
     if (next < end) {
-        const auto kept = [](const QTextBlock& b) { return b.blockFormat().boolProperty(kKeepNextProperty); };
+        const auto kept = keptWithNext;
         QTextBlock opening = shown.findBlock(next);
         if (opening.isValid() && opening.position() == next) {
             QTextBlock before = opening.previous();

@@ -25,6 +25,10 @@ struct ReportPicture {
     std::int32_t widthTwips = 0;   // 0: from the pixels
     std::int32_t heightTwips = 0;  // 0: from the pixels
     std::string drawing;           // the toolkit's recorded drawing of the same pixels; may be empty
+    // A picture too large to read on one page, as the parts it reads in: each a picture
+    // of its own, placed one under the other where the whole would go, so that pages
+    // break between them. Empty: the picture goes whole.
+    std::vector<std::shared_ptr<const ReportPicture>> pieces;
 };
 
 // The kinds of value a report field can hold, numbered as the variant types they

@@ -138,7 +138,8 @@ public:
     RichDoc SelRich() const;
     // Replaces the selection (or inserts at the caret); the caret goes after it.
     void SetSelRich(const RichDoc& fragment);
-    // Puts a picture in place of the selection; the caret goes after it.
+    // Puts a picture in place of the selection; the caret goes after it. A picture
+    // in pieces goes in as its pieces, a paragraph each.
     void InsertPicture(std::shared_ptr<const common::ReportPicture> picture, bool written = false);
 
     // Case-insensitive search forward from start; selects and answers the hit, or -1.

@@ -41,12 +41,21 @@ std::shared_ptr<const common::ReportPicture> Png(int width, int height) {
 
 // The text the PDF shows on one page (1-based) of Letter paper: only what lies on
 // the sheet, as a PDF reader shows it (text drawn beyond the sheet is not seen).
-std::string PageText(const QString& pdf, int page) {
+std::string PageText(const QString& pdf, int page, bool across = false) {
     QProcess process;
-    process.start("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), "-r", "72", "-x",
-                                "0", "-y", "0", "-W", "612", "-H", "792", pdf, "-"});
+    process.start("pdftotext",
+                  {"-f", QString::number(page), "-l", QString::number(page), "-r", "72", "-x", "0", "-y", "0",
+                   "-W", across ? "792" : "612", "-H", across ? "612" : "792", pdf, "-"});
     if (!process.waitForFinished(30000) || process.exitCode() != 0) return "<pdftotext failed>";
     return process.readAllStandardOutput().toStdString();
+}
+
+// A heading as the templates write one: space above, kept with what it heads.
+ParaFormat Heading() {
+    ParaFormat heading;
+    heading.spaceBefore = 120;
+    heading.keepNext = true;
+    return heading;
 }
 
 struct Printed {
@@ -54,8 +63,9 @@ struct Printed {
     std::vector<std::string> texts;  // per page
 };
 
-// Letter paper, one-inch side margins and half-inch top and bottom, as the viewer prints.
-Printed PrintToPdf(const RichDoc& doc, const QString& path) {
+// Letter paper, one-inch side margins and half-inch top and bottom, as the viewer
+// prints; upright (1) or across (2).
+Printed PrintToPdf(const RichDoc& doc, const QString& path, std::int32_t orientation = 1) {
     Printed out;
     {
         QPdfWriter writer(path);
@@ -65,10 +75,11 @@ Printed PrintToPdf(const RichDoc& doc, const QString& path) {
         RichTextBox box;
         box.SetDocument(doc);
         CEnhancedRtb rtb(&printer);
-        rtb.Init(&box, true, 1, 1440, 1440, 720, 720);
+        rtb.Init(&box, true, orientation, 1440, 1440, 720, 720);
         out.pages = rtb.PrintDocument();
     }
-    for (int page = 1; page <= out.pages; ++page) out.texts.push_back(PageText(path, page));
+    const bool across = orientation == 2;
+    for (int page = 1; page <= out.pages; ++page) out.texts.push_back(PageText(path, page, across));
     return out;
 }
 
@@ -172,9 +183,7 @@ TEST(ReportPaging, AHeadingGoesToTheNextPageWithWhatItHeads) {
     platform::testing::TempFolder dir;
     const CharFormat chars;
     const ParaFormat para;
-    ParaFormat heading;
-    heading.spaceBefore = 120;
-    heading.keepNext = true;
+    const ParaFormat heading = Heading();
     for (int lines = 30; lines <= 52; lines += 2) {
         SCOPED_TRACE(lines);
         RichDoc doc;
@@ -266,12 +275,130 @@ TEST(ReportPaging, ATableRepeatsItsHeadingRowOnEachPageItRunsOnto) {
     EXPECT_EQ(all.find("Wells"), all.rfind("Wells")) << "the list without a heading row is not given one";
 }
 
+// A table whose last row shows nothing (as a list of controls outside their limits
+// ends), under a heading and over an empty paragraph, wherever the page ends: no page
+// holds headings alone, and every row reaches paper.
+TEST(ReportPaging, NoPageHoldsHeadingsAlone) {
+    platform::testing::TempFolder dir;
+    const CharFormat chars;
+    const ParaFormat section = Heading();
+    ParaFormat row;
+    row.tabs = {{1800, 'l'}};
+    ParaFormat headingRow = row;
+    headingRow.keepNext = true;
+    struct Case {
+        const char* name;
+        int rows;
+        const char* headings[2];
+        const char* closing;
+    } cases[] = {
+        // Controls outside their limits: a heading, the rows and a blank row, an empty count.
+        {"outliers", 3, {"Well\tEnd", "ID\tRFUs"}, ""},
+        {"many outliers", 40, {"Well\tEnd", "ID\tRFUs"}, ""},
+        // None outside: blank headings over a blank row, then the count.
+        {"no outliers", 0, {"\t", "\t"}, "0"},
+    };
+    for (const Case& c : cases) {
+        for (int lines = 30; lines <= 60; ++lines) {
+            SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(lines) + " lines");
+            RichDoc doc;
+            for (int i = 1; i <= lines; ++i) doc.Append("Body line " + std::to_string(i) + "\n", chars, {});
+            doc.Append("Controls outside\n", chars, section);
+            for (const char* heading : c.headings) doc.Append(std::string(heading) + "\n", chars, headingRow);
+            for (int i = 1; i <= c.rows; ++i)
+                doc.Append("R" + std::to_string(100 + i) + "\t500\n", chars, row);
+            doc.Append("\t\n", chars, row);
+            doc.Append(c.closing, chars, {});
+            const Printed printed = PrintToPdf(doc, QString::fromStdString(dir.file("controls.pdf")));
+            std::string all;
+            for (int page = 0; page < printed.pages; ++page) {
+                const std::string& text = printed.texts[page];
+                all += text;
+                const bool rows = text.find("Body line") != std::string::npos ||
+                                  text.find("R1") != std::string::npos ||
+                                  (*c.closing && text.find(c.closing) != std::string::npos);
+                EXPECT_TRUE(rows) << "page " << page + 1 << " holds headings alone:\n" << text;
+            }
+            for (int i = 1; i <= c.rows; ++i)
+                EXPECT_NE(all.find("R" + std::to_string(100 + i)), std::string::npos) << i;
+            EXPECT_NE(all.find("Body line " + std::to_string(lines) + "\n"), std::string::npos);
+            EXPECT_NE(all.find("Controls outside"), std::string::npos);
+        }
+    }
+}
+
+// A few field lines under their heading go onto one page, upright and across; a
+// block longer than a few lines still fills the page it starts on.
+TEST(ReportPaging, AFewLinesUnderAHeadingStayOnOnePage) {
+    platform::testing::TempFolder dir;
+    const CharFormat chars;
+    const ParaFormat heading = Heading();
+    ParaFormat fields;
+    fields.tabs = {{2340, 'l'}, {5400, 'l'}, {6840, 'l'}};
+    struct Case {
+        const char* name;
+        int blockLines;
+        bool together;
+    } cases[] = {{"statistics", 3, true}, {"a long list", 30, false}};
+    // How many body lines fill a page, upright and across.
+    int fullPage[2] = {0, 0};
+    for (std::int32_t orientation : {1, 2}) {
+        RichDoc body;
+        for (int i = 1; i <= 100; ++i) body.Append("Body line " + std::to_string(i) + "\n", chars, {});
+        const Printed printed = PrintToPdf(body, QString::fromStdString(dir.file("body.pdf")), orientation);
+        ASSERT_GE(printed.pages, 2);
+        for (std::size_t at = 0; (at = printed.texts[0].find("Body line", at)) != std::string::npos; ++at)
+            ++fullPage[orientation - 1];
+    }
+    for (const Case& c : cases) {
+        for (std::int32_t orientation : {1, 2}) {
+            for (int lines = 20; lines <= 56; lines += 2) {
+                SCOPED_TRACE(std::string(c.name) + (orientation == 2 ? ", across" : ", upright") +
+                             ", after " + std::to_string(lines) + " lines");
+                RichDoc doc;
+                for (int i = 1; i <= lines; ++i)
+                    doc.Append("Body line " + std::to_string(i) + "\n", chars, {});
+                doc.Append("Standard curve\n", chars, heading);
+                for (int i = 1; i <= c.blockLines; ++i)
+                    doc.Append("Field" + std::to_string(100 + i) + ":\t-3.3\tOther:\t40\n", chars, fields);
+                doc.AppendPicture(Png(600, 300), chars, {});
+                doc.Append("\nThe end", chars, {});
+                const Printed printed =
+                    PrintToPdf(doc, QString::fromStdString(dir.file("block.pdf")), orientation);
+                const auto pageOf = [&](const std::string& text) {
+                    for (int page = 0; page < printed.pages; ++page)
+                        if (printed.texts[page].find(text) != std::string::npos) return page + 1;
+                    return 0;
+                };
+                const int first = pageOf("Field101:");
+                const int last = pageOf("Field" + std::to_string(100 + c.blockLines) + ":");
+                ASSERT_NE(first, 0);
+                ASSERT_NE(last, 0);
+                EXPECT_EQ(pageOf("Standard curve"), first) << "the heading is parted from its block";
+                const int bodyPage = pageOf("Body line " + std::to_string(lines) + "\n");
+                if (c.together) {
+                    EXPECT_EQ(first, last) << "the block is parted";
+                } else if (first != bodyPage) {
+                    // The long block goes on under the body unless the body's page is
+                    // full: no room for the heading and a line under it.
+                    int bodyLines = 0;
+                    for (std::size_t at = 0;
+                         (at = printed.texts[bodyPage - 1].find("Body line", at)) != std::string::npos; ++at)
+                        ++bodyLines;
+                    EXPECT_GE(bodyLines, fullPage[orientation - 1] - 3) << "the long block left room unused";
+                }
+                EXPECT_NE(pageOf("The end"), 0);
+            }
+        }
+    }
+}
+
 // The View/Save Data sheet goes into a report whole: every column and row, as text,
-// a sheet too wide for a page set in pieces of columns one under the other.
+// a sheet too wide for a page in pieces of columns, each a paragraph of its own.
 TEST(ReportPaging, TheSheetPicturePrintsEveryCellAsText) {
     platform::testing::TempFolder dir;
-    platform::SpreadModel sheet(16, 6);
-    for (int c = 1; c <= 16; ++c) {
+    platform::SpreadModel sheet(24, 6);
+    for (int c = 1; c <= 24; ++c) {
         sheet.SetText(c, 0, std::string("Head") + static_cast<char>('A' + c - 1));
         for (int r = 1; r <= 6; ++r)
             sheet.SetText(c, r, "Cell" + std::to_string(c) + "." + std::to_string(r));
@@ -281,17 +408,33 @@ TEST(ReportPaging, TheSheetPicturePrintsEveryCellAsText) {
     pictures.SetViewDataSheet(&sheet);
     const auto picture = pictures.ViewDataGridPicture();
     ASSERT_TRUE(picture);
-    EXPECT_FALSE(picture->drawing.empty());
-    EXPECT_LE(picture->widthPx, 1008) << "no wider than the line of a page across";
     EXPECT_EQ(pictures.ViewDataGridWidth(), picture->widthPx * 15);
 
-    RichDoc doc;
-    doc.Append("Grid\n", CharFormat(), ParaFormat());
-    doc.AppendPicture(picture, CharFormat(), ParaFormat());
+    ASSERT_GE(picture->pieces.size(), 2U) << "a sheet wider than a page goes in pieces";
+    for (const auto& piece : picture->pieces) {
+        EXPECT_LE(piece->widthPx, 768) << "each piece fits the line of a page upright";
+        EXPECT_FALSE(piece->drawing.empty());
+    }
+
+    // Placed as the merge places a value: each piece a paragraph of its own.
+    RichTextBox box;
+    box.SetDocument(RichDoc::FromText("Grid\n"));
+    box.SetSelStart(5);
+    box.InsertPicture(picture);
+    const RichDoc& doc = box.Document();
+    std::size_t placed = 0;
+    for (std::size_t i = 0; i < doc.Size(); ++i)
+        if (const auto& at = doc.PictureAt(i)) {
+            ASSERT_LT(placed, picture->pieces.size());
+            EXPECT_EQ(at, picture->pieces[placed]);
+            EXPECT_TRUE(placed == 0 || doc.Text()[i - 1] == '\n') << "piece " << placed << " shares a line";
+            ++placed;
+        }
+    EXPECT_EQ(placed, picture->pieces.size());
     const Printed printed = PrintToPdf(doc, QString::fromStdString(dir.file("sheet.pdf")));
     std::string all;
     for (const std::string& text : printed.texts) all += text;
-    for (int c = 1; c <= 16; ++c) {
+    for (int c = 1; c <= 24; ++c) {
         EXPECT_NE(all.find(std::string("Head") + static_cast<char>('A' + c - 1)), std::string::npos) << c;
         for (int r = 1; r <= 6; ++r)
             EXPECT_NE(all.find("Cell" + std::to_string(c) + "." + std::to_string(r)), std::string::npos)

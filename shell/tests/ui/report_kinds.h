@@ -50,13 +50,13 @@ protected:
 
     // The plate of `wells` wells with amplification and melt readings, opened for
     // analysis through the Library.
-    void OpenReportPlate(std::int16_t wells) {
+    void OpenReportPlate(std::int16_t wells, const std::vector<RunSample>& samples = kReportPlate) {
         WriteQuantificationRun(platform::paths::Join(platform::paths::UserFolder(), "plate.odm"),
                                {.meltReadings = kMeltReadings,
                                 .runTimeStamp = 1'700'000'000,
                                 .wells = wells,
                                 .filterWheelSetup = "FAM/SYBR",
-                                .samples = kReportPlate});
+                                .samples = samples});
         OpenThroughTheLibrary(*program, "plate.odm");
         ASSERT_EQ(Shown(), "");
     }

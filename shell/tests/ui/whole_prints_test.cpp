@@ -1,7 +1,8 @@
 // Printouts of a full plate as a user reads them, in the assembled program on a
 // machine without a printer: a sheet wider than a page goes over as many pages as it
 // needs at readable type, with its captions on every page; a printed window shows its
-// grids as the window does; the Summarized Results report holds the whole plate.
+// grids as the window does; the Summarized Results report holds the whole plate at its
+// own type; reports print no page of headings alone and keep a few lines together.
 #include "ShellProgram.h"
 #include "analysis_program.h"
 #include "chart_group_view.h"
@@ -12,19 +13,28 @@
 #include "printing_program.h"
 #include "program_home.h"
 #include "quantification_run.h"
+#include "report_kinds.h"
 #include "spread_view.h"
+
+#include "ReportDialogView.h"
+#include "qt_text.h"
+#include "reports/rich_doc.h"
 
 #include "dataanalysis/frmData.h"
 #include "meltcurve/frmDDMeltCurve.h"
 #include "platform/paths.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -359,6 +369,10 @@ TEST_F(WholePrintsTest, SummarizedResultsHoldTheWholePlateAtReadableType) {
     ASSERT_EQ(rows.size(), 24);  // a row of sample types, quantities and identifiers for each of A to H
     const QStringList cells = shell::testing::CellTexts(*sheet);
     ASSERT_FALSE(cells.isEmpty());
+    // The sheet's own type: the grid is printed no smaller (a word's box is a little
+    // taller than its type).
+    const double ownType = QFontInfo(sheet->font()).pointSizeF();
+    ASSERT_GT(ownType, 0);
 
     auto answer = std::make_shared<PrintDialogAnswer>();
     PrintFromNextReportViewer(answer);
@@ -430,6 +444,11 @@ TEST_F(WholePrintsTest, SummarizedResultsHoldTheWholePlateAtReadableType) {
         }
         for (const PdfWord* caption : pieces[p].captions) EXPECT_GE(caption->box.height(), kReadable);
     }
+    // The heading stands on the page of the grid's first piece.
+    const auto heading = shell::testing::FindWhole(words, "Summarized results:");
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(words[heading->words.front()].page, pieces.front().captions.front()->page)
+        << "the grid's heading is parted from the grid";
     // Every cell's text, each as often as the plate holds it, at readable type.
     std::map<QString, int> wanted;
     for (const QString& text : cells) ++wanted[text.simplified()];
@@ -440,10 +459,136 @@ TEST_F(WholePrintsTest, SummarizedResultsHoldTheWholePlateAtReadableType) {
                 ADD_FAILURE() << "\"" << text.toStdString() << "\" is printed " << n << " times of " << count;
                 break;
             }
-            for (std::size_t i : found->words)
+            for (std::size_t i : found->words) {
                 EXPECT_GE(words[i].box.height(), kReadable) << text.toStdString();
+                EXPECT_GE(words[i].box.height(), ownType) << text.toStdString() << " is printed smaller";
+            }
         }
     }
+}
+
+// The words of the headings of a merged report: its paragraphs kept with the next.
+std::set<QString> HeadingWords(const reports::RichDoc& doc) {
+    std::set<QString> words;
+    const std::string& text = doc.Text();
+    for (std::size_t begin = 0; begin < text.size();) {
+        const std::size_t end = std::min(text.find('\n', begin), text.size());
+        if (doc.ParaFormatAt(begin).keepNext)
+            for (const QString& word : platform::qt::FromCp1252(text.substr(begin, end - begin))
+                                           .simplified()
+                                           .split(QChar(' '), Qt::SkipEmptyParts))
+                words.insert(word);
+        begin = end + 1;
+    }
+    return words;
+}
+
+// The pages (1-based) of a PDF that show a picture.
+std::set<int> PagesWithPictures(const QString& pdf) {
+    QProcess process;
+    process.start("pdfimages", {"-list", pdf});
+    std::set<int> pages;
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) return pages;
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n');
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        bool number = false;
+        const int page = lines[i].simplified().section(' ', 0, 0).toInt(&number);
+        if (number) pages.insert(page);
+    }
+    return pages;
+}
+
+// Reports printed upright and across (the viewer's Printer Setup turned to landscape):
+// no page holds headings alone, and the standard curve's statistics stay on one page.
+class ReportPagesTest : public shell::testing::ReportKindsTest {};
+
+TEST_F(ReportPagesTest, NoPageHoldsHeadingsAloneAndTheStatisticsStayWhole) {
+    // The report plate with its blank on a flat well made a positive control, so that
+    // some controls lie outside their limits.
+    std::vector<shell::testing::RunSample> plate = shell::testing::kReportPlate;
+    plate.back() = {0x2000, 0.0, "Positive control flat"};
+    OpenReportPlate(96, plate);
+    if (HasFatalFailure()) return;
+    // Lines of each kind that go on one page together.
+    const std::map<std::string, QStringList> together = {
+        {"PCR Standard Curve", {"Standard curve", "Slope:", "Correlation:", "Std. deviation:"}},
+        {"End Point Analysis", {}},
+    };
+    bool outsideSaid = false;
+    for (const Kind& kind : Kinds()) {
+        const auto lines = together.find(kind.what);
+        if (lines == together.end()) continue;
+        for (const bool across : {false, true}) {
+            SCOPED_TRACE(std::string(kind.what) + (across ? ", across" : ", upright"));
+            // The standard curve needs the baselines that the quantification tab
+            // subtracts when it is chosen.
+            if (kind.tab == dataanalysis::kTabStandardCurve) ShowDataTab(dataanalysis::kTabQuantification);
+            QWidget* button = nullptr;
+            ReachReportButton(kind, button);
+            if (HasFatalFailure()) return;
+            if (kind.tab == dataanalysis::kTabEndPoint && !ui.ui.boxes.empty()) {
+                EXPECT_NE(ui.ui.boxes.front().text.find("outside tolerance"), std::string::npos) << Shown();
+                outsideSaid = true;
+                ui.ui.boxes.clear();
+            }
+            auto answer = std::make_shared<PrintDialogAnswer>();
+            reports::RichDoc merged;
+            bool turned = !across;
+            PrintFromNextReportViewer(answer, [&](QWidget* viewer) {
+                auto* report = viewer->findChild<reports::ui::ReportDialogView*>();
+                ASSERT_NE(report, nullptr);
+                merged = report->model().rtbReport.Document();
+                if (!across) return;
+                // Printer Setup, its page turned to landscape.
+                shell::testing::WhenModal(
+                    [](QWidget* w) { return qobject_cast<QPageSetupDialog*>(w) != nullptr; },
+                    [&turned](QWidget* dialog) {
+                        for (auto* option : dialog->findChildren<QRadioButton*>())
+                            if (option->text().remove('&') == "Landscape") {
+                                option->click();
+                                turned = true;
+                            }
+                        qobject_cast<QDialog*>(dialog)->accept();
+                    });
+                for (QPushButton* b : viewer->findChildren<QPushButton*>())
+                    if (b->text() == "Printer Setup") QTest::mouseClick(b, Qt::LeftButton);
+            });
+            QTest::mouseClick(button, Qt::LeftButton);
+            ASSERT_TRUE(answer->shown) << Shown();
+            ASSERT_TRUE(turned) << "no landscape in the page setup";
+            EXPECT_EQ(Shown(), "");
+            ui.ui.boxes.clear();
+            ui.ui.barLines.clear();
+            shell::testing::ExpectPdfHolds(answer->offered, {kind.what});
+            const std::vector<PdfWord> words = PdfWords(answer->offered);
+            ASSERT_FALSE(words.empty());
+            EXPECT_EQ(words.front().pageSize.width() > words.front().pageSize.height(), across);
+            const std::set<QString> headings = HeadingWords(merged);
+            const std::set<int> pictured = PagesWithPictures(answer->offered);
+            int pages = 0;
+            for (const PdfWord& w : words) pages = std::max(pages, w.page);
+            for (int page = 1; page <= pages; ++page) {
+                QStringList shown;
+                bool more = pictured.count(page) > 0;
+                for (const PdfWord& w : words)
+                    if (w.page == page) {
+                        shown << w.text;
+                        more = more || headings.count(w.text) == 0;
+                    }
+                EXPECT_TRUE(more) << "page " << page
+                                  << " holds headings alone: " << shown.join(' ').toStdString();
+            }
+            for (const QString& text : lines->second) {
+                const auto found = shell::testing::FindWhole(words, text);
+                const auto first = shell::testing::FindWhole(words, lines->second.front());
+                ASSERT_TRUE(found && first) << text.toStdString();
+                EXPECT_EQ(words[found->words.front()].page, words[first->words.front()].page)
+                    << "\"" << text.toStdString() << "\" is parted from \""
+                    << lines->second.front().toStdString() << "\"";
+            }
+        }
+    }
+    EXPECT_TRUE(outsideSaid) << "no control outside its limits";
 }
 
 }  // namespace whole_prints
