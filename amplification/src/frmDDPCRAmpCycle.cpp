@@ -13,6 +13,7 @@
 #include "platform/vbnum.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace amplification {
@@ -33,6 +34,11 @@ template <class T>
 const T& At(const std::vector<T>& list, std::int64_t index) {
     if (index < 0 || index >= static_cast<std::int64_t>(list.size())) throw std::out_of_range("subscript");
     return list[static_cast<std::size_t>(index)];
+}
+
+// What the chart accepts as an axis range: a log axis shows no zero or less.
+bool FormsRange(double begin, double end, bool log) {
+    return std::isfinite(begin) && std::isfinite(end) && begin < end && (!log || begin > 0.0);
 }
 
 }  // namespace
@@ -688,7 +694,11 @@ std::int32_t frmDDPCRAmpCycle::UpdateChartAC(std::int16_t head, std::int16_t ser
 void frmDDPCRAmpCycle::UpdateChartScale() {
     common::TrappedVoid("UpdateChartScale", [&] {
         const analysis::PlotScaleRec& s = m_Zoom->m_PlotScaleRec;
-        oc2dPCRAmpCycle.SetAxisLogarithmic(charts::ChartAxis::Y, s.YAxisLog != 0);
+        // A scale cleaned for a new file or run and not yet drawn from readings, or one
+        // that spans no range, leaves the axes as they are.
+        const bool log = s.YAxisLog != 0;
+        if (!FormsRange(s.XBegin, s.XEnd, false) || !FormsRange(s.YBegin, s.YEnd, log)) return;
+        oc2dPCRAmpCycle.SetAxisLogarithmic(charts::ChartAxis::Y, log);
         oc2dPCRAmpCycle.SetAxisRange(charts::ChartAxis::X, s.XBegin, s.XEnd);
         oc2dPCRAmpCycle.SetAxisRange(charts::ChartAxis::Y, s.YBegin, s.YEnd);
     });

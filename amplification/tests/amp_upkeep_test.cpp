@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace amplification {
 namespace {
@@ -135,6 +136,57 @@ TEST_F(AmpUpkeepTest, ACleanUpThatKeepsTheDataStillDropsWhatIsPending) {
     EXPECT_EQ(f.window.g_dblBaselineThreshold, 0.0);
     EXPECT_EQ(f.window.m_CurveFitScaleRange, charts::ZoomRangeRec{});
     EXPECT_EQ(f.window.m_Zoom->m_PlotScaleRec, analysis::PlotScaleRec{});
+}
+
+// A run's data window shows the chart before a scale is drawn from its readings (the
+// window cleaned at the run's start, its first cycle not yet charted): a scale that
+// spans no range leaves the axes as they were, with no fault box mid-run.
+TEST(AmpChartScale, AScaleThatSpansNoRangeLeavesTheAxesAsTheyWere) {
+    struct Case {
+        const char* road;
+        void (*apply)(frmDDPCRAmpCycle&);
+    };
+    const Case cases[] = {
+        {"cleaned for a run", [](frmDDPCRAmpCycle& w) { w.CleanUp(true); }},
+        {"a single cycle",
+         [](frmDDPCRAmpCycle& w) {
+             w.m_Zoom->m_PlotScaleRec = {0, 1.0, 1.0, -200.0, 5000.0};
+         }},
+        {"a log axis through zero",
+         [](frmDDPCRAmpCycle& w) {
+             w.m_Zoom->m_PlotScaleRec = {1, 0.0, 50.0, -200.0, 5000.0};
+         }},
+        {"no amplitude",
+         [](frmDDPCRAmpCycle& w) {
+             w.m_Zoom->m_PlotScaleRec = {0, 0.0, 50.0, 0.0, std::numeric_limits<double>::quiet_NaN()};
+         }},
+    };
+    for (const Case& c : cases) {
+        WindowFixture window{4};
+        ASSERT_EQ(window.OpenFinished(20), 0) << c.road;
+        const charts::ChartAxisState x = window.window.oc2dPCRAmpCycle.Axis(charts::ChartAxis::X);
+        const charts::ChartAxisState y = window.window.oc2dPCRAmpCycle.Axis(charts::ChartAxis::Y);
+        ASSERT_LT(x.Min, x.Max) << c.road;
+        ASSERT_LT(y.Min, y.Max) << c.road;
+
+        c.apply(window.window);
+        window.window.UpdateChartScale();
+
+        EXPECT_TRUE(window.ui.ui.boxes.empty()) << c.road << ": " << window.ui.ui.boxes.front().text;
+        const charts::ChartAxisState& xNow = window.window.oc2dPCRAmpCycle.Axis(charts::ChartAxis::X);
+        const charts::ChartAxisState& yNow = window.window.oc2dPCRAmpCycle.Axis(charts::ChartAxis::Y);
+        EXPECT_EQ(xNow.Min, x.Min) << c.road;
+        EXPECT_EQ(xNow.Max, x.Max) << c.road;
+        EXPECT_EQ(yNow.Min, y.Min) << c.road;
+        EXPECT_EQ(yNow.Max, y.Max) << c.road;
+        EXPECT_EQ(yNow.Logarithmic, y.Logarithmic) << c.road;
+
+        // The next scale drawn from readings reaches the axes again.
+        window.window.m_Zoom->m_PlotScaleRec = {0, 0.0, 25.0, -100.0, 3000.0};
+        window.window.UpdateChartScale();
+        EXPECT_EQ(window.window.oc2dPCRAmpCycle.Axis(charts::ChartAxis::X).Max, 25.0) << c.road;
+        EXPECT_EQ(window.window.oc2dPCRAmpCycle.Axis(charts::ChartAxis::Y).Min, -100.0) << c.road;
+    }
 }
 
 // ---- the baseline options ----
