@@ -1,6 +1,6 @@
 // For the tests of printing where a printer is installed: a print system with one
 // printer, put in for the test's time. The printer keeps each job as a PDF file in a
-// folder of its own, or refuses every job (its pages cannot be painted).
+// folder of its own.
 #pragma once
 
 #include "print_target.h"
@@ -16,18 +16,14 @@ namespace shell::testing {
 
 class FakePrintSystem final : public platform::qt::PrintSystem {
 public:
-    enum class Printer { Accepts, Refuses };
-
-    explicit FakePrintSystem(Printer printer)
-        : refuses_(printer == Printer::Refuses), previous_(platform::qt::SetPrintSystem(this)) {}
+    FakePrintSystem() : previous_(platform::qt::SetPrintSystem(this)) {}
     ~FakePrintSystem() override { platform::qt::SetPrintSystem(previous_); }
     FakePrintSystem(const FakePrintSystem&) = delete;
     FakePrintSystem& operator=(const FakePrintSystem&) = delete;
 
     bool PrinterInstalled() const override { return true; }
     std::unique_ptr<QPrinter> DefaultPrinter() const override {
-        std::unique_ptr<QPrinter> printer = refuses_ ? std::make_unique<RefusingPrinter>()
-                                                     : std::make_unique<QPrinter>(QPrinter::HighResolution);
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(folder_.filePath(QString("job %1.pdf").arg(++handed_, 3, 10, QChar('0'))));
         return printer;
@@ -41,15 +37,7 @@ public:
     }
 
 private:
-    // A printer whose pages cannot be painted: every job is refused as it starts.
-    class RefusingPrinter final : public QPrinter {
-    public:
-        RefusingPrinter() : QPrinter(QPrinter::HighResolution) {}
-        QPaintEngine* paintEngine() const override { return nullptr; }
-    };
-
     QTemporaryDir folder_;
-    bool refuses_;
     mutable int handed_ = 0;
     platform::qt::PrintSystem* previous_;
 };
