@@ -156,7 +156,8 @@ std::unique_ptr<QPrinter> PrinterForJob(const std::string& jobName, const std::s
 
 PrintDelivery::PrintDelivery(const QPrinter& printer)
     : pages_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
-    if (printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty()) {
+    toFile_ = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
+    if (toFile_) {
         file_ = printer.outputFileName();
     } else {
         printerName_ = printer.printerName();
@@ -180,13 +181,15 @@ PrintDelivery::~PrintDelivery() = default;
 
 PrintOutcome PrintDelivery::Deliver(bool painted) {
     using Kind = PrintOutcome::Kind;
-    const bool toFile = printerName_.isEmpty();
-    if (!painted || !folder_.isValid())
-        return {
-            toFile ? Kind::FileNotWritten : Kind::PrinterRefused, Local(toFile ? file_ : printerName_), {}};
+    // A printer without a name is no printer at all.
+    if (!toFile_ && printerName_.isEmpty()) return {Kind::NoPrinter, {}, {}};
+    if (!painted || !folder_.isValid()) {
+        if (toFile_) return {Kind::FileNotWritten, Local(file_), {}};
+        return {Kind::PrinterRefused, Local(printerName_), {}};
+    }
     // A printout without a page (an empty sheet) has nothing to send.
     if (!QFileInfo::exists(pages_->outputFileName())) return {Kind::Cancelled, {}, {}};
-    return toFile ? this->toFile() : toPrinter();
+    return toFile_ ? toFile() : toPrinter();
 }
 
 PrintOutcome PrintDelivery::toFile() {

@@ -92,7 +92,8 @@ private:
 
     QTemporaryDir folder_;
     std::unique_ptr<QPrinter> pages_;
-    QString printerName_;  // empty: the job goes to the file
+    bool toFile_ = false;
+    QString printerName_;
     QString file_;
     int copies_ = 1;
     bool collate_ = false;
