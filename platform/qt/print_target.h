@@ -70,9 +70,9 @@ std::unique_ptr<QPrinter> PrinterForJob(const std::string& jobName, const std::s
 
 // One printout on its way where `printer` leads: its pages are painted on Pages(), a
 // PDF file of its own, and Deliver() sends them on. A printer's job goes to its queue
-// and is followed a short while: refused, aborted or cancelled there, it failed; still
-// waiting or printing then, the printer took it. A PDF file the user named is written
-// from the pages, so a file that cannot be written is known as such.
+// and is followed a short while: refused, stopped, aborted or cancelled there, it
+// failed; still waiting or printing then, the printer took it. A PDF file the user
+// named is written from the pages, so a file that cannot be written is known as such.
 class PrintDelivery {
 public:
     // `printer` as the print dialog or PrinterForJob left it; read now, not kept.
