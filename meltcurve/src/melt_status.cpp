@@ -195,10 +195,13 @@ void frmDDMeltCurve::mnuDataHPrintData_Click() {
     });
 }
 
+std::string frmDDMeltCurve::PrintoutView() const {
+    return m_MeltCurveDisplay.CurrentPlotType == kPlotDerivative ? "Melt Peak" : "Melt Curve";
+}
+
 std::string frmDDMeltCurve::PrintoutName(charts::PrintJob job) const {
-    const bool peaks = m_MeltCurveDisplay.CurrentPlotType == kPlotDerivative;
     // Each view prints its own chart and points, the window as it shows that view.
-    std::string kind = peaks ? "Melt Peak" : "Melt Curve";
+    std::string kind = PrintoutView();
     kind += job == charts::PrintJob::Form ? " Form" : job == charts::PrintJob::Graph ? " Graph" : " Data";
     return platform::paths::PrintoutName(data_->DataFilePath(), kind);
 }

@@ -120,13 +120,26 @@ void ProposeOutputFile(QPrinter& printer, const std::string& file) {
     printer.setOutputFileName(path);
 }
 
-bool ShowPrintDialog(QPrinter& printer, QWidget* parent, bool pdfOnly) {
+bool ShowPrintDialog(QPrinter& printer, QWidget* parent, bool pdfOnly, const std::string& proposedFile) {
+    // The dialog offers the printer's output file for its file output; left empty, it
+    // would offer a name of its own in the home folder. A printer of the system keeps
+    // its format, so that the dialog still opens on it.
+    const bool proposes = !proposedFile.empty() && (pdfOnly || printer.outputFileName().isEmpty());
+    if (proposes) {
+        const QPrinter::OutputFormat format = printer.outputFormat();
+        ProposeOutputFile(printer, proposedFile);
+        if (format == QPrinter::NativeFormat) printer.setOutputFormat(QPrinter::NativeFormat);
+    }
     QPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     // The file output is offered beside the printers; without one it is all there is.
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (dialog.exec() != QDialog::Accepted) {
+        // A printer that printed on paper before the proposal does so again.
+        if (proposes && !pdfOnly) printer.setOutputFileName(QString());
+        return false;
+    }
     if (pdfOnly || printer.outputFormat() == QPrinter::PdfFormat) {
         const QString file = printer.outputFileName();
         if (file.isEmpty()) return false;
@@ -138,19 +151,21 @@ bool ShowPrintDialog(QPrinter& printer, QWidget* parent, bool pdfOnly) {
 std::unique_ptr<QPrinter> PrinterForJob(const std::string& jobName, const std::string& fileName,
                                         int orientation, QWidget* parent, PrintSetup setup) {
     const auto layout = orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
+    // One proposal on every road, whatever printers exist.
+    const std::string proposed = ProposedPdfFile(fileName.empty() ? jobName : fileName);
     if (PrinterInstalled()) {
         std::unique_ptr<QPrinter> printer = DefaultPrinter();
         if (!printer) return nullptr;
         printer->setDocName(FromCp1252(jobName));
         printer->setPageOrientation(layout);
-        if (setup == PrintSetup::Dialog && !ShowPrintDialog(*printer, parent, false)) return nullptr;
+        if (setup == PrintSetup::Dialog && !ShowPrintDialog(*printer, parent, false, proposed))
+            return nullptr;
         return printer;
     }
-    std::unique_ptr<QPrinter> printer =
-        PdfPrinter(ProposedPdfFile(fileName.empty() ? jobName : fileName), jobName);
+    std::unique_ptr<QPrinter> printer = PdfPrinter(proposed, jobName);
     if (!printer) return nullptr;
     printer->setPageOrientation(layout);
-    if (!ShowPrintDialog(*printer, parent, true)) return nullptr;
+    if (!ShowPrintDialog(*printer, parent, true, proposed)) return nullptr;
     return printer;
 }
 

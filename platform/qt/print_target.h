@@ -52,17 +52,20 @@ std::string ProposedPdfFile(const std::string& fileName);
 void ProposeOutputFile(QPrinter& printer, const std::string& file);
 
 // The print dialog for `printer`, without selection or page range; its file output
-// is offered too (with `pdfOnly` the only one). False when the user cancels or, for
-// a file, names none.
-bool ShowPrintDialog(QPrinter& printer, QWidget* parent, bool pdfOnly);
+// is offered too (with `pdfOnly` the only one), proposed as `proposedFile` (see
+// ProposedPdfFile) unless the printer writes a file of its own. A printer stays the
+// printer unless the user chooses the file output. False when the user cancels or,
+// for a file, names none.
+bool ShowPrintDialog(QPrinter& printer, QWidget* parent, bool pdfOnly, const std::string& proposedFile = {});
 
 // Whether a job asks the user first where a printer is installed.
 enum class PrintSetup { None, Dialog };
 
 // The printer for one job: the default printer when one is installed (after the print
-// dialog with `setup`), else the PDF file the user names, proposed in the user
-// folder's "Report Files" as `fileName` (paths::PrintoutName; empty: the job's name),
-// in `orientation` (1 portrait, 2 landscape). nullptr when the user cancels, or when
+// dialog with `setup`), else the PDF file the user names. Wherever the dialog offers a
+// file, it is proposed in the user folder's "Report Files" as `fileName`
+// (paths::PrintoutName; empty: the job's name). The job is in `orientation` (1
+// portrait, 2 landscape). nullptr when the user cancels, or when
 // nothing can print (the user has been told).
 std::unique_ptr<QPrinter> PrinterForJob(const std::string& jobName, const std::string& fileName,
                                         int orientation, QWidget* parent = nullptr,

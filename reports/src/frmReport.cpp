@@ -137,6 +137,26 @@ std::optional<ReportKindSetup> SetupOfKind(std::int32_t reportType, ReportSource
     }
 }
 
+std::string ReportPrintoutName(std::int32_t reportType, const ReportKindSetup& kind,
+                               const common::ReportDataCollection& data, ReportSources& sources) {
+    const auto text = [&](const char* field) {
+        const common::ReportValue* v =
+            data.Find(field + std::string(common::ReportDataCollection::kDataExtension));
+        return v && v->Type() == common::VarType::String ? v->TextValue() : std::string();
+    };
+    // Printouts of two data files, two kinds of report of one, or one kind in two
+    // analysis modes or views are proposed apart, as the windows' own printouts are.
+    std::vector<std::string> parts;
+    if (reportType == kPCRQuantification || reportType == kMeltCurve) parts.push_back(text("BaselineType"));
+    if (reportType == kSummarizedResults) parts.push_back(text("VDView"));
+    const std::string view = reportType == kMeltCurve ? sources.MeltView() : std::string();
+    parts.push_back(view.empty() ? kind.caption : view);
+    std::string name;
+    for (const std::string& part : parts)
+        if (!part.empty()) name += (name.empty() ? "" : " ") + part;
+    return platform::paths::PrintoutName(text("OPDFileName"), name + " Report");
+}
+
 void ShowReportViewer(std::int32_t reportType, ReportSources& sources, ReportViewerHost& host,
                       ReportPrinter* printer, ReportPrintDialogs* dialogs) {
     sources.SetMousePointer(11);
@@ -175,11 +195,7 @@ void ShowReportViewer(std::int32_t reportType, ReportSources& sources, ReportVie
         if (!viewer.UnloadRequested()) setting();
     };
     setUp([&] { report.SetCaption(kind->caption); });
-    // Printouts of two data files, or two kinds of report of one, are proposed apart.
-    const common::ReportValue* dataFile =
-        data->Find(std::string("OPDFileName") + common::ReportDataCollection::kDataExtension);
-    report.SetPrintName(platform::paths::PrintoutName(dataFile ? dataFile->TextValue() : std::string(),
-                                                      kind->caption + " Report"));
+    report.SetPrintName(ReportPrintoutName(reportType, *kind, *data, sources));
     setUp([&] {
         report.SetTemplatePath(platform::paths::Join(platform::paths::ReportTemplatesFolder(), kind->folder));
     });

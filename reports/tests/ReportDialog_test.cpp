@@ -262,6 +262,12 @@ TEST(ReportDialog, TemplateListHoldsTheFolderTemplatesInOrder) {
     EXPECT_EQ(control.dialog.SelectedTemplate(), "b");
     EXPECT_EQ(control.dialog.rtbReport.Text(), "b");
     EXPECT_EQ(changed.back(), "b");
+    // A template the user chooses is painted as soon as it is merged.
+    std::string painted;
+    control.dialog.Refreshed.Connect([&] { painted = control.dialog.rtbReport.Text(); });
+    control.dialog.cboSelectReport.UserSelect(0);
+    EXPECT_EQ(control.dialog.rtbReport.Text(), "A");
+    EXPECT_EQ(painted, "A");
     // A folder that does not exist: an empty list and no error.
     control.dialog.SetTemplatePath(dir.file("none"));
     EXPECT_EQ(control.dialog.cboSelectReport.ListCount(), 0);
@@ -286,13 +292,19 @@ TEST(ReportDialog, MergesAndSortsTheDataTable) {
     EXPECT_EQ(control.columns.back(), (std::pair<std::string, std::int32_t>{"Original Order", -1}));
     EXPECT_TRUE(d.child("cboSortDataBy").enabled);
 
+    // Each new merge is painted once it is whole: what the control shows is the report.
+    std::string painted;
+    d.Refreshed.Connect([&] { painted = d.rtbReport.Text(); });
     d.cboSortDataBy.UserSelect(2);  // by Ct, ascending
     EXPECT_EQ(d.rtbReport.Text(), "By Ann\nB01\t22.00\nA01\t24.50\nA02\t24.50\nB02\t30.25\n");
+    EXPECT_EQ(painted, d.rtbReport.Text());
     EXPECT_EQ(d.SelectedColumn(), "Ct");
     d.optSortOption_Click(1);  // descending: equal Cts keep the collection's order
     EXPECT_EQ(d.rtbReport.Text(), "By Ann\nB02\t30.25\nA01\t24.50\nA02\t24.50\nB01\t22.00\n");
+    EXPECT_EQ(painted, d.rtbReport.Text());
     d.cboSortDataBy.UserSelect(0);
     EXPECT_EQ(d.rtbReport.Text(), "By Ann\nA01\t24.50\nB01\t22.00\nA02\t24.50\nB02\t30.25\n");
+    EXPECT_EQ(painted, d.rtbReport.Text());
     // The collection itself is never reordered.
     EXPECT_EQ(d.DataCollection()->Item("Data.data").At(0, 3).TextValue(), "B02");
     EXPECT_TRUE(control.raised.empty());

@@ -27,6 +27,7 @@ struct FakeSources : ReportSources {
     bool IsThresholdReady() override { return thresholdReady; }
     bool HasPCRReadings() override { return pcrReadings; }
     std::int16_t SelectedView() override { return view; }
+    std::string MeltView() override { return meltView; }
     std::int32_t DataGridWidth() override { return gridWidth; }
     void ShowDataSheetAgain() override { ++sheetShown; }
     void SetMousePointer(std::int16_t pointer) override { pointers.push_back(pointer); }
@@ -39,6 +40,7 @@ struct FakeSources : ReportSources {
     bool thresholdReady = true;
     bool pcrReadings = true;
     std::int16_t view = 1;
+    std::string meltView = "Melt Curve";
     std::int32_t gridWidth = 0;
     int sheetShown = 0;
     std::vector<std::int16_t> pointers;
@@ -204,6 +206,51 @@ TEST(ReportViewer, AReportOfAKindOpensOnItsBlankTemplate) {
     // Printed to a file, it is proposed by its data file and kind.
     EXPECT_EQ(host.printName, "quant PCR Quantification Report");
     EXPECT_EQ(sources.pointers, (std::vector<std::int16_t>{11, 0}));
+}
+
+// Printed to a file, a report is proposed under the name of its data file, its kind
+// and what sets it apart from the same kind in another analysis mode or view.
+TEST(ReportViewer, EachModeAndViewOfAKindIsProposedUnderANameOfItsOwn) {
+    struct Case {
+        std::int32_t type;
+        const char* mode;      // the analysis mode the report data names
+        const char* viewData;  // the View/Save Data view it names
+        const char* meltView;  // the melt window's view
+        const char* expected;
+    } cases[] = {
+        {kPCRQuantification, "Baseline Subtracted Curve Fit", "", "Melt Curve",
+         "quant Baseline Subtracted Curve Fit PCR Quantification Report"},
+        {kPCRQuantification, "Background Subtracted", "", "Melt Curve",
+         "quant Background Subtracted PCR Quantification Report"},
+        {kMeltCurve, "Background Subtracted", "", "Melt Curve",
+         "quant Background Subtracted Melt Curve Report"},
+        {kMeltCurve, "Background Subtracted", "", "Melt Peak",
+         "quant Background Subtracted Melt Peak Report"},
+        {kMeltCurve, "Baseline Subtracted", "", "Melt Peak", "quant Baseline Subtracted Melt Peak Report"},
+        {kSummarizedResults, "Baseline Subtracted", "threshold crossing cycle", "Melt Curve",
+         "quant threshold crossing cycle Summarized Results Report"},
+        {kSummarizedResults, "Baseline Subtracted", "sample types", "Melt Curve",
+         "quant sample types Summarized Results Report"},
+        {kPCRStandardCurve, "Baseline Subtracted", "", "Melt Peak", "quant PCR Standard Curve Report"},
+        {kEndPointAnalysis, "Raw", "", "Melt Peak", "quant End Point Analysis Report"},
+        // Data that name no mode leave no blank in the name.
+        {kMeltCurve, "", "", "", "quant Melt Curve Report"},
+    };
+    std::set<std::string> names;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        FakeSources sources;
+        sources.meltView = c.meltView;
+        ReportDataCollection data;
+        data.AddData("OPDFileName", ReportValue::Text("C:/Data/quant.odm"));
+        if (*c.mode) data.AddData("BaselineType", ReportValue::Text(c.mode));
+        if (*c.viewData) data.AddData("VDView", ReportValue::Text(c.viewData));
+        const auto kind = modReport::SetupOfKind(c.type, sources);
+        ASSERT_TRUE(kind);
+        const std::string name = modReport::ReportPrintoutName(c.type, *kind, data, sources);
+        EXPECT_EQ(name, c.expected);
+        EXPECT_TRUE(names.insert(name).second) << name << " twice";
+    }
 }
 
 // A builder that fails ends the report: no viewer, the failure goes to the window

@@ -620,6 +620,7 @@ TEST(ReportKindsMerged, EveryBlankTemplateIsFilledByItsKindsBuilders) {
             bool IsThresholdReady() override { return ready; }
             bool HasPCRReadings() override { return pcr; }
             std::int16_t SelectedView() override { return view; }
+            std::string MeltView() override { return "Melt Curve"; }
             std::int32_t DataGridWidth() override { return 0; }
             void ShowDataSheetAgain() override {}
             void SetMousePointer(std::int16_t) override {}

@@ -66,6 +66,7 @@ bool ProgramPrinter::ensurePrinter() {
         if (!printer) return false;
     }
     pdfOnly_ = !installed;
+    systemFile_ = printer->outputFileName();
     printer_ = std::move(printer);
     device_ = std::make_unique<PagedDevicePrinter>(
         printer_.get(), pdfOnly_ ? std::string("PDF") : printer_->printerName().toStdString());
@@ -84,12 +85,12 @@ std::optional<std::int32_t> ProgramPrinter::ShowPrint(const std::string& fileNam
     if (!ensurePrinter()) return std::nullopt;
     // A PDF printer made only now has not yet had the report's page.
     printer_->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    // Each report is proposed under its own name, whatever the last print was named.
-    if (pdfOnly_) {
-        platform::qt::ProposeOutputFile(*printer_, platform::qt::ProposedPdfFile(fileName));
-        printer_->setDocName(platform::qt::FromCp1252(fileName));
-    }
-    if (!platform::qt::ShowPrintDialog(*printer_, parent_, pdfOnly_)) return std::nullopt;
+    // After a print to a file the user chose, the printer is the printer again: each
+    // report is proposed under its own name, whatever the last print was named.
+    if (!pdfOnly_ && printer_->outputFileName() != systemFile_) printer_->setOutputFileName(systemFile_);
+    if (pdfOnly_) printer_->setDocName(platform::qt::FromCp1252(fileName));
+    if (!platform::qt::ShowPrintDialog(*printer_, parent_, pdfOnly_, platform::qt::ProposedPdfFile(fileName)))
+        return std::nullopt;
     return printer_->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
 }
 
@@ -107,19 +108,17 @@ ReportDialogView::ReportDialogView(ReportDialog& model, QWidget* parent) : QWidg
     print_ = new QPushButton(QStringLiteral("Print"), panel_);
     save_ = new QPushButton(QStringLiteral("Save"), panel_);
     report_ = new QTextEdit(this);
+    templates_->setObjectName("cboSelectReport");
+    sortBy_->setObjectName("cboSortDataBy");
+    report_->setObjectName("rtbReport");
     report_->setReadOnly(true);
     report_->setLineWrapMode(QTextEdit::FixedPixelWidth);
 
     platform::qt::BindComboBox(templates_, model_.cboSelectReport);
     platform::qt::BindComboBox(sortBy_, model_.cboSortDataBy);
-    connect(ascending_, &QRadioButton::clicked, this, [this] {
-        model_.optSortOption_Click(0);
-        syncFromModel();
-    });
-    connect(descending_, &QRadioButton::clicked, this, [this] {
-        model_.optSortOption_Click(1);
-        syncFromModel();
-    });
+    // A new sort, order or template repaints the control through the model's Refreshed.
+    connect(ascending_, &QRadioButton::clicked, this, [this] { model_.optSortOption_Click(0); });
+    connect(descending_, &QRadioButton::clicked, this, [this] { model_.optSortOption_Click(1); });
     connect(printSetup_, &QPushButton::clicked, this, [this] { model_.PrinterSetupClick(); });
     connect(print_, &QPushButton::clicked, this, [this] { model_.PrintClick(); });
     connect(save_, &QPushButton::clicked, this, [this] { model_.SaveToFileClick(); });

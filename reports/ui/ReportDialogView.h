@@ -5,6 +5,7 @@
 
 #include "reports/ReportDialog.h"
 
+#include <QString>
 #include <QWidget>
 #include <memory>
 
@@ -65,6 +66,8 @@ private:
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<PagedDevicePrinter> device_;
     bool pdfOnly_ = false;
+    // The file the installed printer writes of its own accord (none for a printer).
+    QString systemFile_;
     NoPrinterInstalled none_;
     InUse inUse_{*this};
 };

@@ -65,6 +65,7 @@ public:
     bool IsThresholdReady() override;
     bool HasPCRReadings() override;
     std::int16_t SelectedView() override;
+    std::string MeltView() override { return w_.melt.PrintoutView(); }
     std::int32_t DataGridWidth() override;
     void ShowDataSheetAgain() override;
     void SetMousePointer(std::int16_t pointer) override;

@@ -389,6 +389,8 @@ public:
     // The file a printout of the job is proposed as where no printer is installed:
     // the data file's name and what is printed (the plot shown, for its graph and data).
     std::string PrintoutName(charts::PrintJob job) const;
+    // The view its printouts are named by: "Melt Peak" or "Melt Curve".
+    std::string PrintoutView() const;
     // "&Define Trace Style" over the pending Select Wells list.
     void mnuAdjustColor_Click();
     bool IsColorDefnFormShown() const;

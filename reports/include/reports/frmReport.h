@@ -77,6 +77,8 @@ public:
     // The View/Save Data tab: its selected view, the width (twips) of the grid it
     // copied for the report, and showing its sheet again afterwards.
     virtual std::int16_t SelectedView() = 0;
+    // The melt window's view as its printouts name it ("Melt Curve" or "Melt Peak").
+    virtual std::string MeltView() = 0;
     virtual std::int32_t DataGridWidth() = 0;
     virtual void ShowDataSheetAgain() = 0;
     virtual void SetMousePointer(std::int16_t pointer) = 0;
@@ -112,6 +114,11 @@ struct ReportKindSetup {
 };
 // Nothing for an undefined kind.
 std::optional<ReportKindSetup> SetupOfKind(std::int32_t reportType, ReportSources& sources);
+
+// The name a printout of the report is proposed as (paths::PrintoutName): its data
+// file and kind, with what sets it apart from the file's other reports of that kind.
+std::string ReportPrintoutName(std::int32_t reportType, const ReportKindSetup& kind,
+                               const common::ReportDataCollection& data, ReportSources& sources);
 
 void ShowReportViewer(std::int32_t reportType, ReportSources& sources, ReportViewerHost& host,
                       ReportPrinter* printer = nullptr, ReportPrintDialogs* dialogs = nullptr);

@@ -42,6 +42,7 @@ struct PlateSources final : ReportSources {
     bool IsThresholdReady() override { return ready_; }
     bool HasPCRReadings() override { return pcr_; }
     std::int16_t SelectedView() override { return windows.view; }
+    std::string MeltView() override { return "Melt Curve"; }
     std::int32_t DataGridWidth() override { return pictures.ViewDataGridWidth(); }
     void ShowDataSheetAgain() override {}
     void SetMousePointer(std::int16_t) override {}

@@ -190,6 +190,7 @@ TEST(ReportViewerQt, TheViewerShowsTheReportOfAKind) {
         bool IsThresholdReady() override { return true; }
         bool HasPCRReadings() override { return true; }
         std::int16_t SelectedView() override { return 1; }
+        std::string MeltView() override { return "Melt Curve"; }
         std::int32_t DataGridWidth() override { return 0; }
         void ShowDataSheetAgain() override {}
         void SetMousePointer(std::int16_t) override {}

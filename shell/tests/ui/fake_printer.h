@@ -1,6 +1,9 @@
 // For the tests of printing where a printer is installed: a print system with one
-// printer, put in for the test's time. The printer keeps each job as a PDF file in a
-// folder of its own.
+// printer, put in for the test's time. The printer keeps each job it is handed for as
+// a PDF file in a folder of its own, or stands for a printer only as far as the print
+// dialog's proposal goes: it is handed as the system hands a printer, writing no file
+// of its own, and is never printed on. A printer that refuses jobs is a real print
+// scheduler's queue (print_scheduler.h).
 #pragma once
 
 #include "print_target.h"
@@ -16,7 +19,10 @@ namespace shell::testing {
 
 class FakePrintSystem final : public platform::qt::PrintSystem {
 public:
-    FakePrintSystem() : previous_(platform::qt::SetPrintSystem(this)) {}
+    enum class Printer { Accepts, ProposalsOnly };
+
+    explicit FakePrintSystem(Printer printer)
+        : kind_(printer), previous_(platform::qt::SetPrintSystem(this)) {}
     ~FakePrintSystem() override { platform::qt::SetPrintSystem(previous_); }
     FakePrintSystem(const FakePrintSystem&) = delete;
     FakePrintSystem& operator=(const FakePrintSystem&) = delete;
@@ -25,7 +31,8 @@ public:
     std::unique_ptr<QPrinter> DefaultPrinter() const override {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(folder_.filePath(QString("job %1.pdf").arg(++handed_, 3, 10, QChar('0'))));
+        if (kind_ == Printer::ProposalsOnly) return printer;
+        printer->setOutputFileName(folder_.filePath(QString("job %1.pdf").arg(++jobs_, 3, 10, QChar('0'))));
         return printer;
     }
     // The jobs printed, as their files.
@@ -38,7 +45,8 @@ public:
 
 private:
     QTemporaryDir folder_;
-    mutable int handed_ = 0;
+    Printer kind_;
+    mutable int jobs_ = 0;
     platform::qt::PrintSystem* previous_;
 };
 

@@ -12,6 +12,7 @@
 #include "printing_program.h"
 #include "program_home.h"
 #include "quantification_run.h"
+#include "select_wells_click.h"
 #include "spread_view.h"
 
 #include "amplification/amp_utils.h"
@@ -83,7 +84,7 @@ inline QStringList LabelTexts(const QWidget& window) {
 }
 
 // What a print command prints from.
-enum class PrintSource { Other, Amplification, Melt };
+enum class PrintSource { Other, Amplification, Melt, ViewData };
 
 // One print command: where the user goes first, the texts its window shows there,
 // and the click that prints. `asksFirst`: it shows the print dialog where a printer
@@ -196,27 +197,45 @@ protected:
         const auto click = [this](const char* window, const char* name) {
             return [this, window, name] { QTest::mouseClick(In<QWidget>(window, name), Qt::LeftButton); };
         };
+        // A report button: the viewer it opens, its Print clicked, then closed.
+        const auto report = [](std::function<QWidget*()> button) {
+            return [button] {
+                QWidget* reports = button();
+                ASSERT_NE(reports, nullptr);
+                WhenModal(
+                    [](QWidget* w) {
+                        return w->findChild<QPushButton*>() != nullptr && !qobject_cast<QPrintDialog*>(w);
+                    },
+                    [](QWidget* viewer) {
+                        for (QPushButton* b : viewer->findChildren<QPushButton*>())
+                            if (b->text() == "Print") QTest::mouseClick(b, Qt::LeftButton);
+                        qobject_cast<QDialog*>(viewer)->reject();
+                    });
+                QTest::mouseClick(reports, Qt::LeftButton);
+            };
+        };
+        const auto reportTexts = [](const char* kind) {
+            return [kind] { return QStringList{kind, "quant.odm"}; };
+        };
+        app::Program& app = program->App();
         using S = PrintSource;
         return {
-            {"report", showDataTab(dataanalysis::kTabQuantification),
-             [] {
-                 return QStringList{"PCR Quantification", "quant.odm"};
-             },
-             [this] {
-                 auto* report = In<QWidget>("frmData", "picReportViewerPCRQC");
-                 ASSERT_NE(report, nullptr);
-                 WhenModal(
-                     [](QWidget* w) {
-                         return w->findChild<QPushButton*>() != nullptr && !qobject_cast<QPrintDialog*>(w);
-                     },
-                     [](QWidget* viewer) {
-                         for (QPushButton* b : viewer->findChildren<QPushButton*>())
-                             if (b->text() == "Print") QTest::mouseClick(b, Qt::LeftButton);
-                         qobject_cast<QDialog*>(viewer)->reject();
-                     });
-                 QTest::mouseClick(report, Qt::LeftButton);
-             },
+            {"PCR Quantification report", showDataTab(dataanalysis::kTabQuantification),
+             reportTexts("PCR Quantification"),
+             report([this] { return In<QWidget>("frmData", "picReportViewerPCRQC"); }), S::Amplification,
+             true},
+            {"PCR Standard Curve report", showDataTab(dataanalysis::kTabStandardCurve),
+             reportTexts("PCR Standard Curve"),
+             report([this, &app] { return PictureOf(*program, app.DataWindow().m_picStandardCurveReports); }),
              S::Other, true},
+            {"Melt Curve report", showDataTab(dataanalysis::kTabMeltCurve), reportTexts("Melt Curve"),
+             report(
+                 [this, &app] { return PictureOf(*program, *app.MeltCurveWindow().m_picMeltCurveReports); }),
+             S::Melt, true},
+            {"Summarized Results report", showDataTab(dataanalysis::kTabViewSaveData),
+             reportTexts("Summarized Results"),
+             report([this, &app] { return PictureOf(*program, app.DataWindow().m_picViewSaveDataReports); }),
+             S::ViewData, true},
             {"standard curve Print Graph", showDataTab(dataanalysis::kTabStandardCurve),
              [this, stdCurve] {
                  return ChartTexts(*stdCurve->chart()) << QString::fromStdString(

@@ -1,8 +1,10 @@
 // Every print command of the assembled program on a machine without a printer, from
 // a program folder as its first start leaves it: each proposes a PDF file of its own
 // in the user folder's "Report Files", named after what it prints, and the file holds
-// the texts its window shows; printed sheets show each text whole in its cell.
+// the texts its window shows; printed sheets show each text whole in its cell. Where
+// a printer is installed, the commands that ask first propose their files the same way.
 #include "print_commands.h"
+#include "fake_printer.h"
 
 #include "flexgrid_view.h"
 #include "list_choice.h"
@@ -93,14 +95,27 @@ TEST_F(PrintCommandsTest, APdfFileThatCannotBeWrittenIsNamedOnEveryRoad) {
     }
 }
 
-TEST_F(PrintCommandsTest, NoTwoPrintCommandsProposeOneNameInAnyModeOrView) {
+// Where a printer is installed, the commands that ask first propose a file for the
+// print dialog's file output as they do without one.
+class PrintProposalsTest : public shell::testing::PrintCommandsTest,
+                           public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PrintProposalsTest, NoTwoPrintCommandsProposeOneNameInAnyModeOrView) {
+    const bool printerInstalled = GetParam();
+    std::unique_ptr<shell::testing::FakePrintSystem> printer;
+    if (printerInstalled)
+        printer = std::make_unique<shell::testing::FakePrintSystem>(
+            shell::testing::FakePrintSystem::Printer::ProposalsOnly);
     OpenQuantificationRun();
     if (HasFatalFailure()) return;
     const std::vector<PrintCommand> commands = EveryCommand();
     ASSERT_FALSE(commands.empty());
+    const QString folder = QString::fromStdString(platform::paths::ReportFilesFolder()) + "/";
     std::map<QString, std::string> proposed;  // file -> the command that proposed it
     std::size_t prints = 0;
     const auto propose = [&](const PrintCommand& c, const std::string& where) {
+        // With a printer installed, the others print at once: they propose nothing.
+        if (printerInstalled && !c.asksFirst) return;
         SCOPED_TRACE(std::string(c.what) + " " + where);
         ++prints;
         c.go();
@@ -109,6 +124,9 @@ TEST_F(PrintCommandsTest, NoTwoPrintCommandsProposeOneNameInAnyModeOrView) {
         shell::testing::CancelPrintDialog(answer);
         c.print();
         ASSERT_TRUE(answer->shown) << "no print dialog\n" << Shown();
+        EXPECT_TRUE(answer->offered.startsWith(folder)) << answer->offered.toStdString();
+        EXPECT_TRUE(answer->offered.endsWith(".pdf")) << answer->offered.toStdString();
+        EXPECT_FALSE(answer->offered.mid(folder.size()).contains(':')) << answer->offered.toStdString();
         const auto [first, added] = proposed.emplace(answer->offered, c.what + (" " + where));
         EXPECT_TRUE(added) << answer->offered.toStdString() << " was proposed by " << first->second << " too";
         EXPECT_EQ(Shown(), "");
@@ -143,9 +161,39 @@ TEST_F(PrintCommandsTest, NoTwoPrintCommandsProposeOneNameInAnyModeOrView) {
         for (const PrintCommand& c : commands)
             if (c.source == PrintSource::Melt) propose(c, "on " + meltTabs->tabText(view).toStdString());
     }
+    // Each view of the View/Save Data tab that the run shows, chosen by its option.
+    int views = 0;
+    for (const char* option :
+         {"optVDTCycle", "optVDConcentration", "optVDStandardQuantities", "optVDEndPoint"}) {
+        ShowDataTab(dataanalysis::kTabViewSaveData);
+        auto* button = In<QWidget>("frmData", option);
+        ASSERT_NE(button, nullptr) << option;
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+        // A view the run cannot show yet is refused with a message (no standard curve,
+        // no end-point analysis); the tab keeps a view already counted.
+        if (!Shown().empty()) {
+            ui.ui.boxes.clear();
+            ui.ui.barLines.clear();
+            continue;
+        }
+        ++views;
+        for (const PrintCommand& c : commands)
+            if (c.source == PrintSource::ViewData) propose(c, std::string("in ") + option);
+    }
+    EXPECT_GE(views, 2);
     EXPECT_EQ(proposed.size(), prints);
-    EXPECT_GE(prints, 8 + 3 * static_cast<std::size_t>(mode->count()) + 3 * 2);
+    // Every road was taken: the graphs and the standard curve's report, the
+    // quantification report in each mode, the melt report in each view, the
+    // Summarized Results in each view, and without a printer the rest too.
+    EXPECT_GE(prints, (printerInstalled ? 3 : 8) +
+                          (printerInstalled ? 1 : 4) * static_cast<std::size_t>(mode->count()) +
+                          (printerInstalled ? 1 : 4) * 2 + static_cast<std::size_t>(views));
 }
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutAPrinter, PrintProposalsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "PrinterInstalled" : "NoPrinter";
+                         });
 
 // Each text of a printed sheet stands whole in the PDF, no other word reaches into
 // it, and it lies on its page.

@@ -24,7 +24,7 @@ using shell::testing::PrintDialogAnswer;
 class PrintOnPrinterTest : public shell::testing::PrintCommandsTest {};
 
 TEST_F(PrintOnPrinterTest, EachCommandPrintsOnThePrinterAndTheGraphsAndReportAskFirst) {
-    FakePrintSystem printer;
+    FakePrintSystem printer(FakePrintSystem::Printer::Accepts);
     OpenQuantificationRun();
     if (HasFatalFailure()) return;
     const std::vector<PrintCommand> commands = EveryCommand();

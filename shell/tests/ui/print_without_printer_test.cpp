@@ -95,8 +95,10 @@ TEST_F(PrintWithoutPrinterTest, ReportPrintWritesTheProposedPdfTheFirstTime) {
     ASSERT_TRUE(viewerShown);
     ASSERT_TRUE(answer->shown);
     EXPECT_TRUE(answer->refusal.isEmpty()) << answer->refusal.toStdString();
+    // Proposed by its data file, the analysis mode in force and its kind.
     const QString proposed = QString::fromStdString(
-        platform::paths::Join(platform::paths::ReportFilesFolder(), "quant PCR Quantification Report.pdf"));
+        platform::paths::Join(platform::paths::ReportFilesFolder(),
+                              "quant PCR Base Line Subtracted PCR Quantification Report.pdf"));
     EXPECT_EQ(answer->offered, proposed);
     ExpectPdfHolds(proposed, {"PCR Quantification", "Temperature control:", "Amplification"});
     ExpectNoMessages();

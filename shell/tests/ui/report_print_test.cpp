@@ -85,7 +85,9 @@ TEST_F(ReportPrintTest, WithoutAPrinterPrintWritesThePdfFileTheUserNames) {
     for (const auto& line : ui.ui.barLines) shown += line.text + "\n";
     ASSERT_TRUE(viewerShown) << shown;
     ASSERT_TRUE(dialogShown) << shown;
-    EXPECT_TRUE(offered.endsWith("/Report Files/quant PCR Quantification Report.pdf"))
+    // Proposed by its data file, the analysis mode in force and its kind.
+    EXPECT_TRUE(
+        offered.endsWith("/Report Files/quant PCR Base Line Subtracted PCR Quantification Report.pdf"))
         << offered.toStdString();
     QFile written(pdf);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << pdf.toStdString();

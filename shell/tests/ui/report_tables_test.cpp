@@ -5,14 +5,8 @@
 #include "ReportDialogView.h"
 #include "print_dialog_answer.h"
 #include "printed_pdf.h"
-#include "printing_program.h"
-#include "quantification_run.h"
-#include "select_wells_click.h"
+#include "report_kinds.h"
 
-#include "dataanalysis/frmData.h"
-#include "endpoint/frmEndPointAnalysis.h"
-#include "meltcurve/frmDDMeltCurve.h"
-#include "platform/paths.h"
 #include "qt_text.h"
 #include "reports/rich_doc.h"
 
@@ -256,69 +250,16 @@ void ExpectTableInColumns(const std::vector<PdfWord>& words, const ReportTable& 
     }
 }
 
-// A plate of 96 wells: standards of wide quantities, unknowns, positive and negative
-// controls and a blank; identifiers of 20 characters (one with no space to break at)
-// and none; wells that never rise, so their Ct and quantity cells stay empty.
-const std::vector<shell::testing::RunSample> kPlate = {
-    {0x100000, 10'000'000.0, "Liver biopsy patient"},
-    {0x100000, 100'000.0, ""},
-    {0x10000000, 0.0, "ABCDEFGHIJKLMNOPQRST"},
-    {0x1000, 0.0, ""},
-    {0x100000, 10'000'000.0, ""},
-    {0x100000, 100'000.0, "Liver biopsy patient"},
-    {0x2000, 0.0, "Positive control 20c"},
-    {0x100, 0.0, "Liver biopsy patient"},
-};
-
-class ReportTablesTest : public shell::testing::PrintingProgramTest {};
+class ReportTablesTest : public shell::testing::ReportKindsTest {};
 
 TEST_F(ReportTablesTest, EveryValueOfEveryReportTableStandsInItsCaptionsColumn) {
-    shell::testing::WriteQuantificationRun(platform::paths::Join(platform::paths::UserFolder(), "plate.odm"),
-                                           {.meltReadings = shell::testing::kMeltReadings,
-                                            .runTimeStamp = 1'700'000'000,
-                                            .wells = 96,
-                                            .filterWheelSetup = "FAM/SYBR",
-                                            .samples = kPlate});
-    shell::testing::OpenThroughTheLibrary(*program, "plate.odm");
-    ASSERT_EQ(Shown(), "");
-    app::Program& app = program->App();
-
-    struct Kind {
-        const char* what;
-        int tab;
-        std::function<QWidget*()> button;
-        // The analysed view of the data sheet, for a report of its analysis.
-        const char* option = nullptr;
-    } kinds[] = {
-        {"PCR Quantification", dataanalysis::kTabQuantification,
-         [&] { return In<QWidget>("frmData", "picReportViewerPCRQC"); }},
-        {"PCR Standard Curve", dataanalysis::kTabStandardCurve,
-         [&] { return shell::testing::PictureOf(*program, app.DataWindow().m_picStandardCurveReports); }},
-        {"Melt Curve", dataanalysis::kTabMeltCurve,
-         [&] { return shell::testing::PictureOf(*program, *app.MeltCurveWindow().m_picMeltCurveReports); }},
-        {"Summarized Results", dataanalysis::kTabViewSaveData,
-         [&] { return shell::testing::PictureOf(*program, app.DataWindow().m_picViewSaveDataReports); },
-         "optVDTCycle"},
-        {"End Point Analysis", dataanalysis::kTabEndPoint,
-         [&] { return shell::testing::PictureOf(*program, app.EndPointWindow().m_picEPAReports); }},
-    };
-    for (const Kind& kind : kinds) {
+    OpenReportPlate(96);
+    if (HasFatalFailure()) return;
+    for (const Kind& kind : Kinds()) {
         SCOPED_TRACE(kind.what);
-        ShowDataTab(kind.tab);
+        QWidget* button = nullptr;
+        ReachReportButton(kind, button);
         if (HasFatalFailure()) return;
-        if (kind.option) {
-            auto* option = In<QWidget>("frmData", kind.option);
-            ASSERT_NE(option, nullptr);
-            QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
-        }
-        if (kind.tab == dataanalysis::kTabEndPoint) {
-            QWidget* analyze = shell::testing::PictureOf(*program, app.EndPointWindow().m_picEPAAnalyze);
-            ASSERT_NE(analyze, nullptr);
-            QTest::mouseClick(analyze, Qt::LeftButton);
-        }
-        QWidget* button = kind.button();
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(button->isVisible());
         auto answer = std::make_shared<PrintDialogAnswer>();
         reports::RichDoc merged;
         shell::testing::PrintFromNextReportViewer(answer, [&merged](QWidget* viewer) {
