@@ -34,14 +34,13 @@ TEST_F(PrintOnPrinterTest, EachCommandPrintsOnThePrinterAndTheGraphsAndReportAsk
         c.go();
         if (HasFatalFailure()) return;
         const QStringList texts = c.shown();
-        const qsizetype before = printer.Printed().size();
         if (c.asksFirst) {
             // Cancelled, the print set-up prints nothing.
             auto cancelled = std::make_shared<PrintDialogAnswer>();
             shell::testing::CancelPrintDialog(cancelled);
             c.print();
             ASSERT_TRUE(cancelled->shown) << "printed without the print dialog\n" << Shown();
-            EXPECT_EQ(printer.Printed().size(), before);
+            EXPECT_TRUE(printer.TakePrinted().isEmpty());
             auto answer = std::make_shared<PrintDialogAnswer>();
             shell::testing::AnswerPrintDialog({}, answer);
             c.print();
@@ -50,8 +49,8 @@ TEST_F(PrintOnPrinterTest, EachCommandPrintsOnThePrinterAndTheGraphsAndReportAsk
         } else {
             PrintAtOnce(c);
         }
-        const QStringList printed = printer.Printed();
-        ASSERT_EQ(printed.size(), before + 1) << Shown();
+        const QStringList printed = printer.TakePrinted();
+        ASSERT_EQ(printed.size(), 1) << Shown();
         shell::testing::ExpectPdfHolds(printed.back(), texts);
         EXPECT_EQ(Shown(), "");
         ui.ui.boxes.clear();
