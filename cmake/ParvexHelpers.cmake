@@ -76,6 +76,11 @@ function(parvex_test name)
   endif()
   # Files the program keeps (the link log among them) stay in the build tree.
   set(home "${PROJECT_BINARY_DIR}/test-home/${name}")
+  if(ARG_QT)
+    # So do Qt's own settings (the file dialog's columns and places), which would
+    # otherwise carry from one test to the next through the user's folder.
+    list(APPEND env "XDG_CONFIG_HOME=${home}/qt-settings")
+  endif()
   # The environment without the program folder, for entries of their own.
   set_property(GLOBAL PROPERTY PARVEX_TEST_ENV_${name} "${env}")
   if(ARG_EACH_TEST)

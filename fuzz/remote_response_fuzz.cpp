@@ -26,6 +26,7 @@ public:
         return static_cast<long>(n);
     }
     long Write(int, const std::uint8_t*, std::size_t count) override { return static_cast<long>(count); }
+    bool HungUp(int) override { return false; }
 
     // The next input byte, to choose the next request; 0 at the end.
     std::uint8_t Take() { return at_ < size_ ? data_[at_++] : 0; }

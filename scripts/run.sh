@@ -11,15 +11,21 @@ cmake --build "$build" -j "$(nproc)"
 
 sim_pid=""
 if [ -x "$build/simulator/tcsim" ] && [ -z "${PARVEX_COM1:-}" ]; then
-  # tcsim prints the pseudo-terminal it serves, then runs until it is stopped.
-  coproc SIM { exec "$build/simulator/tcsim" --time-factor "${PARVEX_TIME_FACTOR:-5}"; }
+  # tcsim prints the pseudo-terminal it serves, then runs until it is stopped. It also
+  # serves at a fixed path, so that a tcsim started again there is found by the
+  # program's Initialize Instrument.
+  link_dir="/tmp/parvex-$(id -u)"
+  mkdir -p "$link_dir"
+  chmod 700 "$link_dir"
+  link="$link_dir/com1"
+  coproc SIM { exec "$build/simulator/tcsim" --time-factor "${PARVEX_TIME_FACTOR:-5}" --link "$link"; }
   sim_pid=$SIM_PID
   if ! read -r device <&"${SIM[0]}" || [ -z "$device" ]; then
     echo "The simulated thermal cycler did not start." >&2
     exit 1
   fi
-  export PARVEX_COM1=$device
-  echo "Simulated thermal cycler on $device"
+  export PARVEX_COM1=$link
+  echo "Simulated thermal cycler on $device, at $link"
   trap 'kill "$sim_pid" 2>/dev/null || true' EXIT
 fi
 

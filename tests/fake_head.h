@@ -38,6 +38,10 @@ struct FakeHead {
     static inline std::int16_t darkWell = -1;
     static inline int readings = 0;
     static inline std::int32_t exposureCode = 0;
+    // Seconds the head still reports left once its protocol was stopped or reset, as
+    // a real head does just after: 0 reports none.
+    static inline float timeLeftAfterStop = 0.0f;
+    static inline bool stopped = false;
 
     static void Reset() {
         head = simulator::HeadRun{};
@@ -53,6 +57,8 @@ struct FakeHead {
         darkWell = -1;
         readings = 0;
         exposureCode = 0;
+        timeLeftAfterStop = 0.0f;
+        stopped = false;
     }
 
     static void Advance(double ms) { head.Advance(ms); }
@@ -102,12 +108,9 @@ struct FakeHead {
         stored[static_cast<std::size_t>(slot)].reset();
         return 0;
     }
+    // As the library answers it: a paused protocol is no active one.
     static std::int32_t QuerySlotActive(std::int32_t* active, std::int32_t, std::int32_t slot) {
-        *active =
-            (head.state() == simulator::HeadRun::Running || head.state() == simulator::HeadRun::Paused) &&
-                    head.slot() == slot
-                ? 1
-                : 0;
+        *active = head.state() == simulator::HeadRun::Running && head.slot() == slot ? 1 : 0;
         return 0;
     }
     static std::int32_t ExecProtocol(std::int32_t handle, std::int32_t command) {
@@ -125,9 +128,11 @@ struct FakeHead {
                 break;
             case 3:
                 ok = head.Start(*stored[static_cast<std::size_t>(at->second)], at->second);
+                if (ok) stopped = false;
                 break;
             case 4:
                 ok = head.Stop();
+                stopped = ok;
                 break;
             default:
                 return 1300;
@@ -136,6 +141,10 @@ struct FakeHead {
     }
     static std::int32_t ResetHead(std::int32_t) {
         calls.push_back("reset");
+        if (head.state() == simulator::HeadRun::Running || head.state() == simulator::HeadRun::Paused) {
+            head.Stop();
+            stopped = true;
+        }
         return 0;
     }
     static std::int32_t HotStart(std::int32_t on, std::int32_t, float) {
@@ -192,6 +201,9 @@ struct FakeHead {
     }
     static std::int32_t Estimate(std::int32_t, float* seconds) {
         *seconds = static_cast<float>(head.RemainingMs() / 1000.0);
+        if (stopped && head.state() != simulator::HeadRun::Running &&
+            head.state() != simulator::HeadRun::Paused)
+            *seconds = timeLeftAfterStop;
         return failReads > 0 ? failStatus : 0;
     }
     static std::int32_t InitRemoteComm(std::int32_t, std::int32_t) { return 1; }

@@ -16,7 +16,6 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/ini.h"
-#include "remote/remote_testing.h"
 #include "simulated_cycler.h"
 #include "simulator/simulator.h"
 #include "simulator/thermal_cycler.h"
@@ -61,10 +60,11 @@ class InstrumentRun : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(sim_.ok());
+        // The simulator of the test before has gone: the port is opened again, on it.
         ::setenv("PARVEX_COM1", sim_.DevicePath().c_str(), 1);
-        RemoteTestSetLogFile(dir_.file("REMOTERR.LOG").c_str());
-        RemoteTestSetReadWait(2);
-        ASSERT_EQ(RemoteTestRescan(), 1);
+        // It never answers late: a short wait for stale bytes before each request.
+        ::setenv("PARVEX_COM_READ_WAIT_MS", "2", 1);
+        ASSERT_EQ(TcrInitRemoteComm(57600, 0), 1);
 
         auto app = std::make_unique<kessrin::KessrinApp>();
         app->InitInstance();
@@ -77,9 +77,7 @@ protected:
 
     void TearDown() override {
         ::setenv("PARVEX_COM1", "/nonexistent/parvex-com1", 1);
-        RemoteTestRescan();
-        RemoteTestSetLogFile(nullptr);
-        RemoteTestSetReadWait(10);
+        ::unsetenv("PARVEX_COM_READ_WAIT_MS");
         auto app = std::make_unique<kessrin::KessrinApp>();
         app->InitInstance();
         kessrin::InstallAppForTesting(std::move(app));

@@ -121,12 +121,14 @@ protected:
         ::waitpid(killed, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << ChildLog();
     }
-    // Started again after the kill, the start-up question answered `answer`.
-    void StartAgain(shell::ui::ShellProgram& program, int answer) {
+    // Started again after the kill, the start-up question (of a protocol `paused` on
+    // the instrument, or running) answered `answer`.
+    void StartAgain(shell::ui::ShellProgram& program, int answer, bool paused = false) {
         platform::SetUi(&ui.ui);
         ui.ui.boxAnswers = {answer};
         ASSERT_TRUE(program.RunStartUp());
-        const std::vector<std::string> asked = BoxesWith("A protocol is running on the instrument.");
+        const std::vector<std::string> asked = BoxesWith(paused ? "A protocol is paused on the instrument."
+                                                                : "A protocol is running on the instrument.");
         ASSERT_EQ(asked.size(), 1u) << Shown();
         EXPECT_NE(asked[0].find("its readings are no longer collected"), std::string::npos) << asked[0];
         EXPECT_NE(asked[0].find("Begin Run and Data Analysis wait for its end"), std::string::npos)

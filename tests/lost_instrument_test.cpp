@@ -69,6 +69,8 @@ enum class Road {
     RunLeftThenTcsimKilled,   // (c)
     InitializeFindsARunLeft,  // (d)
     RunLeftPaused,            // (e)
+    TcsimStartedAgain,        // (f)
+    NeverFoundThenFound,      // (g)
 };
 
 struct RoadCase {
@@ -204,14 +206,20 @@ protected:
         ASSERT_GE(program.App().Analyst().QueryODMasterRecQCDataCount(0), 2) << Shown();
     }
 
-    void InitializeInstrument(shell::ui::ShellProgram& program) {
-        auto* services = program.MainView().menuBar()->findChild<QMenu*>("mnuServices");
-        ASSERT_NE(services, nullptr);
-        emit services->aboutToShow();
-        QAction* initialize = program.MainView().ActionOf("mnuInitializeInstrument");
-        ASSERT_NE(initialize, nullptr);
-        ASSERT_TRUE(initialize->isEnabled()) << Shown();
-        initialize->trigger();
+    // A short run begun from the Library and followed to its end: its readings saved.
+    void RunToItsEnd(shell::ui::ShellProgram& program) {
+        ASSERT_NO_FATAL_FAILURE(WriteRunDocuments(3));
+        const std::size_t boxes = ui.ui.boxes.size();
+        RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo");
+        ASSERT_NO_FATAL_FAILURE(ClickBeginRun(program, UserFile("Found again.odm")));
+        runtime::frmInstrument& central = program.RunTimeCentral();
+        WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 120);
+        ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << "the run did not end\n" << Shown();
+        EXPECT_EQ(central.lblHoldingB1.caption, "COMPLETED");
+        EXPECT_FALSE(program.Run().IsProtocolRunning(0));
+        EXPECT_GE(program.App().Analyst().QueryODMasterRecQCDataCount(0), 3);
+        EXPECT_TRUE(platform::files::Exists(UserFile("Found again.odm")));
+        EXPECT_EQ(ui.ui.boxes.size(), boxes) << Shown();
     }
 
     // The run left watched: Run-Time Central shows it in `state`, the poll follows it.
@@ -222,6 +230,31 @@ protected:
         EXPECT_EQ(CentralText(program, "lblB1RteProtocol"), "(started before this program)");
         EXPECT_TRUE(program.RunTimeCentral().tmrGetHeadStatus.Enabled());
         EXPECT_TRUE(program.Run().IsProtocolRunning(0));
+    }
+    // Run-Time Central shows the run found and nothing of the program's own run cut
+    // off before it: no "TERMINATED", start time, stage, step, set point, plate or trace.
+    void ExpectTheFoundRunAlone(shell::ui::ShellProgram& program) {
+        auto* holding = Widget<QLabel>(program, "frmInstrument", "lblHoldingB1");
+        ASSERT_NE(holding, nullptr);
+        EXPECT_TRUE(holding->isHidden()) << holding->text().toStdString();
+        for (const char* shown : {"txtRTEStartTime", "txtHSCSStageB1", "txtHSCSStepB1", "txtHSCSIterationB1",
+                                  "txtHSPVSetPointB1", "txtSampleTempB1", "lblB1RtePlateSetup"})
+            EXPECT_EQ(CentralText(program, shown), "") << shown;
+        EXPECT_TRUE(program.RunTimeCentral().graph.Head(0).samples.empty());
+    }
+    // The cable now leads to the instrument that still runs the protocol left, and
+    // Initialize Instrument is chosen: the run found is watched, shown alone, and runs
+    // wait (`data` on the Library's list) until its end frees them.
+    void InitializeFindsTheRunLeft(shell::ui::ShellProgram& program, const std::string& data) {
+        ::setenv("PARVEX_COM1", device.c_str(), 1);
+        ASSERT_NO_FATAL_FAILURE(ClickInitializeInstrument(program));
+        EXPECT_EQ(StatusPanel3(program), "Running: Protocol started before this program - Block 1");
+        ExpectWatched(program, "Running");
+        ExpectTheFoundRunAlone(program);
+        Step(program, "run found by Initialize Instrument", kRunsWait, data);
+        ASSERT_NO_FATAL_FAILURE(WaitForTheRunLeftToEnd(program));
+        Step(program, "run found ended", kRunsFree, data);
+        RunProtocolPreparesARun(program);
     }
     // Until the run left has ended on the instrument; nothing clicked.
     void WaitForTheRunLeftToEnd(shell::ui::ShellProgram& program) {
@@ -252,8 +285,8 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
             // Twenty cycles: the run left ends while the test waits.
             ASSERT_NO_FATAL_FAILURE(KillTheProgramDuringItsRun(road == Road::RunLeftEnds ? 20 : 40, logged,
                                                                road == Road::RunLeftPaused));
-            ASSERT_NO_FATAL_FAILURE(StartAgain(program, mb::IdNo));
             const bool paused = road == Road::RunLeftPaused;
+            ASSERT_NO_FATAL_FAILURE(StartAgain(program, mb::IdNo, paused));
             ExpectWatched(program, paused ? "Paused" : "Running");
             Step(program, "run left watched", kRunsWait);
             if (road == Road::RunLeftEnds) {
@@ -268,9 +301,26 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
                 // Polls later, the paused protocol is still on the instrument.
                 WaitFor([] { return false; }, 4);
                 ExpectWatched(program, "Paused");
-                EXPECT_EQ(StatusPanel3(program), "Protocol started before this program Paused - Block 1");
+                EXPECT_EQ(StatusPanel3(program), "Paused: protocol started before this program - Block 1");
                 Step(program, "still paused", kRunsWait);
             }
+            break;
+        }
+        case Road::TcsimStartedAgain: {
+            Start(program, false, true);
+            ASSERT_NO_FATAL_FAILURE(BeginOwnRun(program));
+            StopTcsim(SIGKILL);
+            ASSERT_NO_FATAL_FAILURE(WaitForTheLoss(program));
+            Step(program, "instrument lost", kRunsWaitDataFree, kOwnData);
+            // Started again at the same port, as the README says; found by Initialize
+            // Instrument through the menu, with no box.
+            ASSERT_NO_FATAL_FAILURE(StartTcsim());
+            const std::size_t boxes = ui.ui.boxes.size();
+            ASSERT_NO_FATAL_FAILURE(ClickInitializeInstrument(program));
+            EXPECT_EQ(ui.ui.boxes.size(), boxes) << Shown();
+            EXPECT_EQ(StatusPanel3(program), "Running: EMULATION MODE ONLY");
+            Step(program, "instrument found again", kRunsFree, kOwnData);
+            ASSERT_NO_FATAL_FAILURE(RunToItsEnd(program));
             break;
         }
         case Road::InitializeFindsARunLeft: {
@@ -282,22 +332,34 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
             const std::string otherDevice = other.Start(timeFactor_);
             ASSERT_EQ(otherDevice.rfind("/dev/pts/", 0), 0u);
             ::setenv("PARVEX_COM1", otherDevice.c_str(), 1);
-            ASSERT_EQ(RemoteTestRescan(), 1);
             Start(program, false, true);
             ASSERT_NO_FATAL_FAILURE(BeginOwnRun(program));
             other.Stop(SIGKILL);
             ASSERT_NO_FATAL_FAILURE(WaitForTheLoss(program));
             Step(program, "instrument lost", kRunsWaitDataFree, kOwnData);
-            // The cable now leads to the instrument that still runs the protocol left.
-            ::setenv("PARVEX_COM1", device.c_str(), 1);
-            ASSERT_EQ(RemoteTestRescan(), 1);
-            ASSERT_NO_FATAL_FAILURE(InitializeInstrument(program));
-            EXPECT_EQ(StatusPanel3(program), "Running: Protocol started before this program - Block 1");
-            ExpectWatched(program, "Running");
-            Step(program, "run found by Initialize Instrument", kRunsWait, kOwnData);
-            ASSERT_NO_FATAL_FAILURE(WaitForTheRunLeftToEnd(program));
-            Step(program, "run found ended", kRunsFree, kOwnData);
-            RunProtocolPreparesARun(program);
+            // The own run cut off is shown ended where it was cut.
+            QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument),
+                              Qt::LeftButton);
+            ASSERT_EQ(CentralText(program, "lblHoldingB1"), "TERMINATED");
+            ASSERT_NE(CentralText(program, "txtHSCSStageB1"), "");
+            ASSERT_NE(CentralText(program, "txtRTEStartTime"), "");
+            ASSERT_FALSE(program.RunTimeCentral().graph.Head(0).samples.empty());
+            ASSERT_NO_FATAL_FAILURE(InitializeFindsTheRunLeft(program, kOwnData));
+            break;
+        }
+        case Road::NeverFoundThenFound: {
+            // A protocol left running on tcsim by a program killed during its run.
+            std::vector<std::string> logged;
+            ASSERT_NO_FATAL_FAILURE(KillTheProgramDuringItsRun(40, logged));
+            // The program starts while the cable leads nowhere.
+            ::setenv("PARVEX_COM1", folder.file("no-such-port").c_str(), 1);
+            platform::SetUi(&ui.ui);
+            ASSERT_TRUE(program.RunStartUp());
+            ASSERT_EQ(BoxesWith(" Com Port failure.").size(), 1u) << Shown();
+            ASSERT_TRUE(BoxesWith("A protocol is running on the instrument.").empty()) << Shown();
+            ui.ui.boxes.clear();
+            Step(program, "instrument never found", kRunsWaitDataFree);
+            ASSERT_NO_FATAL_FAILURE(InitializeFindsTheRunLeft(program, std::string(kName) + ".odm"));
             break;
         }
     }
@@ -309,7 +371,9 @@ INSTANTIATE_TEST_SUITE_P(Roads, LostInstrumentRoads,
                                            RoadCase{Road::RunLeftEnds, "RunLeftEnds"},
                                            RoadCase{Road::RunLeftThenTcsimKilled, "RunLeftThenTcsimKilled"},
                                            RoadCase{Road::InitializeFindsARunLeft, "InitializeFindsARunLeft"},
-                                           RoadCase{Road::RunLeftPaused, "RunLeftPaused"}),
+                                           RoadCase{Road::RunLeftPaused, "RunLeftPaused"},
+                                           RoadCase{Road::TcsimStartedAgain, "TcsimStartedAgain"},
+                                           RoadCase{Road::NeverFoundThenFound, "NeverFoundThenFound"}),
                          [](const ::testing::TestParamInfo<RoadCase>& road) {
                              return std::string(road.param.name);
                          });

@@ -7,6 +7,7 @@
 #include "ShellProgram.h"
 #include "analysis_program.h"
 #include "frmLibraryView.h"
+#include "mdifrmMainScreenView.h"
 
 #include "common/library_clock.h"
 #include "kessrin/api.h"
@@ -15,15 +16,17 @@
 #include "platform/ui_service.h"
 #include "program_home.h"
 #include "program_start_up.h"
-#include "remote/remote_testing.h"
 #include "run/run_poller.h"
 #include "run/well_factor_rec.h"
 #include "simulated_cycler.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -54,22 +57,23 @@ protected:
         platform::SetUi(nullptr);
         common::SetLibrarySystemTimeSource(nullptr);
         KessrinTestSetReadingWait(-1);
-        RemoteTestSetReadWait(10);
+        ::unsetenv("PARVEX_COM_READ_WAIT_MS");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ProgramStartUp::TearDown();
     }
 
-    // `cycler` on COM1, found by the serial-link library.
+    // `cycler` on COM1, where the program opens its port.
     void Connect(SimulatedCycler& cycler) {
         ASSERT_TRUE(cycler.sim.ok());
         ConnectTo(cycler.sim.DevicePath());
         if (HasFatalFailure()) return;
         cycler_ = &cycler;
     }
-    // The instrument answering on the terminal `device`, on COM1.
+    // The instrument answering on the terminal `device`, on COM1. An instrument of an
+    // earlier test has gone with its terminal, so the program's start-up opens COM1
+    // again and finds this one.
     void ConnectTo(const std::string& device) {
         ::setenv("PARVEX_COM1", device.c_str(), 1);
-        ASSERT_EQ(RemoteTestRescan(), 1);
         // Programs of earlier tests leave the library's buffers open.
         for (std::int32_t h = 1; h <= 10; ++h) kessrin::Kessrin().TcbCloseBuffer(h);
     }
@@ -79,6 +83,9 @@ protected:
     // shown, for the mouse; `realTime`: the library keeps the program's own clock
     // (an instrument of its own time), else it reads the test's.
     void Start(shell::ui::ShellProgram& program, bool onScreen = false, bool realTime = false) {
+        // The simulator in this process never answers late: the link's wait for stale
+        // bytes before each request need not be its full 10 ms (its budget of reads stays).
+        if (!realTime) ::setenv("PARVEX_COM_READ_WAIT_MS", "2", 1);
         if (onScreen) {
             shell::testing::StartShown(program, ui.ui);
             if (HasFatalFailure()) return;
@@ -87,13 +94,10 @@ protected:
             ASSERT_TRUE(program.RunStartUp());
         }
         // The poll reads the instrument once a second of the program's clock; the
-        // emulated camera's real-time wait after each reading would only slow the test,
-        // and so would the serial link's 10 ms wait for stale bytes before each request
-        // (the simulator in this process leaves none; its budget of reads stays).
+        // emulated camera's real-time wait after each reading would only slow the test.
         if (!realTime) {
             common::SetLibrarySystemTimeClock(clock);
             KessrinTestSetReadingWait(0);
-            RemoteTestSetReadWait(2);
         }
         ASSERT_TRUE(ui.ui.boxes.empty()) << Shown();
     }
@@ -172,6 +176,16 @@ protected:
         ASSERT_NE(button, nullptr) << name;
         ASSERT_TRUE(button->isVisible()) << name << "\n" << Shown();
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Initialize Instrument chosen from the main window's Services menu.
+    static void ClickInitializeInstrument(shell::ui::ShellProgram& program) {
+        auto* services = program.MainView().menuBar()->findChild<QMenu*>("mnuServices");
+        ASSERT_NE(services, nullptr);
+        emit services->aboutToShow();
+        QAction* initialize = program.MainView().ActionOf("mnuInitializeInstrument");
+        ASSERT_NE(initialize, nullptr);
+        ASSERT_TRUE(initialize->isEnabled());
+        initialize->trigger();
     }
     // The run ended from the stop options: End Run, its question answered Yes.
     void EndRun(shell::ui::ShellProgram& program) {

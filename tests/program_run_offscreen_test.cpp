@@ -10,7 +10,9 @@
 #include "platform/paths.h"
 #include "program_on_cycler.h"
 #include "run_documents.h"
+#include "whole_texts.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QMdiSubWindow>
 
@@ -79,6 +81,35 @@ TEST_F(ProgramRunOffscreen, BeginRunFromRunPrepPollsInRunTimeCentralAndEndsWithD
     ASSERT_EQ(opticaldata::modODFBufferMngr::OpenODDocRec(saved), 0);
     EXPECT_GT(saved.DataCount, 0);
     EXPECT_FALSE(program.NavigationBar().DataAnalysisDisabled());
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+}
+
+// Begin Run asks for the data file in the program's own file dialog, whose files,
+// sizes, dates and places read whole; cancelled, the run is not begun.
+TEST_F(ProgramRunOffscreen, BeginRunsFileDialogShowsItsFilesWholeAndItsCancelBeginsNothing) {
+    shell::ui::ShellProgram program(clock);
+    platform::UiService& programUi = platform::Ui();
+    Start(program, true);
+    if (HasFatalFailure()) return;
+    program.MainView().resize(1024, 768);
+    ASSERT_FALSE(runroad::WriteProtocol("Offscreen", runroad::CollectingProtocol(3, 3)).empty());
+    ASSERT_FALSE(runroad::WritePlate("Offscreen", 4).empty());
+    RunFromTheLibrary(program, "Offscreen.psm", "Offscreen.tmo");
+    if (HasFatalFailure()) return;
+    ChooseWellFactors(program, run::wfmode::Persistent);
+    auto* begin = Widget<QWidget>(program, "frmEdit", "picRPBegin");
+    ASSERT_NE(begin, nullptr);
+    ASSERT_TRUE(begin->isVisible());
+
+    platform::SetUi(&programUi);
+    const bool shown = shell::testing::CheckModalWindow(*begin, [](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "Select Optical Data File Name");
+        shell::testing::ExpectWholeFileDialog(dialog, "begin-run-file-dialog");
+    });
+    platform::SetUi(&ui.ui);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(program.Run().IsProtocolRunning(0));
+    EXPECT_TRUE(program.App().Run().RunPrep().IsRunEnabled());
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
 }
 

@@ -1,11 +1,10 @@
-// The program started offscreen in a program folder of its own, the serial-link
-// library searching without pauses and logging there; the user interface records.
+// The program started offscreen in a program folder of its own, where the serial-link
+// library logs once the program opens its port; the user interface records.
 #pragma once
 
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
-#include "remote/remote_testing.h"
 #include "test_folder.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +15,10 @@
 
 class ProgramStartUp : public testing::Test {
 protected:
-    void SetUp() override {
-        ::setenv("PARVEX_HOME", (folder.path() + "/Parvex").c_str(), 1);
-        RemoteTestSetLogFile(folder.file("REMOTERR.LOG").c_str());
-        RemoteTestSetPause([](std::int32_t) {});
-    }
+    void SetUp() override { ::setenv("PARVEX_HOME", (folder.path() + "/Parvex").c_str(), 1); }
     void TearDown() override {
+        // The test's instrument goes with it; a later program finds no port in its place.
         ::setenv("PARVEX_COM1", "/nonexistent/parvex-com1", 1);
-        RemoteTestRescan();
-        RemoteTestSetLogFile(nullptr);
         ::unsetenv("PARVEX_HOME");
     }
 

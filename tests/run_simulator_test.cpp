@@ -9,7 +9,6 @@
 #include "platform/files.h"
 #include "remote/function_table.h"
 #include "remote/records.h"
-#include "remote/remote_testing.h"
 #include "simulated_cycler.h"
 
 #include <gtest/gtest.h>
@@ -33,10 +32,10 @@ protected:
         RunRoadTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(sim_.ok());
+        // The program's start-up opens COM1 on it; it never answers late, so the wait
+        // for stale bytes before each request is short.
         ::setenv("PARVEX_COM1", sim_.DevicePath().c_str(), 1);
-        RemoteTestSetLogFile(home.folder().file("REMOTERR.LOG").c_str());
-        RemoteTestSetReadWait(2);
-        ASSERT_EQ(RemoteTestRescan(), 1);
+        ::setenv("PARVEX_COM_READ_WAIT_MS", "2", 1);
         // Simulated time is real time.
         sim_.SetTicker([this](simulator::Instrument&, std::int64_t ms) {
             cycler_.cycler->Advance(static_cast<double>(ms));
@@ -57,9 +56,7 @@ protected:
     void TearDown() override {
         RunRoadTest::TearDown();
         ::setenv("PARVEX_COM1", "/nonexistent/parvex-com1", 1);
-        RemoteTestRescan();
-        RemoteTestSetLogFile(nullptr);
-        RemoteTestSetReadWait(10);
+        ::unsetenv("PARVEX_COM_READ_WAIT_MS");
     }
 
     // The poll timer's 100 ms ticks in real time, while it runs (or `seconds`).

@@ -7,7 +7,6 @@
 
 #include "common/library_clock.h"
 #include "platform/ui_service.h"
-#include "remote/remote_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +60,8 @@ TEST_F(ProgramStartUp, ARunLeftOnTheInstrumentIsToldAndStoppedOnlyWhenTheUserSay
         ASSERT_TRUE(cycler.sim.With(
             [&](simulator::Instrument&) { return cycler.cycler->StartAtInstrument(0, 2, LongPcr()); }));
         cycler.Advance(60'000);
+        // The instrument of the case before has gone: the program opens COM1 again.
         ::setenv("PARVEX_COM1", cycler.sim.DevicePath().c_str(), 1);
-        ASSERT_EQ(RemoteTestRescan(), 1) << c.name;
 
         ui.ui.boxes.clear();
         ui.ui.boxAnswers = {c.answer};
@@ -108,7 +107,6 @@ TEST_F(ProgramStartUp, AnIdleInstrumentAsksNothing) {
     runroad::SimulatedCycler cycler;
     ASSERT_TRUE(cycler.sim.ok());
     ::setenv("PARVEX_COM1", cycler.sim.DevicePath().c_str(), 1);
-    ASSERT_EQ(RemoteTestRescan(), 1);
     shell::ui::ShellProgram program(clock);
     platform::SetUi(&ui.ui);
     ASSERT_TRUE(program.RunStartUp());

@@ -2,6 +2,7 @@
 #include "ShellProgram.h"
 
 #include "ImagingServicesView.h"
+#include "RemoteInstrumentSearch.h"
 #include "frmButtonsView.h"
 #include "program_start_up.h"
 
@@ -9,7 +10,6 @@
 #include "platform/paths.h"
 #include "platform/ui_service.h"
 #include "protocol/run_load.h"
-#include "remote/remote_testing.h"
 #include "simulator/simulator.h"
 #include "test_folder.h"
 
@@ -21,7 +21,14 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 #include <cstdlib>
 #include <string>
@@ -41,11 +48,8 @@ TEST_F(ProgramStartUp, WithTheSimulatorAttachedReachesTheLibraryAndShowsTheInstr
     simulator::Simulator sim;
     ASSERT_TRUE(sim.ok());
     ::setenv("PARVEX_COM1", sim.DevicePath().c_str(), 1);
-    ASSERT_EQ(RemoteTestRescan(), 1);
-    // The search asked the instrument one thing: its firmware version.
-    ASSERT_EQ(sim.Frames().size(), 1u);
-    EXPECT_EQ(sim.Frames()[0], (std::vector<std::uint8_t>{0x02, 0x00, 0x00}));
-    sim.ClearFrames();
+    // Nothing has asked the instrument anything before the program starts.
+    EXPECT_TRUE(sim.Frames().empty());
     // The instrument starts under local control.
     ASSERT_FALSE(sim.With(
         [](simulator::Instrument& i) { return static_cast<simulator::ThermalCycler&>(i).RemoteControl(); }));
@@ -90,7 +94,6 @@ TEST_F(ProgramStartUp, ImagingServicesIsReachedFromRunTimeCentralAndSetsUpTheCol
     simulator::Simulator sim;
     ASSERT_TRUE(sim.ok());
     ::setenv("PARVEX_COM1", sim.DevicePath().c_str(), 1);
-    ASSERT_EQ(RemoteTestRescan(), 1);
     shell::ui::ShellProgram program(clock);
     platform::SetUi(&ui.ui);
     ASSERT_TRUE(program.RunStartUp());
@@ -148,7 +151,6 @@ TEST_F(ProgramStartUp, ImagingServicesIsReachedFromRunTimeCentralAndSetsUpTheCol
 
 TEST_F(ProgramStartUp, WithNoInstrumentStillStarts) {
     ::setenv("PARVEX_COM1", folder.file("no-such-port").c_str(), 1);
-    RemoteTestRescan();
     shell::ui::ShellProgram program(clock);
     platform::SetUi(&ui.ui);
     ASSERT_TRUE(program.RunStartUp());
@@ -162,6 +164,63 @@ TEST_F(ProgramStartUp, WithNoInstrumentStillStarts) {
     EXPECT_TRUE(program.Module("frmLibrary")->IsVisible());
     EXPECT_TRUE(program.NavigationBar().IsVisible());
     platform::SetUi(nullptr);
+}
+
+// Set in the program started again by the test below: it follows the search of its
+// own load and prints the ports it was shown.
+constexpr const char* kSearchChild = "PARVEX_SEARCH_CHILD";
+
+// The log-on window's text follows the search that the library's load started: COM1
+// first, then the port the search holds open while it asks it, until the search ends.
+TEST(LogOnSearch, FollowsThePortTheLoadsSearchHoldsUntilItEnds) {
+    if (std::getenv(kSearchChild) != nullptr) {
+        shell::RemoteInstrumentSearch search;
+        std::string seen;
+        int last = -2;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (last != -1 && std::chrono::steady_clock::now() < until) {
+            const int port = search.PortBeingSearched();
+            if (port != last) seen += std::to_string(port) + " ";
+            last = port;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::printf("ports: %s\n", seen.c_str());
+        return;
+    }
+    simulator::Simulator sim;
+    ASSERT_TRUE(sim.ok());
+    platform::testing::TempFolder folder;
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::setenv(kSearchChild, "1", 1);
+        ::setenv("PARVEX_HOME", folder.path().c_str(), 1);
+        // Pauses long enough to be seen; the instrument on COM2.
+        ::setenv("PARVEX_SCAN_PAUSE_MS", "500", 1);
+        ::setenv("PARVEX_COM1", folder.file("no-com1").c_str(), 1);
+        ::setenv("PARVEX_COM2", sim.DevicePath().c_str(), 1);
+        ::execl("/proc/self/exe", "search", "--gtest_filter=LogOnSearch.*", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::FILE* lines = ::fdopen(out[0], "r");
+    ASSERT_NE(lines, nullptr);
+    std::string ports;
+    char line[512];
+    while (std::fgets(line, sizeof line, lines) != nullptr)
+        if (std::string(line).rfind("ports: ", 0) == 0) ports = line;
+    std::fclose(lines);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ports, "ports: 0 1 -1 \n");
+    // The search found the instrument there.
+    ASSERT_FALSE(sim.Frames().empty());
+    EXPECT_EQ(sim.Frames()[0], (std::vector<std::uint8_t>{0x02, 0x00, 0x00}));
 }
 
 }  // namespace

@@ -39,8 +39,12 @@ public:
         if (output_ != nullptr) std::fclose(output_);
     }
 
-    // Started; answers the first line it prints (its terminal), empty if none.
-    std::string Start(const char* timeFactor) {
+    // Started (`link`: also serving at that path, as the run script starts it);
+    // answers the first line it prints (its terminal), empty if none.
+    std::string Start(const char* timeFactor, const char* link = nullptr) {
+        Stop(SIGTERM);
+        if (output_ != nullptr) std::fclose(output_);
+        output_ = nullptr;
         int out[2];
         if (::pipe(out) != 0) return {};
         pid_ = ::fork();
@@ -50,7 +54,11 @@ public:
             ::dup2(out[1], 1);
             ::close(out[0]);
             ::close(out[1]);
-            ::execl(TCSIM_PATH, "tcsim", "--time-factor", timeFactor, static_cast<char*>(nullptr));
+            if (link != nullptr)
+                ::execl(TCSIM_PATH, "tcsim", "--time-factor", timeFactor, "--link", link,
+                        static_cast<char*>(nullptr));
+            else
+                ::execl(TCSIM_PATH, "tcsim", "--time-factor", timeFactor, static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out[1]);
@@ -97,8 +105,9 @@ protected:
     void SetUp() override {
         ProgramOnCycler::SetUp();
         if (HasFatalFailure()) return;
-        device = tcsim_.Start(timeFactor_);
-        ASSERT_EQ(device.rfind("/dev/pts/", 0), 0u) << "tcsim printed \"" << device << "\"";
+        device = folder.file("tcsim-com1");
+        StartTcsim();
+        if (HasFatalFailure()) return;
         ConnectTo(device);
     }
     void TearDown() override {
@@ -106,6 +115,11 @@ protected:
         tcsim_.Stop(SIGTERM);
     }
 
+    // tcsim started, or started again after it ended, serving at `device`.
+    void StartTcsim() {
+        const std::string terminal = tcsim_.Start(timeFactor_, device.c_str());
+        ASSERT_EQ(terminal.rfind("/dev/pts/", 0), 0u) << "tcsim printed \"" << terminal << "\"";
+    }
     // tcsim ended by `signal` (SIGKILL: as when it dies).
     void StopTcsim(int signal) { tcsim_.Stop(signal); }
     // tcsim suspended: its terminal stays open and answers nothing, as an instrument
@@ -119,7 +133,7 @@ protected:
         WaitInRealTime(done, seconds);
     }
 
-    std::string device;  // the terminal tcsim serves
+    std::string device;  // the path tcsim serves at: a link to its terminal
     const char* timeFactor_;
 
 private:

@@ -94,6 +94,16 @@ frmDDPCRACSetMeanWindowView::frmDDPCRACSetMeanWindowView(frmDDPCRACSetMeanWindow
     Place(ok_, 2805, 4965, 1245, 570);
     auto* cancel = new QPushButton("Cancel", this);
     Place(cancel, 2805, 5655, 1245, 570);
+    // The scan box is as wide as its caption in the font at hand; OK, Cancel and the
+    // window make room beside it.
+    const int wider = scan_->x() + scan_->sizeHint().width() + 4 - scanPanel->width();
+    if (wider > 0) {
+        scan_->resize(scan_->sizeHint().width(), scan_->height());
+        scanPanel->resize(scanPanel->width() + wider, scanPanel->height());
+        for (QWidget* button : {static_cast<QWidget*>(ok_), static_cast<QWidget*>(cancel)})
+            button->move(button->x() + wider, button->y());
+        setFixedSize(width() + wider, height());
+    }
     connect(ok_, &QPushButton::clicked, this, [this] {
         form_.m_picOK_Click();
         if (!form_.Visible) accept();

@@ -19,6 +19,14 @@ std::int32_t RealTimeGraphModel::StartGraphRT(std::int16_t head) {
     return g.graph;
 }
 
+void RealTimeGraphModel::ClearGraphRT(std::int16_t head) {
+    RealTimeHeadGraph& g = common::detail::At(heads_, head);
+    const std::uint64_t revision = g.revision;
+    g = RealTimeHeadGraph{};
+    g.revision = revision + 1;
+    if (Changed) Changed(head);
+}
+
 void RealTimeGraphModel::UpdateGraphRT(double temp1, double temp2, double now, std::int16_t head) {
     RealTimeHeadGraph& g = common::detail::At(heads_, head);
     if (g.graph == 0) return;

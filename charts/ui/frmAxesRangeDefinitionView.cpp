@@ -11,14 +11,14 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace charts {
 
 using Box = frmAxesRangeDefinition::Box;
 
 frmAxesRangeDefinitionView::frmAxesRangeDefinitionView(frmAxesRangeDefinition& form, QWidget* parent)
     : QDialog(parent), form_(form) {
-    // 5235 x 4890 twips.
-    setFixedSize(349, 326);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setAutoFillBackground(true);
@@ -36,20 +36,30 @@ frmAxesRangeDefinitionView::frmAxesRangeDefinitionView(frmAxesRangeDefinition& f
     label("X Max", 250, 234);
 
     auto* panel = new QWidget(this);
-    panel->setGeometry(8, 250, 200, 70);
     const auto check = [panel](const char* text, int y, const QColor& back) {
         auto* c = new QCheckBox(text, panel);
-        c->setGeometry(0, y, 200, 22);
+        c->move(0, y);
         c->setAutoFillBackground(true);
         QPalette p = c->palette();
         p.setColor(QPalette::Window, back);
         p.setColor(QPalette::WindowText, Qt::white);
         c->setPalette(p);
+        // A style sheet of the chart window would take the palette's place: white on grey.
+        c->setStyleSheet(QString("QCheckBox { background-color: %1; color: white; }").arg(back.name()));
         return c;
     };
     log_ = check("Log RFU Axis", 0, QColor(0, 102, 153));
     xTicks_ = check("Number on every tick mark (x)", 23, QColor(0, 91, 137));
     yTicks_ = check("Number on every tick mark (y)", 46, QColor(0, 91, 137));
+    // The boxes are as wide as their captions in the font at hand; the buttons and the
+    // window make room beside them.
+    int boxes = 200;
+    for (QCheckBox* c : {log_, xTicks_, yTicks_}) boxes = std::max(boxes, c->sizeHint().width());
+    for (QCheckBox* c : {log_, xTicks_, yTicks_}) c->resize(boxes, 22);
+    panel->setGeometry(8, 250, boxes, 70);
+    const int buttonsX = std::max(250, panel->geometry().right() + 12);
+    // 5235 x 4890 twips, or wider for the boxes.
+    setFixedSize(std::max(349, buttonsX + 99), 326);
     connect(log_, &QCheckBox::clicked, this, [this](bool on) {
         form_.chkRFUAxisLog_Click(on);
         Sync();
@@ -69,7 +79,7 @@ frmAxesRangeDefinitionView::frmAxesRangeDefinitionView(frmAxesRangeDefinition& f
         button->SetImageList(&images);
         auto view = std::make_unique<common::ui::PictureButtonView>(*button, *box, images, key, this);
         view->setObjectName(name);
-        view->setGeometry(250, y - 2, 90, 24);
+        view->setGeometry(buttonsX, y - 2, 90, 24);
         buttons_.push_back(std::move(view));
     }
     // Every handler may close the form or change what it shows.

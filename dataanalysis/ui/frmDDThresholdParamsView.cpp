@@ -81,6 +81,9 @@ QWidget* GridPage(platform::SpreadModel& grid, QWidget* top, QWidget* parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     if (top != nullptr) layout->addWidget(top);
     auto* view = new platform::qt::SpreadView(grid, page);
+    // The designed widths cut the settings' texts ("Weighted Mean", "Rolling BoxCar W = 5");
+    // each column is as wide as what it shows, and the grid scrolls.
+    view->FitColumnsToContents({});
     layout->addWidget(view, 1);
     return page;
 }

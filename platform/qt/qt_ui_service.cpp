@@ -5,8 +5,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QListView>
 #include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStyle>
+#include <QTreeView>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform::qt {
@@ -81,6 +88,35 @@ int AnswerOf(QMessageBox::StandardButton button) {
     }
 }
 
+namespace {
+
+// The dialog's own layout names each file's size and date in columns set for short
+// texts, and its side bar's places in a strip too narrow for them: the columns follow
+// what they show, the names take the rest, and the side bar is as wide as its places.
+void FitFileDialogTexts(QFileDialog& dialog) {
+    if (auto* files = dialog.findChild<QTreeView*>("treeView")) {
+        QHeaderView& header = *files->header();
+        header.setStretchLastSection(false);
+        header.setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int col = 1; col < header.count(); ++col)
+            header.setSectionResizeMode(col, QHeaderView::ResizeToContents);
+    }
+    auto* places = dialog.findChild<QListView*>("sidebar");
+    auto* splitter = dialog.findChild<QSplitter*>("splitter");
+    if (places != nullptr && splitter != nullptr && splitter->count() == 2) {
+        const int width = places->sizeHintForColumn(0) + 2 * places->frameWidth() +
+                          places->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, places);
+        places->setMinimumWidth(width);
+        const int total = std::max(splitter->width(), dialog.width());
+        splitter->setSizes({width, std::max(0, total - width)});
+    }
+    // Room for a name of some length beside the size, type and date, on the screen.
+    const QSize screen = dialog.screen()->availableGeometry().size();
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(800, 500)).boundedTo(screen));
+}
+
+}  // namespace
+
 void SetUpFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bool save) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowTitle(FromCp1252(request.title));
@@ -96,6 +132,7 @@ void SetUpFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bool
     if (!request.defaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExt));
     if (!request.initialFolder.empty()) dialog.setDirectory(QString::fromStdString(request.initialFolder));
     if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
+    FitFileDialogTexts(dialog);
 }
 
 int QtUiService::MsgBox(const std::string& text, int style, const std::string& title) {

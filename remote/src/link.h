@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "link_log.h"
@@ -41,7 +42,13 @@ public:
 
     void SetDriver(PortDriver& driver) { driver_ = &driver; }
     void SetClock(platform::Clock& clock) { clock_ = &clock; }
-    void SetLogFile(std::string file) { logFile_ = std::move(file); }
+    void SetLogFile(std::string file) {
+        logFile_ = std::move(file);
+        logFileAtOpen_ = nullptr;
+    }
+    // The log file looked up again each time a port is opened (the program folder
+    // may have been chosen after the library was loaded).
+    void SetLogFileAtOpen(std::function<std::string()> lookUp) { logFileAtOpen_ = std::move(lookUp); }
     const std::string& LogFile() const { return logFile_; }
 
     // ---- port layer ----
@@ -59,6 +66,8 @@ public:
 
     std::int32_t SelectedPort() const { return selectedPort_; }
     bool PortOpen() const { return portOpen_ != 0; }
+    // A port is held but its device is gone (hung up); the next InitRemoteComm opens it again.
+    bool HungUp() const { return handle_ >= 0 && driver_->HungUp(handle_); }
     bool Scanning() const { return scanning_ != 0; }
     // The port index the search tries, or last tried; -1 before any search. Safe
     // to read from another thread while the search runs.
@@ -103,6 +112,7 @@ private:
     PortDriver* driver_;
     platform::Clock* clock_;
     std::string logFile_;
+    std::function<std::string()> logFileAtOpen_;
 
     int handle_ = -1;
     std::int32_t portOpen_ = 0;

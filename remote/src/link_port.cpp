@@ -44,14 +44,27 @@ std::int32_t Link::ScanCommPorts() {
 }
 
 std::int32_t Link::InitRemoteComm(std::int32_t baud, std::int32_t portIndex) {
-    // Outside the search the port can be neither reopened nor moved; the answer
-    // says whether there is one, so a caller without an instrument learns it here.
-    if (scanning_ == 0) return portOpen_;
+    if (scanning_ == 0) {
+        // Outside the search the port is never moved: an open port answers 1. A port
+        // whose device has gone (an instrument restarted, a USB adapter pulled out and
+        // plugged back), or none opened at all, is opened again: the port the search
+        // chose, else the one asked for. Whether an instrument answers there is the
+        // caller's next question.
+        if (portOpen_ != 0 && !HungUp()) return 1;
+        const std::int32_t port = selectedPort_ >= 0 ? selectedPort_ : portIndex;
+        AppendLog("InitRemoteComm called\n");
+        if (!OpenCommPort(static_cast<std::uint32_t>(baud), port)) return 0;
+        selectedPort_ = port;
+        // The instrument at the end of the line may have started afresh.
+        transferAddress_ = 0;
+        return 1;
+    }
     AppendLog("InitRemoteComm called\n");
     return OpenCommPort(static_cast<std::uint32_t>(baud), portIndex) ? 1 : 0;
 }
 
 bool Link::OpenCommPort(std::uint32_t baud, std::int32_t portIndex) {
+    if (logFileAtOpen_) logFile_ = logFileAtOpen_();
     AppendLog("OpenCommPort called @" + Now() + " (" + kLibraryVersionText + ")\n");
     if (handle_ >= 0) {
         AppendLog("Calling CloseCommPort from OpenCommPort\n");

@@ -41,13 +41,18 @@ public:
     // One write call: answers the bytes written (0 when the line took none within
     // the wait), or -1 on a failure of the device.
     virtual long Write(int handle, const std::uint8_t* bytes, std::size_t count) = 0;
+    // True when the device behind the handle is gone: the line hung up (the other
+    // end of a pseudo-terminal closed, a USB adapter pulled out). Never waits.
+    virtual bool HungUp(int handle) = 0;
 };
 
 // The real driver: termios in raw mode, exclusive open, no flow control; the
-// short read and write waits use poll().
+// short read and write waits use poll(). Their length is set when the time-outs are
+// applied: the driver's own, or a shorter one named in PARVEX_COM_READ_WAIT_MS
+// (milliseconds), for a line whose instrument never answers late.
 class PosixPortDriver final : public PortDriver {
 public:
-    explicit PosixPortDriver(int waitMs = 10) : waitMs_(waitMs) {}
+    explicit PosixPortDriver(int waitMs = 10) : ownWaitMs_(waitMs), waitMs_(waitMs) {}
 
     int Open(const std::string& device) override;
     bool Close(int handle) override;
@@ -58,12 +63,14 @@ public:
     bool SetEventMask(int handle) override;
     long Read(int handle, std::uint8_t* buffer, std::size_t count) override;
     long Write(int handle, const std::uint8_t* bytes, std::size_t count) override;
+    bool HungUp(int handle) override;
 
     // The wait of one read or write call; tests shorten it.
-    void SetWaitMs(int ms) { waitMs_ = ms; }
+    void SetWaitMs(int ms) { ownWaitMs_ = waitMs_ = ms; }
     int WaitMs() const { return waitMs_; }
 
 private:
+    int ownWaitMs_;
     int waitMs_;
 };
 

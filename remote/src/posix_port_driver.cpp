@@ -4,8 +4,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
 
 #include "port_driver.h"
 
@@ -84,6 +87,13 @@ bool PosixPortDriver::Close(int handle) {
 }
 
 bool PosixPortDriver::SetTimeouts(int handle) {
+    waitMs_ = ownWaitMs_;
+    if (const char* text = std::getenv("PARVEX_COM_READ_WAIT_MS")) {
+        int ms = 0;
+        const char* end = text + std::strlen(text);
+        auto [ptr, ec] = std::from_chars(text, end, ms);
+        if (ec == std::errc() && ptr == end && ptr != text && ms >= 0) waitMs_ = std::min(ms, ownWaitMs_);
+    }
     // The short waits are poll()s of waitMs_; the descriptor only has to stay non-blocking.
     int flags = ::fcntl(handle, F_GETFL);
     return flags >= 0 && ::fcntl(handle, F_SETFL, flags | O_NONBLOCK) == 0;
@@ -142,6 +152,12 @@ long PosixPortDriver::Write(int handle, const std::uint8_t* bytes, std::size_t c
     ssize_t n = ::write(handle, bytes, count);
     if (n < 0) return (errno == EAGAIN || errno == EINTR) ? 0 : -1;
     return static_cast<long>(n);
+}
+
+bool PosixPortDriver::HungUp(int handle) {
+    pollfd p{handle, 0, 0};
+    if (::poll(&p, 1, 0) < 0) return errno != EINTR;
+    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 }  // namespace remote

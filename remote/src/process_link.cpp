@@ -11,7 +11,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "remote/remote.h"
-#include "remote/remote_testing.h"
+#include "remote_testing.h"
 
 namespace remote {
 namespace {
@@ -104,7 +104,10 @@ PosixPortDriver& ProcessPortDriver() {
 namespace {
 
 Link& TheLink() {
-    if (g_link == nullptr) g_link = new Link(ProcessPortDriver(), DefaultClock(), DefaultLogFile());
+    if (g_link == nullptr) {
+        g_link = new Link(ProcessPortDriver(), DefaultClock(), DefaultLogFile());
+        g_link->SetLogFileAtOpen(DefaultLogFile);
+    }
     return *g_link;
 }
 
@@ -180,29 +183,34 @@ using remote::ProcessLink;
 
 extern "C" {
 
-REMOTE_API std::int32_t RemoteTestRescan(void) {
+std::int32_t RemoteTestRescan(void) {
     return Guarded<std::int32_t>(0, [] {
         ProcessLink().Reset();
         return ProcessLink().ScanCommPorts();
     });
 }
 
-REMOTE_API void RemoteTestSetPause(void (*pause)(std::int32_t ms)) {
+void RemoteTestSetPause(void (*pause)(std::int32_t ms)) {
     remote::DefaultClock().pause_ = pause;
 }
 
-REMOTE_API void RemoteTestSetLogFile(const char* path) {
+void RemoteTestSetLogFile(const char* path) {
     Guarded<int>(0, [path] {
-        ProcessLink().SetLogFile(path != nullptr ? path : remote::DefaultLogFile());
+        if (path != nullptr) {
+            ProcessLink().SetLogFile(path);
+        } else {
+            ProcessLink().SetLogFile(remote::DefaultLogFile());
+            ProcessLink().SetLogFileAtOpen(remote::DefaultLogFile);
+        }
         return 0;
     });
 }
 
-REMOTE_API std::int32_t RemoteSearchPort(void) {
+std::int32_t RemoteSearchPort(void) {
     return remote::SearchPort();
 }
 
-REMOTE_API void RemoteTestSetReadWait(std::int32_t ms) {
+void RemoteTestSetReadWait(std::int32_t ms) {
     remote::ProcessPortDriver().SetWaitMs(ms < 0 ? 0 : ms);
 }
 

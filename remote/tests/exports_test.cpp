@@ -4,7 +4,7 @@
 #include "link_fixture.h"
 #include "process_link.h"
 #include "remote/remote.h"
-#include "remote/remote_testing.h"
+#include "remote_testing.h"
 
 namespace remote::testing {
 namespace {
@@ -64,6 +64,22 @@ TEST_F(ProcessLinkTest, WithoutAnInstrumentThePausesAreTheTestsAndEveryCallFails
     EXPECT_EQ(RemoteSearchPort(), -1);
     EXPECT_EQ(GetSlaveParameter(0, 0), 0);
     EXPECT_EQ(GetRemoteError(), LINK_ERROR_WRITE);
+}
+
+// The port opened again by InitRemoteComm logs in the program folder of that time.
+TEST(ProcessLinkReopen, LogsInTheProgramFolderOfTheTimeItOpens) {
+    platform::testing::TempFolder folder;
+    simulator::Simulator sim;
+    ASSERT_TRUE(sim.ok());
+    ScopedPorts ports({sim.DevicePath()});
+    ScopedEnv home("PARVEX_HOME", folder.path() + "/Parvex");
+    RemoteTestSetLogFile(nullptr);
+    ProcessLink().Reset();
+    EXPECT_EQ(InitRemoteComm(57600, 0), 1);
+    EXPECT_EQ(GetSlaveParameter(0, 0), 2032);
+    const std::string log = ReadText(folder.path() + "/Parvex/REMOTERR.LOG");
+    EXPECT_NE(log.find("OpenCommPort called @"), std::string::npos) << log;
+    ProcessLink().Reset();
 }
 
 }  // namespace

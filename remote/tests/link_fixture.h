@@ -14,7 +14,7 @@
 #include "platform/clock.h"
 #include "platform/tests/test_folder.h"
 #include "process_link.h"
-#include "remote/remote_testing.h"
+#include "remote_testing.h"
 #include "simulator/simulator.h"
 
 namespace remote::testing {
@@ -41,6 +41,7 @@ public:
         ++writes;
         return real_.Write(h, b, n);
     }
+    bool HungUp(int h) override { return real_.HungUp(h); }
 
     void SetWaitMs(int ms) { real_.SetWaitMs(ms); }
 

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
+#include "dynamic_exports.h"
 #include "link_fixture.h"
 #include "platform/files.h"
 
@@ -44,25 +48,20 @@ TEST(LoadedLibrary, SearchesBehindTheLoadAndClosesTheLineAtUnload) {
     ASSERT_NE(library, nullptr) << ::dlerror();
     EXPECT_EQ(::dlsym(library, "ScanCommPorts"), nullptr);  // only the C interface is visible
     EXPECT_EQ(::dlsym(library, "_ZN6remote11ProcessLinkEv"), nullptr);
-    auto searchPort = reinterpret_cast<std::int32_t (*)()>(::dlsym(library, "RemoteSearchPort"));
     auto getSlaveParameter =
         reinterpret_cast<std::int32_t (*)(std::int32_t, std::int32_t)>(::dlsym(library, "GetSlaveParameter"));
     auto initRemoteComm =
         reinterpret_cast<std::int32_t (*)(std::int32_t, std::int32_t)>(::dlsym(library, "InitRemoteComm"));
     auto getRemoteError = reinterpret_cast<std::int32_t (*)()>(::dlsym(library, "GetRemoteError"));
-    ASSERT_NE(searchPort, nullptr);
     ASSERT_NE(getSlaveParameter, nullptr);
     ASSERT_NE(initRemoteComm, nullptr);
     ASSERT_NE(getRemoteError, nullptr);
 
-    // The load has returned within the first pause: the search still runs.
-    const std::int32_t tried = searchPort();
-    EXPECT_GE(tried, 0);
-    EXPECT_LE(tried, 2);
+    // The load has returned within the first pause: the search has not reached COM3 yet.
+    EXPECT_TRUE(sim.Frames().empty());
 
     // A call waits for the search; the line saw only the search's one query.
     EXPECT_EQ(getRemoteError(), 0);
-    EXPECT_EQ(searchPort(), -1);
     ASSERT_EQ(sim.Frames().size(), 1u);
     EXPECT_EQ(sim.Frames()[0], (std::vector<std::uint8_t>{0x02, 0x00, 0x00}));
 
@@ -94,14 +93,32 @@ TEST(LoadedLibrary, AnUnloadDuringTheSearchEndsItWithoutWaitingForIt) {
 
     void* library = ::dlopen(REMOTE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << ::dlerror();
-    auto searchPort = reinterpret_cast<std::int32_t (*)()>(::dlsym(library, "RemoteSearchPort"));
-    ASSERT_NE(searchPort, nullptr);
-    EXPECT_EQ(searchPort(), 0);
     ASSERT_EQ(::dlclose(library), 0);
     // The unload came during the first pause: no port was tried.
     const std::string log = ReadText(folder.file("REMOTERR.LOG"));
     EXPECT_EQ(log.rfind("----------------", 0), 0u);
     EXPECT_EQ(CountOf(log, "OpenCommPort called"), 0);
+}
+
+// The interface: the ten operations the instrument library binds, then the 25 with
+// no caller in the program.
+constexpr const char* kInterface[] = {
+    "InitRemoteComm",    "GetSlaveParameter", "InstrumentControl", "GetInstrumentStatus", "ClearRunProtocol",
+    "GetHeadStatus2",    "StoreRunProtocol2", "GetRemoteError",    "ClearRemoteError",    "GetDLLName",
+    "SetSlaveParameter", "GetHeadStatus",     "StoreRunProtocol",  "StoreProtocol",       "StoreProtocol2",
+    "InsertProtocol",    "InsertProtocol2",   "InsertFolder",      "InsertUser",          "GetProtocol",
+    "GetProtocol2",      "GetUser",           "GetFolder",         "GetFolderHandle",     "GetProtocolHandle",
+    "GetUserHandle",     "GetItemCount",      "GetItemList",       "GetItemName",         "GetItemType",
+    "DeleteItem",        "GetPCRVersion",     "GetPCRSerNum",      "GetDLLVersion",       "GetDLLName2"};
+
+TEST(LoadedLibrary, ExportsExactlyTheOperationsOfItsInterface) {
+    const std::set<std::string> exported = platform::testing::DynamicExportsOf(REMOTE_LIBRARY_PATH);
+    const std::set<std::string> interface(std::begin(kInterface), std::end(kInterface));
+    ASSERT_EQ(interface.size(), 35U);
+    for (const std::string& name : exported)
+        EXPECT_TRUE(interface.count(name) != 0) << "exported beyond the interface: " << name;
+    for (const std::string& name : interface)
+        EXPECT_TRUE(exported.count(name) != 0) << "not exported: " << name;
 }
 
 }  // namespace

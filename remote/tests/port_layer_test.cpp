@@ -72,9 +72,11 @@ TEST(PortLayer, NoDeviceAtAllLeavesEveryRequestFailingWithLinkError1) {
     EXPECT_EQ(CountOf(log, "\nOpen comm port failed.\n"), 4);
     EXPECT_EQ(CountOf(log, "Link error"), 0);
 
-    // Nothing was opened and nothing is opened now.
+    // Nothing was opened; the port asked for is tried again and is still missing.
     EXPECT_EQ(link.InitRemoteComm(57600, 1), 0);
-    EXPECT_EQ(driver.opened.size(), 4u);
+    ASSERT_EQ(driver.opened.size(), 5u);
+    EXPECT_EQ(driver.opened[4], "/nonexistent/parvex-com2");
+    EXPECT_FALSE(link.PortOpen());
     for (int code : {2, 72, 73}) {
         EXPECT_EQ(link.RemoteCall(code, 1, 1), 0u);
         EXPECT_EQ(link.GetLinkError(), LINK_ERROR_WRITE);
@@ -135,9 +137,10 @@ public:
         ++writes;
         return stuck ? 0 : static_cast<long>(n);
     }
+    bool HungUp(int) override { return hungUp; }
 
     bool failOpen = false, failTimeouts = false, failState = false, failProperties = false;
-    bool failQueues = false, failMask = false, babble = false, stuck = false;
+    bool failQueues = false, failMask = false, babble = false, stuck = false, hungUp = false;
     LineSettings settings;
     std::pair<std::uint32_t, std::uint32_t> queues;
     int closes = 0;
@@ -284,6 +287,29 @@ TEST(PortLayer, PortsAreTheEnvironmentsDevicesElseTheUsualOnes) {
     }
     EXPECT_EQ(ComPortDevice(4), "");
     EXPECT_EQ(ComPortDevice(-1), "");
+}
+
+// The wait of a read is set as the port's time-outs are applied: only ever shortened
+// by the environment, never lengthened, and a malformed value is ignored.
+TEST(PortLayer, TheReadWaitIsShortenedOnlyByAValidValueWhenThePortOpens) {
+    struct Case {
+        std::optional<std::string> value;
+        int wait;
+    };
+    const Case cases[] = {{std::nullopt, 10}, {"2", 2},    {"0", 0}, {"50", 10},
+                          {"-1", 10},         {"2ms", 10}, {"", 10}};
+    simulator::Simulator sim;
+    ASSERT_TRUE(sim.ok());
+    for (const Case& c : cases) {
+        ScopedEnv wait("PARVEX_COM_READ_WAIT_MS", c.value);
+        PosixPortDriver driver;
+        const int handle = driver.Open(sim.DevicePath());
+        ASSERT_GE(handle, 0);
+        EXPECT_EQ(driver.WaitMs(), 10) << "before the time-outs";
+        EXPECT_TRUE(driver.SetTimeouts(handle));
+        EXPECT_EQ(driver.WaitMs(), c.wait) << c.value.value_or("(unset)");
+        driver.Close(handle);
+    }
 }
 
 TEST(PortLayer, CtimeTextIsTheStandardForm) {

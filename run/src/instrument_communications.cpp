@@ -1,7 +1,10 @@
 #include "common/diagnostics.h"
 #include "common/failure.h"
+#include "common/scope_guard.h"
 #include "platform/ui_service.h"
 #include "run/run_state.h"
+
+#include <optional>
 
 namespace run {
 
@@ -97,6 +100,10 @@ std::int32_t RunState::rtuInitializeInstrument() {
 
 std::int32_t RunState::rtuInitializeInstrumentCommunications() {
     std::int32_t r = 0;
+    // The first start is the program's own; every later one is Initialize Instrument.
+    std::optional<common::FlagRaised> again;
+    if (communicationsStarted_) again.emplace(reinitializing_);
+    communicationsStarted_ = true;
     common::Trapped(" rtuInitializeInstrumentCommunications", [&]() -> std::int32_t {
         r = rtuInitializeComPort();
         if (r == 0) r = rtuInitializeComPort();

@@ -6,6 +6,8 @@
 #include "protocol/to_buffer_mngr.h"
 #include "run/run_state.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace run {
@@ -13,14 +15,16 @@ namespace run {
 namespace {
 using namespace modRunTimeExec;
 
-constexpr const char* kRunStartedBeforeText =
-    "A protocol is running on the instrument.  It was started before this program, and its readings "
-    "are no longer collected.\r\n"
-    "Stop the protocol on the instrument now?\r\n"
-    "(No lets the run go on; Begin Run and Data Analysis wait for its end.)";
+std::string runStartedBeforeText(bool paused) {
+    return std::string("A protocol is ") + (paused ? "paused" : "running") +
+           " on the instrument.  It was started before this program, and its readings "
+           "are no longer collected.\r\n"
+           "Stop the protocol on the instrument now?\r\n"
+           "(No lets the run go on; Begin Run and Data Analysis wait for its end.)";
+}
 // Status panel 3 while the run left goes on, and after its end.
 constexpr const char* kRunLeftRunningPanel = "Running: Protocol started before this program - Block 1";
-constexpr const char* kRunLeftPausedPanel = "Protocol started before this program Paused - Block 1";
+constexpr const char* kRunLeftPausedPanel = "Paused: protocol started before this program - Block 1";
 constexpr const char* kRunLeftEndedPanel = "Protocol started before this program ended - Block 1";
 constexpr const char* kRunStateUnknownPanel = "Run State: Unknown";
 constexpr const char* kRunNotStoppedText =
@@ -53,40 +57,66 @@ void RunState::rtuInitializeSlots() {
                 slotFoundInactive(i);
             }
         }
-        // A paused protocol is no running one to the slot query, yet it holds the
-        // head. Its slot cannot be asked: it is taken to be slot 0, where this
-        // program runs its protocols.
-        float left = -1.0f;
-        if (!anyActive && headHoldsPausedProtocol(left)) {
-            anyActive = true;
-            slots_[0].State = common::SlotActiveAtStart;
-            SetProtocolRunningFlag(true);
+        // A paused protocol is no running one to the slot query, yet it holds the head.
+        runLeftPaused_ = false;
+        if (!anyActive) {
+            std::int32_t state = headstate::Idle;
+            std::int16_t headSlot = 0;
+            const HeadRead read = readHeadRunState(state, headSlot);
+            if (headHoldsPausedProtocol(read, state, !headReset_)) {
+                // Where the head cannot say its slot, it is taken to be slot 0, where
+                // this program runs its protocols.
+                const int slot =
+                    read == HeadRead::Known && headSlot >= 0 && headSlot < kInstrumentSlots ? headSlot : 0;
+                anyActive = true;
+                runLeftPaused_ = true;
+                slots_[static_cast<std::size_t>(slot)].State = common::SlotActiveAtStart;
+                SetProtocolRunningFlag(true);
+            }
         }
-        // Initialize Instrument after the instrument was lost: a protocol still on it
-        // is watched as a run left at start-up; with none, runs may start again.
-        if (instrumentLost_) {
+        // Initialize Instrument (after the instrument was lost, or never found at
+        // start-up): a protocol on it is watched as a run left at start-up; with none,
+        // runs may start again. A run left still watched that is gone now is ended
+        // by the poll's next look.
+        if (instrumentLost_ || reinitializing_) {
             instrumentLost_ = false;
-            runLeft_ = RunLeft::None;
+            if (runLeft_ == RunLeft::Lost) runLeft_ = RunLeft::None;
             if (anyActive)
                 watchRunLeft();
-            else if ((instStatus_ & inststatus::Remote) != 0)
+            else if (runLeft_ == RunLeft::None && (instStatus_ & inststatus::Remote) != 0)
                 rtuEnableRunButtons(true);
         }
     });
 }
 
-bool RunState::headHoldsPausedProtocol(float& timeLeft) {
-    timeLeft = -1.0f;
+RunState::HeadRead RunState::readHeadRunState(std::int32_t& state, std::int16_t& slot) {
+    RunListRec& entry = CurrentRun();
+    PCRHeadStatusB status = entry.HeadStatus;
     ClearRemoteError();
-    const std::int32_t status = GetEstimatedTimeToComplete(0, timeLeft);
+    const std::int32_t read = GetHeadStatus(entry.BufferHandle, status);
+    if (CheckRemoteError() != 0) return HeadRead::LinkFailed;
+    if (read != 0) return HeadRead::Unaddressable;
+    state = status.RunState;
+    slot = status.Slot;
+    return HeadRead::Known;
+}
+
+bool RunState::headHoldsPausedProtocol(HeadRead read, std::int32_t state, bool guess) {
+    if (read == HeadRead::Known) return state == headstate::Paused;
+    if (read == HeadRead::LinkFailed || !guess) return false;
+    // A head that just ended its protocol may still report time left: this is only
+    // the sign where nothing else can be asked.
+    float left = -1.0f;
+    ClearRemoteError();
+    const std::int32_t status = GetEstimatedTimeToComplete(0, left);
     if (CheckRemoteError() != 0 || status != 0) return false;
-    return timeLeft > 0.0f;
+    return left > 0.0f;
 }
 
 void RunState::watchRunLeft() {
     runLeft_ = RunLeft::GoesOn;
     runLeftCheckedAt_ = -1;
-    panel(kRunLeftRunningPanel);
+    panel(runLeftPaused_ ? kRunLeftPausedPanel : kRunLeftRunningPanel);
     // Runs wait for its end, as the start-up question said.
     rtuEnableRunButtons(false);
     view_->EnableHeadStatusTimer(true);
@@ -99,7 +129,7 @@ void RunState::rtuOfferToStopRunStartedBefore() {
             if (slots_[static_cast<std::size_t>(i)].State == common::SlotActiveAtStart) running.push_back(i);
         if (running.empty()) return;
         const int answer = platform::Ui().MsgBox(
-            kRunStartedBeforeText,
+            runStartedBeforeText(runLeftPaused_),
             platform::mb::YesNo | platform::mb::Exclamation | platform::mb::DefaultButton2,
             platform::kProgramTitle);
         if (answer != platform::mb::IdYes) {
@@ -107,8 +137,8 @@ void RunState::rtuOfferToStopRunStartedBefore() {
             return;
         }
         ClearRemoteError();
-        ResetHead(0);
-        CheckRemoteError();
+        const std::int32_t reset = ResetHead(0);
+        const bool resetTaken = CheckRemoteError() == 0 && reset == 0;
         // The stopped run's protocol is emptied from its slot, as a download would.
         for (int slot : running) {
             ClearRemoteError();
@@ -116,7 +146,11 @@ void RunState::rtuOfferToStopRunStartedBefore() {
             CheckRemoteError();
         }
         SetProtocolRunningFlag(false);
-        rtuInitializeSlots();
+        {
+            std::optional<common::FlagRaised> afterReset;
+            if (resetTaken) afterReset.emplace(headReset_);
+            rtuInitializeSlots();
+        }
         for (int i = 0; i < kInstrumentSlots; ++i) {
             if (slots_[static_cast<std::size_t>(i)].State != common::SlotActiveAtStart) continue;
             platform::Ui().MsgBox(kRunNotStoppedText, platform::mb::OKOnly | platform::mb::Critical,
@@ -249,15 +283,27 @@ RunState::RunLeftSeen RunState::rtuCheckRunLeftEnded() {
             return;
         }
         if (running) {
+            runLeftPaused_ = false;
             seen.what = RunLeftSeen::Running;
             seen.timeLeft = status == 0 ? left : -1.0f;
             panel(kRunLeftRunningPanel);
             return;
         }
-        // Paused on the instrument: still its protocol, with time left to run.
-        if (status == 0 && left > 0.0f) {
+        std::int32_t state = headstate::Idle;
+        std::int16_t headSlot = 0;
+        const HeadRead read = readHeadRunState(state, headSlot);
+        if (read == HeadRead::LinkFailed) {
+            runLeftLost();
+            seen.what = RunLeftSeen::Lost;
+            return;
+        }
+        // Paused on the instrument: still its protocol, to go on when continued.
+        // Where the head cannot be asked, time left with no running slot is the only sign.
+        const bool paused = read == HeadRead::Known ? state == headstate::Paused : status == 0 && left > 0.0f;
+        if (paused) {
+            runLeftPaused_ = true;
             seen.what = RunLeftSeen::Paused;
-            seen.timeLeft = left;
+            seen.timeLeft = status == 0 ? left : -1.0f;
             panel(kRunLeftPausedPanel);
             return;
         }
@@ -269,6 +315,7 @@ RunState::RunLeftSeen RunState::rtuCheckRunLeftEnded() {
             slotFoundInactive(i);
         }
         runLeft_ = RunLeft::None;
+        runLeftPaused_ = false;
         SetProtocolRunningFlag(false);
         panel(kRunLeftEndedPanel);
         seen.what = RunLeftSeen::Ended;

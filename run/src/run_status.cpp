@@ -190,6 +190,8 @@ bool RunPoller::rtuTerminateRun(bool saveData) {
                     central.DisplayHeadStatus(entry.HeadStatus, kNoEstimate);
                     run_.rtuEnableRunButtons(true);
                     central.ShowHolding("TERMINATED", true);
+                    // The run ends here: no stop time is foreseen for it any longer.
+                    central.SetStopTime("");
                     central.SetRunListLine(name + " Terminated");
                     view.SetStatusPanelText(3, name + " Terminated - Block 1");
                 }
@@ -227,6 +229,7 @@ bool RunPoller::rtuTerminateRun(bool saveData) {
                 result = true;
                 run_.rtuEnableRunButtons(true);
                 central.ShowHolding("TERMINATED", true);
+                central.SetStopTime("");
                 central.SetRunListLine(name + " Terminated.");
                 view.SetStatusPanelText(3, name + " Terminated");
             }

@@ -88,6 +88,8 @@ struct FakeInstrument {
         ++headReadCount;
         if (headReads.empty()) {
             *rec = lastHead;
+            // The protocol paused on the head is what the head says it holds.
+            if (pausedTimeLeft > 0.0f && lastHead.RunState == 0) rec->RunState = 2;
             return 0;
         }
         auto [status, head] = headReads.front();

@@ -944,7 +944,7 @@ TEST_F(RunLeftWatch, APausedRunLeftIsStillOnTheInstrument) {
     EXPECT_EQ(state.QueryRunLeft(), RunState::RunLeft::GoesOn);
     EXPECT_EQ(state.SlotRec(2).State, common::SlotActiveAtStart);
     EXPECT_EQ(view.timer, (std::vector<bool>{true}));
-    EXPECT_EQ(view.panels.back(), "3:Protocol started before this program Paused - Block 1");
+    EXPECT_EQ(view.panels.back(), "3:Paused: protocol started before this program - Block 1");
     EXPECT_FALSE(view.buttons["m_picRunProtocol"]);
     // Going on again, then ended.
     FakeInstrument::activeSlots = {0, 0, 1, 0, 0};

@@ -146,3 +146,80 @@ TEST_F(RunSlotsTest, RunListIndexIsChecked) {
 }
 
 }  // namespace
+
+namespace {
+
+// The head's own status says whether a protocol is paused on it. Where the library
+// cannot address the head (nothing of this program is stored on it) the time it
+// still has to run, with no slot running, is all there is.
+TEST_F(RunSlotsTest, APausedProtocolIsWhatTheHeadSaysElseWhatTimeItHasLeft) {
+    struct Case {
+        const char* name;
+        std::int32_t read;  // status of the head-status read
+        std::int32_t headState;
+        std::int16_t headSlot;
+        float timeLeft;
+        int slot;  // held as running at start, -1: none
+    } cases[] = {
+        {"the head says paused", 0, run::headstate::Paused, 3, 300.0f, 3},
+        {"the head says idle, yet reports time left", 0, run::headstate::Idle, 0, 300.0f, -1},
+        {"the head cannot be asked, time left", 1205, 0, 0, 300.0f, 0},
+        {"the head cannot be asked, no time left", 1205, 0, 0, 0.0f, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeInstrument::Reset();
+        FakeInstrument::pausedTimeLeft = c.timeLeft;
+        PCRHeadStatusB head{};
+        head.RunState = c.headState;
+        head.Slot = c.headSlot;
+        FakeInstrument::headReads.push_back({c.read, head});
+        RunState fresh{view, parts.parts()};
+        fresh.rtuInitializeSlots();
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(fresh.SlotRec(i).State, i == c.slot ? common::SlotActiveAtStart : common::SlotIdle)
+                << i;
+        EXPECT_EQ(fresh.IsRunLeftPaused(), c.slot >= 0);
+        EXPECT_EQ(fresh.IsProtocolRunning(0), c.slot >= 0);
+    }
+}
+
+// Yes to the start-up question: a head the reset was taken by holds no paused
+// protocol, whatever time to complete it still reports; a refused reset leaves it.
+TEST_F(RunSlotsTest, AHeadResetAtTheUsersWordHoldsNoPausedProtocolThoughItReportsTimeLeft) {
+    struct Case {
+        const char* name;
+        std::int32_t reset;
+        bool stillThere;
+    } cases[] = {
+        {"reset taken", 0, false},
+        {"reset refused", 1009, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeInstrument::Reset();
+        ui.ui.boxes.clear();
+        // Left by an earlier program: the head cannot be asked, its protocol has time left.
+        FakeInstrument::pausedTimeLeft = 300.0f;
+        FakeInstrument::resetAnswer = c.reset;
+        FakeInstrument::headReads = {{1205, {}}};
+        RunState fresh{view, parts.parts()};
+        fresh.rtuInitializeSlots();
+        ASSERT_EQ(fresh.SlotRec(0).State, common::SlotActiveAtStart);
+        FakeInstrument::headReads = {{1205, {}}};
+        ui.ui.boxAnswers = {platform::mb::IdYes};
+        fresh.rtuOfferToStopRunStartedBefore();
+        ASSERT_GE(ui.ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.ui.boxes[0].text.rfind("A protocol is paused on the instrument.", 0), 0u)
+            << ui.ui.boxes[0].text;
+        EXPECT_EQ(ui.ui.boxes.size(), c.stillThere ? 2u : 1u);
+        if (c.stillThere) {
+            EXPECT_EQ(ui.ui.boxes[1].text.rfind("The protocol on the instrument could not be stopped.", 0),
+                      0u);
+        }
+        EXPECT_EQ(fresh.SlotRec(0).State, c.stillThere ? common::SlotActiveAtStart : common::SlotIdle);
+        EXPECT_EQ(fresh.IsProtocolRunning(0), c.stillThere);
+    }
+}
+
+}  // namespace

@@ -247,6 +247,7 @@ void frmInstrument::ClearRunDisplay() {
 
 void frmInstrument::DisplayRunStart(const std::string& protocolName, const std::string& plateSetupName) {
     run_.SetProtocolRunningFlag(true);
+    runLeftShown_ = false;
     SetRteProtocol(protocolName);
     lstbxRteRunListB1.assign(1, protocolName + " RUNNING");
     lstbxRteRunListB1Index = 0;

@@ -149,6 +149,20 @@ void frmInstrument::rtuDisplayHeadStatus(const opticaldata::PCRHeadStatusB& stat
 
 void frmInstrument::ShowRunStartedBefore(std::int32_t runState, float timeLeft) {
     common::TrappedQuietly("ShowRunStartedBefore", [&]() -> std::int32_t {
+        if (!runLeftShown_) {
+            // Nothing of an earlier run of this program stays beside the run found.
+            runLeftShown_ = true;
+            ClearRunDisplay();
+            lblHoldingB1.caption.clear();
+            lblHoldingB1.visible = false;
+            txtRTEStartTime.clear();
+            txtRTEStopTime.clear();
+            txtHSPVSetPointB1.clear();
+            txtHSPVDwellTimeB1.clear();
+            txtHSCSStateB1.clear();
+            imgDataCollection.visible = false;
+            graph.ClearGraphRT(0);
+        }
         SetRteProtocol("(started before this program)");
         // "Unknown" once the instrument no longer answers.
         txtRunStateB1 = LookupStatusName(2, runState);
@@ -162,6 +176,7 @@ void frmInstrument::ShowRunStartedBefore(std::int32_t runState, float timeLeft) 
             lblCycleStatus.caption = text;
         } else if (runState == run::headstate::Paused) {
             // No stop time while it waits: its end depends on when it goes on.
+            txtRTEStopTime.clear();
             lblCycleStatus.caption =
                 "Started before this program: its readings are not collected.  Paused on the instrument.";
         } else if (runState == run::headstate::Idle) {
@@ -172,6 +187,8 @@ void frmInstrument::ShowRunStartedBefore(std::int32_t runState, float timeLeft) 
             txtRTEStopTime.clear();
             lblCycleStatus.caption = "The instrument is not responding.";
         }
+        // Watching is over: a run found later is shown afresh.
+        if (runState != run::headstate::Running && runState != run::headstate::Paused) runLeftShown_ = false;
         return 0;
     });
     changed();

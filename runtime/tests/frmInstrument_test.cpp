@@ -65,7 +65,17 @@ TEST(ThermalCyclerFormats, MarkerBitmapOfACollectingStepFirstMatchWins) {
 
 // ---- The window ----
 
-class RunTimeCentral : public ::testing::Test, public CentralFixture {};
+class RunTimeCentral : public ::testing::Test, public CentralFixture {
+protected:
+    // A run started, then read once in stage 2, step 3, repeat 14 at 60 degrees.
+    void StartRunAndReadItMidway() {
+        StartRun({});
+        opticaldata::PCRHeadStatusB s = Status(1, 2, 2, 3, 14);
+        s.Setpoint = 60.0f;
+        s.Temperature = 60.1f;
+        Read(s);
+    }
+};
 
 TEST_F(RunTimeCentral, LoadLeavesTheRunControlsOffAndTheThermalCyclerTabSelected) {
     EXPECT_EQ(form.tabstripInstrument.SelectedIndex(), frmInstrument::kTabThermalCycler);
@@ -209,11 +219,7 @@ TEST_F(RunTimeCentral, EveryPollShowsTheHeadStatus) {
 // An instrument that no longer answers: where the run was cut stays, what the
 // head did then is no longer shown.
 TEST_F(RunTimeCentral, ALostInstrumentLeavesNoRunningHeadShown) {
-    StartRun({});
-    opticaldata::PCRHeadStatusB s = Status(1, 2, 2, 3, 14);
-    s.Setpoint = 60.0f;
-    s.Temperature = 60.1f;
-    Read(s);
+    StartRunAndReadItMidway();
     // The estimate of the run's start.
     ASSERT_FALSE(form.txtRTEStopTime.empty());
     form.DisplayHeadStatusUnknown();
@@ -253,7 +259,8 @@ TEST_F(RunTimeCentral, ARunStartedBeforeTheProgramShowsItsStateAndTimeLeft) {
          "Started before this program: its readings are not collected.  Time left: 12:34."},
         {"no estimate", run::headstate::Running, -1.0f, "Running", "stop",
          "Started before this program: its readings are not collected."},
-        {"paused", run::headstate::Paused, 754.0f, "Paused", "stop",
+        // No stop time while it waits: its end depends on when it goes on.
+        {"paused", run::headstate::Paused, 754.0f, "Paused", "",
          "Started before this program: its readings are not collected.  Paused on the instrument."},
         {"ended", run::headstate::Idle, -1.0f, "Idle", "10:13 PM",
          "The protocol started before this program has ended."},
@@ -269,6 +276,30 @@ TEST_F(RunTimeCentral, ARunStartedBeforeTheProgramShowsItsStateAndTimeLeft) {
         EXPECT_EQ(form.lblCycleStatus.caption, c.status);
         EXPECT_EQ(form.lblB1RteProtocol.caption, "(started before this program)");
     }
+}
+
+// A run of the program terminated, then a run found on the instrument: the tab
+// shows the run found, and nothing of the terminated one beside it.
+TEST_F(RunTimeCentral, ARunFoundIsShownAloneBesideNothingOfTheTerminatedRun) {
+    StartRunAndReadItMidway();
+    form.ShowHolding("TERMINATED", true);
+    ASSERT_FALSE(form.txtRTEStartTime.empty());
+    ASSERT_FALSE(form.txtHSCSStageB1.empty());
+    ASSERT_EQ(form.lblB1RtePlateSetup.caption, "Plate A");
+    ASSERT_FALSE(form.graph.Head(0).samples.empty());
+
+    form.ShowRunStartedBefore(run::headstate::Running, -1.0f);
+    EXPECT_FALSE(form.lblHoldingB1.visible);
+    EXPECT_EQ(form.lblHoldingB1.caption, "");
+    EXPECT_EQ(form.txtRunStateB1, "Running");
+    EXPECT_EQ(form.lblB1RteProtocol.caption, "(started before this program)");
+    for (const std::string* box :
+         {&form.txtRTEStartTime, &form.txtRTEStopTime, &form.txtHSCSStageB1, &form.txtHSCSStepB1,
+          &form.txtHSCSIterationB1, &form.txtHSPVSetPointB1, &form.txtHSPVDwellTimeB1,
+          &form.txtHSCVDwellTimeRemainingB1, &form.txtSampleTempB1, &form.lblB1RtePlateSetup.caption})
+        EXPECT_EQ(*box, "");
+    EXPECT_TRUE(form.graph.Head(0).samples.empty());
+    EXPECT_EQ(form.graph.Head(0).graph, 0);
 }
 
 TEST_F(RunTimeCentral, AnIndefiniteHoldStaysHoldWhilePausedUntilARunningFiniteDwell) {

@@ -48,6 +48,8 @@ public:
     // Replaces the head's graph by a new one whose clock starts now; answers its
     // handle (0 for a head other than 0 or 1).
     std::int32_t StartGraphRT(std::int16_t head);
+    // Drops the head's graph: no trace is shown until a new one starts.
+    void ClearGraphRT(std::int16_t head);
     // Appends one sample at instrument time `now`.
     void UpdateGraphRT(double temp1, double temp2, double now, std::int16_t head);
 

@@ -12,14 +12,10 @@
 REMOTE_EXTERN_C_BEGIN
 
 /* Port: the library chooses its port itself when it is loaded; afterwards this
- * neither reopens nor moves it and answers 1 when a port is open, else 0. */
+ * never moves it. It answers 1 while the port is open. When none is open, or the
+ * open port's device has gone, it opens the port again (the one the search chose,
+ * else `portIndex`) and answers 1 when that succeeded, else 0. */
 REMOTE_API int32_t InitRemoteComm(int32_t baud, int32_t portIndex);
-
-/* The search of COM1..COM4 that starts when the library is loaded goes on behind
- * the loading program, and every other function waits for it to end. This one
- * never waits: the port index (0 = COM1) the search is trying now, or -1 when no
- * search runs. */
-REMOTE_API int32_t RemoteSearchPort(void);
 
 /* Link error: the last one (LinkErrorCode), and clearing it (drains the input; result 0). */
 REMOTE_API int32_t GetRemoteError(void);

@@ -107,12 +107,15 @@ public:
 
     // ---- Slots and the run list ----
     void rtuInitializeSlots();
-    // At start-up: a slot found running was started before this program (a program
-    // killed during its run, or the instrument's own keys). The user is told and may
-    // stop it on the instrument; otherwise it runs on, its readings collected by no one,
-    // a run and the analysis of data wait until it ends, and the head-status poll
-    // watches it.
+    // At start-up: a slot found running (or a protocol paused on the head) was started
+    // before this program (a program killed during its run, or the instrument's own
+    // keys). The user is told and may stop it on the instrument; otherwise it runs on,
+    // its readings collected by no one, a run and the analysis of data wait until it
+    // ends, and the head-status poll watches it. Initialize Instrument watches a
+    // protocol it finds without asking: the question belongs to start-up.
     void rtuOfferToStopRunStartedBefore();
+    // The protocol found on the instrument is paused, not running.
+    bool IsRunLeftPaused() const { return runLeftPaused_; }
     // 0, 1202 (a slot runs that the program holds idle) or 1203 (the wanted slot runs).
     std::int32_t rtuGetSlotsReadyForRun(std::int16_t wanted, std::int16_t& found);
     // 1206 while the current head runs or pauses.
@@ -220,8 +223,14 @@ private:
     // The user let the run left go on: the poll watches it from its next tick.
     void watchRunLeft();
     void runLeftLost();
-    // A protocol paused on head 0 (none of its slots runs, yet it has time left).
-    bool headHoldsPausedProtocol(float& timeLeft);
+    // The run state of head 0 as its status says. The library addresses the head
+    // through a protocol of this program stored on it: with none (a protocol left by
+    // an earlier program) the head cannot be asked.
+    enum class HeadRead { Known, Unaddressable, LinkFailed };
+    HeadRead readHeadRunState(std::int32_t& state, std::int16_t& slot);
+    // No slot runs: is the head's protocol paused? From its status where it can be
+    // read, else (`guess`) from the time it still has to run.
+    bool headHoldsPausedProtocol(HeadRead read, std::int32_t state, bool guess);
     bool runsWait() const { return instrumentLost_ || runLeft_ == RunLeft::GoesOn; }
 
     RunView* view_;
@@ -250,7 +259,13 @@ private:
     std::int16_t instStatus_ = 0;
     bool protocolRunning_ = false;
     bool instrumentLost_ = false;
+    // Communications were started before (at start-up): a later start is Initialize Instrument.
+    bool communicationsStarted_ = false;
+    bool reinitializing_ = false;
+    // The head was just reset at the user's word: a time left it still reports is stale.
+    bool headReset_ = false;
     RunLeft runLeft_ = RunLeft::None;
+    bool runLeftPaused_ = false;
     bool checkingRunLeft_ = false;
     std::int64_t runLeftCheckedAt_ = -1;
     std::string runDataFileName_;

@@ -208,6 +208,9 @@ private:
     int previousTab_ = kTabThermalCycler;
     int protocolGraphButton_ = 0;
     int plateGridButton_ = 0;
+    // The run found on the instrument is shown: its first look cleared what an
+    // earlier run left on the tab.
+    bool runLeftShown_ = false;
 };
 
 // The set point and the temperature as the tab shows them: one decimal, " to "

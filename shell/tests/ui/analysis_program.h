@@ -21,6 +21,14 @@
 
 namespace shell::testing {
 
+// A view of the main window by its class (the window views declare no Qt meta-object).
+template <class View>
+View* FindView(shell::ui::ShellProgram& program) {
+    for (QWidget* widget : program.MainView().findChildren<QWidget*>())
+        if (auto* view = dynamic_cast<View*>(widget)) return view;
+    return nullptr;
+}
+
 // Runs `act` on the pop-up menu the next event loop shows.
 inline void OnNextMenu(std::function<void(QMenu&)> act) {
     QTimer::singleShot(0, [act] {

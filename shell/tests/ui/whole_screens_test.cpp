@@ -25,6 +25,7 @@
 
 namespace {
 
+using shell::testing::CheckModalWindow;
 using shell::testing::ClickLibraryFile;
 using shell::testing::CollectCutTexts;
 using shell::testing::OpenThroughTheLibrary;

@@ -20,6 +20,7 @@
 
 namespace {
 
+using shell::testing::CheckModalWindow;
 using shell::testing::CollectCutTexts;
 using shell::testing::WholeInItsWindow;
 using shell::testing::WholeTextsTest;
@@ -116,10 +117,8 @@ TEST_P(WholeTextsTest, ThePreferencesListsShowWholeHeadersAndNames) {
     EXPECT_EQ(cut.join("\n").toStdString(), "");
 }
 
-std::string SizeName(const testing::TestParamInfo<WindowSize>& size) {
-    return size.param == WindowSize::Maximised ? "Maximised" : "DefaultSize";
-}
 INSTANTIATE_TEST_SUITE_P(WindowSizes, WholeTextsTest,
-                         testing::Values(WindowSize::Default, WindowSize::Maximised), SizeName);
+                         testing::Values(WindowSize::Default, WindowSize::Maximised),
+                         shell::testing::SizeName);
 
 }  // namespace
