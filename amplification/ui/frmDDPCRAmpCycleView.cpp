@@ -395,7 +395,7 @@ void frmDDPCRAmpCycleView::CopyGraph() {
     charts::CopyChartToClipboard(*chart_);
 }
 
-bool frmDDPCRAmpCycleView::Print(charts::PrintJob job) {
+platform::PrintOutcome frmDDPCRAmpCycleView::Print(charts::PrintJob job) {
     const platform::SpreadModel* sheet = job == charts::PrintJob::Data               ? &form_.vaspreadDD
                                          : job == charts::PrintJob::ThresholdResults ? &form_.vaspreadTCC
                                                                                      : nullptr;

@@ -64,7 +64,7 @@ public:
     void ShowDigitalFilters(charts::frmSetDigitalFilters& dialog) override;
     void ShowTraceStyle(charts::frmColorDefiniton& dialog) override;
     void CopyGraph() override;
-    bool Print(charts::PrintJob job) override;
+    platform::PrintOutcome Print(charts::PrintJob job) override;
     void ShowMeanWindowDialog(frmDDPCRACSetMeanWindow& dialog) override;
     // What a print command puts on a page, on any paged device (a printer, a PDF file).
     // False when the device cannot be painted.

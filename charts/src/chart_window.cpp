@@ -4,15 +4,8 @@
 
 namespace charts {
 
-namespace {
-
-// "Before you can print, you need to install a printer..."
-constexpr std::int32_t kNoPrinter = 1298;
-
-}  // namespace
-
 void PrintOrAdvise(ChartWindowOutput& output, PrintJob job) {
-    if (!output.Print(job)) common::modTCUtilities::ShowErrorMessage(kNoPrinter);
+    common::modUserMsg::AdviseUserPrintOutcome(output.Print(job));
 }
 
 platform::SpreadPrintSettings GridPrintSettings(const std::string& title, int orientation,

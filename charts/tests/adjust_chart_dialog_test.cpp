@@ -21,7 +21,7 @@ struct Screen final : ChartWindowOutput {
     }
     void ShowTraceStyle(frmColorDefiniton&) override {}
     void CopyGraph() override {}
-    bool Print(PrintJob) override { return true; }
+    platform::PrintOutcome Print(PrintJob) override { return {}; }
     std::function<void(frmAdjustChart&)> user;
     std::function<void(frmSetDigitalFilters&)> filterUser;
     int shown = 0;

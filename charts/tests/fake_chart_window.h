@@ -28,10 +28,11 @@ struct FakeChartWindow final : ChartWindowOutput {
         ++copies;
         if (chart != nullptr) titles.push_back(chart->HeaderTitle);
     }
-    bool Print(PrintJob job) override {
+    platform::PrintOutcome Print(PrintJob job) override {
         jobs.push_back(job);
         if (chart != nullptr) titles.push_back(chart->HeaderTitle);
-        return printer;
+        using Kind = platform::PrintOutcome::Kind;
+        return {printer ? Kind::Printed : Kind::NoPrinter, {}, {}};
     }
 
     const ChartGroupModel* chart = nullptr;  // whose title is recorded

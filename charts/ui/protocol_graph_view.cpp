@@ -145,12 +145,12 @@ ProtocolGraphView::ProtocolGraphView(ProtocolGraphModel& model, std::function<vo
     connect(menu_->addAction("&Print Graph"), &QAction::triggered, this, [this] {
         common::TrappedVoid(printout.procedure, [&] {
             if (!PrinterSetup || !model_.HasGraph()) return;
-            // A printer that refuses the job is said, not printed to in silence.
-            if (auto device = PrinterSetup(); device && !PrintGraph(*device))
-                common::modTCUtilities::ShowErrorMessage(1298);
+            if (std::unique_ptr<QPrinter> printer = PrinterSetup())
+                common::modUserMsg::AdviseUserPrintOutcome(platform::qt::PrintPages(
+                    *printer, [this](QPagedPaintDevice& pages) { return PrintGraph(pages); }));
         });
     });
-    PrinterSetup = [this]() -> std::unique_ptr<QPagedPaintDevice> {
+    PrinterSetup = [this]() -> std::unique_ptr<QPrinter> {
         const std::string name = printout.protocolName ? printout.protocolName() : std::string();
         // Landscape: the profile is a wide strip. It prints once the print set-up is
         // confirmed, on a printer as on a file.

@@ -13,6 +13,7 @@
 
 class QMenu;
 class QPagedPaintDevice;
+class QPrinter;
 class QPainter;
 class QRubberBand;
 
@@ -45,7 +46,7 @@ public:
     Printout printout;
     // Asked for a printer when "Print Graph" is chosen; nullptr prints nothing. At
     // first the default printer, or without one the PDF file the user names.
-    std::function<std::unique_ptr<QPagedPaintDevice>()> PrinterSetup;
+    std::function<std::unique_ptr<QPrinter>()> PrinterSetup;
     // The page's title: "Protocol Graph: " and the protocol's name (empty without one).
     std::string PrintTitle() const;
     // The popup menu: "&Copy Graph" and "&Print Graph".

@@ -96,6 +96,26 @@ int AdviseUserFileExists(const std::string& fileName) {
                                  platform::mb::YesNo, kProgram);
 }
 
+void AdviseUserPrintOutcome(const platform::PrintOutcome& outcome) {
+    using Kind = platform::PrintOutcome::Kind;
+    std::string text;
+    switch (outcome.kind) {
+        case Kind::Printed:
+        case Kind::Cancelled:
+            return;
+        case Kind::NoPrinter:
+            return modTCUtilities::ShowErrorMessage(1298);
+        case Kind::PrinterRefused:
+            text = "The printer " + outcome.where + " did not take the job.";
+            break;
+        case Kind::FileNotWritten:
+            text = "The file " + outcome.where + " could not be written. Nothing was printed.";
+            break;
+    }
+    if (!outcome.why.empty()) text += kCrLf + outcome.why;
+    platform::Ui().MsgBox(text, kWarning);
+}
+
 namespace {
 
 void minMax(std::int16_t kind, int style, const std::string& a, const std::string& b) {

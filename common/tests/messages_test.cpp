@@ -116,6 +116,41 @@ TEST(UserMessages, Boxes) {
     EXPECT_EQ(b[8].text, "You must enter a value in this field.");
 }
 
+// Each failed print job in one warning box that names the printer or the file; a
+// job printed or cancelled says nothing.
+TEST(UserMessages, PrintOutcomes) {
+    using Kind = platform::PrintOutcome::Kind;
+    struct Case {
+        platform::PrintOutcome outcome;
+        const char* text;  // nullptr: no box
+    } cases[] = {
+        {{Kind::Printed, "ParvexTakes", ""}, nullptr},
+        {{Kind::Cancelled, "", ""}, nullptr},
+        {{Kind::NoPrinter, "", ""},
+         "Before you can print, you need to install a printer.\rTo do this, point to Settings, click "
+         "Printers, and then double-click Add Printer."},
+        {{Kind::PrinterRefused, "Office", "Destination \"Office\" is not accepting jobs."},
+         "The printer Office did not take the job.\r\nDestination \"Office\" is not accepting jobs."},
+        {{Kind::PrinterRefused, "Office", ""}, "The printer Office did not take the job."},
+        {{Kind::FileNotWritten, "/home/lab/Report Files/run.pdf", "No space left on device"},
+         "The file /home/lab/Report Files/run.pdf could not be written. Nothing was printed.\r\n"
+         "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outcome.where + " " + c.outcome.why);
+        Capture capture;
+        modUserMsg::AdviseUserPrintOutcome(c.outcome);
+        if (c.text == nullptr) {
+            EXPECT_TRUE(capture.boxes().empty());
+            continue;
+        }
+        ASSERT_EQ(capture.boxes().size(), 1u);
+        EXPECT_EQ(capture.boxes()[0].text, c.text);
+        EXPECT_EQ(capture.boxes()[0].style, mb::Exclamation | mb::OKOnly);
+        EXPECT_EQ(capture.boxes()[0].title, "Parvex");
+    }
+}
+
 TEST(ApiErrorText, KnownAndUnknownCodes) {
     EXPECT_FALSE(MErrors::GetApiErrorText(ENOENT).empty());
     EXPECT_EQ(MErrors::GetApiErrorText(987654), "");

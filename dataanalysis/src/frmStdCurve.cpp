@@ -29,7 +29,6 @@ using platform::vb::Format;
 constexpr std::int16_t kKeyZ = 90;
 constexpr std::int16_t kShiftCtrlOnly = 2;
 constexpr std::int16_t kShiftBits = 1 | 2;
-constexpr std::int32_t kNoPrinter = 1298;
 constexpr std::int32_t kFooterFontSize = 6;
 constexpr int kColumnType = 1;
 
@@ -426,7 +425,7 @@ void modDDPCRStdCurveFrm::PrintStdCurveGraph() {
         ShowStdCurveFooter(true);
         common::ScopeExit hide([&] { ShowStdCurveFooter(false); });
         // The view prints the axis numbers at 6 points and gives both axes the Y axis's size back.
-        if (!output_->Print(charts::PrintJob::Graph)) common::modTCUtilities::ShowErrorMessage(kNoPrinter);
+        common::modUserMsg::AdviseUserPrintOutcome(output_->Print(charts::PrintJob::Graph));
     });
 }
 
@@ -441,7 +440,7 @@ void modDDPCRStdCurveFrm::PrintStdCurveData() {
         const std::string title = sc::GenStdCurveTitle(analyst_);
         vaspreadPCRStdCurve.print = charts::GridPrintSettings(title, vaspreadPCRStdCurve.print.orientation,
                                                               PrintoutName(charts::PrintJob::Data));
-        if (!output_->Print(charts::PrintJob::Data)) common::modTCUtilities::ShowErrorMessage(kNoPrinter);
+        common::modUserMsg::AdviseUserPrintOutcome(output_->Print(charts::PrintJob::Data));
     });
 }
 

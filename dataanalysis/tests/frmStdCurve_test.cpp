@@ -61,10 +61,11 @@ class RecordingOutput final : public StdCurveOutput {
 public:
     explicit RecordingOutput(const modDDPCRStdCurveFrm& page) : page_(page) {}
     void CopyGraph() override { log.push_back("copy, footer " + footer()); }
-    bool Print(charts::PrintJob job) override {
+    platform::PrintOutcome Print(charts::PrintJob job) override {
         log.push_back(std::string(job == charts::PrintJob::Graph ? "graph" : "data") + ", footer " +
                       footer());
-        return printer;
+        using Kind = platform::PrintOutcome::Kind;
+        return {printer ? Kind::Printed : Kind::NoPrinter, {}, {}};
     }
     std::vector<std::string> log;
     bool printer = true;

@@ -192,7 +192,7 @@ void frmStdCurveView::CopyGraph() {
     charts::CopyChartToClipboard(*chart_);
 }
 
-bool frmStdCurveView::Print(charts::PrintJob job) {
+platform::PrintOutcome frmStdCurveView::Print(charts::PrintJob job) {
     const bool data = job == charts::PrintJob::Data;
     const std::string title = data ? page_.vaspreadPCRStdCurve.print.jobName : page_.footer.Text;
     return charts::PrintChartJob(title, page_.PrintoutName(job), data ? &page_.vaspreadPCRStdCurve : nullptr,

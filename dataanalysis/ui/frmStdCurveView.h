@@ -64,7 +64,7 @@ public:
 
     // ---- StdCurveOutput ----
     void CopyGraph() override;
-    bool Print(charts::PrintJob job) override;
+    platform::PrintOutcome Print(charts::PrintJob job) override;
     // The chart (with its footer, as shown now) or the grid on a printer or a PDF writer.
     // False when the device cannot be painted.
     bool PrintTo(charts::PrintJob job, QPagedPaintDevice& device);

@@ -407,7 +407,7 @@ void frmDDMeltCurveView::CopyGraph() {
     chart_->setTitle(oldTitle);
 }
 
-bool frmDDMeltCurveView::Print(charts::PrintJob job) {
+platform::PrintOutcome frmDDMeltCurveView::Print(charts::PrintJob job) {
     const bool data = job == charts::PrintJob::Data;
     const std::string name = form_.PrintoutName(job);
     // The graph prints under its title; the window under the file it is proposed as.

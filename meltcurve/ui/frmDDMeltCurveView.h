@@ -52,7 +52,7 @@ public:
     void ShowDigitalFilters(charts::frmSetDigitalFilters& dialog) override;
     void ShowTraceStyle(charts::frmColorDefiniton& dialog) override;
     void CopyGraph() override;
-    bool Print(charts::PrintJob job) override;
+    platform::PrintOutcome Print(charts::PrintJob job) override;
     QChartView* ChartView() const { return chartView_; }
 
     // Shows the state as it is now.

@@ -18,8 +18,9 @@ void QtSheetOutput::Print(const platform::SpreadModel& sheet) {
         platform::qt::PrinterForJob(job, sheet.print.fileName, sheet.print.orientation);
     if (!printer) return;
     platform::qt::ConfigurePrinter(*printer, sheet.print);
-    // A printer that refuses the job is said, not printed to in silence.
-    if (platform::qt::PrintSpread(sheet, *printer) < 0) common::modTCUtilities::ShowErrorMessage(1298);
+    common::modUserMsg::AdviseUserPrintOutcome(platform::qt::PrintPages(
+        *printer,
+        [&sheet](QPagedPaintDevice& pages) { return platform::qt::PrintSpread(sheet, pages) >= 0; }));
 }
 
 }  // namespace platesetup::ui

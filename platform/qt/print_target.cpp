@@ -5,13 +5,19 @@
 #include "qt_text.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QThread>
 
+#include <cups/cups.h>
+
+#include <chrono>
 #include <string_view>
 
 namespace platform::qt {
@@ -34,6 +40,42 @@ PrintSystem& Machine() {
 PrintSystem*& CurrentPrintSystem() {
     static PrintSystem* current = &Machine();
     return current;
+}
+
+// How long a job is followed in its queue before the printer counts as having taken
+// it: a queue that fails a job does so as soon as its driver fails.
+constexpr auto kFollowJob = std::chrono::seconds(2);
+constexpr unsigned long kFollowStepMs = 100;
+
+// The options the print dialog chose beyond those of the page: the CUPS options
+// property of the platform's print engine, names and values in turn.
+constexpr auto kDialogCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+std::string Local(const QString& text) {
+    return text.toLocal8Bit().toStdString();
+}
+
+// The state of job `job` in the queues, with the queue's word on it; 0 when the
+// scheduler gives none.
+ipp_jstate_t JobState(int job, std::string& message) {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(),
+                     "/jobs/%d", job);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char* const wanted[] = {"job-state", "job-printer-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    auto state = static_cast<ipp_jstate_t>(0);
+    if (response != nullptr) {
+        if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
+            state = static_cast<ipp_jstate_t>(ippGetInteger(a, 0));
+        if (ipp_attribute_t* a = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
+            message = ippGetString(a, 0, nullptr) ? ippGetString(a, 0, nullptr) : "";
+        ippDelete(response);
+    }
+    return state;
 }
 
 }  // namespace
@@ -125,6 +167,130 @@ std::unique_ptr<QPrinter> PrinterForJob(const std::string& jobName, const std::s
     printer->setPageOrientation(layout);
     if (!ShowPrintDialog(*printer, parent, true, proposed)) return nullptr;
     return printer;
+}
+
+PrintDelivery::PrintDelivery(const QPrinter& printer)
+    : pages_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    toFile_ = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
+    if (toFile_) {
+        file_ = printer.outputFileName();
+    } else {
+        printerName_ = printer.printerName();
+        copies_ = printer.copyCount();
+        collate_ = printer.collateCopies();
+        duplex_ = printer.duplex();
+        if (QPrintEngine* engine = printer.printEngine())
+            dialogOptions_ = engine->property(kDialogCupsOptions).toStringList();
+    }
+    pages_->setOutputFormat(QPrinter::PdfFormat);
+    pages_->setResolution(printer.resolution());
+    pages_->setPageLayout(printer.pageLayout());
+    pages_->setFullPage(printer.fullPage());
+    pages_->setColorMode(printer.colorMode());
+    pages_->setDocName(printer.docName());
+    pages_->setCreator(printer.creator());
+    pages_->setOutputFileName(folder_.isValid() ? folder_.filePath("printout.pdf") : QString());
+}
+
+PrintDelivery::~PrintDelivery() = default;
+
+PrintOutcome PrintDelivery::Deliver(bool painted) {
+    using Kind = PrintOutcome::Kind;
+    // A printer without a name is no printer at all.
+    if (!toFile_ && printerName_.isEmpty()) return {Kind::NoPrinter, {}, {}};
+    if (!painted || !folder_.isValid()) {
+        if (toFile_) return {Kind::FileNotWritten, Local(file_), {}};
+        return {Kind::PrinterRefused, Local(printerName_), {}};
+    }
+    // A printout without a page (an empty sheet) has nothing to send.
+    if (!QFileInfo::exists(pages_->outputFileName())) return {Kind::Cancelled, {}, {}};
+    return toFile_ ? toFile() : toPrinter();
+}
+
+PrintOutcome PrintDelivery::toFile() {
+    using Kind = PrintOutcome::Kind;
+    const auto failed = [this](const QFileDevice& f) {
+        return PrintOutcome{Kind::FileNotWritten, Local(QDir::toNativeSeparators(file_)),
+                            Local(f.errorString())};
+    };
+    QFile pages(pages_->outputFileName());
+    if (!pages.open(QIODevice::ReadOnly)) return failed(pages);
+    const QByteArray bytes = pages.readAll();
+    QFile out(file_);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return failed(out);
+    // A full disk shows only when the written bytes leave the buffer.
+    if (out.write(bytes) != bytes.size() || !out.flush()) return failed(out);
+    out.close();
+    if (out.error() != QFileDevice::NoError) return failed(out);
+    return {Kind::Printed, Local(file_), {}};
+}
+
+PrintOutcome PrintDelivery::toPrinter() {
+    using Kind = PrintOutcome::Kind;
+    const std::string name = Local(printerName_);
+    // The queue is the printer's name without its instance.
+    const std::string queue = Local(printerName_.section('/', 0, 0));
+    // The options the platform's own print engine would send with the job.
+    cups_option_t* options = nullptr;
+    int count = 0;
+    const QPageLayout layout = pages_->pageLayout();
+    if (const QString media = layout.pageSize().key(); !media.isEmpty())
+        count = cupsAddOption("media", media.toLocal8Bit().constData(), count, &options);
+    if (copies_ > 1) {
+        count = cupsAddOption("copies", std::to_string(copies_).c_str(), count, &options);
+        if (collate_) count = cupsAddOption("Collate", "True", count, &options);
+    }
+    const bool landscape = layout.orientation() == QPageLayout::Landscape;
+    switch (duplex_) {
+        case QPrinter::DuplexNone:
+            count = cupsAddOption("sides", "one-sided", count, &options);
+            break;
+        case QPrinter::DuplexAuto:
+            count = cupsAddOption("sides", landscape ? "two-sided-short-edge" : "two-sided-long-edge", count,
+                                  &options);
+            break;
+        case QPrinter::DuplexLongSide:
+            count = cupsAddOption("sides", "two-sided-long-edge", count, &options);
+            break;
+        case QPrinter::DuplexShortSide:
+            count = cupsAddOption("sides", "two-sided-short-edge", count, &options);
+            break;
+        default:
+            break;
+    }
+    if (landscape) count = cupsAddOption("landscape", "", count, &options);
+    for (qsizetype i = 0; i + 1 < dialogOptions_.size(); i += 2)
+        count = cupsAddOption(dialogOptions_[i].toLocal8Bit().constData(),
+                              dialogOptions_[i + 1].toLocal8Bit().constData(), count, &options);
+    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), Local(pages_->outputFileName()).c_str(),
+                                   pages_->docName().toUtf8().constData(), count, options);
+    cupsFreeOptions(count, options);
+    if (job == 0) return {Kind::PrinterRefused, name, cupsLastErrorString()};
+
+    const auto until = std::chrono::steady_clock::now() + kFollowJob;
+    while (true) {
+        std::string message;
+        const ipp_jstate_t state = JobState(job, message);
+        if (state == IPP_JSTATE_COMPLETED) break;
+        // A stopped job waits for someone to mend the printer: it has not printed.
+        if (state == IPP_JSTATE_STOPPED || state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_CANCELED) {
+            if (message.empty())
+                message = state == IPP_JSTATE_STOPPED   ? "The job was stopped."
+                          : state == IPP_JSTATE_ABORTED ? "The job was aborted."
+                                                        : "The job was cancelled.";
+            return {Kind::PrinterRefused, name, message};
+        }
+        // A scheduler that no longer answers has the job all the same.
+        if (state == 0 || std::chrono::steady_clock::now() >= until) break;
+        QThread::msleep(kFollowStepMs);
+    }
+    return {Kind::Printed, name, {}};
+}
+
+PrintOutcome PrintPages(QPrinter& printer, const std::function<bool(QPagedPaintDevice&)>& paint) {
+    PrintDelivery delivery(printer);
+    const bool painted = paint(delivery.Pages());
+    return delivery.Deliver(painted);
 }
 
 std::string FileNameFromText(const std::string& text, const std::string& fallback) {

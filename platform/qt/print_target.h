@@ -1,11 +1,20 @@
 // Where a print job goes. With a printer installed, to the default printer; without
 // one, to a PDF file that the user names in the print dialog, the only output such a
-// machine has. Every print command of the program takes its printer from here.
+// machine has. Every print command of the program takes its printer from here, and
+// sends its pages on through PrintPages or a PrintDelivery.
 #pragma once
 
+#include "platform/print_outcome.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
 #include <memory>
 #include <string>
 
+class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
 
@@ -61,6 +70,43 @@ enum class PrintSetup { None, Dialog };
 std::unique_ptr<QPrinter> PrinterForJob(const std::string& jobName, const std::string& fileName,
                                         int orientation, QWidget* parent = nullptr,
                                         PrintSetup setup = PrintSetup::None);
+
+// One printout on its way where `printer` leads: its pages are painted on Pages(), a
+// PDF file of its own, and Deliver() sends them on. A printer's job goes to its queue
+// and is followed a short while: refused, stopped, aborted or cancelled there, it
+// failed; still waiting or printing then, the printer took it. A PDF file the user
+// named is written from the pages, so a file that cannot be written is known as such.
+class PrintDelivery {
+public:
+    // `printer` as the print dialog or PrinterForJob left it; read now, not kept.
+    explicit PrintDelivery(const QPrinter& printer);
+    ~PrintDelivery();
+    PrintDelivery(const PrintDelivery&) = delete;
+    PrintDelivery& operator=(const PrintDelivery&) = delete;
+
+    QPrinter& Pages() { return *pages_; }
+    // `painted`: every page was painted. Answers what became of the job; the user is
+    // not told here.
+    PrintOutcome Deliver(bool painted);
+
+private:
+    PrintOutcome toPrinter();
+    PrintOutcome toFile();
+
+    QTemporaryDir folder_;
+    std::unique_ptr<QPrinter> pages_;
+    bool toFile_ = false;
+    QString printerName_;
+    QString file_;
+    int copies_ = 1;
+    bool collate_ = false;
+    int duplex_ = 0;
+    QStringList dialogOptions_;
+};
+
+// Paints one printout with `paint` (false: it could not) and delivers it to where
+// `printer` leads: the one way the print commands print. Answers what became of it.
+PrintOutcome PrintPages(QPrinter& printer, const std::function<bool(QPagedPaintDevice&)>& paint);
 
 // A file name made of `text`: what a file name cannot hold dropped or replaced.
 std::string FileNameFromText(const std::string& text, const std::string& fallback);

@@ -1,6 +1,7 @@
 #include "rich_text_qt.h"
 
 #include "common/messages.h"
+#include "print_target.h"
 #include "qt_text.h"
 #include "report_picture_handler.h"
 
@@ -8,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPagedPaintDevice>
+#include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -487,10 +489,24 @@ void PagedDevicePrinter::SetOrientation(std::int32_t orientation) {
         device_->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
+QPagedPaintDevice* PagedDevicePrinter::pages() const {
+    return delivery_ ? &delivery_->Pages() : device_;
+}
+
 void PagedDevicePrinter::EndDoc() {
-    if (painter_.isActive()) painter_.end();
+    if (painter_.isActive()) painted_ = painter_.end() && painted_;
     laidOut_ = nullptr;
     layout_.reset();
+    if (!started_) return;
+    started_ = false;
+    platform::PrintOutcome outcome;
+    if (delivery_) {
+        outcome = delivery_->Deliver(painted_);
+        delivery_.reset();
+    } else if (!painted_) {
+        outcome = {platform::PrintOutcome::Kind::FileNotWritten, name_, {}};
+    }
+    common::modUserMsg::AdviseUserPrintOutcome(outcome);
 }
 
 std::int32_t PagedDevicePrinter::PageWidth() const {
@@ -507,13 +523,16 @@ std::int32_t PagedDevicePrinter::PageHeight() const {
 
 void PagedDevicePrinter::StartDoc() {
     if (!device_ || painter_.isActive()) return;
-    // A printer that refuses the job is said, not printed to in silence; the pages
-    // then go nowhere and the document ends as after a print.
-    if (!painter_.begin(device_)) common::modTCUtilities::ShowErrorMessage(1298);
+    // The pages go out as one job once the document ends; pages that cannot be
+    // painted go nowhere, and the document ends as after a print.
+    if (auto* printer = dynamic_cast<QPrinter*>(device_))
+        delivery_ = std::make_unique<platform::qt::PrintDelivery>(*printer);
+    started_ = true;
+    painted_ = painter_.begin(pages());
 }
 
 void PagedDevicePrinter::NewPage() {
-    if (device_) device_->newPage();
+    if (device_) pages()->newPage();
 }
 
 std::int32_t PagedDevicePrinter::FormatRange(const RichDoc& doc, std::int32_t from, const TwipsRect& draw) {
@@ -636,7 +655,7 @@ std::int32_t PagedDevicePrinter::FormatRange(const RichDoc& doc, std::int32_t fr
         }
     }
     // Device pixels per layout pixel.
-    const double scale = device_->logicalDpiX() / 96.0;
+    const double scale = pages()->logicalDpiX() / 96.0;
     // Only the lines of the given blocks within [from, to) of the layout are drawn at
     // all (a clip alone would still put the neighbours' text into a PDF); the inner
     // rectangle keeps out lines that only touch the edges.

@@ -13,6 +13,10 @@
 class QPagedPaintDevice;
 class QTextDocument;
 
+namespace platform::qt {
+class PrintDelivery;
+}
+
 namespace reports::ui {
 
 // Twips to the 96-per-inch pixels QTextDocument lays out in.
@@ -35,7 +39,9 @@ ShownDocument ToShownDocument(const RichDoc& doc, QSizeF pictureLimit = {}, doub
 std::unique_ptr<QTextDocument> ToTextDocument(const RichDoc& doc, QSizeF pictureLimit = {},
                                               double lineWidth = 0.0);
 
-// A printer or PDF writer as the report printing sees it. `device` is not owned.
+// A printer or PDF writer as the report printing sees it. `device` is not owned. On
+// a printer each document goes out as a print job once it ends, and a job that fails
+// is told to the user then.
 class PagedDevicePrinter : public ReportPrinter {
 public:
     PagedDevicePrinter(QPagedPaintDevice* device, std::string deviceName, std::int32_t offsetX,
@@ -60,8 +66,14 @@ public:
     int PagesPainted() const { return pagesPainted_; }
 
 private:
+    // Where the pages of the document under way are painted.
+    QPagedPaintDevice* pages() const;
+
     QPagedPaintDevice* device_;
     std::string name_;
+    std::unique_ptr<platform::qt::PrintDelivery> delivery_;
+    bool started_ = false;
+    bool painted_ = false;
     std::int32_t offsetX_, offsetY_;
     bool liveOffsets_ = false;
     QPainter painter_;

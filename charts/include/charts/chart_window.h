@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/roles.h"
+#include "platform/print_outcome.h"
 #include "platform/spread_model.h"
 
 #include <cstdint>
@@ -37,9 +38,8 @@ public:
     // The chart, as shown now, on the clipboard.
     virtual void CopyGraph() = 0;
     // Prints the job on the default printer, or without one on the PDF file the user
-    // names. True once the job is dealt with (printed or cancelled by the user); false
-    // when nothing can print it (no printer, or the printer refuses the job).
-    virtual bool Print(PrintJob job) = 0;
+    // names, and answers what became of it; the user is not told here.
+    virtual platform::PrintOutcome Print(PrintJob job) = 0;
 };
 
 // No view on screen (a test or a program without the window): dialogs close at
@@ -51,11 +51,12 @@ public:
     void ShowDigitalFilters(frmSetDigitalFilters&) override {}
     void ShowTraceStyle(frmColorDefiniton&) override {}
     void CopyGraph() override {}
-    bool Print(PrintJob) override { return false; }
+    platform::PrintOutcome Print(PrintJob) override {
+        return {platform::PrintOutcome::Kind::NoPrinter, {}, {}};
+    }
 };
 
-// Sends the job to the printer; with none that takes it, tells the user to install
-// one (1298).
+// Sends the job to the printer and tells the user when it failed.
 void PrintOrAdvise(ChartWindowOutput& output, PrintJob job);
 
 // The print settings of a chart window's grid: border, column and row headers and

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QPdfWriter>
+#include <QPrinter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -74,16 +74,19 @@ TEST(ProtocolGraphEvents, TheRightClickMenuCopiesAndPrints) {
     const QString pdf = PARVEX_BINARY_DIR "/artifacts/protocol_graph_print.pdf";
     QFile::remove(pdf);
     int asked = 0;
-    g.view.PrinterSetup = [&]() -> std::unique_ptr<QPagedPaintDevice> {
+    g.view.PrinterSetup = [&]() -> std::unique_ptr<QPrinter> {
         ++asked;
-        return std::make_unique<QPdfWriter>(pdf);
+        auto printer = std::make_unique<QPrinter>();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return printer;
     };
     menu.actions()[1]->trigger();
     EXPECT_EQ(asked, 1);
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
     // A cancelled printer set-up prints nothing.
     QFile::remove(pdf);
-    g.view.PrinterSetup = [] { return std::unique_ptr<QPagedPaintDevice>(); };
+    g.view.PrinterSetup = [] { return std::unique_ptr<QPrinter>(); };
     menu.actions()[1]->trigger();
     EXPECT_FALSE(QFileInfo::exists(pdf));
 }

@@ -2,6 +2,8 @@
 // Every box goes through platform::Ui().
 #pragma once
 
+#include "platform/print_outcome.h"
+
 #include <cstdint>
 #include <string>
 
@@ -23,6 +25,10 @@ void AdviseUserMinMaxDouble(std::int16_t kind, int style, double a, double b);
 void AdviseUserMinMaxLong(std::int16_t kind, int style, std::int32_t a, std::int32_t b);
 // kind 1 digits and a point, 2 digits, 3 a value required; the caption is a second line.
 void AdviseUserInvalidEntry(std::int16_t kind, int style, const std::string& caption);
+// What went wrong with a print job, in a warning box that names the printer or the
+// file; nothing for a job printed or cancelled. With nothing that can print, the
+// box asks for a printer (1298).
+void AdviseUserPrintOutcome(const platform::PrintOutcome& outcome);
 }  // namespace modUserMsg
 
 namespace MErrors {

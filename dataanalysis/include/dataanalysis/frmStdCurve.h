@@ -54,15 +54,17 @@ public:
     virtual ~StdCurveOutput() = default;
     // The chart as drawn now (footer included) on the clipboard.
     virtual void CopyGraph() = 0;
-    // As charts::ChartWindowOutput::Print: false only when nothing can print at all.
-    virtual bool Print(charts::PrintJob job) = 0;
+    // As charts::ChartWindowOutput::Print: what became of the job.
+    virtual platform::PrintOutcome Print(charts::PrintJob job) = 0;
 };
 
 // No view: nothing is copied and no printer is there.
 class NoStdCurveOutput final : public StdCurveOutput, public common::NullRole {
 public:
     void CopyGraph() override {}
-    bool Print(charts::PrintJob) override { return false; }
+    platform::PrintOutcome Print(charts::PrintJob) override {
+        return {platform::PrintOutcome::Kind::NoPrinter, {}, {}};
+    }
 };
 
 class modDDPCRStdCurveFrm final : public StdCurvePage {

@@ -5,7 +5,6 @@
 
 #include "../../../platform/tests/qt/qt_app.h"
 #include "../../../platform/tests/test_folder.h"
-#include "common/messages.h"
 #include "platform/ui_service.h"
 #include "reports/enhanced_rtb.h"
 
@@ -16,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QProcess>
 
 #include <memory>
@@ -159,21 +159,25 @@ TEST(ReportPaging, AGrabOnADenseScreenIsKeptAtItsLogicalSize) {
     EXPECT_FALSE(ui::ReportPictureOf(QPixmap()));
 }
 
-// A printer that refuses the job is not a silent success: the user is asked for a
-// printer, in the program's words, and nothing is printed.
-TEST(ReportPaging, ARefusedJobAsksForAPrinter) {
+// A report whose PDF file cannot be written is not a silent success: the box names
+// the file, and nothing is printed.
+TEST(ReportPaging, AFileThatCannotBeWrittenIsNamed) {
     platform::ScopedRecordingUi ui;
     platform::testing::TempFolder dir;
     const std::string file = dir.file("no such folder/report.pdf");
-    QPdfWriter writer(QString::fromStdString(file));
-    ui::PagedDevicePrinter printer(&writer, "PDF");
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(QString::fromStdString(file));
+    ui::PagedDevicePrinter printer(&pdf, "PDF");
     RichTextBox box;
     box.SetDocument(RichDoc::FromText("One line"));
     CEnhancedRtb rtb(&printer);
     rtb.Init(&box, true, 1, 1440, 1440, 720, 720);
     rtb.PrintDocument();
     ASSERT_EQ(ui.ui.boxes.size(), 1U);
-    EXPECT_EQ(ui.ui.boxes[0].text, common::modTCUtilities::GetErrorMessageText(1298));
+    EXPECT_EQ(
+        ui.ui.boxes[0].text.rfind("The file " + file + " could not be written. Nothing was printed.", 0), 0U)
+        << ui.ui.boxes[0].text;
     EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
 }
 

@@ -1,13 +1,16 @@
 // For the tests of printing where a printer is installed: a print system with one
-// printer, put in for the test's time. The printer keeps each job as a PDF file in a
-// folder of its own, or refuses every job (its pages cannot be painted), or stands
-// for a printer only as far as the print dialog's proposal goes: it is handed as the
-// system hands a printer, writing no file of its own, and is never printed on.
+// printer, put in for the test's time. The printer keeps the jobs as PDF files in a
+// folder of its own (one printer object, as the report viewer keeps one, writes each
+// of its jobs into the one file it was handed with), or stands for a printer only as far as the print
+// dialog's proposal goes: it is handed as the system hands a printer, writing no file
+// of its own, and is never printed on. A printer that refuses jobs is a real print
+// scheduler's queue (print_scheduler.h).
 #pragma once
 
 #include "print_target.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPrinter>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -18,7 +21,7 @@ namespace shell::testing {
 
 class FakePrintSystem final : public platform::qt::PrintSystem {
 public:
-    enum class Printer { Accepts, Refuses, ProposalsOnly };
+    enum class Printer { Accepts, ProposalsOnly };
 
     explicit FakePrintSystem(Printer printer)
         : kind_(printer), previous_(platform::qt::SetPrintSystem(this)) {}
@@ -28,56 +31,28 @@ public:
 
     bool PrinterInstalled() const override { return true; }
     std::unique_ptr<QPrinter> DefaultPrinter() const override {
-        std::unique_ptr<QPrinter> printer;
-        if (kind_ == Printer::Refuses)
-            printer = std::make_unique<RefusingPrinter>();
-        else if (kind_ == Printer::Accepts)
-            printer = std::make_unique<JobPrinter>(*this);
-        else
-            printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
         if (kind_ == Printer::ProposalsOnly) return printer;
-        printer->setOutputFileName(NextJobFile());
+        printer->setOutputFileName(folder_.filePath(QString("job %1.pdf").arg(++jobs_, 3, 10, QChar('0'))));
         return printer;
     }
-    // The jobs printed, as their files.
-    QStringList Printed() const {
+    // The jobs printed since the last call, as their files, taken out of the printer's
+    // folder so that a printer object's next job is seen as a file again.
+    QStringList TakePrinted() {
         QStringList files;
-        for (const QString& name : QDir(folder_.path()).entryList({"*.pdf"}, QDir::Files, QDir::Name))
-            files << folder_.filePath(name);
+        for (const QString& name : QDir(folder_.path()).entryList({"*.pdf"}, QDir::Files, QDir::Name)) {
+            const QString kept =
+                taken_.filePath(QString("taken %1.pdf").arg(++taken_count_, 3, 10, QChar('0')));
+            if (QFile::rename(folder_.filePath(name), kept)) files << kept;
+        }
         return files;
     }
 
 private:
-    QString NextJobFile() const {
-        return folder_.filePath(QString("job %1.pdf").arg(++jobs_, 3, 10, QChar('0')));
-    }
-
-    // A printer that keeps each job in a file of its own, also when one printer
-    // object prints several jobs (the report viewer keeps its printer).
-    class JobPrinter final : public QPrinter {
-    public:
-        explicit JobPrinter(const FakePrintSystem& system)
-            : QPrinter(QPrinter::HighResolution), system_(system) {}
-        QPaintEngine* paintEngine() const override {
-            // Painting begins a job: it goes to the next file.
-            if (printerState() != QPrinter::Active)
-                const_cast<JobPrinter*>(this)->setOutputFileName(system_.NextJobFile());
-            return QPrinter::paintEngine();
-        }
-
-    private:
-        const FakePrintSystem& system_;
-    };
-
-    // A printer whose pages cannot be painted: every job is refused as it starts.
-    class RefusingPrinter final : public QPrinter {
-    public:
-        RefusingPrinter() : QPrinter(QPrinter::HighResolution) {}
-        QPaintEngine* paintEngine() const override { return nullptr; }
-    };
-
     QTemporaryDir folder_;
+    QTemporaryDir taken_;
+    int taken_count_ = 0;
     Printer kind_;
     mutable int jobs_ = 0;
     platform::qt::PrintSystem* previous_;

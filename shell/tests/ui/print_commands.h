@@ -100,6 +100,21 @@ struct PrintCommand {
 
 class PrintCommandsTest : public PrintingProgramTest {
 protected:
+    // Prints with `c` where it does not ask first: a print dialog would be a fault,
+    // and is cancelled.
+    void PrintAtOnce(const PrintCommand& c) {
+        auto armed = std::make_shared<bool>(true);
+        auto asked = std::make_shared<bool>(false);
+        WhenModal([armed](QWidget* w) { return *armed && qobject_cast<QPrintDialog*>(w) != nullptr; },
+                  [asked](QWidget* dialog) {
+                      *asked = true;
+                      qobject_cast<QDialog*>(dialog)->reject();
+                  });
+        c.print();
+        *armed = false;
+        EXPECT_FALSE(*asked) << "a print dialog where the job prints at once";
+    }
+
     template <class View>
     View* Find() {
         for (QWidget* widget : program->MainView().findChildren<QWidget*>())

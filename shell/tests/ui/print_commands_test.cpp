@@ -68,6 +68,33 @@ TEST_F(PrintCommandsTest, EveryPrintCommandWritesAPdfOfItsOwnName) {
     }
 }
 
+// A file that cannot take the printout (the disk is full) is named in a box on every
+// road: nothing that failed looks printed.
+TEST_F(PrintCommandsTest, APdfFileThatCannotBeWrittenIsNamedOnEveryRoad) {
+    OpenQuantificationRun();
+    if (HasFatalFailure()) return;
+    const std::vector<PrintCommand> commands = EveryCommand();
+    ASSERT_FALSE(commands.empty());
+    for (const PrintCommand& c : commands) {
+        SCOPED_TRACE(c.what);
+        c.go();
+        if (HasFatalFailure()) return;
+        auto answer = std::make_shared<PrintDialogAnswer>();
+        AnswerPrintDialog("/dev/full", answer, {}, true);  // the file exists: overwritten
+        c.print();
+        ASSERT_TRUE(answer->shown) << "no print dialog\n" << Shown();
+        ASSERT_TRUE(answer->refusal.isEmpty()) << answer->refusal.toStdString();
+        ASSERT_EQ(ui.ui.boxes.size(), 1U) << Shown();
+        EXPECT_EQ(
+            ui.ui.boxes[0].text.rfind("The file /dev/full could not be written. Nothing was printed.\r\n", 0),
+            0U)
+            << ui.ui.boxes[0].text;
+        EXPECT_TRUE(ui.ui.barLines.empty()) << Shown();
+        ui.ui.boxes.clear();
+        ui.ui.barLines.clear();
+    }
+}
+
 // Where a printer is installed, the commands that ask first propose a file for the
 // print dialog's file output as they do without one.
 class PrintProposalsTest : public shell::testing::PrintCommandsTest,

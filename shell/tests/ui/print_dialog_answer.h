@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -36,22 +37,39 @@ struct PrintDialogAnswer {
     QString refusal;  // a message the dialog gave about the name, when it refused it
 };
 
-// Answers the next print dialog: its file output named `file` (empty: the proposed
-// name kept), then Print. A message box the dialog raises about the name is read
-// into the answer and closed, and the dialog is cancelled, as a user gives up.
-inline void AnswerPrintDialog(const QString& file, const std::shared_ptr<PrintDialogAnswer>& answer) {
+// Answers the next print dialog: the printer `printer` chosen in its list (empty: the
+// one it offers), its file output named `file` (empty: the proposed name kept), then
+// Print. A message box the dialog raises about the name is read into the answer; where
+// it asks whether to overwrite the file and `overwrite` holds it is answered Yes, else
+// it is closed and the dialog cancelled, as a user gives up.
+inline void AnswerPrintDialog(const QString& file, const std::shared_ptr<PrintDialogAnswer>& answer,
+                              const QString& printer = {}, bool overwrite = false) {
     WhenModal([](QWidget* w) { return qobject_cast<QPrintDialog*>(w) != nullptr; },
-              [file, answer](QWidget* dialog) {
+              [file, answer, printer, overwrite](QWidget* dialog) {
                   answer->shown = true;
                   auto* name = dialog->findChild<QLineEdit*>("filename");
                   auto* buttons = dialog->findChild<QDialogButtonBox*>();
                   if (!name || !buttons) return qobject_cast<QDialog*>(dialog)->reject();
+                  if (!printer.isEmpty()) {
+                      auto* printers = dialog->findChild<QComboBox*>("printers");
+                      const int at = printers ? printers->findText(printer) : -1;
+                      if (at < 0) {
+                          answer->refusal = "the dialog does not offer " + printer;
+                          return qobject_cast<QDialog*>(dialog)->reject();
+                      }
+                      printers->setCurrentIndex(at);
+                  }
                   answer->offered = name->text();
                   if (!file.isEmpty()) name->setText(file);
                   WhenModal([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
-                            [answer](QWidget* box) {
-                                answer->refusal = qobject_cast<QMessageBox*>(box)->text();
-                                qobject_cast<QMessageBox*>(box)->done(QMessageBox::Ok);
+                            [answer, overwrite](QWidget* w) {
+                                auto* box = qobject_cast<QMessageBox*>(w);
+                                answer->refusal = box->text();
+                                if (overwrite && box->button(QMessageBox::Yes)) {
+                                    answer->refusal.clear();
+                                    return box->button(QMessageBox::Yes)->click();
+                                }
+                                box->done(QMessageBox::Ok);
                             },
                             40);
                   QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);

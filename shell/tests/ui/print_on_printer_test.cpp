@@ -1,11 +1,11 @@
 // Every print command of the assembled program where a printer is installed: the
 // protocol graphs and the report ask first (print set-up confirmed, or nothing
-// printed), the others print at once on the default printer; a printer that refuses
-// the job gets the message that asks for a printer, on every road.
+// printed), the others print at once on the default printer. On a real print
+// scheduler's queues, a queue that refuses the job gets a box naming the printer on
+// every road, and one that accepts it gets the job and shows nothing.
 #include "fake_printer.h"
 #include "print_commands.h"
-
-#include "common/messages.h"
+#include "print_scheduler.h"
 
 #include <QPrintDialog>
 
@@ -21,24 +21,7 @@ using shell::testing::FakePrintSystem;
 using shell::testing::PrintCommand;
 using shell::testing::PrintDialogAnswer;
 
-class PrintOnPrinterTest : public shell::testing::PrintCommandsTest {
-protected:
-    // Prints with `c` where it does not ask first: a print dialog would be a fault,
-    // and is cancelled.
-    void PrintAtOnce(const PrintCommand& c) {
-        auto armed = std::make_shared<bool>(true);
-        auto asked = std::make_shared<bool>(false);
-        shell::testing::WhenModal(
-            [armed](QWidget* w) { return *armed && qobject_cast<QPrintDialog*>(w) != nullptr; },
-            [asked](QWidget* dialog) {
-                *asked = true;
-                qobject_cast<QDialog*>(dialog)->reject();
-            });
-        c.print();
-        *armed = false;
-        EXPECT_FALSE(*asked) << "a print dialog where the job prints at once";
-    }
-};
+class PrintOnPrinterTest : public shell::testing::PrintCommandsTest {};
 
 TEST_F(PrintOnPrinterTest, EachCommandPrintsOnThePrinterAndTheGraphsAndReportAskFirst) {
     FakePrintSystem printer(FakePrintSystem::Printer::Accepts);
@@ -51,14 +34,13 @@ TEST_F(PrintOnPrinterTest, EachCommandPrintsOnThePrinterAndTheGraphsAndReportAsk
         c.go();
         if (HasFatalFailure()) return;
         const QStringList texts = c.shown();
-        const qsizetype before = printer.Printed().size();
         if (c.asksFirst) {
             // Cancelled, the print set-up prints nothing.
             auto cancelled = std::make_shared<PrintDialogAnswer>();
             shell::testing::CancelPrintDialog(cancelled);
             c.print();
             ASSERT_TRUE(cancelled->shown) << "printed without the print dialog\n" << Shown();
-            EXPECT_EQ(printer.Printed().size(), before);
+            EXPECT_TRUE(printer.TakePrinted().isEmpty());
             auto answer = std::make_shared<PrintDialogAnswer>();
             shell::testing::AnswerPrintDialog({}, answer);
             c.print();
@@ -67,8 +49,8 @@ TEST_F(PrintOnPrinterTest, EachCommandPrintsOnThePrinterAndTheGraphsAndReportAsk
         } else {
             PrintAtOnce(c);
         }
-        const QStringList printed = printer.Printed();
-        ASSERT_EQ(printed.size(), before + 1) << Shown();
+        const QStringList printed = printer.TakePrinted();
+        ASSERT_EQ(printed.size(), 1) << Shown();
         shell::testing::ExpectPdfHolds(printed.back(), texts);
         EXPECT_EQ(Shown(), "");
         ui.ui.boxes.clear();
@@ -76,31 +58,62 @@ TEST_F(PrintOnPrinterTest, EachCommandPrintsOnThePrinterAndTheGraphsAndReportAsk
     }
 }
 
-TEST_F(PrintOnPrinterTest, APrinterThatRefusesTheJobAsksForAPrinterOnEveryRoad) {
-    FakePrintSystem printer(FakePrintSystem::Printer::Refuses);
+// The program on a print scheduler of the test's own with two printers: one refusing
+// jobs, one accepting them.
+class PrintOnQueuesTest : public shell::testing::PrintCommandsTest {
+protected:
+    void SetUp() override {
+        PARVEX_START_PRINT_SCHEDULER(scheduler);
+        scheduler.AddQueue("ParvexRefuses", false);
+        scheduler.AddQueue("ParvexTakes", true);
+        StartProgram();
+    }
+    platform::testing::PrintScheduler scheduler;
+};
+
+TEST_F(PrintOnQueuesTest, ARefusedJobNamesThePrinterOnEveryRoadAndATakenOneIsPrinted) {
     OpenQuantificationRun();
     if (HasFatalFailure()) return;
     const std::vector<PrintCommand> commands = EveryCommand();
     ASSERT_FALSE(commands.empty());
-    const std::string advice = common::modTCUtilities::GetErrorMessageText(1298);
-    for (const PrintCommand& c : commands) {
-        SCOPED_TRACE(c.what);
-        c.go();
-        if (HasFatalFailure()) return;
-        if (c.asksFirst) {
-            auto answer = std::make_shared<PrintDialogAnswer>();
-            shell::testing::AnswerPrintDialog({}, answer);
-            c.print();
-            ASSERT_TRUE(answer->shown) << Shown();
-        } else {
-            PrintAtOnce(c);
+    struct Queue {
+        const char* name;
+        bool accepting;
+    };
+    for (const Queue queue : {Queue{"ParvexRefuses", false}, Queue{"ParvexTakes", true}}) {
+        // The default printer for the commands that print at once; the print dialog
+        // of the others chooses it.
+        scheduler.SetDefault(queue.name);
+        for (const PrintCommand& c : commands) {
+            SCOPED_TRACE(std::string(queue.name) + ": " + c.what);
+            c.go();
+            if (HasFatalFailure()) return;
+            const int completed = scheduler.CompletedJobs(queue.name);
+            if (c.asksFirst) {
+                auto answer = std::make_shared<PrintDialogAnswer>();
+                shell::testing::AnswerPrintDialog({}, answer, queue.name);
+                c.print();
+                ASSERT_TRUE(answer->shown) << Shown();
+                ASSERT_TRUE(answer->refusal.isEmpty()) << answer->refusal.toStdString();
+            } else {
+                PrintAtOnce(c);
+            }
+            if (queue.accepting) {
+                EXPECT_EQ(Shown(), "");
+                EXPECT_EQ(scheduler.WaitForCompletedJobs(queue.name, completed + 1), completed + 1);
+            } else {
+                ASSERT_EQ(ui.ui.boxes.size(), 1U) << Shown();
+                EXPECT_EQ(ui.ui.boxes[0].text.rfind("The printer ParvexRefuses did not take the job.\r\n", 0),
+                          0U)
+                    << ui.ui.boxes[0].text;
+                EXPECT_NE(ui.ui.boxes[0].text.find("not accepting jobs"), std::string::npos)
+                    << ui.ui.boxes[0].text;
+                EXPECT_TRUE(ui.ui.barLines.empty()) << Shown();
+                EXPECT_EQ(scheduler.CompletedJobs(queue.name), completed);
+            }
+            ui.ui.boxes.clear();
+            ui.ui.barLines.clear();
         }
-        ASSERT_EQ(ui.ui.boxes.size(), 1U) << Shown();
-        EXPECT_EQ(ui.ui.boxes[0].text, advice);
-        EXPECT_TRUE(ui.ui.barLines.empty()) << Shown();
-        EXPECT_TRUE(printer.Printed().isEmpty());
-        ui.ui.boxes.clear();
-        ui.ui.barLines.clear();
     }
 }
 

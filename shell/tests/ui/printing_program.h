@@ -31,6 +31,10 @@ class PrintingProgramTest : public ShownForAnalysisTest<FreshFolder> {
 protected:
     void SetUp() override {
         if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+        StartProgram();
+    }
+    // The program started and shown on the fresh folder.
+    void StartProgram() {
         ASSERT_EQ(home.status, 0);
         ShownForAnalysisTest::SetUp();
         ui.ui.barLines.clear();

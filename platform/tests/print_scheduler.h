@@ -1,0 +1,231 @@
+// A CUPS scheduler of the test's own: cupsd started as its own process with a
+// configuration folder of its own, listening only on a socket in that folder, and
+// its queues made with the administration commands as a user makes them. The queues
+// write what they print to /dev/null. While it lives, the test process's print
+// clients (the CUPS client library, and with it Qt's printers) talk to it.
+#pragma once
+
+#include "test_folder.h"
+
+#include <cups/cups.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform::testing {
+
+class PrintScheduler {
+public:
+    static constexpr const char* kScheduler = "/usr/sbin/cupsd";
+    static constexpr const char* kAdmin = "/usr/sbin/lpadmin";
+
+    // Whether this machine has the scheduler and its commands.
+    static bool Installed() { return ::access(kScheduler, X_OK) == 0 && ::access(kAdmin, X_OK) == 0; }
+
+    PrintScheduler() {
+        // Its jobs' processes run as the scheduler's user: they must reach the folder.
+        ::chmod(folder_.path().c_str(), 0755);
+        socket_ = folder_.file("cups.sock");
+    }
+    ~PrintScheduler() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+        }
+        if (pointed_) {
+            if (oldServer_) {
+                ::setenv("CUPS_SERVER", oldServer_->c_str(), 1);
+            } else {
+                ::unsetenv("CUPS_SERVER");
+            }
+            cupsSetServer(nullptr);
+        }
+    }
+    PrintScheduler(const PrintScheduler&) = delete;
+    PrintScheduler& operator=(const PrintScheduler&) = delete;
+
+    // Started and answering; the test's print clients talk to it from now on. An
+    // empty answer when it runs, else what went wrong.
+    std::string Start() {
+        Write("cupsd.conf",
+              "Listen " + socket_ +
+                  "\n"
+                  "LogLevel warn\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
+                  "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                  "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
+                  "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+        for (const char* sub : {"spool", "cache", "state", "tmp", "log"})
+            ::mkdir(folder_.file(sub).c_str(), 0755);
+        Write("cups-files.conf", "ServerRoot " + folder_.path() + "\nRequestRoot " + folder_.file("spool") +
+                                     "\nCacheDir " + folder_.file("cache") + "\nStateDir " +
+                                     folder_.file("state") + "\nTempDir " + folder_.file("tmp") +
+                                     "\nErrorLog " + folder_.file("log/error_log") + "\nAccessLog " +
+                                     folder_.file("log/access_log") + "\nPageLog " +
+                                     folder_.file("log/page_log") + "\nFileDevice Yes\n");
+        const std::string conf = folder_.file("cupsd.conf");
+        const std::string files = folder_.file("cups-files.conf");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Stopped with the test, even when it dies before its end.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            ::execl(kScheduler, "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        if (pid_ < 0) return "cupsd could not be started";
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (Run({"lpstat", "-r"}).output.find("scheduler is running") == std::string::npos) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = 0;
+                return "cupsd ended at its start:\n" + Log();
+            }
+            if (std::chrono::steady_clock::now() > until) return "cupsd does not answer:\n" + Log();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (const char* old = std::getenv("CUPS_SERVER")) oldServer_ = old;
+        ::setenv("CUPS_SERVER", socket_.c_str(), 1);
+        // The client library keeps the server it read first; it reads it again now.
+        cupsSetServer(nullptr);
+        pointed_ = true;
+        return {};
+    }
+
+    // A queue named `name` that prints to /dev/null; one that refuses jobs
+    // (cupsreject) unless `accepting`.
+    void AddQueue(const std::string& name, bool accepting) {
+        Expect({"lpadmin", "-p", name, "-E", "-v", "file:///dev/null"});
+        if (!accepting) Expect({"cupsreject", name});
+    }
+    // A queue that takes each job and then fails it: its driver's filter fails.
+    void AddFailingQueue(const std::string& name) {
+        Write(
+            name + ".ppd",
+            "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+            "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"FAILS.PPD\"\n"
+            "*Manufacturer: \"Test\"\n*Product: \"(Fails)\"\n*ModelName: \"Fails\"\n"
+            "*ShortNickName: \"Fails\"\n*NickName: \"Fails\"\n*PSVersion: \"(3010.000) 0\"\n"
+            "*LanguageLevel: \"3\"\n*ColorDevice: False\n*DefaultColorSpace: Gray\n"
+            "*FileSystem: False\n*Throughput: \"1\"\n*LandscapeOrientation: Plus90\n"
+            "*TTRasterizer: Type42\n*cupsFilter: \"application/pdf 0 /bin/false\"\n"
+            "*OpenUI *PageSize/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n"
+            "*DefaultPageSize: Letter\n*PageSize Letter/US Letter: \"<</PageSize[612 792]>>setpagedevice\"\n"
+            "*CloseUI: *PageSize\n*DefaultImageableArea: Letter\n"
+            "*ImageableArea Letter/US Letter: \"0 0 612 792\"\n*DefaultPaperDimension: Letter\n"
+            "*PaperDimension Letter/US Letter: \"612 792\"\n");
+        Expect({"lpadmin", "-p", name, "-E", "-v", "file:///dev/null", "-P", folder_.file(name + ".ppd")});
+    }
+    // The system's default printer, as lpadmin -d sets it.
+    void SetDefault(const std::string& name) { Expect({"lpadmin", "-d", name}); }
+
+    // The jobs of queue `name` that the scheduler has seen through to their end.
+    int CompletedJobs(const std::string& name) {
+        const std::string listed = Run({"lpstat", "-W", "completed", "-o", name}).output;
+        int count = 0;
+        std::istringstream lines(listed);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind(name + "-", 0) == 0) ++count;
+        return count;
+    }
+    // Waits, with a generous deadline, until queue `name` has `count` completed jobs;
+    // answers the count it saw last.
+    int WaitForCompletedJobs(const std::string& name, int count) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int seen = CompletedJobs(name);
+        while (seen < count && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            seen = CompletedJobs(name);
+        }
+        return seen;
+    }
+
+    // What the scheduler wrote in its error log.
+    std::string Log() const {
+        std::ifstream in(folder_.file("log/error_log"));
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    struct Result {
+        int status = -1;
+        std::string output;
+    };
+
+    // Runs a CUPS command against this scheduler; its output and error output.
+    Result Run(const std::vector<std::string>& args) const {
+        int out[2];
+        if (::pipe(out) != 0) return {};
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(out[1], 1);
+            ::dup2(out[1], 2);
+            ::close(out[0]);
+            ::close(out[1]);
+            ::setenv("CUPS_SERVER", socket_.c_str(), 1);
+            std::vector<char*> argv;
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            // The administration commands live in sbin, which a user's path may lack.
+            ::setenv("PATH", "/usr/sbin:/usr/bin:/sbin:/bin", 1);
+            ::execvp(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        Result result;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(out[0], buffer, sizeof(buffer))) > 0;)
+            result.output.append(buffer, static_cast<std::size_t>(n));
+        ::close(out[0]);
+        if (pid > 0) ::waitpid(pid, &result.status, 0);
+        return result;
+    }
+    void Expect(const std::vector<std::string>& args) const {
+        const Result r = Run(args);
+        std::string line;
+        for (const std::string& a : args) line += a + " ";
+        EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << line << "\n" << r.output;
+    }
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(folder_.file(name)) << text;
+    }
+
+    TempFolder folder_;
+    std::string socket_;
+    pid_t pid_ = 0;
+    bool pointed_ = false;
+    std::optional<std::string> oldServer_;
+};
+
+// Starts `scheduler` for the test that calls it. Where the machine has no scheduler
+// the test is skipped with the reason, except under CI, where that is a failure.
+#define PARVEX_START_PRINT_SCHEDULER(scheduler)                                                          \
+    do {                                                                                                 \
+        if (!::platform::testing::PrintScheduler::Installed()) {                                         \
+            const char* ci = std::getenv("CI");                                                          \
+            if (ci != nullptr && std::string(ci) == "true")                                              \
+                FAIL() << "cupsd and lpadmin are needed here (packages cups-daemon and cups-client)";    \
+            GTEST_SKIP() << "cupsd or lpadmin is not installed (packages cups-daemon and cups-client): " \
+                            "the print scheduler's tests are skipped";                                   \
+        }                                                                                                \
+        const std::string failure = (scheduler).Start();                                                 \
+        ASSERT_EQ(failure, "") << "the test's own print scheduler";                                      \
+    } while (false)
+
+}  // namespace platform::testing
