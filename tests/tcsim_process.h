@@ -123,8 +123,10 @@ protected:
     }
 
     // tcsim started, or started again after it ended, serving at `device`.
-    void StartTcsim() {
-        const std::string terminal = tcsim_.Start(timeFactor_, device.c_str(), readsPerDwell_);
+    // `readsPerDwell`: for this start, in place of the fixture's own.
+    void StartTcsim(const char* readsPerDwell = nullptr) {
+        const std::string terminal = tcsim_.Start(timeFactor_, device.c_str(),
+                                                  readsPerDwell != nullptr ? readsPerDwell : readsPerDwell_);
         ASSERT_EQ(terminal.rfind("/dev/pts/", 0), 0u) << "tcsim printed \"" << terminal << "\"";
     }
     // tcsim ended by `signal` (SIGKILL: as when it dies).
