@@ -100,6 +100,9 @@ struct PrintCommand {
 
 class PrintCommandsTest : public PrintingProgramTest {
 protected:
+    // Runs after a report's Print is clicked, while its viewer is still open.
+    std::function<void()> afterReportPrint;
+
     // Prints with `c` where it does not ask first: a print dialog would be a fault,
     // and is cancelled.
     void PrintAtOnce(const PrintCommand& c) {
@@ -198,17 +201,18 @@ protected:
             return [this, window, name] { QTest::mouseClick(In<QWidget>(window, name), Qt::LeftButton); };
         };
         // A report button: the viewer it opens, its Print clicked, then closed.
-        const auto report = [](std::function<QWidget*()> button) {
-            return [button] {
+        const auto report = [this](std::function<QWidget*()> button) {
+            return [this, button] {
                 QWidget* reports = button();
                 ASSERT_NE(reports, nullptr);
                 WhenModal(
                     [](QWidget* w) {
                         return w->findChild<QPushButton*>() != nullptr && !qobject_cast<QPrintDialog*>(w);
                     },
-                    [](QWidget* viewer) {
+                    [this](QWidget* viewer) {
                         for (QPushButton* b : viewer->findChildren<QPushButton*>())
                             if (b->text() == "Print") QTest::mouseClick(b, Qt::LeftButton);
+                        if (afterReportPrint) afterReportPrint();
                         qobject_cast<QDialog*>(viewer)->reject();
                     });
                 QTest::mouseClick(reports, Qt::LeftButton);
