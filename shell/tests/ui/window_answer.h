@@ -3,8 +3,11 @@
 // and at that moment hands the window thread something to do, as a user's click
 // does. Until the window thread does it, the watcher looks at that thread every
 // millisecond: working (drawing what the print command changed, say) it answers as
-// soon as it can; asleep, it is waiting for something else than the user, as a window
-// that waits for the print system does.
+// soon as it can; blocked in a call that waits for a socket, a pipe, a file or a
+// timer, it is waiting for something else than the user, as a window that waits for
+// the print system does. A wait for a lock is the window's own work shared with its
+// helper threads (image conversion, the memory allocator of a sanitized build), which
+// on a busy machine may get the processor late.
 #pragma once
 
 #include "print_scheduler.h"
@@ -44,14 +47,12 @@ public:
         stop();
         state_ = std::make_shared<State>();
         const int seen = scheduler_.ReceivedDocuments();
-        const std::string task = "/proc/self/task/" + std::to_string(::syscall(SYS_gettid)) + "/stat";
+        const std::string task = "/proc/self/task/" + std::to_string(::syscall(SYS_gettid)) + "/";
         thread_ = std::thread([this, state = state_, seen, task] {
             using Clock = std::chrono::steady_clock;
-            const auto until = Clock::now() + std::chrono::seconds(120);
-            while (!state->stop && scheduler_.ReceivedDocuments() <= seen) {
-                if (Clock::now() > until) return;
+            // However slowly a busy machine prints, the watch lasts until Wait().
+            while (!state->stop && scheduler_.ReceivedDocuments() <= seen)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
             if (state->stop) return;
             const auto arrived = Clock::now();
             QMetaObject::invokeMethod(
@@ -62,11 +63,15 @@ public:
                 },
                 Qt::QueuedConnection);
             auto last = arrived;
+            bool waited = false;
             double asleep = 0.0;
-            while (!state->done && !state->stop && Clock::now() < until) {
-                const bool sleeping = Sleeping(task);
+            while (!state->done && !state->stop) {
+                const bool waiting = Waiting(task);
                 const auto now = Clock::now();
-                if (sleeping) asleep += std::chrono::duration<double>(now - last).count();
+                // Only a span that began and ended waiting counts: the watcher itself
+                // may get the processor late, and does not know what came between.
+                if (waiting && waited) asleep += std::chrono::duration<double>(now - last).count();
+                waited = waiting;
                 last = now;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
@@ -78,7 +83,7 @@ public:
     std::optional<Answer> Wait() {
         if (!state_) return std::nullopt;
         std::shared_ptr<State> state = state_;
-        const bool done = QTest::qWaitFor([&] { return state->done.load(); }, 30000);
+        const bool done = QTest::qWaitFor([&] { return state->done.load(); }, 120000);
         stop();
         if (!done) return std::nullopt;
         return Answer{std::chrono::duration<double>(state->answered - state->arrived).count(), state->asleep};
@@ -93,15 +98,21 @@ private:
         double asleep = 0.0;
     };
 
-    // Whether the thread of `task` (its /proc stat file) waits: asleep or in the disk.
-    static bool Sleeping(const std::string& task) {
-        std::ifstream in(task);
+    // Whether the thread of `task` (its /proc folder) is blocked in a call that waits
+    // for something other than a lock: asleep or in the disk, in a call not futex.
+    static bool Waiting(const std::string& task) {
+        std::ifstream statFile(task + "stat");
         std::string stat;
-        std::getline(in, stat);
+        std::getline(statFile, stat);
         const std::size_t name = stat.rfind(')');
         if (name == std::string::npos || name + 2 >= stat.size()) return false;
         const char state = stat[name + 2];
-        return state == 'S' || state == 'D';
+        if (state != 'S' && state != 'D') return false;
+        // The call it is in: its number, "-1" outside any call, "running".
+        std::ifstream callFile(task + "syscall");
+        long call = -1;
+        if (!(callFile >> call)) return false;
+        return call >= 0 && call != SYS_futex;
     }
 
     void stop() {
