@@ -20,9 +20,12 @@ constexpr int kLookEveryMs = 200;
 // How long a scheduler may fail to answer before the user hears of it: long enough
 // for it to start again, as it does when the machine's print settings change.
 constexpr auto kLostAfter = std::chrono::seconds(5);
-// How long one connection or request may wait before the follower looks again
+// How long one connection may take, and how long the questions about one job may
+// wait for their answers: a scheduler that took the question and hangs must not hold
+// the follower on one job for good. Between waits of kWaitSeconds the follower looks
 // whether it should stop.
 constexpr int kConnectMs = 2000;
+constexpr auto kAnswerWithin = std::chrono::seconds(10);
 constexpr double kWaitSeconds = 0.5;
 
 PrintJobFollower& Unfollowed() {
@@ -69,17 +72,23 @@ public:
     Connections(const Connections&) = delete;
     Connections& operator=(const Connections&) = delete;
 
+    // The connection for the questions about `job`, which from now on wait at most
+    // kAnswerWithin for their answers all told.
     http_t* To(const TakenJob& job) {
+        until_ = Clock::now() + kAnswerWithin;
         const std::string name = job.server + ":" + std::to_string(job.port);
         if (auto it = open_.find(name); it != open_.end()) return it->second;
         http_t* http = httpConnect2(job.server.c_str(), job.port, nullptr, AF_UNSPEC,
                                     static_cast<http_encryption_t>(job.encryption), 1, kConnectMs, nullptr);
         if (http == nullptr) return nullptr;
-        // A request waits for the answer only while the program goes on.
+        // A request waits for its answer while the program goes on and the time lasts.
         httpSetTimeout(
             http, kWaitSeconds,
-            [](http_t*, void* stopping) { return static_cast<std::atomic<bool>*>(stopping)->load() ? 0 : 1; },
-            const_cast<std::atomic<bool>*>(&stopping_));
+            [](http_t*, void* self) {
+                const auto& connections = *static_cast<const Connections*>(self);
+                return connections.stopping_.load() || Clock::now() >= connections.until_ ? 0 : 1;
+            },
+            this);
         open_[name] = http;
         return http;
     }
@@ -94,6 +103,7 @@ public:
 
 private:
     const std::atomic<bool>& stopping_;
+    Clock::time_point until_;
     std::map<std::string, http_t*> open_;
 };
 
@@ -126,8 +136,9 @@ JobState AskJob(http_t* http, const TakenJob& job) {
     return answer;
 }
 
-// Whether the printer at `uri` is stopped, with its own word on it.
-bool PrinterStopped(http_t* http, const std::string& uri, std::string& message) {
+// Whether the printer at `uri` is stopped, with its own word on it; nothing when the
+// scheduler did not answer.
+std::optional<bool> PrinterStopped(http_t* http, const std::string& uri, std::string& message) {
     if (uri.empty()) return false;
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
@@ -135,7 +146,7 @@ bool PrinterStopped(http_t* http, const std::string& uri, std::string& message) 
     static const char* const wanted[] = {"printer-state", "printer-state-message"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
     ipp_t* response = cupsDoRequest(http, request, "/");
-    if (response == nullptr) return false;
+    if (response == nullptr) return std::nullopt;
     bool stopped = false;
     if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM)) {
         stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
@@ -208,12 +219,13 @@ void PrintJobs::follow() {
                 if (outcome) outcome->printout = job.printout;
                 reports.push_back(Report{w.key, std::move(outcome), done});
             };
+            const Clock::time_point asked = Clock::now();
             http_t* http = connections.To(job);
             const JobState state = http ? AskJob(http, job) : JobState{};
             if (!state.answered) {
                 if (http) connections.Drop(job);
                 const Clock::time_point now = Clock::now();
-                if (!w.unansweredSince) w.unansweredSince = now;
+                if (!w.unansweredSince) w.unansweredSince = asked;
                 if (!w.toldLost && now - *w.unansweredSince >= kLostAfter) {
                     w.toldLost = true;
                     report(PrintOutcome{Kind::PrintServiceLost, job.printer, {}}, false);
@@ -235,17 +247,22 @@ void PrintJobs::follow() {
             } else if (state.state == IPP_JSTATE_STOPPED) {
                 // Stopped by its driver, it would print once someone starts it again,
                 // after the user was told it did not.
-                cupsCancelJob2(http, job.queue.c_str(), job.id, 0);
+                // A connection left waiting for an answer is not asked again.
+                if (!cupsCancelJob2(http, job.queue.c_str(), job.id, 0)) connections.Drop(job);
                 report(PrintOutcome{Kind::JobFailed, job.printer,
                                     state.message.empty() ? "The job was stopped." : state.message},
                        true);
             } else {
                 done = false;
                 std::string said;
-                if (!w.toldStopped && state.state != IPP_JSTATE_PROCESSING &&
-                    PrinterStopped(http, state.printerUri, said)) {
-                    w.toldStopped = true;
-                    report(PrintOutcome{Kind::PrinterStopped, job.printer, said}, false);
+                if (!w.toldStopped && state.state != IPP_JSTATE_PROCESSING) {
+                    const std::optional<bool> stopped = PrinterStopped(http, state.printerUri, said);
+                    if (!stopped) {
+                        connections.Drop(job);
+                    } else if (*stopped) {
+                        w.toldStopped = true;
+                        report(PrintOutcome{Kind::PrinterStopped, job.printer, said}, false);
+                    }
                 }
             }
             it = done ? watched.erase(it) : it + 1;

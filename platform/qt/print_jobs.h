@@ -60,7 +60,8 @@ PrintJobFollower* SetPrintJobFollowing(PrintJobFollower* follower);
 // second until it is done: a job aborted, cancelled or stopped by its driver is told
 // as failed (one stopped is cancelled first, so that it never prints after all); a
 // job on a stopped printer is told once as waiting; a scheduler that has not answered
-// for a few seconds is told once. A completed job is not told. A job is told when no
+// for a few seconds, or took the question and hangs, is told once, and the job is
+// asked about again afterwards. A completed job is not told. A job is told when no
 // dialog is open but the one it came from, nor a pop-up menu: a user answering
 // another question does not get a box over it.
 class PrintJobs final : public QObject, public PrintJobFollower {

@@ -4,7 +4,7 @@
 // write what they print to /dev/null, or go to a printer that takes each job and
 // fails it some seconds later. While it lives, the test process's print clients (the
 // CUPS client library, and with it Qt's printers) talk to it; it can be stopped and
-// started again on the same queues and jobs.
+// started again on the same queues and jobs, or hang.
 #pragma once
 
 #include "test_folder.h"
@@ -139,11 +139,26 @@ public:
     }
     // Queue `name` stopped, as cupsdisable leaves it: it takes jobs and keeps them.
     void StopQueue(const std::string& name) { Expect({"cupsdisable", name}); }
+    // Queue `name` started again, as cupsenable does: it prints the jobs it kept.
+    void StartQueue(const std::string& name) { Expect({"cupsenable", name}); }
+
+    // The scheduler hangs: its process is stopped, so its socket still takes
+    // connections and questions, and nothing answers them. Nor do the test's own
+    // commands until Answer().
+    void Hang() {
+        if (pid_ > 0) ::kill(pid_, SIGSTOP);
+    }
+    // The hung scheduler goes on, and answers what it was asked meanwhile.
+    void Answer() {
+        if (pid_ > 0) ::kill(pid_, SIGCONT);
+    }
 
     // The scheduler ended; the print clients still point at it, and find no one.
     void Stop() {
         if (pid_ <= 0) return;
         ::kill(pid_, SIGTERM);
+        // A hung one gets the signal once it goes on.
+        ::kill(pid_, SIGCONT);
         int status = 0;
         ::waitpid(pid_, &status, 0);
         pid_ = 0;

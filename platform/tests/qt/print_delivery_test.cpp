@@ -145,6 +145,32 @@ TEST_F(PrintQueues, AServiceThatDoesNotAnswerIsToldOnce) {
     EXPECT_EQ(scheduler.ActiveJobs("ParvexStopped"), 1);
 }
 
+// A scheduler that takes the follower's questions and hangs does not hold it on the
+// job for good: it is told once as not answering, and the job is followed on to its
+// end once the scheduler answers again.
+TEST_F(PrintQueues, AServiceThatHangsIsToldOnceAndTheJobFollowedOn) {
+    Told told;
+    ASSERT_EQ(PrintOn("ParvexStopped").kind, Kind::Printed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told.outcomes.size() == 1; }, 60000));
+    EXPECT_EQ(told.outcomes[0].kind, Kind::PrinterStopped);
+
+    scheduler.Hang();
+    const bool toldLost = QTest::qWaitFor([&] { return told.outcomes.size() == 2; }, 60000);
+    QTest::qWait(1500);
+    scheduler.Answer();
+    ASSERT_TRUE(toldLost) << "the follower waits for the hung scheduler";
+    ASSERT_EQ(told.outcomes.size(), 2U);
+    EXPECT_EQ(told.outcomes[1].kind, Kind::PrintServiceLost);
+    EXPECT_EQ(told.outcomes[1].where, "ParvexStopped");
+    EXPECT_EQ(told.outcomes[1].printout, "Protocol Graph: 2Step");
+
+    // Started again, the printer prints the job, and the follower sees it through.
+    scheduler.StartQueue("ParvexStopped");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told.jobs.Followed() == 0; }, 60000)) << scheduler.Log();
+    EXPECT_EQ(told.outcomes.size(), 2U);
+    EXPECT_EQ(scheduler.WaitForCompletedJobs("ParvexStopped", 1), 1);
+}
+
 // A job is not told over a dialog it did not come from: it waits until that closes.
 // One printed from a dialog is told over it.
 TEST_F(PrintQueues, AJobIsToldOverNoDialogButItsOwn) {
