@@ -130,7 +130,7 @@ bool Link::DrainInput() {
     if (handle_ < 0) return true;
     for (int discarded = 0; discarded <= kDrainBudget; ++discarded) {
         std::uint8_t byte = 0;
-        long n = driver_->Read(handle_, &byte, 1);
+        long n = driver_->ReadStale(handle_, &byte, 1);
         if (n == 0) return true;
         if (n < 0) return false;
     }
