@@ -334,6 +334,7 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
             const std::string otherDevice = other.Start(timeFactor_);
             ASSERT_EQ(otherDevice.rfind("/dev/pts/", 0), 0u);
             ::setenv("PARVEX_COM1", otherDevice.c_str(), 1);
+            RemoteTestSearchAgain();
             Start(program, false, true);
             ASSERT_NO_FATAL_FAILURE(BeginOwnRun(program));
             other.Stop(SIGKILL);

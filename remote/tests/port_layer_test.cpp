@@ -77,8 +77,11 @@ TEST(PortLayer, NoDeviceAtAllLeavesEveryRequestFailingWithLinkError1) {
     EXPECT_EQ(CountOf(log, "\nOpen comm port failed.\n"), 4);
     EXPECT_EQ(CountOf(log, "Link error"), 0);
 
-    // Nothing was opened; the port asked for is tried again and is still missing.
+    // Nothing was opened, and nothing is opened afterwards: the search's word stands.
     EXPECT_EQ(link.InitRemoteComm(57600, 1), 0);
+    EXPECT_EQ(driver.opened.size(), 4u);
+    // Asked to open it again, the port asked for is tried and is still missing.
+    EXPECT_EQ(link.InitRemoteComm(57600, 1 | REMOTE_OPEN_AGAIN), 0);
     ASSERT_EQ(driver.opened.size(), 5u);
     EXPECT_EQ(driver.opened[4], "/nonexistent/parvex-com2");
     EXPECT_FALSE(link.PortOpen());

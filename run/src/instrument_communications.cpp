@@ -1,6 +1,7 @@
 #include "common/diagnostics.h"
 #include "common/failure.h"
 #include "common/scope_guard.h"
+#include "kessrin/kessrin.h"
 #include "platform/ui_service.h"
 #include "run/run_state.h"
 
@@ -43,9 +44,12 @@ std::int32_t RunState::CheckRemoteError() {
 
 std::int32_t RunState::rtuInitializeComPort() {
     std::int32_t open = 0;
+    // At start-up the link is what its search left: no port when no instrument
+    // answered, and none is opened now. Initialize Instrument opens it again.
+    const std::int32_t again = reinitializing_ ? KESSRIN_OPEN_PORT_AGAIN : 0;
     common::Trapped(" rtuInitializeComPort", [&]() -> std::int32_t {
-        open = InitRemoteComm(kBaudRate, 0) == 1 ? 1 : 0;
-        if (!open) open = InitRemoteComm(kBaudRate, 1) == 1 ? 1 : 0;
+        open = InitRemoteComm(kBaudRate, 0 | again) == 1 ? 1 : 0;
+        if (!open) open = InitRemoteComm(kBaudRate, 1 | again) == 1 ? 1 : 0;
         return 0;
     });
     return open;
