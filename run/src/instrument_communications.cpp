@@ -63,8 +63,10 @@ std::int32_t RunState::rtuInitializeInstrument() {
         std::int16_t word = 0;
         std::int32_t read = GetInstStatus(word);
         std::int32_t e = CheckRemoteError();
-        // A failed read says nothing about the instrument: the last word stays.
+        // A failed read is no empty word to take remote control on; nor is an
+        // instrument that does not answer under anyone's control.
         if (read == kStatusLibraryException) {
+            instStatus_ = 0;
             result = kStatusNotInRemote;
             return 0;
         }
@@ -82,6 +84,7 @@ std::int32_t RunState::rtuInitializeInstrument() {
             read = GetInstStatus(word);
             e = CheckRemoteError();
             if (read == kStatusLibraryException) {
+                instStatus_ = 0;
                 result = kStatusNotInRemote;
                 return 0;
             }
@@ -112,6 +115,8 @@ std::int32_t RunState::rtuInitializeInstrumentCommunications() {
         r = rtuInitializeComPort();
         if (r == 0) r = rtuInitializeComPort();
         if (r == 0) {
+            // No link: nothing the instrument said before holds.
+            instStatus_ = 0;
             panel("Running: Com Port Error");
             box(" Com Port failure.  Running in Edit Mode only.");
             r = kStatusComPortFailure;
@@ -143,6 +148,9 @@ std::int32_t RunState::rtuInitializeInstrumentCommunications() {
         }
         return 0;
     });
+    // A failed Initialize Instrument leaves the run commands as a failed start-up
+    // does, whose load sets them from the instrument state next.
+    if (r != 0 && again) rtuManageInstrumentControls();
     return r;
 }
 

@@ -212,6 +212,9 @@ public:
         calls.push_back("StartRunGraph " + std::to_string(head));
     }
     void EnableHeadStatusTimer(bool enabled) override { timer.push_back(enabled); }
+    void ShowHeadFoundFree(std::int32_t runState) override {
+        calls.push_back("ShowHeadFoundFree " + std::to_string(runState));
+    }
 
     std::vector<std::string> panels;
     std::vector<bool> menu;
