@@ -264,6 +264,14 @@ protected:
             EXPECT_EQ(CentralText(program, shown), "") << shown;
         EXPECT_TRUE(program.RunTimeCentral().graph.Head(0).samples.empty());
     }
+    // Run-Time Central, looked at after Initialize Instrument found the instrument
+    // idle: its state as it is now, and nothing of the run before.
+    void ExpectFoundIdle(shell::ui::ShellProgram& program) {
+        QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
+        EXPECT_EQ(CentralText(program, "txtRunStateB1"), "Idle");
+        ExpectTheFoundRunAlone(program);
+        EXPECT_EQ(CentralText(program, "lblB1RteProtocol"), "");
+    }
     // The cable now leads to the instrument that still runs the protocol left, and
     // Initialize Instrument is chosen: the run found is watched, shown alone, and runs
     // wait (`data` on the Library's list) until its end frees them.
@@ -343,13 +351,7 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
             ASSERT_NO_FATAL_FAILURE(ClickInitializeInstrument(program));
             EXPECT_EQ(ui.ui.boxes.size(), boxes) << Shown();
             EXPECT_EQ(StatusPanel3(program), "Running: EMULATION MODE ONLY");
-            // Run-Time Central shows the instrument as it is now, idle, and nothing of
-            // the run cut off before.
-            QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument),
-                              Qt::LeftButton);
-            EXPECT_EQ(CentralText(program, "txtRunStateB1"), "Idle");
-            ExpectTheFoundRunAlone(program);
-            EXPECT_EQ(CentralText(program, "lblB1RteProtocol"), "");
+            ExpectFoundIdle(program);
             Step(program, "instrument found again", kRunsFree, kOwnData);
             ASSERT_NO_FATAL_FAILURE(RunToItsEnd(program));
             break;
@@ -375,6 +377,7 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
             ASSERT_NO_FATAL_FAILURE(ClickInitializeInstrument(program));
             EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
             EXPECT_EQ(StatusPanel3(program), "Running: EMULATION MODE ONLY");
+            ExpectFoundIdle(program);
             Step(program, "instrument found again", kRunsFree, "Before.odm");
             ASSERT_NO_FATAL_FAILURE(RunToItsEnd(program, "After.odm"));
             // Lost again: Exit asks nothing of an instrument that is not there.
