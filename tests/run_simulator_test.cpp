@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "remote/function_table.h"
 #include "remote/records.h"
+#include "remote/remote_search_testing.h"
 #include "simulated_cycler.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +33,10 @@ protected:
         RunRoadTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(sim_.ok());
-        // The program's start-up opens COM1 on it; it never answers late, so the wait
+        // The program's start-up finds it on COM1; it never answers late, so the wait
         // for stale bytes before each request is short.
         ::setenv("PARVEX_COM1", sim_.DevicePath().c_str(), 1);
+        RemoteTestSearchAgain();
         ::setenv("PARVEX_COM_READ_WAIT_MS", "2", 1);
         // Simulated time is real time.
         sim_.SetTicker([this](simulator::Instrument&, std::int64_t ms) {

@@ -94,6 +94,13 @@ public:
         int status = 0;
         ::waitpid(pid_, &status, WUNTRACED);
     }
+    // Going on after Silence, as the instrument switched on again.
+    void Continue() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGCONT);
+        int status = 0;
+        ::waitpid(pid_, &status, WCONTINUED);
+    }
 
 private:
     pid_t pid_ = -1;
@@ -134,6 +141,8 @@ protected:
     // tcsim suspended: its terminal stays open and answers nothing, as an instrument
     // switched off at the end of its cable.
     void SilenceTcsim() { tcsim_.Silence(); }
+    // tcsim going on after SilenceTcsim: the instrument answers again.
+    void ContinueTcsim() { tcsim_.Continue(); }
 
     // The Qt event loop, and with it the program's poll timer, until `done` or
     // `seconds` of real time.

@@ -37,6 +37,10 @@ public:
         ++reads;
         return real_.Read(h, b, n);
     }
+    long ReadStale(int h, std::uint8_t* b, std::size_t n) override {
+        ++reads;
+        return real_.ReadStale(h, b, n);
+    }
     long Write(int h, const std::uint8_t* b, std::size_t n) override {
         ++writes;
         return real_.Write(h, b, n);

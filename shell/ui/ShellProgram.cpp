@@ -512,7 +512,8 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     endProgram_ = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
 
     instrumentWaitView_ = std::make_unique<InstrumentWaitView>(
-        [this]() -> QStatusBar* { return view_ ? view_->statusBar() : nullptr; });
+        [this]() -> QStatusBar* { return view_ ? view_->statusBar() : nullptr; },
+        [this] { return logOnView_.get(); });
     instrumentWait_ = std::make_unique<kessrin::ScopedInstrumentWait>(*instrumentWaitView_);
 }
 
