@@ -473,6 +473,40 @@ TEST(ReportDialog, PrintingGoesThroughTheDialogsAndThePrinter) {
     EXPECT_EQ(control.raised[0].source, "ReportDialog.PrintReport");
 }
 
+// Each template prints a report of its own, proposed under a name of its own; the
+// default template's keeps the plain name.
+TEST(ReportDialog, EachTemplateIsProposedUnderANameOfItsOwn) {
+    platform::testing::TempFolder dir;
+    writeTemplate(dir.file("Blank.rtf"), "Blank");
+    writeTemplate(dir.file("Summary.rtf"), "Summary");
+    PageCountingPrinter printer;
+    ScriptedDialogs dialogs;
+    Control control(&printer, &dialogs);
+    ReportDialog& d = control.dialog;
+    d.SetTemplateDefault("Blank");
+    d.SetTemplatePath(dir.path());
+    d.SetPrintName("quant PCR Quantification Report");
+    struct Case {
+        int entry;  // in the template list
+        const char* proposed;
+    } cases[] = {
+        {0, "quant PCR Quantification Report"},
+        {1, "quant PCR Quantification Report (Summary)"},
+        {0, "quant PCR Quantification Report"},
+    };
+    for (const Case& c : cases) {
+        d.cboSelectReport.UserSelect(c.entry);
+        d.PrintClick();
+        EXPECT_EQ(dialogs.proposed, c.proposed);
+    }
+    // With no default template in the folder, the first one listed is named too.
+    d.SetTemplateDefault("Detailed");
+    EXPECT_EQ(d.SelectedTemplate(), "Blank");
+    d.PrintClick();
+    EXPECT_EQ(dialogs.proposed, "quant PCR Quantification Report (Blank)");
+    EXPECT_TRUE(control.raised.empty());
+}
+
 TEST(ReportDialog, SavedPropertiesComeBack) {
     Control first;
     ReportDialog& d = first.dialog;
