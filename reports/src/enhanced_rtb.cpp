@@ -119,7 +119,9 @@ void CEnhancedRtb::setLineWidth(std::int32_t width) {
 void CEnhancedRtb::applyTargetDevice() {
     // On paper and on screen the box wraps at the line width; without a box there
     // is nothing to format.
-    if (box_) wrapWidth_ = lineWidth_;
+    if (!box_) return;
+    wrapWidth_ = lineWidth_;
+    box_->SetWrapWidth(lineWidth_);
 }
 
 int CEnhancedRtb::PrintDocument() {

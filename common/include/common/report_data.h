@@ -29,6 +29,14 @@ struct ReportPicture {
     // of its own, placed one under the other where the whole would go, so that pages
     // break between them. Empty: the picture goes whole.
     std::vector<std::shared_ptr<const ReportPicture>> pieces;
+    // The same parts cut again for a wider line (a page across): fewer, wider pieces,
+    // with the line (twips) that their widest one needs. A line that holds it takes
+    // these pieces in place of `pieces`; of several such cuts, the widest that fits.
+    struct Cut {
+        std::int32_t lineTwips = 0;
+        std::vector<std::shared_ptr<const ReportPicture>> pieces;
+    };
+    std::vector<Cut> widerCuts;
 };
 
 // The kinds of value a report field can hold, numbered as the variant types they
