@@ -267,14 +267,12 @@ using Pieces = std::vector<std::shared_ptr<const common::ReportPicture>>;
 // The pieces of `picture` for a line of `line` twips (0: none given): the widest cut
 // that the line holds, else the picture's own pieces.
 const Pieces& piecesFor(const common::ReportPicture& picture, std::int32_t line) {
-    const Pieces* chosen = &picture.pieces;
-    std::int32_t widest = -1;
+    const common::ReportPicture::Cut* chosen = nullptr;
     for (const common::ReportPicture::Cut& cut : picture.widerCuts)
-        if (line > 0 && !cut.pieces.empty() && cut.lineTwips <= line && cut.lineTwips > widest) {
-            widest = cut.lineTwips;
-            chosen = &cut.pieces;
-        }
-    return *chosen;
+        if (line > 0 && cut.lineTwips <= line && (!chosen || cut.lineTwips > chosen->lineTwips))
+            chosen = &cut;
+    if (!chosen || chosen->Pieces().empty()) return picture.pieces;
+    return chosen->Pieces();
 }
 
 // Each piece a paragraph of its own, so that a page may end between two.

@@ -38,9 +38,17 @@ struct Sheet {
     Sheet() {
         whole->png = "whole";
         whole->pieces = upright;
-        whole->widerCuts.push_back({15000, across});
-        whole->widerCuts.push_back({19500, one});
+        whole->widerCuts.resize(2);
+        whole->widerCuts[0].lineTwips = 15000;
+        whole->widerCuts[0].pieces = across;
+        // The widest drawn only when a line first takes it.
+        whole->widerCuts[1].lineTwips = 19500;
+        whole->widerCuts[1].draw = [this] {
+            ++draws;
+            return one;
+        };
     }
+    int draws = 0;
 };
 
 // The pictures of the box in their order, and whether each opens a paragraph.
@@ -66,7 +74,7 @@ std::string around(const RichDoc& doc) {
 }
 
 TEST(PictureCuts, EachLinePlacesTheWidestCutItHoldsOnEveryRoad) {
-    const Sheet sheet;
+    Sheet sheet;
     struct Case {
         std::int32_t line;  // twips; 0: none given
         const Pieces& expected;
@@ -88,6 +96,7 @@ TEST(PictureCuts, EachLinePlacesTheWidestCutItHoldsOnEveryRoad) {
             box.SetWrapWidth(c.line);
             EXPECT_EQ(placed(box.Document()), c.expected);
             EXPECT_EQ(around(box.Document()), "Grid:\n\nThe end\n");
+            EXPECT_LE(sheet.draws, 1) << "the pieces were drawn again";
             for (std::size_t i = 0; i < box.Document().Size(); ++i) {
                 if (box.Document().PictureAt(i)) {
                     EXPECT_TRUE(box.Document().IsWritten(i)) << "a piece is read again as template text";
@@ -98,7 +107,7 @@ TEST(PictureCuts, EachLinePlacesTheWidestCutItHoldsOnEveryRoad) {
 }
 
 TEST(PictureCuts, EveryPlaceOfThePictureIsCutAgainAndOthersAreLeftAlone) {
-    const Sheet sheet;
+    Sheet sheet;
     auto chart = std::make_shared<ReportPicture>();
     chart->png = "chart";
     RichTextBox box;
@@ -122,6 +131,7 @@ TEST(PictureCuts, EveryPlaceOfThePictureIsCutAgainAndOthersAreLeftAlone) {
         << "the box finds its text where it now stands";
     box.SetWrapWidth(11520);
     EXPECT_EQ(placed(box.Document()), uprightTwice);
+    EXPECT_EQ(sheet.draws, 0) << "pieces for a line never taken were drawn";
 
     // A new document forgets the pictures of the old one.
     box.SetDocument(RichDoc::FromText("only text\n"));

@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace reports::ui {
@@ -86,105 +87,135 @@ struct SheetPiece {
     QPicture drawing;  // the same, its texts kept as text
 };
 
-struct SheetCuts {
-    std::vector<SheetPiece> upright;
-    std::vector<SheetPiece> across;  // empty: the upright pieces serve a page across too
-    double acrossScale = 1.0;        // the size the pieces across are drawn at
+// The sheet laid out for its pictures, without showing.
+class SheetLayout {
+public:
+    explicit SheetLayout(platform::SpreadModel& sheet) : view_(sheet) {
+        view_.setItemDelegate(new UnpaddedDelegate(&view_));
+        view_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        view_.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view_.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view_.setAttribute(Qt::WA_DontShowOnScreen);
+        view_.show();
+        const int margin =
+            2 * (view_.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view_) + 1) + 2;
+        std::vector<QFont> seen;
+        const auto note = [&](const QFont& font) {
+            if (std::find(seen.begin(), seen.end(), font) != seen.end()) return;
+            seen.push_back(font);
+            // A pixel of the pictures prints as a pixel of a 96-per-inch page.
+            type_ = std::min(type_, QFontInfo(font).pixelSize() * 0.75);
+        };
+        note(view_.font());
+        note(view_.horizontalHeader()->font());
+        for (int c = 0; c < view_.model()->columnCount(); ++c) {
+            if (view_.isColumnHidden(c)) continue;
+            int width = view_.horizontalHeader()->sectionSizeHint(c);
+            for (int r = 0; r < view_.model()->rowCount(); ++r) {
+                if (view_.isRowHidden(r)) continue;
+                const QModelIndex index = view_.model()->index(r, c);
+                const QVariant font = index.data(Qt::FontRole);
+                if (font.isValid()) note(font.value<QFont>());
+                const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : view_.font());
+                for (const QString& line :
+                     UnpaddedDelegate::unpadded(index.data(Qt::DisplayRole).toString()).split('\n'))
+                    width = std::max(width, metrics.horizontalAdvance(line) + margin);
+            }
+            view_.setColumnWidth(c, std::min(width, view_.columnWidth(c)));
+            columns_.push_back(c);
+            widths_.push_back(view_.columnWidth(c));
+        }
+        showColumns(view_, columns_);
+        // Row captions and frame, on every piece.
+        captions_ = (view_.verticalHeader()->isVisible() ? view_.verticalHeader()->width() : 0) +
+                    2 * view_.frameWidth();
+    }
+
+    // The sheet's shown columns (view columns).
+    const std::vector<int>& Columns() const { return columns_; }
+    // The width a piece of these columns is drawn at, captions and frame included.
+    int Width(const std::vector<int>& piece) const {
+        int width = captions_;
+        for (int c : piece) width += widthOf(c);
+        return width;
+    }
+    // The smallest type the sheet shows, in points as printed.
+    double Type() const { return type_; }
+    // The columns in pieces no wider than `line`, each but the last as wide as it goes.
+    std::vector<std::vector<int>> Cut(int line) const {
+        std::vector<std::vector<int>> pieces;
+        int width = 0;
+        for (int c : columns_) {
+            if (pieces.empty() || (width + widthOf(c) > line - captions_ && !pieces.back().empty())) {
+                pieces.emplace_back();
+                width = 0;
+            }
+            pieces.back().push_back(c);
+            width += widthOf(c);
+        }
+        return pieces;
+    }
+    std::vector<SheetPiece> Render(const std::vector<std::vector<int>>& pieces) {
+        std::vector<SheetPiece> out;
+        for (const std::vector<int>& piece : pieces) {
+            showColumns(view_, piece);
+            SheetPiece& drawn =
+                out.emplace_back(SheetPiece{QImage(view_.size(), QImage::Format_RGB32), QPicture()});
+            drawn.image.fill(Qt::white);
+            QPainter image(&drawn.image);
+            QPainter drawing(&drawn.drawing);
+            view_.render(&image);
+            view_.render(&drawing);
+        }
+        return out;
+    }
+
+private:
+    int widthOf(int column) const {
+        const auto at = std::find(columns_.begin(), columns_.end(), column);
+        return at == columns_.end() ? 0 : widths_[static_cast<std::size_t>(at - columns_.begin())];
+    }
+
+    platform::qt::SpreadView view_;
+    std::vector<int> columns_;
+    std::vector<int> widths_;  // of each of the columns, measured before any is hidden
+    int captions_ = 0;
+    double type_ = std::numeric_limits<double>::max();
 };
 
-// The columns given (view columns) in pieces of at most `room` pixels of columns.
-std::vector<std::vector<int>> cutColumns(const platform::qt::SpreadView& view, const std::vector<int>& all,
-                                         int room) {
-    std::vector<std::vector<int>> columns;
-    int width = 0;
-    for (int c : all) {
-        if (columns.empty() || (width + view.columnWidth(c) > room && !columns.back().empty())) {
-            columns.emplace_back();
-            width = 0;
-        }
-        columns.back().push_back(c);
-        width += view.columnWidth(c);
-    }
-    return columns;
+// The sheet's pieces for a page upright; one piece when it fits a page across.
+std::vector<std::vector<int>> uprightCut(const SheetLayout& layout) {
+    if (layout.Width(layout.Columns()) <= kAcrossPixels) return {layout.Columns()};
+    return layout.Cut(kUprightPixels);
 }
 
-std::vector<SheetPiece> render(platform::qt::SpreadView& view, const std::vector<std::vector<int>>& columns) {
-    std::vector<SheetPiece> pieces;
-    for (const std::vector<int>& piece : columns) {
-        showColumns(view, piece);
-        SheetPiece& out =
-            pieces.emplace_back(SheetPiece{QImage(view.size(), QImage::Format_RGB32), QPicture()});
-        out.image.fill(Qt::white);
-        QPainter image(&out.image);
-        QPainter drawing(&out.drawing);
-        view.render(&image);
-        view.render(&drawing);
-    }
-    return pieces;
-}
+// How the sheet goes on a page across where that takes fewer pieces than upright:
+// drawn a little smaller where need be, never under a readable type, in as few pieces
+// as the line takes at that size, the columns shared out evenly among them (the
+// narrowest line that still gives that few). No pieces: the upright ones serve.
+struct AcrossCut {
+    std::vector<std::vector<int>> pieces;
+    double scale = 1.0;  // the size they are drawn at, which puts the widest on the line
+    int widest = 0;      // pixels, at their own size
+};
 
-SheetCuts cutsOf(platform::SpreadModel& sheet, bool across) {
-    platform::qt::SpreadView view(sheet);
-    view.setItemDelegate(new UnpaddedDelegate(&view));
-    view.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setAttribute(Qt::WA_DontShowOnScreen);
-    view.show();
-    std::vector<int> all;
-    const int margin = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1) + 2;
-    // The smallest type the sheet shows, in points as printed (a pixel of the
-    // pictures prints as a pixel of a 96-per-inch page).
-    const auto printed = [](const QFont& font) { return QFontInfo(font).pixelSize() * 0.75; };
-    double type = std::min(printed(view.font()), printed(view.horizontalHeader()->font()));
-    for (int c = 0; c < view.model()->columnCount(); ++c) {
-        if (view.isColumnHidden(c)) continue;
-        all.push_back(c);
-        int width = view.horizontalHeader()->sectionSizeHint(c);
-        for (int r = 0; r < view.model()->rowCount(); ++r) {
-            if (view.isRowHidden(r)) continue;
-            const QModelIndex index = view.model()->index(r, c);
-            const QVariant font = index.data(Qt::FontRole);
-            if (font.isValid()) type = std::min(type, printed(font.value<QFont>()));
-            const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : view.font());
-            for (const QString& line :
-                 UnpaddedDelegate::unpadded(index.data(Qt::DisplayRole).toString()).split('\n'))
-                width = std::max(width, metrics.horizontalAdvance(line) + margin);
-        }
-        view.setColumnWidth(c, std::min(width, view.columnWidth(c)));
+AcrossCut acrossCut(const SheetLayout& layout, std::size_t upright) {
+    const double least = layout.Type() > kReadablePoints ? kReadablePoints / layout.Type() : 1.0;
+    const int most = static_cast<int>(std::floor(kAcrossPixels / least));
+    const std::size_t count = layout.Cut(most).size();
+    if (count >= upright) return {};
+    int low = 1, high = most;
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (layout.Cut(mid).size() <= count)
+            high = mid;
+        else
+            low = mid + 1;
     }
-    showColumns(view, all);
-    if (view.width() <= kAcrossPixels) return {render(view, {all}), {}};
-    // Row captions and frame on every piece.
-    const int captions = view.verticalHeader()->width() + 2 * view.frameWidth();
-    const std::vector<std::vector<int>> upright = cutColumns(view, all, kUprightPixels - captions);
-    // Across, the pieces may be drawn a little smaller to go in fewer, never under a
-    // readable type: as few as the line takes at that size, the columns shared out
-    // evenly among them (the narrowest room that still gives that few), drawn at the
-    // size that puts the widest on the line.
-    std::vector<std::vector<int>> wider;
-    if (across) {
-        const double least = type > kReadablePoints ? kReadablePoints / type : 1.0;
-        const int most = static_cast<int>(std::floor(kAcrossPixels / least)) - captions;
-        const std::size_t count = cutColumns(view, all, most).size();
-        int low = 1, high = most;
-        while (low < high) {
-            const int mid = low + (high - low) / 2;
-            if (cutColumns(view, all, mid).size() <= count)
-                high = mid;
-            else
-                low = mid + 1;
-        }
-        if (count < upright.size()) wider = cutColumns(view, all, high);
-    }
-    // Rendering hides the columns of other pieces: every cut is made before.
-    SheetCuts cuts{render(view, upright), {}};
-    if (wider.empty()) return cuts;
-    cuts.across = render(view, wider);
-    int widest = 1;
-    for (const SheetPiece& piece : cuts.across) widest = std::max(widest, piece.image.width());
-    cuts.acrossScale = std::min(1.0, static_cast<double>(kAcrossPixels) / widest);
-    return cuts;
+    AcrossCut cut{layout.Cut(high)};
+    for (const std::vector<int>& piece : cut.pieces) cut.widest = std::max(cut.widest, layout.Width(piece));
+    cut.scale = std::min(1.0, static_cast<double>(kAcrossPixels) / std::max(1, cut.widest));
+    return cut;
 }
 
 std::shared_ptr<common::ReportPicture> pictureOf(const SheetPiece& piece) {
@@ -286,32 +317,41 @@ std::shared_ptr<common::ReportPicture> wholeOf(const std::vector<SheetPiece>& pi
 
 std::shared_ptr<const common::ReportPicture> WidgetReportPictures::ViewDataGridPicture() {
     if (!sheet_) return nullptr;
-    const SheetCuts cuts = cutsOf(*sheet_, true);
-    if (cuts.upright.size() == 1) return pictureOf(cuts.upright.front());
-    std::shared_ptr<common::ReportPicture> whole = wholeOf(cuts.upright);
-    if (!whole || cuts.across.empty()) return whole;
+    SheetLayout layout(*sheet_);
+    const std::vector<std::vector<int>> upright = uprightCut(layout);
+    const std::vector<SheetPiece> pieces = layout.Render(upright);
+    if (pieces.size() == 1) return pictureOf(pieces.front());
+    std::shared_ptr<common::ReportPicture> whole = wholeOf(pieces);
+    const AcrossCut across = acrossCut(layout, upright.size());
+    if (!whole || across.pieces.empty()) return whole;
     // A page across places the pieces cut for its line, at the size they go on it.
-    common::ReportPicture::Cut across;
-    const auto twips = [&](int pixels) {
-        return static_cast<std::int32_t>(std::lround(pixels * cuts.acrossScale * kTwipsPerPixel));
+    // They are drawn when a page across first takes them: most reports print upright.
+    common::ReportPicture::Cut cut;
+    cut.lineTwips = static_cast<std::int32_t>(std::lround(across.widest * across.scale * kTwipsPerPixel));
+    cut.draw = [sheet = sheet_, across] {
+        SheetLayout again(*sheet);
+        std::vector<std::shared_ptr<const common::ReportPicture>> drawn;
+        for (const SheetPiece& piece : again.Render(across.pieces)) {
+            auto picture = pictureOf(piece);
+            if (!picture) return std::vector<std::shared_ptr<const common::ReportPicture>>{};
+            const auto twips = [&](int pixels) {
+                return static_cast<std::int32_t>(std::lround(pixels * across.scale * kTwipsPerPixel));
+            };
+            picture->widthTwips = twips(picture->widthPx);
+            picture->heightTwips = twips(picture->heightPx);
+            drawn.push_back(std::move(picture));
+        }
+        return drawn;
     };
-    for (const SheetPiece& piece : cuts.across) {
-        auto drawn = pictureOf(piece);
-        if (!drawn) return whole;
-        drawn->widthTwips = twips(drawn->widthPx);
-        drawn->heightTwips = twips(drawn->heightPx);
-        across.lineTwips = std::max(across.lineTwips, drawn->widthTwips);
-        across.pieces.push_back(std::move(drawn));
-    }
-    whole->widerCuts.push_back(std::move(across));
+    whole->widerCuts.push_back(std::move(cut));
     return whole;
 }
 
 std::int32_t WidgetReportPictures::ViewDataGridWidth() {
     if (!sheet_) return 0;
+    const SheetLayout layout(*sheet_);
     int width = 0;
-    for (const SheetPiece& piece : cutsOf(*sheet_, false).upright)
-        width = std::max(width, piece.image.width());
+    for (const std::vector<int>& piece : uprightCut(layout)) width = std::max(width, layout.Width(piece));
     return toTwips(width);
 }
 

@@ -469,11 +469,7 @@ TEST(ReportPaging, AcrossAPageTheSheetGoesInFewerPiecesThatShareItsPages) {
     ASSERT_TRUE(picture);
     ASSERT_EQ(picture->widerCuts.size(), 1U);
     const common::ReportPicture::Cut& across = picture->widerCuts.front();
-    EXPECT_LT(across.pieces.size(), picture->pieces.size());
-    EXPECT_LE(across.lineTwips, 15120) << "a piece across is wider than the line of a page across";
-    std::int32_t widest = 0;
-    for (const auto& piece : across.pieces) widest = std::max(widest, piece->widthTwips);
-    EXPECT_EQ(across.lineTwips, widest);
+    EXPECT_TRUE(across.pieces.empty()) << "drawn before a page across asked for them";
 
     const QString pdf = QString::fromStdString(dir.file("across.pdf"));
     int pages = 0;
@@ -497,10 +493,17 @@ TEST(ReportPaging, AcrossAPageTheSheetGoesInFewerPiecesThatShareItsPages) {
             return placed;
         };
         EXPECT_EQ(placedNow(), picture->pieces);
+        EXPECT_TRUE(across.pieces.empty()) << "drawn for a page upright";
         rtb.SetOrientation(2);
+        ASSERT_FALSE(across.pieces.empty());
         EXPECT_EQ(placedNow(), across.pieces);
         pages = rtb.PrintDocument();
     }
+    EXPECT_LT(across.pieces.size(), picture->pieces.size());
+    EXPECT_LE(across.lineTwips, 15120) << "a piece across is wider than the line of a page across";
+    std::int32_t widest = 0;
+    for (const auto& piece : across.pieces) widest = std::max(widest, piece->widthTwips);
+    EXPECT_EQ(across.lineTwips, widest);
     EXPECT_EQ(pages, 1) << "pieces that fit one page across went on more";
     QProcess process;
     process.start("pdftotext", {"-bbox", pdf, "-"});
