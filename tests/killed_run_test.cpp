@@ -247,6 +247,11 @@ TEST_F(KilledProgram, RunsUntilKilled) {
     ConnectTo(device);
     shell::ui::ShellProgram program;
     Start(program, false, true);
+    if (const char* releases = std::getenv(kChildReleases)) {
+        const int socket = std::atoi(releases);
+        new runroad::DwellReleaser(
+            program, [socket](const runroad::HeadStep& step) { runroad::SendRelease(socket, step); });
+    }
     const char* cycles = std::getenv(kChildCycles);
     const char* meltStep = std::getenv(kChildMeltStep);
     if (meltStep != nullptr) {
@@ -305,9 +310,9 @@ TEST_F(KilledProgram, RunsUntilKilled) {
 // the program had read by then, each saved as its step ended.
 class KilledDuringAMelt : public KilledDuringARun {
 protected:
-    // No step ends before two polls of the program (two asks each), however busy the
-    // machine: the program cannot pass step 10 before the kill.
-    KilledDuringAMelt() : KilledDuringARun("4") {}
+    // No step ends before the program is done with it, however busy the machine: each
+    // melt step read whole, and the program cannot pass step 10 before the kill.
+    KilledDuringAMelt() : KilledDuringARun(runroad::HoldDwells{}) {}
 };
 
 TEST_F(KilledDuringAMelt, TheDataFileHoldsTheMeltStepsTakenBeforeTheStepUnderWay) {

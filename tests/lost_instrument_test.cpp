@@ -314,9 +314,9 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
             Step(program, "instrument lost", kRunsWaitDataFree, kOwnData);
             // Started again at the same port, as the README says; found by Initialize
             // Instrument through the menu, with no box.
-            // At least two polls of the program (two asks each) in every dwell, however
-            // busy the machine: the new run's every step is read with all its dyes.
-            ASSERT_NO_FATAL_FAILURE(StartTcsim("4"));
+            // Each dwell held until the program is done with its step, however busy the
+            // machine: the new run's every step is read with all its dyes.
+            ASSERT_NO_FATAL_FAILURE(StartTcsim(runroad::HoldDwells{}, program));
             const std::size_t boxes = ui.ui.boxes.size();
             ASSERT_NO_FATAL_FAILURE(ClickInitializeInstrument(program));
             EXPECT_EQ(ui.ui.boxes.size(), boxes) << Shown();

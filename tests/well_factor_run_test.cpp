@@ -32,11 +32,10 @@ namespace {
 
 using shell::NavModule;
 
-// Simulated time thirty times real time: a read of 0:45 lasts a second and a half.
+// Simulated time thirty times real time: a read of 0:45 lasts a second and a half,
+// and lasts on, however busy the machine, until the program holds its complete
+// reading: the read steps and the well-factor stage are not cut short of their readings.
 constexpr const char* kEvenPlateTimeFactor = "30";
-// ... and at least two polls of the program (two asks each), however busy the
-// machine: the read steps and the well-factor stage are not cut short of their readings.
-constexpr const char* kEvenPlateReadsPerDwell = "4";
 
 // The shipped template's fluor, FAM-490 of filter wheel setup 4, and its filter pair:
 // the dye of the shipped collection plate.
@@ -93,7 +92,7 @@ std::map<std::string, double> WellFactors(const std::string& section) {
 
 class WellFactorRun : public runroad::ProgramOnTcsim {
 protected:
-    WellFactorRun() : ProgramOnTcsim(kEvenPlateTimeFactor, kEvenPlateReadsPerDwell) {}
+    WellFactorRun() : ProgramOnTcsim(kEvenPlateTimeFactor, runroad::HoldDwells{}) {}
 
     // The Ct of each well as the PCR Quantification page of Data Analysis lists it.
     std::map<std::string, double> CtShown(shell::ui::ShellProgram& program) {
