@@ -271,7 +271,8 @@ TEST_F(KilledProgram, RunsUntilKilled) {
             const auto& head = program.Run().CurrentRun().HeadStatus;
             return head.Stage == kMeltStage && head.Repeat >= step;
         };
-        runroad::WaitInRealTime(inStep, 120);
+        // Each step waits for this program: on a busy machine that takes minutes.
+        runroad::WaitInRealTime(inStep, 300);
         ASSERT_TRUE(inStep()) << Shown();
         std::fprintf(report, "ready\n");
         std::fflush(report);

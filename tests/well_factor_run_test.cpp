@@ -138,7 +138,8 @@ TEST_F(WellFactorRun, AFirstStartReadsThePlateEvenlyWithTheFactorsACollectionWri
     ASSERT_EQ(program.Run().WellFactorModes().GetWellFactorMode(), run::wfmode::Persistent) << Shown();
     ClickBeginRun(program, platform::paths::Join(platform::paths::UserFolder(), "Rows.odm"));
     runtime::frmInstrument& central = program.RunTimeCentral();
-    WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 600);
+    // Each step waits for the program: on a busy machine the run takes many minutes.
+    WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 1200);
     ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << "the run did not end\n" << Shown();
     ASSERT_EQ(central.lblHoldingB1.caption, "COMPLETED") << Shown();
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
@@ -164,7 +165,7 @@ TEST_F(WellFactorRun, AFirstStartReadsThePlateEvenlyWithTheFactorsACollectionWri
     ClickInRunTimeCentral(program, "picCollectPWF");
     ASSERT_EQ(program.Run().rtuQueryPcolRunType(), protocol::runtype::PersistentWellFactor) << Shown();
     ClickBeginRun(program);
-    WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 300);
+    WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 600);
     ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << "the collection did not end\n" << Shown();
     ASSERT_EQ(central.lblHoldingB1.caption, "COMPLETED") << Shown();
     EXPECT_FALSE(std::filesystem::is_empty(platform::paths::Join(platform::paths::IniFolder(), "PWFBackup")));

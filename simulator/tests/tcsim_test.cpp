@@ -194,6 +194,7 @@ TEST(Tcsim, AHeldDwellEndsWhenItsLineArrives) {
     const Started tcsim = StartTcsim({"--time-factor", "1000", "--hold-dwells"}, true);
     ASSERT_GT(tcsim.pid, 0);
     ASSERT_GE(tcsim.input, 0);
+    ASSERT_EQ(tcsim.line.rfind("/dev/pts/", 0), 0u) << tcsim.line;
     {
         Client client(tcsim.line);
         // One step of 0:10 at the head's own 25 degrees, stored in slot 0 and started.
