@@ -144,17 +144,24 @@ TEST_F(WellFactorRun, AFirstStartReadsThePlateEvenlyWithTheFactorsACollectionWri
     ASSERT_EQ(central.lblHoldingB1.caption, "COMPLETED") << Shown();
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
 
+    // Read without the factors, rows A and B reach their Ct most of a cycle before rows
+    // G and H (they read 1.75 and 1.86 times as bright). The noise of the readings moves
+    // a single well's Ct by up to a quarter of a cycle, as the draws fall for the readings
+    // a busy machine gives each step: the rows' mean gap is held tight, each pair's loosely.
     const std::map<std::string, double> ct = CtShown(program);
     ASSERT_EQ(ct.size(), 16u) << Shown();
+    double gaps = 0;
     for (const auto& [first, last] : {std::pair{'A', 'G'}, std::pair{'B', 'H'}}) {
         for (int col = 1; col <= 4; ++col) {
             const std::string top = first + std::to_string(col);
             const std::string bottom = last + std::to_string(col);
             ASSERT_TRUE(ct.count(top) && ct.count(bottom)) << top << " " << bottom;
-            EXPECT_LT(std::abs(ct.at(top) - ct.at(bottom)), 0.2)
+            gaps += ct.at(top) - ct.at(bottom);
+            EXPECT_LT(std::abs(ct.at(top) - ct.at(bottom)), 0.6)
                 << top << " " << ct.at(top) << ", " << bottom << " " << ct.at(bottom);
         }
     }
+    EXPECT_LT(std::abs(gaps / 8), 0.2) << ::testing::PrintToString(ct);
     ui.ui.boxes.clear();
 
     // Imaging Services' collection on the same camera writes the factors again.
