@@ -109,7 +109,6 @@ protected:
     // left by the killed program waits for the program started again, however long
     // a busy machine takes to start it.
     KilledDuringARun() : ProgramOnTcsim(kTimeFactor, "1") {}
-    explicit KilledDuringARun(const char* readsPerDwell) : ProgramOnTcsim(kTimeFactor, readsPerDwell) {}
     // Each dwell held until the killed program is done with its step.
     explicit KilledDuringARun(runroad::HoldDwells hold) : ProgramOnTcsim(kTimeFactor, hold) {}
 

@@ -334,7 +334,9 @@ TEST_F(KilledDuringAMelt, TheDataFileHoldsTheMeltStepsTakenBeforeTheStepUnderWay
 // Analysis is as after any finished run.
 class TcsimKilled : public runroad::ProgramOnTcsim {
 protected:
-    TcsimKilled() : ProgramOnTcsim(kTimeFactor) {}
+    // Each step held until the program is done with it: the readings are taken
+    // however busy the machine.
+    TcsimKilled() : ProgramOnTcsim(kTimeFactor, runroad::HoldDwells{}) {}
 };
 
 TEST_F(TcsimKilled, AfterTheLostInstrumentTheAnalysisControlsAreEnabledAndNoProgressIsLeft) {
@@ -345,7 +347,7 @@ TEST_F(TcsimKilled, AfterTheLostInstrumentTheAnalysisControlsAreEnabledAndNoProg
     ClickBeginRun(program, UserFile(std::string(kName) + ".odm"));
     runtime::frmInstrument& central = program.RunTimeCentral();
     analysis::DataAnalyst& analyst = program.App().Analyst();
-    WaitFor([&] { return analyst.QueryODMasterRecQCDataCount(0) >= 2; }, 60);
+    WaitFor([&] { return analyst.QueryODMasterRecQCDataCount(0) >= 2; }, 300);
     ASSERT_GE(analyst.QueryODMasterRecQCDataCount(0), 2) << Shown();
     // The user watches the run's analysis.
     QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::DataAnalysis), Qt::LeftButton);
@@ -425,7 +427,9 @@ private:
 // The instrument lost during a run of the program: tcsim killed, or silent.
 class InstrumentLostDuringARun : public runroad::ProgramOnTcsim, public ::testing::WithParamInterface<int> {
 protected:
-    InstrumentLostDuringARun() : ProgramOnTcsim(kTimeFactor) {}
+    // Each step held until the program is done with it: the readings are taken
+    // however busy the machine.
+    InstrumentLostDuringARun() : ProgramOnTcsim(kTimeFactor, runroad::HoldDwells{}) {}
 };
 
 TEST_P(InstrumentLostDuringARun, TheReadingsAreOnDiskBeforeItsBoxesAndNothingAsksTheInstrumentAgain) {
@@ -448,7 +452,7 @@ TEST_P(InstrumentLostDuringARun, TheReadingsAreOnDiskBeforeItsBoxesAndNothingAsk
             return analyst.QueryODMasterRecQCDataCount(0) >= 2 && analyst.QueryODMasterRecDirtyState(0) &&
                    platform::files::Exists(dataPath);
         },
-        60);
+        300);
     ASSERT_TRUE(analyst.QueryODMasterRecDirtyState(0)) << Shown();
     QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
     ASSERT_FALSE(centralText("txtRTEStopTime").empty());

@@ -202,7 +202,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(WriteRunDocuments());
         RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo");
         ASSERT_NO_FATAL_FAILURE(ClickBeginRun(program, UserFile(kOwnData)));
-        WaitFor([&] { return program.App().Analyst().QueryODMasterRecQCDataCount(0) >= 2; }, 60);
+        WaitFor([&] { return program.App().Analyst().QueryODMasterRecQCDataCount(0) >= 2; }, 300);
         ASSERT_GE(program.App().Analyst().QueryODMasterRecQCDataCount(0), 2) << Shown();
     }
 
@@ -213,7 +213,7 @@ protected:
         RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo");
         ASSERT_NO_FATAL_FAILURE(ClickBeginRun(program, UserFile("Found again.odm")));
         runtime::frmInstrument& central = program.RunTimeCentral();
-        WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 120);
+        WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 300);
         ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << "the run did not end\n" << Shown();
         EXPECT_EQ(central.lblHoldingB1.caption, "COMPLETED");
         EXPECT_FALSE(program.Run().IsProtocolRunning(0));

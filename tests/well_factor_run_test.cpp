@@ -144,10 +144,11 @@ TEST_F(WellFactorRun, AFirstStartReadsThePlateEvenlyWithTheFactorsACollectionWri
     ASSERT_EQ(central.lblHoldingB1.caption, "COMPLETED") << Shown();
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
 
-    // Read without the factors, rows A and B reach their Ct most of a cycle before rows
-    // G and H (they read 1.75 and 1.86 times as bright). The noise of the readings moves
-    // a single well's Ct by up to a quarter of a cycle, as the draws fall for the readings
-    // a busy machine gives each step: the rows' mean gap is held tight, each pair's loosely.
+    // Read with flat factors, rows A and B reach their Ct half a cycle before rows G and
+    // H (they read 1.75 and 1.86 times as bright), each pair by 0.4 to 0.6. The noise of
+    // the readings moves a single pair by up to about 0.3 of a cycle, as its draws fall
+    // for the readings a busy machine gives each step: the mean gap of the rows is held
+    // tight, each pair's loosely.
     const std::map<std::string, double> ct = CtShown(program);
     ASSERT_EQ(ct.size(), 16u) << Shown();
     double gaps = 0;
@@ -157,7 +158,7 @@ TEST_F(WellFactorRun, AFirstStartReadsThePlateEvenlyWithTheFactorsACollectionWri
             const std::string bottom = last + std::to_string(col);
             ASSERT_TRUE(ct.count(top) && ct.count(bottom)) << top << " " << bottom;
             gaps += ct.at(top) - ct.at(bottom);
-            EXPECT_LT(std::abs(ct.at(top) - ct.at(bottom)), 0.6)
+            EXPECT_LT(std::abs(ct.at(top) - ct.at(bottom)), 0.45)
                 << top << " " << ct.at(top) << ", " << bottom << " " << ct.at(bottom);
         }
     }
