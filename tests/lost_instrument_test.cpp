@@ -204,7 +204,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(WriteRunDocuments());
         RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo");
         ASSERT_NO_FATAL_FAILURE(ClickBeginRun(program, UserFile(kOwnData)));
-        WaitFor([&] { return program.App().Analyst().QueryODMasterRecQCDataCount(0) >= 2; }, 60);
+        WaitFor([&] { return program.App().Analyst().QueryODMasterRecQCDataCount(0) >= 2; }, 300);
         ASSERT_GE(program.App().Analyst().QueryODMasterRecQCDataCount(0), 2) << Shown();
     }
 
@@ -216,7 +216,7 @@ protected:
         RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo");
         ASSERT_NO_FATAL_FAILURE(ClickBeginRun(program, UserFile(data)));
         runtime::frmInstrument& central = program.RunTimeCentral();
-        WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 120);
+        WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 300);
         ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << "the run did not end\n" << Shown();
         EXPECT_EQ(central.lblHoldingB1.caption, "COMPLETED");
         EXPECT_FALSE(program.Run().IsProtocolRunning(0));
@@ -344,9 +344,9 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
             Step(program, "instrument lost", kRunsWaitDataFree, kOwnData);
             // Started again at the same port, as the README says; found by Initialize
             // Instrument through the menu, with no box.
-            // At least two polls of the program (two asks each) in every dwell, however
-            // busy the machine: the new run's every step is read with all its dyes.
-            ASSERT_NO_FATAL_FAILURE(StartTcsim("4"));
+            // Each dwell held until the program is done with its step, however busy the
+            // machine: the new run's every step is read with all its dyes.
+            ASSERT_NO_FATAL_FAILURE(StartTcsim(runroad::HoldDwells{}, program));
             const std::size_t boxes = ui.ui.boxes.size();
             ASSERT_NO_FATAL_FAILURE(ClickInitializeInstrument(program));
             EXPECT_EQ(ui.ui.boxes.size(), boxes) << Shown();

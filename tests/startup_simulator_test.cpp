@@ -314,6 +314,11 @@ TEST(LogOnSearch, FollowsThePortTheLoadsSearchHoldsUntilItEnds) {
     }
     simulator::Simulator sim;
     ASSERT_TRUE(sim.ok());
+    // COM1 opens but answers nothing: the search holds it open while it waits for an
+    // answer, long enough to be seen however slowly a busy machine starts the program.
+    simulator::Simulator silent;
+    ASSERT_TRUE(silent.ok());
+    silent.InjectFault(simulator::Fault::Silence, -1, 1000);
     platform::testing::TempFolder folder;
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
@@ -326,7 +331,7 @@ TEST(LogOnSearch, FollowsThePortTheLoadsSearchHoldsUntilItEnds) {
         ::setenv("PARVEX_HOME", folder.path().c_str(), 1);
         // Pauses long enough to be seen; the instrument on COM2.
         ::setenv("PARVEX_SCAN_PAUSE_MS", "500", 1);
-        ::setenv("PARVEX_COM1", folder.file("no-com1").c_str(), 1);
+        ::setenv("PARVEX_COM1", silent.DevicePath().c_str(), 1);
         ::setenv("PARVEX_COM2", sim.DevicePath().c_str(), 1);
         ::execl("/proc/self/exe", "search", "--gtest_filter=LogOnSearch.*", static_cast<char*>(nullptr));
         ::_exit(127);
