@@ -40,17 +40,19 @@ function(parvex_library name)
   endif()
 endfunction()
 
-# parvex_test(<name> SOURCES ... LIBS ... [QT] [EACH_TEST] [LABELS ...])
+# parvex_test(<name> SOURCES ... LIBS ... [QT] [EACH_TEST] [LABELS ...] [TIMEOUT seconds])
 # One GoogleTest program per folder, registered as one CTest test.
 # QT marks a test that needs a Qt platform: it runs offscreen.
 # EACH_TEST registers each of its tests as a CTest test of its own (named
 # <name>.<Suite>.<Test>, listed once the program is built): for the programs whose
 # tests run the whole program, so that they run side by side.
+# TIMEOUT: how long a CTest test may run before it is taken for hung (600 seconds
+# for each test of EACH_TEST, 900 for the whole program otherwise).
 function(parvex_test name)
   if(NOT PARVEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "QT;EACH_TEST" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;EACH_TEST" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
@@ -83,6 +85,13 @@ function(parvex_test name)
   endif()
   # The environment without the program folder, for entries of their own.
   set_property(GLOBAL PROPERTY PARVEX_TEST_ENV_${name} "${env}")
+  if(ARG_TIMEOUT)
+    set(timeout ${ARG_TIMEOUT})
+  elseif(ARG_EACH_TEST)
+    set(timeout 600)
+  else()
+    set(timeout 900)
+  endif()
   if(ARG_EACH_TEST)
     set(config "${CMAKE_CURRENT_BINARY_DIR}/${name}_entries_config.cmake")
     set(entries "${CMAKE_CURRENT_BINARY_DIR}/${name}_entries.cmake")
@@ -91,7 +100,7 @@ function(parvex_test name)
          "set(TEST_PROGRAM [==[${name}]==])\n"
          "set(TEST_ENV [==[${env}]==])\n"
          "set(TEST_HOME [==[${home}]==])\n"
-         "set(TEST_TIMEOUT 600)\n"
+         "set(TEST_TIMEOUT ${timeout})\n"
          "set(TEST_LABELS [==[${ARG_LABELS}]==])\n")
     add_custom_command(
       TARGET ${name} POST_BUILD
@@ -108,7 +117,7 @@ function(parvex_test name)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
   else()
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};PARVEX_HOME=${home}" TIMEOUT 900)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};PARVEX_HOME=${home}" TIMEOUT ${timeout})
     if(ARG_LABELS)
       set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
     endif()

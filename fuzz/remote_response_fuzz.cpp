@@ -25,6 +25,7 @@ public:
         at_ += n;
         return static_cast<long>(n);
     }
+    long ReadStale(int h, std::uint8_t* buffer, std::size_t count) override { return Read(h, buffer, count); }
     long Write(int, const std::uint8_t*, std::size_t count) override { return static_cast<long>(count); }
     bool HungUp(int) override { return false; }
 

@@ -24,7 +24,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QRect>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -36,6 +38,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -276,6 +280,85 @@ TEST_F(AnalysisRoad, AfterARegularRunTheEndPointPageOffersModifyWellFactors) {
     EXPECT_FALSE(box->isChecked());
     EXPECT_TRUE(box->isVisible());
     EXPECT_FALSE(program.App().PersistentWellFactors().ApplyPWFToData());
+}
+
+// The End Point page's Reports button stands in one place whether Modify Well Factors
+// shows below it or not, on each road to either, each in a program started anew: the
+// end of a run (the box shown); a data file opened from the Library with Analyze Data
+// or by a double click on its line (hidden); a run after such a file (hidden still).
+TEST_F(AnalysisRoad, TheEndPointReportsButtonKeepsItsPlaceWithOrWithoutModifyWellFactors) {
+    enum class Road { Run, AnalyzeData, DoubleClick, OpenThenRun };
+    struct Case {
+        const char* what;
+        Road road;
+        bool boxShown;
+    };
+    const Case cases[] = {
+        {"after a run", Road::Run, true},
+        {"a data file opened with Analyze Data", Road::AnalyzeData, false},
+        {"a data file double-clicked in the Library", Road::DoubleClick, false},
+        {"after a run that follows an opened file", Road::OpenThenRun, false},
+    };
+    std::optional<QRect> place;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shell::testing::FreshProgramFolder home;
+        ASSERT_EQ(home.status, 0);
+        shell::ui::ShellProgram program(clock);
+        Start(program, true);
+        if (HasFatalFailure()) return;
+        // The documents, in the folders the start has made.
+        ASSERT_FALSE(runroad::WriteProtocol("Places", runroad::CollectingProtocol(8, 15)).empty());
+        ASSERT_FALSE(runroad::WritePlate("Places", 4).empty());
+        shell::testing::WriteQuantificationRun(
+            platform::paths::Join(platform::paths::UserFolder(), "Earlier.odm"));
+        if (c.road == Road::AnalyzeData || c.road == Road::OpenThenRun) {
+            AnalyzeFromTheLibrary(program, "Earlier.odm");
+            if (HasFatalFailure()) return;
+        }
+        if (c.road == Road::DoubleClick) {
+            QTest::mouseClick(program.NavigationBarView().Picture(NavModule::Library), Qt::LeftButton);
+            auto* library = program.MainView().findChild<library::ui::frmLibraryView*>();
+            ASSERT_NE(library, nullptr);
+            shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabPostRun, "Earlier.odm",
+                                             Shown());
+            if (HasFatalFailure()) return;
+            QListView* files = library->FileList(library::frmLibrary::kTabPostRun);
+            ASSERT_NE(files, nullptr);
+            QTest::mouseDClick(files->viewport(), Qt::LeftButton, {},
+                               files->visualRect(files->currentIndex()).center());
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(program.Module("frmData")->IsVisible()) << Shown();
+        }
+        if (c.road == Road::Run || c.road == Road::OpenThenRun) {
+            RunFromTheLibrary(program, "Places.psm", "Places.tmo");
+            if (HasFatalFailure()) return;
+            ClickBeginRun(program, platform::paths::Join(platform::paths::UserFolder(), "Run.odm"));
+            if (HasFatalFailure()) return;
+            RunToEnd(program, 5000);
+            ASSERT_FALSE(program.RunTimeCentral().tmrGetHeadStatus.Enabled()) << Shown();
+        }
+        ASSERT_TRUE(ui.ui.boxes.empty()) << Shown();
+        if (!program.Module("frmData")->IsVisible())
+            QTest::mouseClick(program.NavigationBarView().Picture(NavModule::DataAnalysis), Qt::LeftButton);
+        ASSERT_TRUE(program.Module("frmData")->IsVisible()) << Shown();
+        auto* tabs = Widget<QTabBar>(program, "frmData", "tabstripData");
+        ASSERT_NE(tabs, nullptr);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(dataanalysis::kTabEndPoint - 1).center());
+        ASSERT_TRUE(program.App().EndPointWindow().Visible());
+        QCoreApplication::processEvents();
+        auto* page = Widget<QWidget>(program, "frmData", "frmEndPointAnalysis");
+        auto* box = Widget<QCheckBox>(program, "frmData", "chkbxModifyPWFFile");
+        QWidget* reports = shell::testing::PictureOf(program, program.App().EndPointWindow().m_picEPAReports);
+        ASSERT_TRUE(page && box && reports);
+        EXPECT_EQ(box->isVisible(), c.boxShown);
+        ASSERT_TRUE(reports->isVisible());
+        const QRect shown(reports->mapTo(page, QPoint(0, 0)), reports->size());
+        if (!place) place = shown;
+        EXPECT_EQ(shown, *place) << "the Reports button at " << shown.x() << "," << shown.y() << " "
+                                 << shown.width() << "x" << shown.height() << ", first at " << place->x()
+                                 << "," << place->y() << " " << place->width() << "x" << place->height();
+    }
 }
 
 // A melt step of 0:10 run thirty times faster than real time leaves its repeats

@@ -48,11 +48,9 @@ using shell::ui::ShellProgram;
 namespace ps = platesetup::modPSUtils;
 
 // Simulated time five times real time, as the run script has it: a 15-s reading
-// step lasts three seconds.
+// step lasts three seconds, and lasts on, however busy the machine, until the
+// program holds its complete reading.
 constexpr const char* kTimeFactor = "5";
-// ... and at least three polls of the program (two asks each) in each, however busy
-// the machine.
-constexpr const char* kReadsPerDwell = "6";
 constexpr const char* kPlate = "Controls and unknowns";
 
 // One well of the plate: its sample's type and replicate number.
@@ -102,7 +100,7 @@ std::string WritePlateOnTheTemplate(const std::string& name, const std::vector<P
 
 class EndPointRuns : public runroad::ProgramOnTcsim {
 protected:
-    EndPointRuns() : ProgramOnTcsim(kTimeFactor, kReadsPerDwell) {}
+    EndPointRuns() : ProgramOnTcsim(kTimeFactor, runroad::HoldDwells{}) {}
 
     void SetUp() override {
         ProgramOnTcsim::SetUp();

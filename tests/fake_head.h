@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -106,7 +107,25 @@ struct FakeHead {
         calls.push_back("clear " + std::to_string(slot));
         if (slot < 0 || slot >= 5) return 1001;
         stored[static_cast<std::size_t>(slot)].reset();
+        // As the library forgets it: no buffer is stored at that slot any longer.
+        for (auto at = slotOfHandle.begin(); at != slotOfHandle.end();)
+            at = at->second == slot ? slotOfHandle.erase(at) : std::next(at);
         return 0;
+    }
+    // As the library finds a run's head: through the buffer of a protocol the program
+    // stored on it. 1001 for a handle that is no open buffer, 1205 for one with
+    // nothing stored (a protocol started at the instrument, or by another program, is
+    // reached by no handle of this one).
+    static std::int32_t Locate(std::int32_t handle, std::int32_t& slot) {
+        const auto at = slotOfHandle.find(handle);
+        if (at == slotOfHandle.end()) {
+            protocol::ProtocolHeaderRec header;
+            const bool open = protocol::modTOBufferMngr::LoadProtocolHeaderRecB(
+                                  static_cast<std::int16_t>(handle), header) == 0;
+            return open ? 1205 : 1001;
+        }
+        slot = at->second;
+        return stored[static_cast<std::size_t>(slot)] ? 0 : 1205;
     }
     // As the library answers it: a paused protocol is no active one.
     static std::int32_t QuerySlotActive(std::int32_t* active, std::int32_t, std::int32_t slot) {
@@ -116,8 +135,9 @@ struct FakeHead {
     static std::int32_t ExecProtocol(std::int32_t handle, std::int32_t command) {
         static constexpr const char* kNames[] = {"", "pause", "continue", "start", "stop"};
         calls.push_back(command >= 1 && command <= 4 ? kNames[command] : "exec " + std::to_string(command));
-        const auto at = slotOfHandle.find(handle);
-        if (at == slotOfHandle.end() || !stored[static_cast<std::size_t>(at->second)]) return 1205;
+        std::int32_t slot = 0;
+        if (const std::int32_t located = Locate(handle, slot); located != 0) return located;
+        const std::size_t at = static_cast<std::size_t>(slot);
         bool ok = false;
         switch (command) {
             case 1:
@@ -127,7 +147,7 @@ struct FakeHead {
                 ok = head.Continue();
                 break;
             case 3:
-                ok = head.Start(*stored[static_cast<std::size_t>(at->second)], at->second);
+                ok = head.Start(*stored[at], slot);
                 if (ok) stopped = false;
                 break;
             case 4:
@@ -190,7 +210,12 @@ struct FakeHead {
         s.GradientTemperature = r.gradientTemperature / 10.0f;
         return s;
     }
-    static std::int32_t GetHeadStatus(std::int32_t, PCRHeadStatusB* rec) {
+    static std::int32_t GetHeadStatus(std::int32_t handle, PCRHeadStatusB* rec) {
+        std::int32_t slot = 0;
+        if (const std::int32_t located = Locate(handle, slot); located != 0) {
+            calls.push_back("head status " + std::to_string(located));
+            return located;
+        }
         if (failReads > 0) {
             --failReads;
             calls.push_back("head status failed");

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/ini.h"
+#include "remote/remote_search_testing.h"
 #include "simulated_cycler.h"
 #include "simulator/simulator.h"
 #include "simulator/thermal_cycler.h"
@@ -60,8 +61,9 @@ class InstrumentRun : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(sim_.ok());
-        // The simulator of the test before has gone: the port is opened again, on it.
+        // The simulator of the test before has gone: the link finds this one as at its load.
         ::setenv("PARVEX_COM1", sim_.DevicePath().c_str(), 1);
+        RemoteTestSearchAgain();
         // It never answers late: a short wait for stale bytes before each request.
         ::setenv("PARVEX_COM_READ_WAIT_MS", "2", 1);
         ASSERT_EQ(TcrInitRemoteComm(57600, 0), 1);

@@ -51,6 +51,9 @@ inline constexpr const char* kChildPaused = "PARVEX_KILLED_CHILD_PAUSED";
 // Set to a melt step: the child runs a PCR and melt protocol and reports once its
 // run is in that melt step.
 inline constexpr const char* kChildMeltStep = "PARVEX_KILLED_CHILD_MELT_STEP";
+// Set to a socket on tcsim's input: the child lets each held dwell go as it is done
+// with the step.
+inline constexpr const char* kChildReleases = "PARVEX_KILLED_CHILD_RELEASES";
 inline constexpr const char* kName = "Killed";
 
 inline std::string UserFile(const std::string& name) {
@@ -106,7 +109,8 @@ protected:
     // left by the killed program waits for the program started again, however long
     // a busy machine takes to start it.
     KilledDuringARun() : ProgramOnTcsim(kTimeFactor, "1") {}
-    explicit KilledDuringARun(const char* readsPerDwell) : ProgramOnTcsim(kTimeFactor, readsPerDwell) {}
+    // Each dwell held until the killed program is done with its step.
+    explicit KilledDuringARun(runroad::HoldDwells hold) : ProgramOnTcsim(kTimeFactor, hold) {}
 
     // This test program run again as the program killed: its run of `cycles` begun
     // on tcsim, then reporting the diagnostics lines it shows and "ready" before it waits.
@@ -126,6 +130,9 @@ protected:
             ::setenv(kChildCycles, std::to_string(cycles).c_str(), 1);
             if (paused) ::setenv(kChildPaused, "1", 1);
             if (meltStep > 0) ::setenv(kChildMeltStep, std::to_string(meltStep).c_str(), 1);
+            // The copy outlives the exec, as the tcsim socket does not.
+            if (TcsimReleases() >= 0)
+                ::setenv(kChildReleases, std::to_string(::dup(TcsimReleases())).c_str(), 1);
             ::execl("/proc/self/exe", "killed", "--gtest_filter=KilledProgram.RunsUntilKilled",
                     static_cast<char*>(nullptr));
             ::_exit(127);

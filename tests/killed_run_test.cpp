@@ -247,6 +247,11 @@ TEST_F(KilledProgram, RunsUntilKilled) {
     ConnectTo(device);
     shell::ui::ShellProgram program;
     Start(program, false, true);
+    if (const char* releases = std::getenv(kChildReleases)) {
+        const int socket = std::atoi(releases);
+        new runroad::DwellReleaser(
+            program, [socket](const runroad::HeadStep& step) { runroad::SendRelease(socket, step); });
+    }
     const char* cycles = std::getenv(kChildCycles);
     const char* meltStep = std::getenv(kChildMeltStep);
     if (meltStep != nullptr) {
@@ -266,7 +271,8 @@ TEST_F(KilledProgram, RunsUntilKilled) {
             const auto& head = program.Run().CurrentRun().HeadStatus;
             return head.Stage == kMeltStage && head.Repeat >= step;
         };
-        runroad::WaitInRealTime(inStep, 120);
+        // Each step waits for this program: on a busy machine that takes minutes.
+        runroad::WaitInRealTime(inStep, 300);
         ASSERT_TRUE(inStep()) << Shown();
         std::fprintf(report, "ready\n");
         std::fflush(report);
@@ -305,9 +311,9 @@ TEST_F(KilledProgram, RunsUntilKilled) {
 // the program had read by then, each saved as its step ended.
 class KilledDuringAMelt : public KilledDuringARun {
 protected:
-    // No step ends before two polls of the program (two asks each), however busy the
-    // machine: the program cannot pass step 10 before the kill.
-    KilledDuringAMelt() : KilledDuringARun("4") {}
+    // No step ends before the program is done with it, however busy the machine: each
+    // melt step read whole, and the program cannot pass step 10 before the kill.
+    KilledDuringAMelt() : KilledDuringARun(runroad::HoldDwells{}) {}
 };
 
 TEST_F(KilledDuringAMelt, TheDataFileHoldsTheMeltStepsTakenBeforeTheStepUnderWay) {
@@ -328,7 +334,9 @@ TEST_F(KilledDuringAMelt, TheDataFileHoldsTheMeltStepsTakenBeforeTheStepUnderWay
 // Analysis is as after any finished run.
 class TcsimKilled : public runroad::ProgramOnTcsim {
 protected:
-    TcsimKilled() : ProgramOnTcsim(kTimeFactor) {}
+    // Each step held until the program is done with it: the readings are taken
+    // however busy the machine.
+    TcsimKilled() : ProgramOnTcsim(kTimeFactor, runroad::HoldDwells{}) {}
 };
 
 TEST_F(TcsimKilled, AfterTheLostInstrumentTheAnalysisControlsAreEnabledAndNoProgressIsLeft) {
@@ -339,7 +347,7 @@ TEST_F(TcsimKilled, AfterTheLostInstrumentTheAnalysisControlsAreEnabledAndNoProg
     ClickBeginRun(program, UserFile(std::string(kName) + ".odm"));
     runtime::frmInstrument& central = program.RunTimeCentral();
     analysis::DataAnalyst& analyst = program.App().Analyst();
-    WaitFor([&] { return analyst.QueryODMasterRecQCDataCount(0) >= 2; }, 60);
+    WaitFor([&] { return analyst.QueryODMasterRecQCDataCount(0) >= 2; }, 300);
     ASSERT_GE(analyst.QueryODMasterRecQCDataCount(0), 2) << Shown();
     // The user watches the run's analysis.
     QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::DataAnalysis), Qt::LeftButton);
@@ -419,7 +427,9 @@ private:
 // The instrument lost during a run of the program: tcsim killed, or silent.
 class InstrumentLostDuringARun : public runroad::ProgramOnTcsim, public ::testing::WithParamInterface<int> {
 protected:
-    InstrumentLostDuringARun() : ProgramOnTcsim(kTimeFactor) {}
+    // Each step held until the program is done with it: the readings are taken
+    // however busy the machine.
+    InstrumentLostDuringARun() : ProgramOnTcsim(kTimeFactor, runroad::HoldDwells{}) {}
 };
 
 TEST_P(InstrumentLostDuringARun, TheReadingsAreOnDiskBeforeItsBoxesAndNothingAsksTheInstrumentAgain) {
@@ -442,7 +452,7 @@ TEST_P(InstrumentLostDuringARun, TheReadingsAreOnDiskBeforeItsBoxesAndNothingAsk
             return analyst.QueryODMasterRecQCDataCount(0) >= 2 && analyst.QueryODMasterRecDirtyState(0) &&
                    platform::files::Exists(dataPath);
         },
-        60);
+        300);
     ASSERT_TRUE(analyst.QueryODMasterRecDirtyState(0)) << Shown();
     QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
     ASSERT_FALSE(centralText("txtRTEStopTime").empty());

@@ -1,7 +1,7 @@
-// The run buttons on the roads where the instrument is lost or runs a protocol that
-// was started before this program, on tcsim as a program of its own: every run
-// command waits while the program says so, and no click reaches a box that asks to
-// close the program.
+// The run buttons on the roads where the instrument is lost, runs a protocol that
+// was started before this program, or is not found by Initialize Instrument, on tcsim
+// as a program of its own: every run command waits while the program says so, and
+// no click reaches a box that asks to close the program.
 #include "ShellProgram.h"
 #include "killed_program.h"
 
@@ -71,6 +71,8 @@ enum class Road {
     RunLeftPaused,            // (e)
     TcsimStartedAgain,        // (f)
     NeverFoundThenFound,      // (g)
+    KilledWhileIdle,          // (h)
+    StoppedWhileIdle,         // (i)
 };
 
 struct RoadCase {
@@ -202,24 +204,44 @@ protected:
         ASSERT_NO_FATAL_FAILURE(WriteRunDocuments());
         RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo");
         ASSERT_NO_FATAL_FAILURE(ClickBeginRun(program, UserFile(kOwnData)));
-        WaitFor([&] { return program.App().Analyst().QueryODMasterRecQCDataCount(0) >= 2; }, 60);
+        WaitFor([&] { return program.App().Analyst().QueryODMasterRecQCDataCount(0) >= 2; }, 300);
         ASSERT_GE(program.App().Analyst().QueryODMasterRecQCDataCount(0), 2) << Shown();
     }
 
-    // A short run begun from the Library and followed to its end: its readings saved.
-    void RunToItsEnd(shell::ui::ShellProgram& program) {
+    // A short run begun from the Library and followed to its end: its readings saved
+    // in `data`.
+    void RunToItsEnd(shell::ui::ShellProgram& program, const std::string& data = "Found again.odm") {
         ASSERT_NO_FATAL_FAILURE(WriteRunDocuments(3));
         const std::size_t boxes = ui.ui.boxes.size();
         RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo");
-        ASSERT_NO_FATAL_FAILURE(ClickBeginRun(program, UserFile("Found again.odm")));
+        ASSERT_NO_FATAL_FAILURE(ClickBeginRun(program, UserFile(data)));
         runtime::frmInstrument& central = program.RunTimeCentral();
-        WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 120);
+        WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 300);
         ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << "the run did not end\n" << Shown();
         EXPECT_EQ(central.lblHoldingB1.caption, "COMPLETED");
         EXPECT_FALSE(program.Run().IsProtocolRunning(0));
         EXPECT_GE(program.App().Analyst().QueryODMasterRecQCDataCount(0), 3);
-        EXPECT_TRUE(platform::files::Exists(UserFile("Found again.odm")));
+        EXPECT_TRUE(platform::files::Exists(UserFile(data)));
         EXPECT_EQ(ui.ui.boxes.size(), boxes) << Shown();
+    }
+
+    // The idle instrument gone (tcsim killed) or silent (stopped), then Initialize
+    // Instrument chosen: it fails with the box of the road.
+    void LoseWhileIdleAndInitialize(shell::ui::ShellProgram& program, bool killed) {
+        if (killed)
+            StopTcsim(SIGKILL);
+        else
+            SilenceTcsim();
+        ui.ui.boxes.clear();
+        ASSERT_NO_FATAL_FAILURE(ClickInitializeInstrument(program));
+        const char* told = killed ? " Com Port failure.  Running in Edit Mode only."
+                                  : " Unable to put Instrument in Remote.  Running in Edit Mode only.";
+        std::vector<std::string> shown;
+        for (const auto& box : ui.ui.boxes) shown.push_back(box.text);
+        EXPECT_EQ(shown, std::vector<std::string>{told});
+        EXPECT_EQ(StatusPanel3(program),
+                  killed ? "Running: Com Port Error" : "Running: Instrument not in Remote");
+        ui.ui.boxes.clear();
     }
 
     // The run left watched: Run-Time Central shows it in `state`, the poll follows it.
@@ -241,6 +263,14 @@ protected:
                                   "txtHSPVSetPointB1", "txtSampleTempB1", "lblB1RtePlateSetup"})
             EXPECT_EQ(CentralText(program, shown), "") << shown;
         EXPECT_TRUE(program.RunTimeCentral().graph.Head(0).samples.empty());
+    }
+    // Run-Time Central, looked at after Initialize Instrument found the instrument
+    // idle: its state as it is now, and nothing of the run before.
+    void ExpectFoundIdle(shell::ui::ShellProgram& program) {
+        QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
+        EXPECT_EQ(CentralText(program, "txtRunStateB1"), "Idle");
+        ExpectTheFoundRunAlone(program);
+        EXPECT_EQ(CentralText(program, "lblB1RteProtocol"), "");
     }
     // The cable now leads to the instrument that still runs the protocol left, and
     // Initialize Instrument is chosen: the run found is watched, shown alone, and runs
@@ -314,15 +344,49 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
             Step(program, "instrument lost", kRunsWaitDataFree, kOwnData);
             // Started again at the same port, as the README says; found by Initialize
             // Instrument through the menu, with no box.
-            // At least two polls of the program (two asks each) in every dwell, however
-            // busy the machine: the new run's every step is read with all its dyes.
-            ASSERT_NO_FATAL_FAILURE(StartTcsim("4"));
+            // Each dwell held until the program is done with its step, however busy the
+            // machine: the new run's every step is read with all its dyes.
+            ASSERT_NO_FATAL_FAILURE(StartTcsim(runroad::HoldDwells{}, program));
             const std::size_t boxes = ui.ui.boxes.size();
             ASSERT_NO_FATAL_FAILURE(ClickInitializeInstrument(program));
             EXPECT_EQ(ui.ui.boxes.size(), boxes) << Shown();
             EXPECT_EQ(StatusPanel3(program), "Running: EMULATION MODE ONLY");
+            ExpectFoundIdle(program);
             Step(program, "instrument found again", kRunsFree, kOwnData);
             ASSERT_NO_FATAL_FAILURE(RunToItsEnd(program));
+            break;
+        }
+        case Road::KilledWhileIdle:
+        case Road::StoppedWhileIdle: {
+            const bool killed = road == Road::KilledWhileIdle;
+            // Every dwell read whole however busy the machine: a run on each side.
+            StopTcsim(SIGTERM);
+            ASSERT_NO_FATAL_FAILURE(StartTcsim("4"));
+            Start(program, false, true);
+            ASSERT_NO_FATAL_FAILURE(RunToItsEnd(program, "Before.odm"));
+            Step(program, "run ended", kRunsFree, "Before.odm");
+            ASSERT_NO_FATAL_FAILURE(LoseWhileIdleAndInitialize(program, killed));
+            // As after the same box at start-up: edit mode only.
+            Step(program, "Initialize Instrument failed", kRunsWaitDataFree, "Before.odm");
+            // Back at its path (or going on) and found by Initialize Instrument, with no box.
+            if (killed) {
+                ASSERT_NO_FATAL_FAILURE(StartTcsim("4"));
+            } else {
+                ContinueTcsim();
+            }
+            ASSERT_NO_FATAL_FAILURE(ClickInitializeInstrument(program));
+            EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+            EXPECT_EQ(StatusPanel3(program), "Running: EMULATION MODE ONLY");
+            ExpectFoundIdle(program);
+            Step(program, "instrument found again", kRunsFree, "Before.odm");
+            ASSERT_NO_FATAL_FAILURE(RunToItsEnd(program, "After.odm"));
+            // Lost again: Exit asks nothing of an instrument that is not there.
+            ASSERT_NO_FATAL_FAILURE(LoseWhileIdleAndInitialize(program, killed));
+            program.SetOnEndProgram([] {});
+            program.MainView().ActionOf("mnuExit")->trigger();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(program.MainScreen().IsClosed()) << Shown();
+            EXPECT_TRUE(BoxesWith("Instrument").empty()) << Shown();
             break;
         }
         case Road::InitializeFindsARunLeft: {
@@ -334,6 +398,7 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
             const std::string otherDevice = other.Start(timeFactor_);
             ASSERT_EQ(otherDevice.rfind("/dev/pts/", 0), 0u);
             ::setenv("PARVEX_COM1", otherDevice.c_str(), 1);
+            RemoteTestSearchAgain();
             Start(program, false, true);
             ASSERT_NO_FATAL_FAILURE(BeginOwnRun(program));
             other.Stop(SIGKILL);
@@ -375,7 +440,9 @@ INSTANTIATE_TEST_SUITE_P(Roads, LostInstrumentRoads,
                                            RoadCase{Road::InitializeFindsARunLeft, "InitializeFindsARunLeft"},
                                            RoadCase{Road::RunLeftPaused, "RunLeftPaused"},
                                            RoadCase{Road::TcsimStartedAgain, "TcsimStartedAgain"},
-                                           RoadCase{Road::NeverFoundThenFound, "NeverFoundThenFound"}),
+                                           RoadCase{Road::NeverFoundThenFound, "NeverFoundThenFound"},
+                                           RoadCase{Road::KilledWhileIdle, "KilledWhileIdle"},
+                                           RoadCase{Road::StoppedWhileIdle, "StoppedWhileIdle"}),
                          [](const ::testing::TestParamInfo<RoadCase>& road) {
                              return std::string(road.param.name);
                          });

@@ -16,6 +16,7 @@
 #include "platform/ui_service.h"
 #include "program_home.h"
 #include "program_start_up.h"
+#include "remote/remote_search_testing.h"
 #include "run/run_poller.h"
 #include "run/well_factor_rec.h"
 #include "simulated_cycler.h"
@@ -69,11 +70,12 @@ protected:
         if (HasFatalFailure()) return;
         cycler_ = &cycler;
     }
-    // The instrument answering on the terminal `device`, on COM1. An instrument of an
-    // earlier test has gone with its terminal, so the program's start-up opens COM1
-    // again and finds this one.
+    // The instrument answering on the terminal `device`, on COM1, where the next
+    // program's start-up finds it as a program started afresh does: the serial link
+    // searches as at its load before the start-up asks for its port.
     void ConnectTo(const std::string& device) {
         ::setenv("PARVEX_COM1", device.c_str(), 1);
+        RemoteTestSearchAgain();
         // Programs of earlier tests leave the library's buffers open.
         for (std::int32_t h = 1; h <= 10; ++h) kessrin::Kessrin().TcbCloseBuffer(h);
     }

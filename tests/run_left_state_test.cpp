@@ -95,13 +95,16 @@ TEST_F(RunLeftOnTheHead, ThePausedHeadIsToldPausedAndAJustStoppedOneIsNoRunLeft)
         bool left;             // a protocol left on the head is watched
         const char* panel;
         const char* runState;  // Run-Time Central's run state after a look of the poll
-        int slot;              // the slot held as running at start
+        // The slot held as running at start: the slot query names a running one; a
+        // paused protocol, which no handle of this program reaches, is taken to be
+        // in slot 0.
+        int slot;
     };
     const Case cases[] = {
         {"End Run, then Initialize Instrument", Road::EndRunThenInitialize, nullptr, false, nullptr, nullptr,
          -1},
         {"Yes to the start-up question", Road::YesStopIt, kRunningQuestion, false, nullptr, nullptr, -1},
-        {"paused at start-up", Road::PausedLeft, kPausedQuestion, true, kPausedPanel, "Paused", 2},
+        {"paused at start-up", Road::PausedLeft, kPausedQuestion, true, kPausedPanel, "Paused", 0},
         {"running at start-up", Road::RunningLeft, kRunningQuestion, true, kRunningPanel, "Running", 2},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // library and the serial-link library, on the simulated thermal cycler behind a
 // pseudo-terminal: the commands it sees, the data file the run leaves, and a
 // link that falls silent in the middle of a run.
+#include "dwell_release.h"
 #include "run_road.h"
 
 #include "opticaldata/odf_file.h"
@@ -9,6 +10,7 @@
 #include "platform/files.h"
 #include "remote/function_table.h"
 #include "remote/records.h"
+#include "remote/remote_search_testing.h"
 #include "simulated_cycler.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -32,13 +35,19 @@ protected:
         RunRoadTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(sim_.ok());
-        // The program's start-up opens COM1 on it; it never answers late, so the wait
+        // The program's start-up finds it on COM1; it never answers late, so the wait
         // for stale bytes before each request is short.
         ::setenv("PARVEX_COM1", sim_.DevicePath().c_str(), 1);
+        RemoteTestSearchAgain();
         ::setenv("PARVEX_COM_READ_WAIT_MS", "2", 1);
-        // Simulated time is real time.
+        // Simulated time is real time, and each dwell lasts on, however busy the
+        // machine, until the program is done with its step.
         sim_.SetTicker([this](simulator::Instrument&, std::int64_t ms) {
             cycler_.cycler->Advance(static_cast<double>(ms));
+        });
+        sim_.With([this](simulator::Instrument&) {
+            cycler_.cycler->SetHoldDwells(true);
+            return 0;
         });
         // About 23 seconds: 30 degrees, then three repeats of 32 and 30 degrees,
         // read at 30. Small steps, since the head ramps at 3 degrees a second.
@@ -64,7 +73,7 @@ protected:
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (Polling() && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            Tick();
+            TickAndRelease();
         }
     }
     // Ticks until the run holds `count` readings (at most 30 seconds).
@@ -73,7 +82,16 @@ protected:
         while (Program().Analyst().QueryODMasterRecDataCount(0) < count &&
                std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            Tick();
+            TickAndRelease();
+        }
+    }
+    // One tick; then the step the program is done with let go.
+    void TickAndRelease() {
+        Tick();
+        if (const std::optional<HeadStep> step = done_.Next(Program())) {
+            sim_.With([&](simulator::Instrument&) {
+                return cycler_.cycler->ReleaseDwell(step->head, step->stage, step->step, step->repeat);
+            });
         }
     }
     // The frames of the instrument-control command `command` and of function `code`.
@@ -101,6 +119,7 @@ protected:
 
     SimulatedCycler cycler_;
     simulator::Simulator& sim_ = cycler_.sim;
+    ProgramDoneWithStep done_;
     std::string protocolPath;
     std::string platePath;
     std::string dataPath;

@@ -24,10 +24,13 @@ using shell::NavModule;
 
 // Simulated time thirty times real time: a 0:10 step lasts a third of a second.
 constexpr const char* kShortStepTimeFactor = "30";
+// The melt's stage keeps its own time; the steps before it last on, however busy the
+// machine, until the program holds their complete reading.
+constexpr const char* kShortStepsStage = "3";
 
 class SeparateSimulatorRun : public runroad::ProgramOnTcsim {
 protected:
-    SeparateSimulatorRun() : ProgramOnTcsim(kShortStepTimeFactor) {}
+    SeparateSimulatorRun() : ProgramOnTcsim(kShortStepTimeFactor, runroad::HoldDwells{kShortStepsStage}) {}
 };
 
 TEST_F(SeparateSimulatorRun, AShortCollectingStepAtAHighTimeFactorEndsTheRunWithItsReadingsSaved) {

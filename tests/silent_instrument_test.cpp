@@ -104,7 +104,9 @@ private:
 
 class SilentInstrument : public runroad::ProgramOnTcsim {
 protected:
-    SilentInstrument() : ProgramOnTcsim(kTimeFactor) {}
+    // Each step held until the program is done with it: however busy the machine, the
+    // run's readings are taken before the instrument falls silent.
+    SilentInstrument() : ProgramOnTcsim(kTimeFactor, runroad::HoldDwells{}) {}
 
     static bool OnX() { return QGuiApplication::platformName() == "xcb"; }
 
@@ -138,7 +140,7 @@ TEST_F(SilentInstrument, TheWindowSaysWhatItWaitsForDropsTheClicksOfTheWaitAndEn
     ClickBeginRun(program, dataPath);
     ASSERT_FALSE(HasFatalFailure());
     analysis::DataAnalyst& analyst = program.App().Analyst();
-    WaitFor([&] { return analyst.QueryODMasterRecQCDataCount(0) >= 2; }, 60);
+    WaitFor([&] { return analyst.QueryODMasterRecQCDataCount(0) >= 2; }, 300);
     ASSERT_GE(analyst.QueryODMasterRecQCDataCount(0), 2) << Shown();
     QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument), Qt::LeftButton);
     ASSERT_TRUE(program.Module("frmInstrument")->IsVisible());

@@ -7,6 +7,7 @@
 
 #include "common/library_clock.h"
 #include "platform/ui_service.h"
+#include "remote/remote_search_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +61,9 @@ TEST_F(ProgramStartUp, ARunLeftOnTheInstrumentIsToldAndStoppedOnlyWhenTheUserSay
         ASSERT_TRUE(cycler.sim.With(
             [&](simulator::Instrument&) { return cycler.cycler->StartAtInstrument(0, 2, LongPcr()); }));
         cycler.Advance(60'000);
-        // The instrument of the case before has gone: the program opens COM1 again.
+        // The instrument of the case before has gone; this program finds this one.
         ::setenv("PARVEX_COM1", cycler.sim.DevicePath().c_str(), 1);
+        RemoteTestSearchAgain();
 
         ui.ui.boxes.clear();
         ui.ui.boxAnswers = {c.answer};
@@ -107,6 +109,7 @@ TEST_F(ProgramStartUp, AnIdleInstrumentAsksNothing) {
     runroad::SimulatedCycler cycler;
     ASSERT_TRUE(cycler.sim.ok());
     ::setenv("PARVEX_COM1", cycler.sim.DevicePath().c_str(), 1);
+    RemoteTestSearchAgain();
     shell::ui::ShellProgram program(clock);
     platform::SetUi(&ui.ui);
     ASSERT_TRUE(program.RunStartUp());

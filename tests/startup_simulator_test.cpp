@@ -4,33 +4,44 @@
 #include "ImagingServicesView.h"
 #include "RemoteInstrumentSearch.h"
 #include "frmButtonsView.h"
+#include "frmSplashLogOnView.h"
 #include "program_start_up.h"
 
+#include "kessrin/api.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
 #include "protocol/run_load.h"
+#include "remote/function_table.h"
+#include "remote/remote_search_testing.h"
 #include "simulator/simulator.h"
 #include "test_folder.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTest>
 
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +59,7 @@ TEST_F(ProgramStartUp, WithTheSimulatorAttachedReachesTheLibraryAndShowsTheInstr
     simulator::Simulator sim;
     ASSERT_TRUE(sim.ok());
     ::setenv("PARVEX_COM1", sim.DevicePath().c_str(), 1);
+    RemoteTestSearchAgain();
     // Nothing has asked the instrument anything before the program starts.
     EXPECT_TRUE(sim.Frames().empty());
     // The instrument starts under local control.
@@ -94,6 +106,7 @@ TEST_F(ProgramStartUp, ImagingServicesIsReachedFromRunTimeCentralAndSetsUpTheCol
     simulator::Simulator sim;
     ASSERT_TRUE(sim.ok());
     ::setenv("PARVEX_COM1", sim.DevicePath().c_str(), 1);
+    RemoteTestSearchAgain();
     shell::ui::ShellProgram program(clock);
     platform::SetUi(&ui.ui);
     ASSERT_TRUE(program.RunStartUp());
@@ -149,20 +162,132 @@ TEST_F(ProgramStartUp, ImagingServicesIsReachedFromRunTimeCentralAndSetsUpTheCol
     platform::SetUi(nullptr);
 }
 
-TEST_F(ProgramStartUp, WithNoInstrumentStillStarts) {
-    ::setenv("PARVEX_COM1", folder.file("no-such-port").c_str(), 1);
+// No instrument answers the search: the start-up opens no port of its own, asks
+// nothing more and tells the user the link failed; it runs in edit mode.
+TEST_F(ProgramStartUp, WithNoInstrumentStillStartsAndAsksNoPortAgain) {
+    struct Case {
+        const char* name;
+        bool silentPort;  // COM1 opens but never answers (an instrument switched off), else no device
+    };
+    for (const Case& c : {Case{"no device", false}, Case{"a port that never answers", true}}) {
+        SCOPED_TRACE(c.name);
+        int silentMaster = -1;
+        std::string com1 = folder.file("no-such-port");
+        if (c.silentPort) {
+            int slave = -1;
+            char path[256] = {};
+            ASSERT_EQ(::openpty(&silentMaster, &slave, path, nullptr, nullptr), 0);
+            ::close(slave);
+            com1 = path;
+        }
+        ::setenv("PARVEX_COM1", com1.c_str(), 1);
+        RemoteTestSearchAgain();
+        // The program of the case before leaves the library's buffers open.
+        for (std::int32_t h = 1; h <= 10; ++h) kessrin::Kessrin().TcbCloseBuffer(h);
+        ui.ui.boxes.clear();
+        {
+            shell::ui::ShellProgram program(clock);
+            platform::SetUi(&ui.ui);
+            ASSERT_TRUE(program.RunStartUp());
+            const std::string panel = program.MainScreen().StatusBar1()[2].text;
+            // No port was found: the user is told so and works in edit mode.
+            EXPECT_EQ(panel, "Running: Com Port Error");
+            EXPECT_EQ(BoxTexts(ui.ui),
+                      std::vector<std::string>{" Com Port failure.  Running in Edit Mode only."});
+            // Edit mode only: no run can be started, re-initialising is offered.
+            EXPECT_FALSE(program.RunWindows().runButtons.at("m_picRunProtocol"));
+            EXPECT_TRUE(program.MainScreen().Item("mnuInitializeInstrument").enabled);
+            EXPECT_TRUE(program.Module("frmLibrary")->IsVisible());
+            EXPECT_TRUE(program.NavigationBar().IsVisible());
+            platform::SetUi(nullptr);
+        }
+        // The silent port was opened by the search alone, which asked it once.
+        std::string log;
+        platform::files::ReadWholeFile(folder.path() + "/Parvex/REMOTERR.LOG", log);
+        std::size_t opened = 0;
+        for (auto at = log.find("Comm Handle is "); at != std::string::npos;
+             at = log.find("Comm Handle is ", at + 1))
+            ++opened;
+        EXPECT_EQ(opened, c.silentPort ? 1u : 0u) << log;
+        if (silentMaster >= 0) ::close(silentMaster);
+    }
+}
+
+// What the log-on window showed while the start-up ran, each time it was painted.
+class LogOnPaints final : public QObject {
+public:
+    LogOnPaints(shell::ui::frmSplashLogOnView& logOn, QWidget& main) : logOn_(logOn), main_(main) {
+        logOn_.installEventFilter(this);
+        logOn_.SearchLabel()->installEventFilter(this);
+    }
+    ~LogOnPaints() override {
+        logOn_.removeEventFilter(this);
+        logOn_.SearchLabel()->removeEventFilter(this);
+    }
+
+    struct Paint {
+        std::string text;
+        bool logOnShown = false;
+        bool mainShown = false;
+        bool waitPointer = false;
+    };
+    std::vector<Paint> paints;
+    // Whether the main window was on screen when the log-on window went.
+    std::optional<bool> mainShownAtHide;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == logOn_.SearchLabel() && event->type() == QEvent::Paint) {
+            const QCursor* pointer = QGuiApplication::overrideCursor();
+            paints.push_back({logOn_.SearchLabel()->text().toStdString(), logOn_.isVisible(),
+                              main_.isVisible(), pointer != nullptr && pointer->shape() == Qt::WaitCursor});
+        }
+        if (watched == &logOn_ && event->type() == QEvent::Hide && !mainShownAtHide)
+            mainShownAtHide = main_.isVisible();
+        return false;
+    }
+
+private:
+    shell::ui::frmSplashLogOnView& logOn_;
+    QWidget& main_;
+};
+
+// The search found the instrument, which then answers its status read no more: the
+// start-up waits for it on the log-on window, which says so under the wait pointer
+// and goes only once the main window shows.
+TEST_F(ProgramStartUp, AWaitForTheInstrumentAtStartUpIsSaidOnTheLogOnWindowUntilTheMainWindowShows) {
+    simulator::Simulator sim;
+    ASSERT_TRUE(sim.ok());
+    ::setenv("PARVEX_COM1", sim.DevicePath().c_str(), 1);
+    RemoteTestSearchAgain();
+    sim.InjectFault(simulator::Fault::Silence, remote::kInstrumentStatus, 1);
     shell::ui::ShellProgram program(clock);
     platform::SetUi(&ui.ui);
-    ASSERT_TRUE(program.RunStartUp());
-    const std::string panel = program.MainScreen().StatusBar1()[2].text;
-    // No port was found: the user is told so and works in edit mode.
-    EXPECT_EQ(panel, "Running: Com Port Error");
-    EXPECT_EQ(BoxTexts(ui.ui), std::vector<std::string>{" Com Port failure.  Running in Edit Mode only."});
-    // Edit mode only: no run can be started, re-initialising is offered.
-    EXPECT_FALSE(program.RunWindows().runButtons.at("m_picRunProtocol"));
-    EXPECT_TRUE(program.MainScreen().Item("mnuInitializeInstrument").enabled);
-    EXPECT_TRUE(program.Module("frmLibrary")->IsVisible());
-    EXPECT_TRUE(program.NavigationBar().IsVisible());
+    program.SetOnEndProgram([] {});
+    ASSERT_TRUE(program.Start());
+    shell::ui::frmSplashLogOnView* logOn = program.LogOnView();
+    ASSERT_NE(logOn, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(logOn));
+    LogOnPaints watched(*logOn, program.MainView());
+    // A click logs on at once: the start-up runs.
+    QTest::mouseClick(logOn->Picture(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.MainView().isVisible() && !program.LogOn().IsLoaded(); },
+                                60'000))
+        << Shown();
+
+    const auto waiting = std::find_if(watched.paints.begin(), watched.paints.end(), [](const auto& p) {
+        return p.text == "Waiting for the instrument on COM1...";
+    });
+    ASSERT_NE(waiting, watched.paints.end()) << Shown();
+    EXPECT_TRUE(waiting->logOnShown);
+    EXPECT_FALSE(waiting->mainShown);
+    EXPECT_TRUE(waiting->waitPointer);
+    // The wait ended in the start-up's own word about it.
+    EXPECT_EQ(BoxTexts(ui.ui),
+              std::vector<std::string>{" Unable to put Instrument in Remote.  Running in Edit Mode only."});
+    ASSERT_TRUE(watched.mainShownAtHide.has_value());
+    EXPECT_TRUE(*watched.mainShownAtHide);
+    EXPECT_FALSE(logOn->isVisible());
     platform::SetUi(nullptr);
 }
 
@@ -189,6 +314,11 @@ TEST(LogOnSearch, FollowsThePortTheLoadsSearchHoldsUntilItEnds) {
     }
     simulator::Simulator sim;
     ASSERT_TRUE(sim.ok());
+    // COM1 opens but answers nothing: the search holds it open while it waits for an
+    // answer, long enough to be seen however slowly a busy machine starts the program.
+    simulator::Simulator silent;
+    ASSERT_TRUE(silent.ok());
+    silent.InjectFault(simulator::Fault::Silence, -1, 1000);
     platform::testing::TempFolder folder;
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
@@ -201,7 +331,7 @@ TEST(LogOnSearch, FollowsThePortTheLoadsSearchHoldsUntilItEnds) {
         ::setenv("PARVEX_HOME", folder.path().c_str(), 1);
         // Pauses long enough to be seen; the instrument on COM2.
         ::setenv("PARVEX_SCAN_PAUSE_MS", "500", 1);
-        ::setenv("PARVEX_COM1", folder.file("no-com1").c_str(), 1);
+        ::setenv("PARVEX_COM1", silent.DevicePath().c_str(), 1);
         ::setenv("PARVEX_COM2", sim.DevicePath().c_str(), 1);
         ::execl("/proc/self/exe", "search", "--gtest_filter=LogOnSearch.*", static_cast<char*>(nullptr));
         ::_exit(127);

@@ -1,5 +1,6 @@
 #include "amplification/amp_utils.h"
 
+#include "analysis/amp_analysis.h"
 #include "analysis/data_analyst.h"
 #include "analysis/run_setup.h"
 #include "charts/chart_group.h"
@@ -22,18 +23,16 @@ namespace {
 
 struct ModeText {
     std::int32_t mode;
-    const char* name;
     const char* yTitle;
 };
 
 constexpr std::array<ModeText, 6> kModes{{
-    {analysis::mode::kRaw, "Raw", "Raw RFU"},
-    {analysis::mode::kBackgroundSubtracted, kBackgroundSubtracted, "Background Subtracted RFU"},
-    {analysis::mode::kNormalized, "Normalized", ""},
-    {analysis::mode::kBaselineSubtracted, kBaselineSubtracted, "PCR Base Line Subtracted RFU"},
-    {analysis::mode::kDeltaNormalized, "Delta Normalized", ""},
-    {analysis::mode::kBaselineSubtractedCurveFit, kBaselineSubtractedCurveFit,
-     "PCR Base Line Subtracted CF RFU"},
+    {analysis::mode::kRaw, "Raw RFU"},
+    {analysis::mode::kBackgroundSubtracted, "Background Subtracted RFU"},
+    {analysis::mode::kNormalized, ""},
+    {analysis::mode::kBaselineSubtracted, "PCR Base Line Subtracted RFU"},
+    {analysis::mode::kDeltaNormalized, ""},
+    {analysis::mode::kBaselineSubtractedCurveFit, "PCR Base Line Subtracted CF RFU"},
 }};
 
 const ModeText* FindMode(std::int32_t mode) {
@@ -82,8 +81,7 @@ std::string PCRReadingSelectCodeToString(std::int32_t code) {
 }
 
 std::string PCRAnalysisModeToString(std::int32_t mode) {
-    const ModeText* m = FindMode(mode);
-    return m != nullptr ? m->name : "";
+    return analysis::modDAUtils::PCRAnalysisModeName(mode);
 }
 
 std::string PCRDisplayModeToString(std::int32_t displayMode) {

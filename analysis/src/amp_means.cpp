@@ -95,6 +95,25 @@ void ComputeSubsetPopPCRBLOffset(const SDLWellDataRec& well, std::int32_t& start
     start = std::min(start, n - m);
 }
 
+std::string PCRAnalysisModeName(std::int32_t analysisMode) {
+    switch (analysisMode) {
+        case mode::kRaw:
+            return "Raw";
+        case mode::kBackgroundSubtracted:
+            return "Background Subtracted";
+        case mode::kNormalized:
+            return "Normalized";
+        case mode::kBaselineSubtracted:
+            return "PCR Base Line Subtracted";
+        case mode::kDeltaNormalized:
+            return "Delta Normalized";
+        case mode::kBaselineSubtractedCurveFit:
+            return "PCR Base Line Subtracted Curve Fit";
+        default:
+            return {};
+    }
+}
+
 bool IsPCRThresholdComputable(const AnalysisState& state) {
     return state.DataAnalysis.AnalysisMode >= mode::kBaselineSubtracted &&
            state.DataAnalysis.ClosedQCDCSCount - 1 >= state.BaseLine.BaseLineBegin + 3;

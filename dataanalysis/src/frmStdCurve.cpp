@@ -1,5 +1,6 @@
 #include "dataanalysis/frmStdCurve.h"
 
+#include "analysis/amp_analysis.h"
 #include "analysis/data_analyst.h"
 #include "charts/tick_spacing.h"
 #include "common/checked_index.h"
@@ -430,9 +431,12 @@ void modDDPCRStdCurveFrm::PrintStdCurveGraph() {
 }
 
 std::string modDDPCRStdCurveFrm::PrintoutName(charts::PrintJob job) const {
-    return platform::paths::PrintoutName(analyst_.Record().FilePath, job == charts::PrintJob::Data
-                                                                         ? "Standard Curve Data"
-                                                                         : "Standard Curve Graph");
+    // The threshold cycles, and so the curve, differ from one analysis mode to the
+    // next: each mode's printouts are kept apart, as the amplification window's are.
+    const std::string mode =
+        analysis::modDAUtils::PCRAnalysisModeName(analyst_.State().DataAnalysis.AnalysisMode);
+    const char* kind = job == charts::PrintJob::Data ? "Standard Curve Data" : "Standard Curve Graph";
+    return platform::paths::PrintoutName(analyst_.Record().FilePath, mode.empty() ? kind : mode + " " + kind);
 }
 
 void modDDPCRStdCurveFrm::PrintStdCurveData() {

@@ -80,10 +80,14 @@ void frmEndPointAnalysis::CollectEPAReportData(common::ReportDataCollection& col
         AddReportData(col, "EPANegToleranceValue",
                       negatives ? roundedValue(calc.GetNegativeLimit()) : ReportValue::Text(""));
 
-        const std::vector<std::vector<std::string>> sheet = EndPointAnalysisDataOutput();
+        const std::vector<std::vector<ReportValue>> sheet = EndPointAnalysisDataOutput();
         const std::int32_t rows = sheet.empty() ? 0 : static_cast<std::int32_t>(sheet.size()) - 1;
-        auto cell = [&](std::int32_t row, std::int32_t column) -> const std::string& {
+        auto cell = [&](std::int32_t row, std::int32_t column) -> const ReportValue& {
             return sheet.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));
+        };
+        // The sheet's text of a cell, as it shows it.
+        auto text = [&](std::int32_t row, std::int32_t column) -> const std::string& {
+            return vaSpreadDAEndPoint.Text(column, row);
         };
 
         const char* const headings[2][7] = {
@@ -97,10 +101,15 @@ void frmEndPointAnalysis::CollectEPAReportData(common::ReportDataCollection& col
         ReportValue table = ReportValue::Array({6, rows - 1});
         for (std::int32_t r = 0; r < rows; ++r) {
             for (std::int32_t c = 0; c < 7; ++c) {
-                const std::string& text = cell(r + 1, c + 1);
-                table.At(c, r) = ReportValue::Text(blank(text) ? std::string()
-                                                   : c == 0    ? common::TwoDigitWellName(text)
-                                                               : text);
+                const ReportValue& value = cell(r + 1, c + 1);
+                if (value.Type() != common::VarType::String) {
+                    table.At(c, r) = value;
+                } else if (blank(value.TextValue())) {
+                    table.At(c, r) = ReportValue::Text("");
+                } else {
+                    table.At(c, r) =
+                        c == 0 ? ReportValue::Text(common::TwoDigitWellName(value.TextValue())) : value;
+                }
             }
         }
         AddReportData(col, "Data", table);
@@ -116,14 +125,14 @@ void frmEndPointAnalysis::CollectEPAReportData(common::ReportDataCollection& col
             unknownHeading.At(1, 0) = ReportValue::Text("End");
             unknownHeading.At(1, 1) = ReportValue::Text("RFUs");
             for (std::int32_t r = 1; r <= rows; ++r)
-                if (calc.IsWellOutsideLimit(cell(r, epcol::kWell))) outliers.push_back(r);
+                if (calc.IsWellOutsideLimit(text(r, epcol::kWell))) outliers.push_back(r);
         }
         AddReportData(col, "UnkHeading", unknownHeading);
         ReportValue unknowns = common::EmptyTextTable(2, static_cast<std::int32_t>(outliers.size()) + 1);
         for (std::size_t k = 0; k < outliers.size(); ++k) {
             const auto r = static_cast<std::int32_t>(k);
-            unknowns.At(0, r) = ReportValue::Text(cell(outliers[k], epcol::kWell));
-            unknowns.At(1, r) = ReportValue::Text(cell(outliers[k], epcol::kEndRFUs));
+            unknowns.At(0, r) = ReportValue::Text(text(outliers[k], epcol::kWell));
+            unknowns.At(1, r) = ReportValue::Text(text(outliers[k], epcol::kEndRFUs));
         }
         AddReportData(col, "OutliersCount",
                       outliers.empty() ? ReportValue::Integer(0) : ReportValue::Text(""));

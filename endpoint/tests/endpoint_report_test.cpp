@@ -1,6 +1,7 @@
 // The end-point window's report fields over fixture plates.
 #include "common/picture_keys.h"
 #include "common/report_data.h"
+#include "common/report_utilities.h"
 #include "endpoint/frmEndPointAnalysis.h"
 #include "endpoint_fixture.h"
 
@@ -103,7 +104,9 @@ TEST_F(EndPointReportTest, FieldsInOrderWithAControlOutsideItsLimit) {
     EXPECT_EQ(Column(table, 0),
               (std::vector<std::string>{"A01", "A02", "A03", "A04", "A05", "A06", "A07", "A10"}));
     EXPECT_EQ(table.At(1, 0).TextValue(), "Positive");
-    EXPECT_EQ(table.At(2, 7).TextValue(), "36000");
+    // End RFUs keep the sheet's whole number.
+    EXPECT_EQ(table.At(2, 7).Type(), VarType::Long);
+    EXPECT_EQ(table.At(2, 7).Number(), 36000);
     EXPECT_EQ(table.At(3, 2).TextValue(), "(-) Negative");
     EXPECT_EQ(table.At(6, 4).TextValue(), "U1");
     EXPECT_EQ(data.Item("SortBy.data").At(5).TextValue(), "Unknowns Ranking");
@@ -116,6 +119,46 @@ TEST_F(EndPointReportTest, FieldsInOrderWithAControlOutsideItsLimit) {
     EXPECT_EQ(Column(outliers, 0), (std::vector<std::string>{"A1", ""}));
     EXPECT_EQ(Column(outliers, 1), (std::vector<std::string>{"40000", ""}));
     EXPECT_EQ(data.Item("OutliersCount.data").Type(), VarType::String);
+}
+
+// The report's table keeps the sheet's numbers: sorted by End RFUs or by rank, as the
+// report control sorts it, 943 comes before 1128 and rank 9 before rank 10; the
+// controls' blank ranks follow the numbers.
+TEST_F(EndPointReportTest, EndRFUsAndRanksSortAsNumbers) {
+    Open({{0, kPos, 2795.0, "P"},
+          {1, kNeg, 30.0, "N"},
+          {2, kUnk, 1128.0, "U1"},
+          {3, kUnk, 943.0, "U2"},
+          {4, kUnk, 2790.0, "U3"},
+          {5, kUnk, 958.0, "U4"},
+          {6, kUnk, 2400.0, "U5"}});
+    window.EndPointAnalyzeClick();
+    ASSERT_TRUE(window.NowShowingAnalysis()) << Shown();
+    const ReportDataCollection data = Collect();
+    struct Case {
+        std::int32_t column;
+        bool ascending;
+        std::vector<std::string> wells;
+    } cases[] = {
+        {2, true, {"A02", "A04", "A06", "A03", "A07", "A05", "A01"}},
+        {2, false, {"A01", "A05", "A07", "A03", "A06", "A04", "A02"}},
+        // Ranks 4, 4, 10, 4 and 9 of the unknowns; the two controls have none.
+        {5, true, {"A03", "A04", "A06", "A07", "A05", "A01", "A02"}},
+        {5, false, {"A01", "A02", "A05", "A07", "A03", "A04", "A06"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + (c.ascending ? " ascending" : " descending"));
+        ReportValue table = data.Item("Data.data");
+        common::modReportUtilities::SortArrayByColumn(table, c.column, c.ascending, true);
+        EXPECT_EQ(Column(table, 0), c.wells);
+    }
+    const ReportValue& table = data.Item("Data.data");
+    EXPECT_EQ(table.At(5, 4).Type(), VarType::Long);
+    EXPECT_EQ(table.At(5, 4).Number(), 10);
+    EXPECT_EQ(table.At(2, 3).Type(), VarType::Long);
+    EXPECT_EQ(table.At(2, 3).Number(), 943);
+    EXPECT_EQ(table.At(5, 0).Type(), VarType::String);
+    EXPECT_EQ(table.At(5, 0).TextValue(), "");
 }
 
 TEST_F(EndPointReportTest, ToleranceTextsByMethod) {

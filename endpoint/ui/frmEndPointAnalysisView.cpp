@@ -123,6 +123,10 @@ frmEndPointAnalysisView::frmEndPointAnalysisView(frmEndPointAnalysis& form,
     modifyWellFactors_->setToolTip(
         "Click to open a dialog for replacing well factors with well factors from a persistent well factor "
         "file.");
+    // Hidden, the box keeps its room, so the Reports button above it stays in its place.
+    QSizePolicy keepRoom = modifyWellFactors_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    modifyWellFactors_->setSizePolicy(keepRoom);
     connect(modifyWellFactors_, &QCheckBox::clicked, this, [this](bool checked) {
         if (refreshing_.Active()) return;
         form_.chkbxModifyPWFFile.value = checked;

@@ -1,7 +1,12 @@
 #include "remote_api.h"
 
+#include "kessrin/kessrin.h"
+
 #ifdef KESSRIN_HAVE_REMOTE
 #include "remote/remote.h"
+
+// The program's ask to open the port again goes to the serial link as it is.
+static_assert(KESSRIN_OPEN_PORT_AGAIN == REMOTE_OPEN_AGAIN);
 #endif
 
 namespace kessrin {

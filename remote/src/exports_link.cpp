@@ -15,7 +15,10 @@ using remote::ProcessLink;
 extern "C" {
 
 REMOTE_API std::int32_t InitRemoteComm(std::int32_t baud, std::int32_t portIndex) {
-    return Guarded<std::int32_t>(0, [&] { return ProcessLink().InitRemoteComm(baud, portIndex); });
+    return Guarded<std::int32_t>(0, [&] {
+        remote::SearchAgainWhenAsked();
+        return ProcessLink().InitRemoteComm(baud, portIndex);
+    });
 }
 
 REMOTE_API std::int32_t GetRemoteError(void) {

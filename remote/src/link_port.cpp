@@ -6,6 +6,7 @@
 #include "link.h"
 #include "link_log.h"
 #include "remote/function_table.h"
+#include "remote/remote.h"
 
 namespace remote {
 
@@ -45,13 +46,15 @@ std::int32_t Link::ScanCommPorts() {
 
 std::int32_t Link::InitRemoteComm(std::int32_t baud, std::int32_t portIndex) {
     if (scanning_ == 0) {
-        // Outside the search the port is never moved: an open port answers 1. A port
-        // whose device has gone (an instrument restarted, a USB adapter pulled out and
-        // plugged back), or none opened at all, is opened again: the port the search
-        // chose, else the one asked for. Whether an instrument answers there is the
-        // caller's next question.
+        // Outside the search the port is never moved: an open port answers 1. Only
+        // when asked to (Initialize Instrument) is a port whose device has gone (an
+        // instrument restarted, a USB adapter pulled out and plugged back), or none
+        // opened at all, opened again: the port the search chose, else the one asked
+        // for. Whether an instrument answers there is the caller's next question.
         if (portOpen_ != 0 && !HungUp()) return 1;
-        const std::int32_t port = selectedPort_ >= 0 ? selectedPort_ : portIndex;
+        if ((portIndex & REMOTE_OPEN_AGAIN) == 0) return 0;
+        const std::int32_t asked = portIndex & ~REMOTE_OPEN_AGAIN;
+        const std::int32_t port = selectedPort_ >= 0 ? selectedPort_ : asked;
         AppendLog("InitRemoteComm called\n");
         if (!OpenCommPort(static_cast<std::uint32_t>(baud), port)) return 0;
         selectedPort_ = port;
@@ -130,7 +133,7 @@ bool Link::DrainInput() {
     if (handle_ < 0) return true;
     for (int discarded = 0; discarded <= kDrainBudget; ++discarded) {
         std::uint8_t byte = 0;
-        long n = driver_->Read(handle_, &byte, 1);
+        long n = driver_->ReadStale(handle_, &byte, 1);
         if (n == 0) return true;
         if (n < 0) return false;
     }

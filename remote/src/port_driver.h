@@ -38,6 +38,9 @@ public:
     // One read call: waits at most the read wait for data, then answers the bytes
     // read (0 when none arrived), or -1 on a failure of the device.
     virtual long Read(int handle, std::uint8_t* buffer, std::size_t count) = 0;
+    // One read call of the drains, for bytes left on the line before a request: as
+    // Read, but its wait (the stale-byte wait) may be shorter.
+    virtual long ReadStale(int handle, std::uint8_t* buffer, std::size_t count) = 0;
     // One write call: answers the bytes written (0 when the line took none within
     // the wait), or -1 on a failure of the device.
     virtual long Write(int handle, const std::uint8_t* bytes, std::size_t count) = 0;
@@ -47,12 +50,14 @@ public:
 };
 
 // The real driver: termios in raw mode, exclusive open, no flow control; the
-// short read and write waits use poll(). Their length is set when the time-outs are
-// applied: the driver's own, or a shorter one named in PARVEX_COM_READ_WAIT_MS
-// (milliseconds), for a line whose instrument never answers late.
+// short read and write waits use poll(). Reads and writes wait the driver's own
+// wait, so an answer is awaited the link's full budget of reads. The drains' wait
+// for stale bytes is set when the time-outs are applied: the driver's own, or a
+// shorter one named in PARVEX_COM_READ_WAIT_MS (milliseconds), for a line that
+// never leaves bytes late.
 class PosixPortDriver final : public PortDriver {
 public:
-    explicit PosixPortDriver(int waitMs = 10) : ownWaitMs_(waitMs), waitMs_(waitMs) {}
+    explicit PosixPortDriver(int waitMs = 10) : waitMs_(waitMs), staleWaitMs_(waitMs) {}
 
     int Open(const std::string& device) override;
     bool Close(int handle) override;
@@ -62,16 +67,20 @@ public:
     bool SetQueues(int handle, std::uint32_t inBytes, std::uint32_t outBytes) override;
     bool SetEventMask(int handle) override;
     long Read(int handle, std::uint8_t* buffer, std::size_t count) override;
+    long ReadStale(int handle, std::uint8_t* buffer, std::size_t count) override;
     long Write(int handle, const std::uint8_t* bytes, std::size_t count) override;
     bool HungUp(int handle) override;
 
-    // The wait of one read or write call; tests shorten it.
-    void SetWaitMs(int ms) { ownWaitMs_ = waitMs_ = ms; }
+    // The wait of every read and write call, stale or not; tests shorten it.
+    void SetWaitMs(int ms) { waitMs_ = staleWaitMs_ = ms; }
     int WaitMs() const { return waitMs_; }
+    int StaleWaitMs() const { return staleWaitMs_; }
 
 private:
-    int ownWaitMs_;
+    long read(int handle, std::uint8_t* buffer, std::size_t count, int waitMs);
+
     int waitMs_;
+    int staleWaitMs_;
 };
 
 }  // namespace remote

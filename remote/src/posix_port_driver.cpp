@@ -87,12 +87,14 @@ bool PosixPortDriver::Close(int handle) {
 }
 
 bool PosixPortDriver::SetTimeouts(int handle) {
-    waitMs_ = ownWaitMs_;
+    // Only the wait for stale bytes is ever shortened: an answer is always awaited
+    // the whole budget of the link's reads.
+    staleWaitMs_ = waitMs_;
     if (const char* text = std::getenv("PARVEX_COM_READ_WAIT_MS")) {
         int ms = 0;
         const char* end = text + std::strlen(text);
         auto [ptr, ec] = std::from_chars(text, end, ms);
-        if (ec == std::errc() && ptr == end && ptr != text && ms >= 0) waitMs_ = std::min(ms, ownWaitMs_);
+        if (ec == std::errc() && ptr == end && ptr != text && ms >= 0) staleWaitMs_ = std::min(ms, waitMs_);
     }
     // The short waits are poll()s of waitMs_; the descriptor only has to stay non-blocking.
     int flags = ::fcntl(handle, F_GETFL);
@@ -134,8 +136,16 @@ bool PosixPortDriver::SetEventMask(int handle) {
 }
 
 long PosixPortDriver::Read(int handle, std::uint8_t* buffer, std::size_t count) {
+    return read(handle, buffer, count, waitMs_);
+}
+
+long PosixPortDriver::ReadStale(int handle, std::uint8_t* buffer, std::size_t count) {
+    return read(handle, buffer, count, staleWaitMs_);
+}
+
+long PosixPortDriver::read(int handle, std::uint8_t* buffer, std::size_t count, int waitMs) {
     pollfd p{handle, POLLIN, 0};
-    int ready = ::poll(&p, 1, waitMs_);
+    int ready = ::poll(&p, 1, waitMs);
     if (ready < 0) return errno == EINTR ? 0 : -1;
     if (ready == 0 || (p.revents & POLLIN) == 0) return (p.revents & (POLLERR | POLLNVAL)) ? -1 : 0;
     ssize_t n = ::read(handle, buffer, count);

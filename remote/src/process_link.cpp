@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "remote/remote.h"
+#include "remote/remote_search_testing.h"
 #include "remote_testing.h"
 
 namespace remote {
@@ -94,6 +95,14 @@ PausableClock& DefaultClock() {
     return *g_clock;
 }
 
+// The test control of remote/remote_search_testing.h: the value of its variable
+// when the library last searched (at load, or when a test asked again).
+long SearchAgainValue() {
+    const char* text = std::getenv(REMOTE_SEARCH_AGAIN_VARIABLE);
+    return text != nullptr ? std::strtol(text, nullptr, 10) : 0;
+}
+std::atomic<long> g_searchedFor{0};
+
 }  // namespace
 
 PosixPortDriver& ProcessPortDriver() {
@@ -128,6 +137,7 @@ Link& ProcessLink() {
 
 void StartSearchAtLoad() {
     Link& link = TheLink();
+    g_searchedFor = SearchAgainValue();
     if (link.SelectedPort() != -1) return;
     std::lock_guard<std::mutex> lock(g_searchMutex);
     if (g_search != nullptr) return;
@@ -146,6 +156,16 @@ void StartSearchAtLoad() {
         link.ScanCommPorts();
         g_searching = false;
     }
+}
+
+void SearchAgainWhenAsked() {
+    const long asked = SearchAgainValue();
+    if (asked == g_searchedFor) return;
+    g_searchedFor = asked;
+    Link& link = ProcessLink();
+    // As a new load finds the line: no port, no choice, no link error.
+    link.Reset();
+    link.ScanCommPorts();
 }
 
 void StopSearch() {

@@ -18,6 +18,9 @@ inline std::int32_t Reply16(int code, std::int32_t a1 = 0, std::int32_t a2 = 0, 
 }
 // The load entry's search, started on a thread of its own unless a port is chosen.
 void StartSearchAtLoad();
+// Searches COM1..COM4 again, as at load, when a test has asked for it since the
+// last search (remote/remote_search_testing.h).
+void SearchAgainWhenAsked();
 // Ends a running search early and waits for it (the unload entry).
 void StopSearch();
 // The port index that a running search tries, -1 when none runs. Never waits.

@@ -4,6 +4,7 @@
 #include "link_fixture.h"
 #include "process_link.h"
 #include "remote/remote.h"
+#include "remote/remote_search_testing.h"
 #include "remote_testing.h"
 
 namespace remote::testing {
@@ -66,6 +67,33 @@ TEST_F(ProcessLinkTest, WithoutAnInstrumentThePausesAreTheTestsAndEveryCallFails
     EXPECT_EQ(GetRemoteError(), LINK_ERROR_WRITE);
 }
 
+// A test process starts the program many times after one load of the library: a
+// start asked for through the environment is preceded by the search a load makes,
+// once, whatever the program then asks.
+TEST_F(ProcessLinkTest, ASearchAskedForInTheEnvironmentPrecedesTheNextInitRemoteCommOnce) {
+    simulator::Simulator sim;
+    ASSERT_TRUE(sim.ok());
+    ScopedPorts ports({"", sim.DevicePath()});
+    RemoteTestSetPause([](std::int32_t) {});
+    ProcessLink().Reset();
+    // Not asked: the link is as its last search left it, and nothing is opened.
+    EXPECT_EQ(InitRemoteComm(57600, 1), 0);
+    EXPECT_TRUE(sim.Frames().empty());
+
+    RemoteTestSearchAgain();
+    EXPECT_EQ(InitRemoteComm(57600, 0), 1);
+    EXPECT_EQ(ProcessLink().SelectedPort(), 1);
+    // The search asked the instrument its firmware version, and nothing else.
+    ASSERT_EQ(sim.Frames().size(), 1u);
+    EXPECT_EQ(sim.Frames()[0], (std::vector<std::uint8_t>{0x02, 0x00, 0x00}));
+    // Once: the next call keeps the port and searches nothing.
+    EXPECT_EQ(InitRemoteComm(57600, 0), 1);
+    EXPECT_EQ(sim.Frames().size(), 1u);
+    const std::string log = ReadText(folder.file("REMOTERR.LOG"));
+    EXPECT_EQ(CountOf(log, "----------------"), 1) << log;
+    EXPECT_EQ(CountOf(log, "Comm Handle is "), 1) << log;
+}
+
 // The port opened again by InitRemoteComm logs in the program folder of that time.
 TEST(ProcessLinkReopen, LogsInTheProgramFolderOfTheTimeItOpens) {
     platform::testing::TempFolder folder;
@@ -75,7 +103,7 @@ TEST(ProcessLinkReopen, LogsInTheProgramFolderOfTheTimeItOpens) {
     ScopedEnv home("PARVEX_HOME", folder.path() + "/Parvex");
     RemoteTestSetLogFile(nullptr);
     ProcessLink().Reset();
-    EXPECT_EQ(InitRemoteComm(57600, 0), 1);
+    EXPECT_EQ(InitRemoteComm(57600, REMOTE_OPEN_AGAIN), 1);
     EXPECT_EQ(GetSlaveParameter(0, 0), 2032);
     const std::string log = ReadText(folder.path() + "/Parvex/REMOTERR.LOG");
     EXPECT_NE(log.find("OpenCommPort called @"), std::string::npos) << log;

@@ -35,7 +35,13 @@ public:
     bool SetEventMask(int h) override { return real_.SetEventMask(h); }
     long Read(int h, std::uint8_t* b, std::size_t n) override {
         ++reads;
-        return real_.Read(h, b, n);
+        const long got = real_.Read(h, b, n);
+        if (got > 0 && readsToFirstByte < 0) readsToFirstByte = reads;
+        return got;
+    }
+    long ReadStale(int h, std::uint8_t* b, std::size_t n) override {
+        ++reads;
+        return real_.ReadStale(h, b, n);
     }
     long Write(int h, const std::uint8_t* b, std::size_t n) override {
         ++writes;
@@ -48,6 +54,9 @@ public:
     std::vector<std::string> opened;
     long reads = 0;
     long writes = 0;
+    // The read that brought the first byte (counted in `reads`), or -1: a busy machine
+    // may keep the instrument's answer waiting, never the link's reads after it.
+    long readsToFirstByte = -1;
 
 private:
     PosixPortDriver real_;

@@ -2,8 +2,13 @@
 // and drains.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "link_fixture.h"
 #include "link_log.h"
+#include "remote/function_table.h"
+#include "remote/remote.h"
 
 namespace remote::testing {
 namespace {
@@ -72,8 +77,11 @@ TEST(PortLayer, NoDeviceAtAllLeavesEveryRequestFailingWithLinkError1) {
     EXPECT_EQ(CountOf(log, "\nOpen comm port failed.\n"), 4);
     EXPECT_EQ(CountOf(log, "Link error"), 0);
 
-    // Nothing was opened; the port asked for is tried again and is still missing.
+    // Nothing was opened, and nothing is opened afterwards: the search's word stands.
     EXPECT_EQ(link.InitRemoteComm(57600, 1), 0);
+    EXPECT_EQ(driver.opened.size(), 4u);
+    // Asked to open it again, the port asked for is tried and is still missing.
+    EXPECT_EQ(link.InitRemoteComm(57600, 1 | REMOTE_OPEN_AGAIN), 0);
     ASSERT_EQ(driver.opened.size(), 5u);
     EXPECT_EQ(driver.opened[4], "/nonexistent/parvex-com2");
     EXPECT_FALSE(link.PortOpen());
@@ -133,6 +141,7 @@ public:
         b[0] = 0x55;
         return 1;
     }
+    long ReadStale(int h, std::uint8_t* b, std::size_t n) override { return Read(h, b, n); }
     long Write(int, const std::uint8_t*, std::size_t n) override {
         ++writes;
         return stuck ? 0 : static_cast<long>(n);
@@ -289,26 +298,55 @@ TEST(PortLayer, PortsAreTheEnvironmentsDevicesElseTheUsualOnes) {
     EXPECT_EQ(ComPortDevice(-1), "");
 }
 
-// The wait of a read is set as the port's time-outs are applied: only ever shortened
-// by the environment, never lengthened, and a malformed value is ignored.
-TEST(PortLayer, TheReadWaitIsShortenedOnlyByAValidValueWhenThePortOpens) {
+// The wait for stale bytes is set as the port's time-outs are applied: only ever
+// shortened by the environment, never lengthened, and a malformed value is ignored.
+// The wait of the reads that await an answer is never shortened.
+TEST(PortLayer, OnlyTheStaleByteWaitIsShortenedAndOnlyByAValidValueWhenThePortOpens) {
     struct Case {
         std::optional<std::string> value;
-        int wait;
+        int staleWait;
     };
     const Case cases[] = {{std::nullopt, 10}, {"2", 2},    {"0", 0}, {"50", 10},
                           {"-1", 10},         {"2ms", 10}, {"", 10}};
     simulator::Simulator sim;
     ASSERT_TRUE(sim.ok());
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.value_or("(unset)"));
         ScopedEnv wait("PARVEX_COM_READ_WAIT_MS", c.value);
         PosixPortDriver driver;
         const int handle = driver.Open(sim.DevicePath());
         ASSERT_GE(handle, 0);
-        EXPECT_EQ(driver.WaitMs(), 10) << "before the time-outs";
+        EXPECT_EQ(driver.StaleWaitMs(), 10) << "before the time-outs";
         EXPECT_TRUE(driver.SetTimeouts(handle));
-        EXPECT_EQ(driver.WaitMs(), c.wait) << c.value.value_or("(unset)");
+        EXPECT_EQ(driver.StaleWaitMs(), c.staleWait);
+        EXPECT_EQ(driver.WaitMs(), 10);
         driver.Close(handle);
+    }
+}
+
+// An instrument that answers each request a while after it came.
+class LateAnswer final : public simulator::Instrument {
+protected:
+    std::uint32_t Call(int code, const std::vector<std::uint32_t>& args) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return Instrument::Call(code, args);
+    }
+};
+
+// With no wait at all for stale bytes, an answer that takes its time is still heard.
+TEST(PortLayer, ALateAnswerIsHeardWhateverTheStaleByteWait) {
+    platform::testing::TempFolder folder;
+    simulator::Simulator sim(std::make_unique<LateAnswer>());
+    ASSERT_TRUE(sim.ok());
+    ScopedPorts ports({sim.DevicePath()});
+    ScopedEnv wait("PARVEX_COM_READ_WAIT_MS", "0");
+    PosixPortDriver driver;
+    platform::FakeClock clock;
+    Link link(driver, clock, folder.file("REMOTERR.LOG"));
+    ASSERT_TRUE(link.OpenCommPort(57600, 0));
+    for (int ask = 0; ask < 2; ++ask) {
+        EXPECT_EQ(link.RemoteCall(kGetSlaveParameter, kFirmwareVersion, 0), 2032u) << ask;
+        EXPECT_EQ(link.GetLinkError(), 0) << ask;
     }
 }
 

@@ -116,6 +116,7 @@ TEST_F(Protocol, EachFaultGivesLinkError6AndTheLineIsDrained) {
         link().ClearLinkError();
         s->sim.InjectFault(c.fault, c.code);
         s->driver.reads = 0;
+        s->driver.readsToFirstByte = -1;
         std::string before = s->Log();
         EXPECT_EQ(link().RemoteCall(c.code, 0, 0, 0), 0u) << c.name;
         EXPECT_EQ(link().GetLinkError(), LINK_ERROR_RESPONSE) << c.name;
@@ -124,7 +125,9 @@ TEST_F(Protocol, EachFaultGivesLinkError6AndTheLineIsDrained) {
             << c.name << ": " << added;
         EXPECT_EQ(added.substr(added.size() - 4), "\n\r\n\n") << c.name;
         if (c.atOnce) {
-            EXPECT_LT(s->driver.reads, 100) << c.name;
+            // The wrong byte ends the call: the reads after it only drain the line.
+            ASSERT_GE(s->driver.readsToFirstByte, 1) << c.name;
+            EXPECT_LT(s->driver.reads - s->driver.readsToFirstByte, 100) << c.name;
         } else {
             EXPECT_GE(s->driver.reads, kReadBudget) << c.name;
         }

@@ -1,11 +1,13 @@
-// A lost line found again: InitRemoteComm opens the port again once its device has
-// gone, or when none was open, and never moves a port that still answers.
+// A lost line found again: asked to (Initialize Instrument), InitRemoteComm opens
+// the port again once its device has gone, or when none was open, and never moves a
+// port that still answers; unasked (the program's start-up) it opens nothing.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "link_fixture.h"
 #include "remote/function_table.h"
+#include "remote/remote.h"
 
 namespace remote::testing {
 namespace {
@@ -20,12 +22,14 @@ struct ReopenCase {
     // instrument; -1 for none.
     int answering;
     int other;
-    // The port the caller asks for.
+    // The port the caller asks for, and whether it asks to open it again.
     std::int32_t asked;
-    // What InitRemoteComm answers, the port chosen afterwards, and whether the held
-    // port was closed before the open.
+    bool again;
+    // What InitRemoteComm answers, the port chosen afterwards, whether a device was
+    // opened and whether the held port was closed before.
     std::int32_t result;
     std::int32_t selected;
+    bool opened;
     bool closedFirst;
 };
 
@@ -52,12 +56,17 @@ TEST_P(Reopen, OpensTheSamePortAgainOnlyWhenItsLineIsGone) {
     ScopedPorts ports(devices);
     const std::size_t opens = driver.opened.size();
 
-    EXPECT_EQ(link.InitRemoteComm(57600, c.asked), c.result);
+    EXPECT_EQ(link.InitRemoteComm(57600, c.asked | (c.again ? REMOTE_OPEN_AGAIN : 0)), c.result);
     EXPECT_EQ(link.SelectedPort(), c.selected);
-    EXPECT_EQ(link.PortOpen(), c.result == 1);
+    if (c.result == 1) {
+        EXPECT_TRUE(link.PortOpen());
+    }
+    if (!c.foundAtLoad && c.result == 0) {
+        EXPECT_FALSE(link.PortOpen());
+    }
     const std::string log = ReadText(folder.file("REMOTERR.LOG"));
     EXPECT_EQ(CountOf(log, "Calling CloseCommPort from OpenCommPort"), c.closedFirst ? 1 : 0) << log;
-    EXPECT_EQ(driver.opened.size(), opens + (c.closedFirst || !c.foundAtLoad ? 1u : 0u));
+    EXPECT_EQ(driver.opened.size(), opens + (c.opened ? 1u : 0u));
     if (c.result == 1) {
         // The instrument on the chosen port answers, and a second call keeps that port.
         link.ClearLinkError();
@@ -70,21 +79,25 @@ TEST_P(Reopen, OpensTheSamePortAgainOnlyWhenItsLineIsGone) {
     EXPECT_TRUE(other.Frames().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, Reopen,
-                         ::testing::Values(
-                             // Still there: nothing is opened, whichever port is asked for.
-                             ReopenCase{"AnsweringPortKept", true, false, 1, 0, 0, 1, 1, false},
-                             // Died and started again: its own port opened again, not the one asked for.
-                             ReopenCase{"RestartedFoundOnItsPort", true, true, 1, 0, 0, 1, 1, true},
-                             // Died and not back yet: the dead port is closed, no other is tried.
-                             ReopenCase{"RestartedNotBackYet", true, true, -1, 0, 0, 0, 1, true},
-                             // Nothing found at load: the port asked for is opened ...
-                             ReopenCase{"NoneAtLoadAskedPortOpened", false, false, 1, -1, 1, 1, 1, false},
-                             // ... and only that one.
-                             ReopenCase{"NoneAtLoadAskedPortMissing", false, false, 0, -1, 2, 0, -1, false}),
-                         [](const ::testing::TestParamInfo<ReopenCase>& c) {
-                             return std::string(c.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Roads, Reopen,
+    ::testing::Values(
+        // Still there: nothing is opened, whichever port is asked for.
+        ReopenCase{"AnsweringPortKept", true, false, 1, 0, 0, true, 1, 1, false, false},
+        ReopenCase{"AnsweringPortKeptUnasked", true, false, 1, 0, 0, false, 1, 1, false, false},
+        // Died and started again: its own port opened again, not the one asked for.
+        ReopenCase{"RestartedFoundOnItsPort", true, true, 1, 0, 0, true, 1, 1, true, true},
+        // ... but only when asked to: the dead port answers 0 and stays as it is.
+        ReopenCase{"RestartedUnaskedNothingOpened", true, true, 1, 0, 0, false, 0, 1, false, false},
+        // Died and not back yet: the dead port is closed, no other is tried.
+        ReopenCase{"RestartedNotBackYet", true, true, -1, 0, 0, true, 0, 1, true, true},
+        // Nothing found at load: the port asked for is opened ...
+        ReopenCase{"NoneAtLoadAskedPortOpened", false, false, 1, -1, 1, true, 1, 1, true, false},
+        // ... and only that one ...
+        ReopenCase{"NoneAtLoadAskedPortMissing", false, false, 0, -1, 2, true, 0, -1, true, false},
+        // ... and only when asked to: the search's word stands.
+        ReopenCase{"NoneAtLoadUnaskedNothingOpened", false, false, 1, -1, 1, false, 0, -1, false, false}),
+    [](const ::testing::TestParamInfo<ReopenCase>& c) { return std::string(c.param.name); });
 
 // A port whose device is not back yet stays closed and is tried again at the next call.
 TEST(Reopen, ADeviceNotBackYetIsTriedAgainAtTheNextCall) {
@@ -100,7 +113,7 @@ TEST(Reopen, ADeviceNotBackYetIsTriedAgainAtTheNextCall) {
     EXPECT_TRUE(link.HungUp());
     {
         ScopedPorts nothing({});
-        EXPECT_EQ(link.InitRemoteComm(57600, 0), 0);
+        EXPECT_EQ(link.InitRemoteComm(57600, REMOTE_OPEN_AGAIN), 0);
         EXPECT_FALSE(link.PortOpen());
         // Requests fail at once, as with no port.
         EXPECT_EQ(link.RemoteCall(kGetSlaveParameter, kFirmwareVersion, 0), 0u);
@@ -108,7 +121,7 @@ TEST(Reopen, ADeviceNotBackYetIsTriedAgainAtTheNextCall) {
     }
     simulator::Simulator back;
     ScopedPorts ports({back.DevicePath()});
-    EXPECT_EQ(link.InitRemoteComm(57600, 0), 1);
+    EXPECT_EQ(link.InitRemoteComm(57600, REMOTE_OPEN_AGAIN), 1);
     link.ClearLinkError();
     EXPECT_EQ(link.RemoteCall(kGetSlaveParameter, kFirmwareVersion, 0), 2032u);
     EXPECT_EQ(link.SelectedPort(), 0);
@@ -131,7 +144,7 @@ TEST(Reopen, TheTransferAddressIsAskedAgainAfterAReopen) {
     }
     simulator::Simulator back;
     ScopedPorts ports({back.DevicePath()});
-    ASSERT_EQ(link.InitRemoteComm(57600, 0), 1);
+    ASSERT_EQ(link.InitRemoteComm(57600, REMOTE_OPEN_AGAIN), 1);
     EXPECT_EQ(link.TransferAddress(), 0u);
     EXPECT_EQ(link.ReadTransferBuffer(sizeof bytes, bytes), 1);
     const auto frames = back.Frames();

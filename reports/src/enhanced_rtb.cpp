@@ -1,5 +1,7 @@
 #include "reports/enhanced_rtb.h"
 
+#include <algorithm>
+
 namespace reports {
 
 namespace {
@@ -24,6 +26,7 @@ void CEnhancedRtb::Init(RichTextBox* box, bool wysiwyg, std::int32_t orientation
     SetRichTextBox(nullptr);
     orientation_ = orientation;
     setDefaultPageSize();
+    wanted_ = {left, top, right, bottom};
     left_ = left;
     right_ = right;
     top_ = top;
@@ -44,19 +47,19 @@ void CEnhancedRtb::SetWYSIWYG(bool on) {
 }
 
 void CEnhancedRtb::SetLeftMargin(std::int32_t v) {
-    left_ = v;
+    wanted_.left = v;
     clampMargins();
 }
 void CEnhancedRtb::SetRightMargin(std::int32_t v) {
-    right_ = v;
+    wanted_.right = v;
     clampMargins();
 }
 void CEnhancedRtb::SetTopMargin(std::int32_t v) {
-    top_ = v;
+    wanted_.top = v;
     clampMargins();
 }
 void CEnhancedRtb::SetBottomMargin(std::int32_t v) {
-    bottom_ = v;
+    wanted_.bottom = v;
     clampMargins();
 }
 
@@ -97,10 +100,12 @@ void CEnhancedRtb::UpdatePrinterMetrics() {
 }
 
 void CEnhancedRtb::clampMargins() {
-    if (top_ < offsets_.top) top_ = offsets_.top;
-    if (bottom_ < offsets_.bottom) bottom_ = offsets_.bottom;
-    if (left_ < offsets_.left) left_ = offsets_.left;
-    if (right_ < offsets_.right) right_ = offsets_.right;
+    // Each margin is the one set, raised to the border the printer has now: a border
+    // that shrinks again gives the set margin back.
+    top_ = std::max(wanted_.top, offsets_.top);
+    bottom_ = std::max(wanted_.bottom, offsets_.bottom);
+    left_ = std::max(wanted_.left, offsets_.left);
+    right_ = std::max(wanted_.right, offsets_.right);
     setLineWidth(pageWidth_ - (left_ + right_));
 }
 
@@ -114,7 +119,9 @@ void CEnhancedRtb::setLineWidth(std::int32_t width) {
 void CEnhancedRtb::applyTargetDevice() {
     // On paper and on screen the box wraps at the line width; without a box there
     // is nothing to format.
-    if (box_) wrapWidth_ = lineWidth_;
+    if (!box_) return;
+    wrapWidth_ = lineWidth_;
+    box_->SetWrapWidth(lineWidth_);
 }
 
 int CEnhancedRtb::PrintDocument() {

@@ -147,7 +147,9 @@ std::string ReportPrintoutName(std::int32_t reportType, const ReportKindSetup& k
     // Printouts of two data files, two kinds of report of one, or one kind in two
     // analysis modes or views are proposed apart, as the windows' own printouts are.
     std::vector<std::string> parts;
-    if (reportType == kPCRQuantification || reportType == kMeltCurve) parts.push_back(text("BaselineType"));
+    if (reportType == kPCRQuantification || reportType == kMeltCurve || reportType == kPCRStandardCurve ||
+        reportType == kSummarizedResults)
+        parts.push_back(text("BaselineType"));
     if (reportType == kSummarizedResults) parts.push_back(text("VDView"));
     const std::string view = reportType == kMeltCurve ? sources.MeltView() : std::string();
     parts.push_back(view.empty() ? kind.caption : view);

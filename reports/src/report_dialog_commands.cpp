@@ -44,6 +44,13 @@ void ReportDialog::Terminate() {
     std::erase_if(children_, [](const ReportChild& c) { return c.name == "rtbExpand"; });
 }
 
+std::string ReportDialog::PrintName() const {
+    // Two templates of one report print two reports: each is proposed apart. The
+    // default template's printout keeps the plain name.
+    if (selectedTemplate_.empty() || selectedTemplate_ == templateDefault_) return printName_;
+    return printName_ + " (" + selectedTemplate_ + ")";
+}
+
 void ReportDialog::PrinterSetupClick() {
     if (!m_EnhancedRtb) return;
     std::optional<std::int32_t> chosen = dialogs_->ShowPrintSetup(Orientation());
@@ -56,7 +63,7 @@ void ReportDialog::PrinterSetupClick() {
 
 void ReportDialog::PrintClick() {
     if (!m_EnhancedRtb) return;
-    std::optional<std::int32_t> chosen = dialogs_->ShowPrint(printName_, Orientation());
+    std::optional<std::int32_t> chosen = dialogs_->ShowPrint(PrintName(), Orientation());
     if (!chosen) return;
     common::Silently([&] {
         SetOrientation(*chosen);

@@ -195,6 +195,7 @@ bool RichDoc::operator==(const RichDoc& other) const {
 
 void RichTextBox::SetDocument(RichDoc doc) {
     doc_ = std::move(doc);
+    cutPictures_.clear();
     folded_ = common::FoldCase(doc_.Text());
     selStart_ = 0;
     selLength_ = 0;
@@ -259,6 +260,43 @@ void RichTextBox::SetSelRich(const RichDoc& fragment) {
     selLength_ = 0;
 }
 
+namespace {
+
+using Pieces = std::vector<std::shared_ptr<const common::ReportPicture>>;
+
+// The pieces of `picture` for a line of `line` twips (0: none given): the widest cut
+// that the line holds, else the picture's own pieces.
+const Pieces& piecesFor(const common::ReportPicture& picture, std::int32_t line) {
+    const common::ReportPicture::Cut* chosen = nullptr;
+    for (const common::ReportPicture::Cut& cut : picture.widerCuts)
+        if (line > 0 && cut.lineTwips <= line && (!chosen || cut.lineTwips > chosen->lineTwips))
+            chosen = &cut;
+    if (!chosen || chosen->Pieces().empty()) return picture.pieces;
+    return chosen->Pieces();
+}
+
+// Each piece a paragraph of its own, so that a page may end between two.
+RichDoc piecesDoc(const Pieces& pieces, const CharFormat& chars, const ParaFormat& para, bool written) {
+    RichDoc pic;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) pic.Append("\n", chars, para, written);
+        pic.AppendPicture(pieces[i], chars, para, written);
+    }
+    return pic;
+}
+
+// Whether the pieces stand at `pos` one paragraph each, as piecesDoc placed them.
+bool piecesAt(const RichDoc& doc, std::size_t pos, const Pieces& pieces) {
+    if (pieces.empty() || pos + 2 * pieces.size() - 1 > doc.Size()) return false;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (doc.PictureAt(pos + 2 * i) != pieces[i]) return false;
+        if (i + 1 < pieces.size() && doc.Text()[pos + 2 * i + 1] != '\n') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void RichTextBox::InsertPicture(std::shared_ptr<const common::ReportPicture> picture, bool written) {
     auto at = static_cast<std::size_t>(selStart_);
     CharFormat chars;
@@ -269,15 +307,39 @@ void RichTextBox::InsertPicture(std::shared_ptr<const common::ReportPicture> pic
     }
     RichDoc pic;
     if (picture && !picture->pieces.empty()) {
-        // Each piece a paragraph of its own, so that a page may end between two.
-        for (std::size_t i = 0; i < picture->pieces.size(); ++i) {
-            if (i > 0) pic.Append("\n", chars, para, written);
-            pic.AppendPicture(picture->pieces[i], chars, para, written);
-        }
+        pic = piecesDoc(piecesFor(*picture, wrapWidth_), chars, para, written);
+        if (!picture->widerCuts.empty()) cutPictures_.push_back(std::move(picture));
     } else {
         pic.AppendPicture(std::move(picture), chars, para, written);
     }
     SetSelRich(pic);
+}
+
+void RichTextBox::SetWrapWidth(std::int32_t twips) {
+    if (twips == wrapWidth_) return;
+    wrapWidth_ = twips;
+    // Pictures in pieces are cut again for the new line, as text wraps again.
+    bool recut = false;
+    for (const auto& picture : cutPictures_) {
+        const Pieces& wanted = piecesFor(*picture, twips);
+        std::vector<const Pieces*> cuts{&picture->pieces};
+        for (const common::ReportPicture::Cut& cut : picture->widerCuts) cuts.push_back(&cut.pieces);
+        for (const Pieces* cut : cuts) {
+            if (cut == &wanted) continue;
+            for (std::size_t pos = 0; pos < doc_.Size(); ++pos) {
+                if (!piecesAt(doc_, pos, *cut)) continue;
+                const RichDoc pic =
+                    piecesDoc(wanted, doc_.CharFormatAt(pos), doc_.ParaFormatAt(pos), doc_.IsWritten(pos));
+                replace(pos, 2 * cut->size() - 1, pic);
+                pos += pic.Size() - 1;
+                recut = true;
+            }
+        }
+    }
+    if (recut) {
+        selStart_ = 0;
+        selLength_ = 0;
+    }
 }
 
 std::int32_t RichTextBox::Find(const std::string& text, std::int32_t start) {

@@ -63,8 +63,8 @@ public:
     std::string DeviceName() const override { return "Test Printer"; }
     void SetOrientation(std::int32_t o) override { orientation = o; }
     void EndDoc() override { ++endDocs; }
-    std::int32_t OffsetX() const override { return 360; }
-    std::int32_t OffsetY() const override { return 300; }
+    std::int32_t OffsetX() const override { return offsetX; }
+    std::int32_t OffsetY() const override { return offsetY; }
     std::int32_t PageWidth() const override { return orientation == 2 ? 15840 : 12240; }
     std::int32_t PageHeight() const override { return orientation == 2 ? 12240 : 15840; }
     void StartDoc() override { ++startDocs; }
@@ -75,6 +75,8 @@ public:
         return std::min<std::int32_t>(from + perPage, static_cast<std::int32_t>(doc.Size()));
     }
     std::int32_t orientation = 1;
+    // The unprintable border, as the page set-up leaves it.
+    std::int32_t offsetX = 360, offsetY = 300;
     int endDocs = 0, startDocs = 0, newPages = 0;
     std::int32_t perPage = 10;
     TwipsRect lastDraw;
@@ -240,6 +242,45 @@ TEST(ReportDialog, MarginsBelowThePrinterBorderReadBackTheBorder) {
     d.SetOrientation(2);
     EXPECT_EQ(printer.orientation, 2);
     EXPECT_EQ(d.LineWidth(), 15840 - 360 - 1440);
+}
+
+// The border of the printer's page grows and shrinks with the page set-up: the
+// margins in force are always the margins set, raised to the border of the moment.
+TEST(ReportDialog, MarginsFollowThePrinterBorderBothWays) {
+    PageCountingPrinter printer;
+    Control control(&printer);
+    ReportDialog& d = control.dialog;
+    d.SetLeftMargin(720);
+    d.SetRightMargin(720);
+    d.SetTopMargin(720);
+    struct Step {
+        const char* what;
+        std::int32_t border;      // both offsets
+        std::int32_t leftMargin;  // set before the metrics are read again; 0: none
+        std::int32_t left, top;   // in force after
+    } steps[] = {
+        {"a border of 40 mm", 2268, 0, 2268, 2268},
+        {"back to 3.53 mm", 200, 0, 720, 720},
+        {"a margin set under a wide border", 2268, 1000, 2268, 2268},
+        {"the border shrinks below it", 200, 0, 1000, 720},
+        {"no border at all", 0, 0, 1000, 720},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        printer.offsetX = printer.offsetY = s.border;
+        if (s.leftMargin) d.SetLeftMargin(s.leftMargin);
+        d.EnhancedRtb()->UpdatePrinterMetrics();
+        EXPECT_EQ(d.LeftMargin(), s.left);
+        EXPECT_EQ(d.TopMargin(), s.top);
+        EXPECT_EQ(d.RightMargin(), std::max(720, s.border));
+        EXPECT_EQ(d.LineWidth(), 12240 - s.left - std::max(720, s.border));
+    }
+    // Printed, the page is drawn within the margins in force.
+    d.rtbReport.SetDocument(RichDoc::FromText("x"));
+    d.PrintReport();
+    EXPECT_EQ(printer.lastDraw.left, 1000);
+    EXPECT_EQ(printer.lastDraw.top, 720);
+    EXPECT_TRUE(control.raised.empty());
 }
 
 TEST(ReportDialog, TemplateListHoldsTheFolderTemplatesInOrder) {
@@ -430,6 +471,40 @@ TEST(ReportDialog, PrintingGoesThroughTheDialogsAndThePrinter) {
     d.PrintReport();
     ASSERT_EQ(control.raised.size(), 1u);
     EXPECT_EQ(control.raised[0].source, "ReportDialog.PrintReport");
+}
+
+// Each template prints a report of its own, proposed under a name of its own; the
+// default template's keeps the plain name.
+TEST(ReportDialog, EachTemplateIsProposedUnderANameOfItsOwn) {
+    platform::testing::TempFolder dir;
+    writeTemplate(dir.file("Blank.rtf"), "Blank");
+    writeTemplate(dir.file("Summary.rtf"), "Summary");
+    PageCountingPrinter printer;
+    ScriptedDialogs dialogs;
+    Control control(&printer, &dialogs);
+    ReportDialog& d = control.dialog;
+    d.SetTemplateDefault("Blank");
+    d.SetTemplatePath(dir.path());
+    d.SetPrintName("quant PCR Quantification Report");
+    struct Case {
+        int entry;  // in the template list
+        const char* proposed;
+    } cases[] = {
+        {0, "quant PCR Quantification Report"},
+        {1, "quant PCR Quantification Report (Summary)"},
+        {0, "quant PCR Quantification Report"},
+    };
+    for (const Case& c : cases) {
+        d.cboSelectReport.UserSelect(c.entry);
+        d.PrintClick();
+        EXPECT_EQ(dialogs.proposed, c.proposed);
+    }
+    // With no default template in the folder, the first one listed is named too.
+    d.SetTemplateDefault("Detailed");
+    EXPECT_EQ(d.SelectedTemplate(), "Blank");
+    d.PrintClick();
+    EXPECT_EQ(dialogs.proposed, "quant PCR Quantification Report (Blank)");
+    EXPECT_TRUE(control.raised.empty());
 }
 
 TEST(ReportDialog, SavedPropertiesComeBack) {

@@ -120,8 +120,15 @@ ReportDialogView::ReportDialogView(ReportDialog& model, QWidget* parent) : QWidg
     // A new sort, order or template repaints the control through the model's Refreshed.
     connect(ascending_, &QRadioButton::clicked, this, [this] { model_.optSortOption_Click(0); });
     connect(descending_, &QRadioButton::clicked, this, [this] { model_.optSortOption_Click(1); });
-    connect(printSetup_, &QPushButton::clicked, this, [this] { model_.PrinterSetupClick(); });
-    connect(print_, &QPushButton::clicked, this, [this] { model_.PrintClick(); });
+    // A new page or margins wrap the report again: the box shows it as it prints.
+    connect(printSetup_, &QPushButton::clicked, this, [this] {
+        model_.PrinterSetupClick();
+        syncFromModel();
+    });
+    connect(print_, &QPushButton::clicked, this, [this] {
+        model_.PrintClick();
+        syncFromModel();
+    });
     connect(save_, &QPushButton::clicked, this, [this] { model_.SaveToFileClick(); });
     refreshedConnection_ = model_.Refreshed.Connect([this] { syncFromModel(); });
     syncFromModel();

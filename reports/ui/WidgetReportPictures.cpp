@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace reports::ui {
@@ -34,6 +36,8 @@ std::int32_t toTwips(int pixels) {
 // wider than that.
 constexpr int kAcrossPixels = 1008;
 constexpr int kUprightPixels = 768;
+// The smallest type a piece across may be drawn down to, to go in fewer pieces.
+constexpr double kReadablePoints = 7.0;
 
 // Laid out as on screen (its style, fonts and headers), without showing: the columns
 // given (view columns) with the row captions, no scroll bars, at their full size.
@@ -76,65 +80,142 @@ public:
 // The sheet as pictures of its cells and captions, each column no wider than the
 // texts it shows so that the plate reads on a page at its own type: the whole sheet
 // when it fits a page across, else pieces of columns, each with the row captions,
-// that each fit a page upright.
+// that each fit a page upright; and, for a page across, the same cut again to its
+// wider line where that takes fewer pieces.
 struct SheetPiece {
     QImage image;
     QPicture drawing;  // the same, its texts kept as text
 };
 
-std::vector<SheetPiece> piecesOf(platform::SpreadModel& sheet) {
-    platform::qt::SpreadView view(sheet);
-    view.setItemDelegate(new UnpaddedDelegate(&view));
-    view.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setAttribute(Qt::WA_DontShowOnScreen);
-    view.show();
-    std::vector<int> all;
-    const int margin = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1) + 2;
-    for (int c = 0; c < view.model()->columnCount(); ++c) {
-        if (view.isColumnHidden(c)) continue;
-        all.push_back(c);
-        int width = view.horizontalHeader()->sectionSizeHint(c);
-        for (int r = 0; r < view.model()->rowCount(); ++r) {
-            if (view.isRowHidden(r)) continue;
-            const QModelIndex index = view.model()->index(r, c);
-            const QVariant font = index.data(Qt::FontRole);
-            const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : view.font());
-            for (const QString& line :
-                 UnpaddedDelegate::unpadded(index.data(Qt::DisplayRole).toString()).split('\n'))
-                width = std::max(width, metrics.horizontalAdvance(line) + margin);
+// The sheet laid out for its pictures, without showing.
+class SheetLayout {
+public:
+    explicit SheetLayout(platform::SpreadModel& sheet) : view_(sheet) {
+        view_.setItemDelegate(new UnpaddedDelegate(&view_));
+        view_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        view_.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view_.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view_.setAttribute(Qt::WA_DontShowOnScreen);
+        view_.show();
+        const int margin =
+            2 * (view_.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view_) + 1) + 2;
+        std::vector<QFont> seen;
+        const auto note = [&](const QFont& font) {
+            if (std::find(seen.begin(), seen.end(), font) != seen.end()) return;
+            seen.push_back(font);
+            // A pixel of the pictures prints as a pixel of a 96-per-inch page.
+            type_ = std::min(type_, QFontInfo(font).pixelSize() * 0.75);
+        };
+        note(view_.font());
+        note(view_.horizontalHeader()->font());
+        for (int c = 0; c < view_.model()->columnCount(); ++c) {
+            if (view_.isColumnHidden(c)) continue;
+            int width = view_.horizontalHeader()->sectionSizeHint(c);
+            for (int r = 0; r < view_.model()->rowCount(); ++r) {
+                if (view_.isRowHidden(r)) continue;
+                const QModelIndex index = view_.model()->index(r, c);
+                const QVariant font = index.data(Qt::FontRole);
+                if (font.isValid()) note(font.value<QFont>());
+                const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : view_.font());
+                for (const QString& line :
+                     UnpaddedDelegate::unpadded(index.data(Qt::DisplayRole).toString()).split('\n'))
+                    width = std::max(width, metrics.horizontalAdvance(line) + margin);
+            }
+            view_.setColumnWidth(c, std::min(width, view_.columnWidth(c)));
+            columns_.push_back(c);
+            widths_.push_back(view_.columnWidth(c));
         }
-        view.setColumnWidth(c, std::min(width, view.columnWidth(c)));
+        showColumns(view_, columns_);
+        // Row captions and frame, on every piece.
+        captions_ = (view_.verticalHeader()->isVisible() ? view_.verticalHeader()->width() : 0) +
+                    2 * view_.frameWidth();
     }
-    showColumns(view, all);
-    std::vector<std::vector<int>> columns{all};
-    if (view.width() > kAcrossPixels) {
-        // Row captions and frame on every piece.
-        const int room = kUprightPixels - (view.verticalHeader()->width() + 2 * view.frameWidth());
-        columns.clear();
+
+    // The sheet's shown columns (view columns).
+    const std::vector<int>& Columns() const { return columns_; }
+    // The width a piece of these columns is drawn at, captions and frame included.
+    int Width(const std::vector<int>& piece) const {
+        int width = captions_;
+        for (int c : piece) width += widthOf(c);
+        return width;
+    }
+    // The smallest type the sheet shows, in points as printed.
+    double Type() const { return type_; }
+    // The columns in pieces no wider than `line`, each but the last as wide as it goes.
+    std::vector<std::vector<int>> Cut(int line) const {
+        std::vector<std::vector<int>> pieces;
         int width = 0;
-        for (int c : all) {
-            if (columns.empty() || (width + view.columnWidth(c) > room && !columns.back().empty())) {
-                columns.emplace_back();
+        for (int c : columns_) {
+            if (pieces.empty() || (width + widthOf(c) > line - captions_ && !pieces.back().empty())) {
+                pieces.emplace_back();
                 width = 0;
             }
-            columns.back().push_back(c);
-            width += view.columnWidth(c);
+            pieces.back().push_back(c);
+            width += widthOf(c);
         }
+        return pieces;
     }
-    std::vector<SheetPiece> pieces;
-    for (const std::vector<int>& piece : columns) {
-        showColumns(view, piece);
-        SheetPiece& out =
-            pieces.emplace_back(SheetPiece{QImage(view.size(), QImage::Format_RGB32), QPicture()});
-        out.image.fill(Qt::white);
-        QPainter image(&out.image);
-        QPainter drawing(&out.drawing);
-        view.render(&image);
-        view.render(&drawing);
+    std::vector<SheetPiece> Render(const std::vector<std::vector<int>>& pieces) {
+        std::vector<SheetPiece> out;
+        for (const std::vector<int>& piece : pieces) {
+            showColumns(view_, piece);
+            SheetPiece& drawn =
+                out.emplace_back(SheetPiece{QImage(view_.size(), QImage::Format_RGB32), QPicture()});
+            drawn.image.fill(Qt::white);
+            QPainter image(&drawn.image);
+            QPainter drawing(&drawn.drawing);
+            view_.render(&image);
+            view_.render(&drawing);
+        }
+        return out;
     }
-    return pieces;
+
+private:
+    int widthOf(int column) const {
+        const auto at = std::find(columns_.begin(), columns_.end(), column);
+        return at == columns_.end() ? 0 : widths_[static_cast<std::size_t>(at - columns_.begin())];
+    }
+
+    platform::qt::SpreadView view_;
+    std::vector<int> columns_;
+    std::vector<int> widths_;  // of each of the columns, measured before any is hidden
+    int captions_ = 0;
+    double type_ = std::numeric_limits<double>::max();
+};
+
+// The sheet's pieces for a page upright; one piece when it fits a page across.
+std::vector<std::vector<int>> uprightCut(const SheetLayout& layout) {
+    if (layout.Width(layout.Columns()) <= kAcrossPixels) return {layout.Columns()};
+    return layout.Cut(kUprightPixels);
+}
+
+// How the sheet goes on a page across where that takes fewer pieces than upright:
+// drawn a little smaller where need be, never under a readable type, in as few pieces
+// as the line takes at that size, the columns shared out evenly among them (the
+// narrowest line that still gives that few). No pieces: the upright ones serve.
+struct AcrossCut {
+    std::vector<std::vector<int>> pieces;
+    double scale = 1.0;  // the size they are drawn at, which puts the widest on the line
+    int widest = 0;      // pixels, at their own size
+};
+
+AcrossCut acrossCut(const SheetLayout& layout, std::size_t upright) {
+    const double least = layout.Type() > kReadablePoints ? kReadablePoints / layout.Type() : 1.0;
+    const int most = static_cast<int>(std::floor(kAcrossPixels / least));
+    const std::size_t count = layout.Cut(most).size();
+    if (count >= upright) return {};
+    int low = 1, high = most;
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (layout.Cut(mid).size() <= count)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    AcrossCut cut{layout.Cut(high)};
+    for (const std::vector<int>& piece : cut.pieces) cut.widest = std::max(cut.widest, layout.Width(piece));
+    cut.scale = std::min(1.0, static_cast<double>(kAcrossPixels) / std::max(1, cut.widest));
+    return cut;
 }
 
 std::shared_ptr<common::ReportPicture> pictureOf(const SheetPiece& piece) {
@@ -204,12 +285,11 @@ void WidgetReportPictures::SetContainerWidth(ReportChart chart, std::int32_t twi
     }
 }
 
-std::shared_ptr<const common::ReportPicture> WidgetReportPictures::ViewDataGridPicture() {
-    if (!sheet_) return nullptr;
-    const std::vector<SheetPiece> pieces = piecesOf(*sheet_);
-    if (pieces.size() == 1) return pictureOf(pieces.front());
-    // The whole, one piece under the other, for what takes the picture whole; a
-    // report places its pieces.
+namespace {
+
+// Pieces one under the other, as one picture, for what takes the picture whole (a
+// saved report); its pieces go with it for a report to place.
+std::shared_ptr<common::ReportPicture> wholeOf(const std::vector<SheetPiece>& pieces) {
     QSize size(0, 0);
     for (const SheetPiece& piece : pieces)
         size = QSize(std::max(size.width(), piece.image.width()), size.height() + piece.image.height());
@@ -233,10 +313,45 @@ std::shared_ptr<const common::ReportPicture> WidgetReportPictures::ViewDataGridP
     return whole;
 }
 
+}  // namespace
+
+std::shared_ptr<const common::ReportPicture> WidgetReportPictures::ViewDataGridPicture() {
+    if (!sheet_) return nullptr;
+    SheetLayout layout(*sheet_);
+    const std::vector<std::vector<int>> upright = uprightCut(layout);
+    const std::vector<SheetPiece> pieces = layout.Render(upright);
+    if (pieces.size() == 1) return pictureOf(pieces.front());
+    std::shared_ptr<common::ReportPicture> whole = wholeOf(pieces);
+    const AcrossCut across = acrossCut(layout, upright.size());
+    if (!whole || across.pieces.empty()) return whole;
+    // A page across places the pieces cut for its line, at the size they go on it.
+    // They are drawn when a page across first takes them: most reports print upright.
+    common::ReportPicture::Cut cut;
+    cut.lineTwips = static_cast<std::int32_t>(std::lround(across.widest * across.scale * kTwipsPerPixel));
+    cut.draw = [sheet = sheet_, across] {
+        SheetLayout again(*sheet);
+        std::vector<std::shared_ptr<const common::ReportPicture>> drawn;
+        for (const SheetPiece& piece : again.Render(across.pieces)) {
+            auto picture = pictureOf(piece);
+            if (!picture) return std::vector<std::shared_ptr<const common::ReportPicture>>{};
+            const auto twips = [&](int pixels) {
+                return static_cast<std::int32_t>(std::lround(pixels * across.scale * kTwipsPerPixel));
+            };
+            picture->widthTwips = twips(picture->widthPx);
+            picture->heightTwips = twips(picture->heightPx);
+            drawn.push_back(std::move(picture));
+        }
+        return drawn;
+    };
+    whole->widerCuts.push_back(std::move(cut));
+    return whole;
+}
+
 std::int32_t WidgetReportPictures::ViewDataGridWidth() {
     if (!sheet_) return 0;
+    const SheetLayout layout(*sheet_);
     int width = 0;
-    for (const SheetPiece& piece : piecesOf(*sheet_)) width = std::max(width, piece.image.width());
+    for (const std::vector<int>& piece : uprightCut(layout)) width = std::max(width, layout.Width(piece));
     return toTwips(width);
 }
 

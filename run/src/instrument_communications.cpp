@@ -1,6 +1,7 @@
 #include "common/diagnostics.h"
 #include "common/failure.h"
 #include "common/scope_guard.h"
+#include "kessrin/kessrin.h"
 #include "platform/ui_service.h"
 #include "run/run_state.h"
 
@@ -43,9 +44,12 @@ std::int32_t RunState::CheckRemoteError() {
 
 std::int32_t RunState::rtuInitializeComPort() {
     std::int32_t open = 0;
+    // At start-up the link is what its search left: no port when no instrument
+    // answered, and none is opened now. Initialize Instrument opens it again.
+    const std::int32_t again = reinitializing_ ? KESSRIN_OPEN_PORT_AGAIN : 0;
     common::Trapped(" rtuInitializeComPort", [&]() -> std::int32_t {
-        open = InitRemoteComm(kBaudRate, 0) == 1 ? 1 : 0;
-        if (!open) open = InitRemoteComm(kBaudRate, 1) == 1 ? 1 : 0;
+        open = InitRemoteComm(kBaudRate, 0 | again) == 1 ? 1 : 0;
+        if (!open) open = InitRemoteComm(kBaudRate, 1 | again) == 1 ? 1 : 0;
         return 0;
     });
     return open;
@@ -59,8 +63,10 @@ std::int32_t RunState::rtuInitializeInstrument() {
         std::int16_t word = 0;
         std::int32_t read = GetInstStatus(word);
         std::int32_t e = CheckRemoteError();
-        // A failed read says nothing about the instrument: the last word stays.
+        // A failed read is no empty word to take remote control on; nor is an
+        // instrument that does not answer under anyone's control.
         if (read == kStatusLibraryException) {
+            instStatus_ = 0;
             result = kStatusNotInRemote;
             return 0;
         }
@@ -78,6 +84,7 @@ std::int32_t RunState::rtuInitializeInstrument() {
             read = GetInstStatus(word);
             e = CheckRemoteError();
             if (read == kStatusLibraryException) {
+                instStatus_ = 0;
                 result = kStatusNotInRemote;
                 return 0;
             }
@@ -108,6 +115,8 @@ std::int32_t RunState::rtuInitializeInstrumentCommunications() {
         r = rtuInitializeComPort();
         if (r == 0) r = rtuInitializeComPort();
         if (r == 0) {
+            // No link: nothing the instrument said before holds.
+            instStatus_ = 0;
             panel("Running: Com Port Error");
             box(" Com Port failure.  Running in Edit Mode only.");
             r = kStatusComPortFailure;
@@ -139,6 +148,9 @@ std::int32_t RunState::rtuInitializeInstrumentCommunications() {
         }
         return 0;
     });
+    // A failed Initialize Instrument leaves the run commands as a failed start-up
+    // does, whose load sets them from the instrument state next.
+    if (r != 0 && again) rtuManageInstrumentControls();
     return r;
 }
 

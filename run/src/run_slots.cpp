@@ -59,8 +59,8 @@ void RunState::rtuInitializeSlots() {
         }
         // A paused protocol is no running one to the slot query, yet it holds the head.
         runLeftPaused_ = false;
+        std::int32_t state = headstate::Idle;
         if (!anyActive) {
-            std::int32_t state = headstate::Idle;
             std::int16_t headSlot = 0;
             const HeadRead read = readHeadRunState(state, headSlot);
             if (headHoldsPausedProtocol(read, state, !headReset_)) {
@@ -81,10 +81,15 @@ void RunState::rtuInitializeSlots() {
         if (instrumentLost_ || reinitializing_) {
             instrumentLost_ = false;
             if (runLeft_ == RunLeft::Lost) runLeft_ = RunLeft::None;
-            if (anyActive)
+            if (anyActive) {
                 watchRunLeft();
-            else if (runLeft_ == RunLeft::None && (instStatus_ & inststatus::Remote) != 0)
-                rtuEnableRunButtons(true);
+            } else if (runLeft_ == RunLeft::None) {
+                if ((instStatus_ & inststatus::Remote) != 0) rtuEnableRunButtons(true);
+                // The head as it is now, not as it was when last heard.
+                if (reinitializing_)
+                    view_->ShowHeadFoundFree(state == headstate::Complete ? headstate::Complete
+                                                                          : headstate::Idle);
+            }
         }
     });
 }

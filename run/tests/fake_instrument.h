@@ -21,6 +21,8 @@ struct FakeInstrument {
     static inline std::vector<std::string> calls;
     static inline int openAnswer = 1;
     static inline int openCalls = 0;
+    // The port index of each InitRemoteComm, with the ask to open it again when given.
+    static inline std::vector<int> openPorts;
     static inline std::deque<std::int16_t> words;  // successive status words
     static inline int wordStatus = 0;
     static inline int remoteError = 0;
@@ -51,6 +53,7 @@ struct FakeInstrument {
         calls.clear();
         openAnswer = 1;
         openCalls = 0;
+        openPorts.clear();
         words.clear();
         wordStatus = 0;
         remoteError = 0;
@@ -108,8 +111,9 @@ struct FakeInstrument {
         *time = slotRuns || headRuns ? 12.5f : pausedTimeLeft;
         return estimateAnswer;
     }
-    static std::int32_t InitRemoteComm(std::int32_t baud, std::int32_t) {
+    static std::int32_t InitRemoteComm(std::int32_t baud, std::int32_t port) {
         ++openCalls;
+        openPorts.push_back(port);
         return baud == 57600 ? openAnswer : 0;
     }
     static std::int32_t GetRemoteError() { return remoteError; }
@@ -208,6 +212,9 @@ public:
         calls.push_back("StartRunGraph " + std::to_string(head));
     }
     void EnableHeadStatusTimer(bool enabled) override { timer.push_back(enabled); }
+    void ShowHeadFoundFree(std::int32_t runState) override {
+        calls.push_back("ShowHeadFoundFree " + std::to_string(runState));
+    }
 
     std::vector<std::string> panels;
     std::vector<bool> menu;

@@ -1,5 +1,6 @@
 #include "diagnostics_capture.h"
 #include "fake_instrument.h"
+#include "kessrin/kessrin.h"
 #include "platform/ui_service.h"
 #include "run/run_state.h"
 #include "run_parts.h"
@@ -140,18 +141,86 @@ TEST_F(InstrumentCommunicationsTest, TheInstrumentStatesEndInTheirPanelsAndMessa
     }
 }
 
-TEST_F(InstrumentCommunicationsTest, AFailedStatusReadIsNeverTakenForAnEmptyWord) {
+TEST_F(InstrumentCommunicationsTest, AFailedStatusReadIsNeitherAnEmptyWordNorARemoteOne) {
     // The first start-up finds the instrument in remote.
     FakeInstrument::words = {2};
     ASSERT_EQ(state.rtuInitializeInstrumentCommunications(), 0);
-    // Then the serial call fails inside the library: the word is not 0, it is unknown.
+    // Then the serial call fails inside the library: the word is unknown, so remote
+    // control is not asked for, and the instrument is under no one's control.
     FakeInstrument::Reset();
     FakeInstrument::wordStatus = 1009;
     view.panels.clear();
     EXPECT_EQ(state.rtuInitializeInstrument(), 1207);
-    EXPECT_EQ(state.InstStatus(), 2);
+    EXPECT_EQ(state.InstStatus() & run::inststatus::Remote, 0);
     EXPECT_TRUE(FakeInstrument::controlRequests.empty());
     EXPECT_TRUE(view.panels.empty());
+}
+
+// The start-up takes the link as the search left it; Initialize Instrument asks it to
+// open the port again.
+TEST_F(InstrumentCommunicationsTest, OnlyInitializeInstrumentAsksTheLinkToOpenItsPortAgain) {
+    FakeInstrument::openAnswer = 0;
+    EXPECT_EQ(state.rtuInitializeInstrumentCommunications(), 1067);
+    EXPECT_EQ(FakeInstrument::openPorts, (std::vector<int>{0, 1, 0, 1}));
+    FakeInstrument::openPorts.clear();
+    EXPECT_EQ(state.rtuInitializeInstrumentCommunications(), 1067);
+    const int again = KESSRIN_OPEN_PORT_AGAIN;
+    EXPECT_EQ(FakeInstrument::openPorts, (std::vector<int>{again, 1 | again, again, 1 | again}));
+}
+
+// An Initialize Instrument that fails leaves the program as a failed start-up does:
+// every run command off, the instrument taken as not in remote, so that the end of
+// the program asks nothing of it; found again, the run commands are on.
+TEST_F(InstrumentCommunicationsTest, AFailedInitializeTurnsTheRunCommandsOffAndTheEndAsksNothing) {
+    const std::string notInRemote = " Unable to put Instrument in Remote.  Running in Edit Mode only.";
+    struct Case {
+        const char* name;
+        int openAnswer;
+        int wordStatus;
+        int remoteError;
+        std::int32_t status;
+        std::string box;
+    } cases[] = {
+        {"the port does not open again", 0, 0, 0, 1067, " Com Port failure.  Running in Edit Mode only."},
+        {"the status read fails", 1, 1009, 8, 1207, notInRemote},
+        {"the status read meets a link error", 1, 0, 8, 1207, notInRemote},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeInstrument::Reset();
+        FakeInstrument::words = {2};
+        RecordingRunView shown;
+        RunState s{shown, parts.parts()};
+        ASSERT_EQ(s.rtuInitializeInstrumentCommunications(), 0);
+        s.rtuManageInstrumentControls();
+        ASSERT_TRUE(shown.buttons["m_picRunProtocol"]);
+
+        FakeInstrument::openAnswer = c.openAnswer;
+        // A read the link failed gives no word.
+        FakeInstrument::words = {0};
+        FakeInstrument::wordStatus = c.wordStatus;
+        FakeInstrument::remoteError = c.remoteError;
+        ui.ui.boxes.clear();
+        EXPECT_EQ(s.rtuInitializeInstrumentCommunications(), c.status);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box});
+        EXPECT_EQ(s.InstStatus() & run::inststatus::Remote, 0);
+        for (const run::RunButtonRow& row : run::kRunButtons)
+            EXPECT_FALSE(shown.buttons[row.button]) << row.button;
+        ASSERT_FALSE(shown.menu.empty());
+        EXPECT_TRUE(shown.menu.back());
+
+        FakeInstrument::controlRequests.clear();
+        ui.ui.boxes.clear();
+        s.rtuLocalMode();
+        EXPECT_TRUE(FakeInstrument::controlRequests.empty());
+        EXPECT_TRUE(BoxTexts().empty());
+
+        FakeInstrument::Reset();
+        FakeInstrument::words = {2};
+        EXPECT_EQ(s.rtuInitializeInstrumentCommunications(), 0);
+        for (const run::RunButtonRow& row : run::kRunButtons)
+            EXPECT_EQ(shown.buttons[row.button], row.enabledByTrue) << row.button;
+    }
 }
 
 TEST_F(InstrumentCommunicationsTest, ALinkErrorIsLoggedAndReEnablesInitializeInstrument) {

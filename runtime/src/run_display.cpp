@@ -147,21 +147,37 @@ void frmInstrument::rtuDisplayHeadStatus(const opticaldata::PCRHeadStatusB& stat
     changed();
 }
 
+void frmInstrument::clearEarlierRun() {
+    ClearRunDisplay();
+    lblHoldingB1.caption.clear();
+    lblHoldingB1.visible = false;
+    txtRTEStartTime.clear();
+    txtRTEStopTime.clear();
+    txtHSPVSetPointB1.clear();
+    txtHSPVDwellTimeB1.clear();
+    txtHSCSStateB1.clear();
+    imgDataCollection.visible = false;
+    graph.ClearGraphRT(0);
+}
+
+void frmInstrument::ShowHeadFoundFree(std::int32_t runState) {
+    common::TrappedQuietly("ShowHeadFoundFree", [&]() -> std::int32_t {
+        // What the instrument said before it was found again no longer holds.
+        runLeftShown_ = false;
+        clearEarlierRun();
+        txtRunStateB1 = LookupStatusName(2, runState);
+        lblCycleStatus.caption.clear();
+        return 0;
+    });
+    changed();
+}
+
 void frmInstrument::ShowRunStartedBefore(std::int32_t runState, float timeLeft) {
     common::TrappedQuietly("ShowRunStartedBefore", [&]() -> std::int32_t {
         if (!runLeftShown_) {
             // Nothing of an earlier run of this program stays beside the run found.
             runLeftShown_ = true;
-            ClearRunDisplay();
-            lblHoldingB1.caption.clear();
-            lblHoldingB1.visible = false;
-            txtRTEStartTime.clear();
-            txtRTEStopTime.clear();
-            txtHSPVSetPointB1.clear();
-            txtHSPVDwellTimeB1.clear();
-            txtHSCSStateB1.clear();
-            imgDataCollection.visible = false;
-            graph.ClearGraphRT(0);
+            clearEarlierRun();
         }
         SetRteProtocol("(started before this program)");
         // "Unknown" once the instrument no longer answers.

@@ -16,20 +16,21 @@ struct StartUpSteps {
     std::function<std::int32_t()> VerifyIniFiles;
     std::function<std::int32_t()> InitGradientTables;
     std::function<std::int32_t()> LoadRunIniValues;
-    // The module windows, loaded hidden in this order, then the log-on form hidden.
+    // The module windows, loaded hidden in this order.
     std::function<void()> LoadPreferences;
     std::function<void()> LoadData;
     std::function<void()> LoadInstrument;
     std::function<void()> LoadButtons;
     std::function<void()> LoadEdit;
     std::function<void()> LoadLibrary;
-    std::function<void()> HideLogOn;
     std::function<std::int32_t()> InitializeInstrumentCommunications;
     std::function<std::int32_t(common::PlatformInfoBlock&)> LoadPlatformInfoBlock;
     std::function<std::int32_t(const common::PlatformInfoBlock&)> VerifyVersionNumbers;
     std::function<std::int32_t()> SetCameraPort;
-    // Maximised, hidden and shown again; the geometry rule; the child layout.
+    // Maximised, hidden and shown again; the log-on form hidden once the main window
+    // shows; the geometry rule; the child layout.
     std::function<void()> MaximiseWindow;
+    std::function<void()> HideLogOn;
     std::function<void()> ApplyGeometryRule;
     std::function<void()> LayOutChildren;
     std::function<void()> ShowMainWindow;

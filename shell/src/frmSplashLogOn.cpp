@@ -177,6 +177,12 @@ void frmSplashLogOn::Unload() {
     changed();
 }
 
+void frmSplashLogOn::ShowInstrumentWait(const std::string& text) {
+    if (!loaded_) return;
+    lblSearchCaption = text;
+    changed();
+}
+
 void frmSplashLogOn::changed() {
     if (onChanged_) onChanged_();
 }

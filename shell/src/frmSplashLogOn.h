@@ -90,6 +90,10 @@ public:
     void tmrSearch_Timer();
     // Hides and unloads the form.
     void Unload();
+    // A call to the instrument that the start-up waits for, said on the form while
+    // no other window of the program shows ("Waiting for the instrument on COM1...");
+    // empty when the wait is over.
+    void ShowInstrumentWait(const std::string& text);
 
     // The controls.
     std::string Caption;
@@ -107,8 +111,8 @@ public:
     bool chkbxNewUser = false;
     bool hourglass = false;
     common::TimerModel Timer1;
-    // The search's progress ("Looking for the instrument on COM1..."); empty
-    // when no search runs.
+    // The search's progress ("Looking for the instrument on COM1..."), or a wait
+    // for the instrument during the start-up; empty when neither goes on.
     std::string lblSearchCaption;
     common::TimerModel tmrSearch;
 

@@ -38,7 +38,6 @@ bool mdifrmMainScreen::MDIForm_Load(const StartUpSteps& steps) {
     run(procedure, steps.LoadButtons);
     run(procedure, steps.LoadEdit);
     run(procedure, steps.LoadLibrary);
-    run(procedure, steps.HideLogOn);
 
     // Start-up goes on with or without an instrument.
     run(procedure, steps.InitializeInstrumentCommunications);
@@ -59,6 +58,10 @@ bool mdifrmMainScreen::MDIForm_Load(const StartUpSteps& steps) {
     run(procedure, steps.SetCameraPort);
     ResumeNext(procedure, [&] { statusBar_[1].text.clear(); });
     run(procedure, steps.MaximiseWindow);
+    // Only now, with the main window on screen: until it shows, the log-on form stays,
+    // and a wait for the instrument shows on it, so that no moment of the start-up
+    // leaves the screen without a window of the program.
+    run(procedure, steps.HideLogOn);
     run(procedure, steps.ApplyGeometryRule);
     run(procedure, steps.LayOutChildren);
     // With the layout every child's own About item takes the main window's caption.

@@ -1,6 +1,7 @@
 #include "InstrumentWaitView.h"
 
 #include "InstrumentWaitText.h"
+#include "frmSplashLogOnView.h"
 #include "platform/com_ports.h"
 
 #include <QAbstractEventDispatcher>
@@ -55,8 +56,9 @@ bool isInput(const QEvent& event) {
 
 }  // namespace
 
-InstrumentWaitView::InstrumentWaitView(std::function<QStatusBar*()> statusBar)
-    : statusBar_(std::move(statusBar)) {
+InstrumentWaitView::InstrumentWaitView(std::function<QStatusBar*()> statusBar,
+                                       std::function<frmSplashLogOnView*()> logOn)
+    : statusBar_(std::move(statusBar)), logOn_(std::move(logOn)) {
     // The event loop running again ends the run of calls that one wait covers.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] {
@@ -74,8 +76,13 @@ void InstrumentWaitView::BeginWait() {
     stillWaiting_ = false;
     qApp->installEventFilter(this);
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    if (QStatusBar* bar = statusBar_ ? statusBar_() : nullptr) {
-        bar->showMessage(QString::fromStdString(InstrumentWaitText(platform::HeldComPort())));
+    const std::string text = InstrumentWaitText(platform::HeldComPort());
+    frmSplashLogOnView* logOn = logOn_ ? logOn_() : nullptr;
+    if (logOn != nullptr && logOn->isVisible()) {
+        saidOnLogOn_ = logOn;
+        logOn->ShowInstrumentWait(text);
+    } else if (QStatusBar* bar = statusBar_ ? statusBar_() : nullptr) {
+        bar->showMessage(QString::fromStdString(text));
         bar->repaint();
     }
     pump();
@@ -93,7 +100,12 @@ void InstrumentWaitView::EndWait() {
     qApp->removeEventFilter(this);
     waiting_ = false;
     stillWaiting_ = true;
-    if (QStatusBar* bar = statusBar_ ? statusBar_() : nullptr) bar->clearMessage();
+    if (saidOnLogOn_) {
+        saidOnLogOn_->ShowInstrumentWait(std::string());
+        saidOnLogOn_ = nullptr;
+    } else if (QStatusBar* bar = statusBar_ ? statusBar_() : nullptr) {
+        bar->clearMessage();
+    }
     QGuiApplication::restoreOverrideCursor();
 }
 

@@ -7,6 +7,7 @@
 #include "kessrin/instrument_wait.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -14,10 +15,14 @@ class QStatusBar;
 
 namespace shell::ui {
 
+class frmSplashLogOnView;
+
 class InstrumentWaitView final : public QObject, public kessrin::InstrumentWaitDisplay {
 public:
-    // `statusBar`: the main window's, nullptr while there is none.
-    explicit InstrumentWaitView(std::function<QStatusBar*()> statusBar);
+    // `statusBar`: the main window's, nullptr while there is none. `logOn`: the
+    // log-on form, nullptr while there is none; while it shows (the start-up, before
+    // the main window shows) the wait is said there.
+    InstrumentWaitView(std::function<QStatusBar*()> statusBar, std::function<frmSplashLogOnView*()> logOn);
     ~InstrumentWaitView() override;
     InstrumentWaitView(const InstrumentWaitView&) = delete;
     InstrumentWaitView& operator=(const InstrumentWaitView&) = delete;
@@ -34,6 +39,9 @@ private:
     void pump();
 
     std::function<QStatusBar*()> statusBar_;
+    std::function<frmSplashLogOnView*()> logOn_;
+    // The log-on form that says the wait now.
+    QPointer<frmSplashLogOnView> saidOnLogOn_;
     bool waiting_ = false;
     bool pumping_ = false;
     // A wait has ended and the program has not yet gone back to its events.

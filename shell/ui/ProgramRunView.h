@@ -34,6 +34,7 @@ public:
     void ShowStartStopTime(std::int32_t) override {}
     void StartRunGraph(const protocol::TODocRec&, std::int16_t) override {}
     void EnableHeadStatusTimer(bool) override {}
+    void ShowHeadFoundFree(std::int32_t) override {}
 
     std::map<std::string, bool> runButtons;
     // Told each run button's new state (the Workshop's buttons follow it).

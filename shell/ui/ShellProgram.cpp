@@ -513,7 +513,8 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
     endProgram_ = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
 
     instrumentWaitView_ = std::make_unique<InstrumentWaitView>(
-        [this]() -> QStatusBar* { return view_ ? view_->statusBar() : nullptr; });
+        [this]() -> QStatusBar* { return view_ ? view_->statusBar() : nullptr; },
+        [this] { return logOnView_.get(); });
     instrumentWait_ = std::make_unique<kessrin::ScopedInstrumentWait>(*instrumentWaitView_);
     // Print jobs are followed for the program's life, whichever window printed them.
     printJobs_ = std::make_unique<platform::qt::PrintJobs>(

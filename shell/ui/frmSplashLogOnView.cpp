@@ -84,6 +84,12 @@ void frmSplashLogOnView::Refresh() {
     if (!form_.IsVisible() && isVisible()) hide();
 }
 
+void frmSplashLogOnView::ShowInstrumentWait(const std::string& text) {
+    form_.ShowInstrumentWait(text);
+    // The program's events wait with the call: paint now.
+    repaint();
+}
+
 bool frmSplashLogOnView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == picture_ && event->type() == QEvent::MouseButtonRelease) {
         form_.Picture1_Click();

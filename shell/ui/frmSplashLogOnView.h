@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <string>
+
 class QLabel;
 
 namespace shell::ui {
@@ -24,6 +26,8 @@ public:
     QLabel* SearchLabel() const { return search_; }
     const QTimer& Timer() const { return timer_.Timer(); }
     void Refresh();
+    // The start-up waits for the instrument: the form says so now, painted at once.
+    void ShowInstrumentWait(const std::string& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

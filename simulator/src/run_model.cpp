@@ -132,11 +132,18 @@ void HeadRun::BeginStep() {
     target_ = TargetOf(CurrentStep(), repeat_);
     dwellLeftMs_ = target_.dwellMs;
     readsThisDwell_ = 0;
+    released_ = false;
     ramping_ = std::abs(temperature_ - target_.setpoint) > 1e-9;
 }
 
 void HeadRun::NoteRead() {
     if (state_ == Running && !ramping_) ++readsThisDwell_;
+}
+
+void HeadRun::ReleaseDwell(int stage, int step, int repeat) {
+    if ((state_ == Running || state_ == Paused) && stage == cycle_ + 1 && step == step_ + 1 &&
+        repeat == repeat_ + 1)
+        released_ = true;
 }
 
 void HeadRun::NextStep() {
@@ -178,6 +185,7 @@ void HeadRun::Advance(double ms) {
         ms -= dwellLeftMs_;
         dwellLeftMs_ = 0;
         if (readsThisDwell_ < readsPerDwell_) return;
+        if (holdDwells_ && !released_ && freeStages_.count(cycle_ + 1) == 0) return;
         NextStep();
     }
 }

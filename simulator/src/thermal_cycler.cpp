@@ -27,6 +27,20 @@ void ThermalCycler::SetReadsPerDwell(int reads) {
     for (HeadRun& head : heads_) head.SetReadsPerDwell(reads);
 }
 
+void ThermalCycler::SetHoldDwells(bool on) {
+    for (HeadRun& head : heads_) head.SetHoldDwells(on);
+}
+
+void ThermalCycler::FreeStage(int stage) {
+    for (HeadRun& head : heads_) head.FreeStage(stage);
+}
+
+bool ThermalCycler::ReleaseDwell(int head, int stage, int step, int repeat) {
+    if (head < 0 || head >= kHeads) return false;
+    heads_[static_cast<std::size_t>(head)].ReleaseDwell(stage, step, repeat);
+    return true;
+}
+
 std::uint32_t ThermalCycler::Call(int code, const std::vector<std::uint32_t>& args) {
     auto arg = [&args](std::size_t i) { return i < args.size() ? static_cast<int>(args[i]) : 0; };
     switch (code) {

@@ -185,6 +185,73 @@ TEST(HeadRun, ADwellEndsOnlyOnceItsHeadStatusWasReadOften) {
     EXPECT_EQ(free.Report().runState, HeadRun::Complete);
 }
 
+// A held dwell whose time is up waits until it is let go by its own stage, step and
+// repeat (counted from 1); a release of another step, or one given before the head
+// reached the step, lets nothing go; time alone still ends the dwells of a free stage.
+TEST(HeadRun, AHeldDwellEndsOnlyWhenItsOwnStepIsLetGo) {
+    SimProtocol p;
+    p.cycles.push_back(SimCycle{2, 0, {Step(250, 10), Step(250, 5)}});
+    p.cycles.push_back(SimCycle{1, 0, {Step(250, 10)}});
+    HeadRun head;
+    head.SetHoldDwells(true);
+    head.FreeStage(2);
+    ASSERT_TRUE(head.Start(p, 0));
+    // Let go before the head is there, and steps it is not in.
+    head.ReleaseDwell(1, 2, 1);
+    head.Advance(60'000);
+    HeadReport r = head.Report();
+    EXPECT_EQ(r.step, 0);
+    EXPECT_EQ(r.stepState, 2);
+    EXPECT_EQ(r.dwellRemaining, 0);
+    struct Other {
+        int stage, step, repeat;
+    };
+    for (const Other& o : {Other{0, 1, 1}, Other{1, 1, 2}, Other{2, 1, 1}, Other{1, 0, 1}, Other{1, 2, 1}}) {
+        head.ReleaseDwell(o.stage, o.step, o.repeat);
+        head.Advance(1'000);
+        r = head.Report();
+        EXPECT_EQ(r.step, 0) << o.stage << " " << o.step << " " << o.repeat;
+        EXPECT_EQ(r.repeat, 0) << o.stage << " " << o.step << " " << o.repeat;
+    }
+    // Let go while paused: the dwell ends once the run goes on.
+    EXPECT_TRUE(head.Pause());
+    head.ReleaseDwell(1, 1, 1);
+    head.Advance(1'000);
+    EXPECT_EQ(head.Report().step, 0);
+    EXPECT_TRUE(head.Continue());
+    head.Advance(1);
+    r = head.Report();
+    EXPECT_EQ(r.step, 1);
+    EXPECT_EQ(r.dwellRemaining, 5);
+    // A release of a step's dwell before its time is up ends it no sooner.
+    head.ReleaseDwell(1, 2, 1);
+    head.Advance(4'000);
+    EXPECT_EQ(head.Report().step, 1);
+    head.Advance(1'001);
+    r = head.Report();
+    EXPECT_EQ(r.step, 0);
+    EXPECT_EQ(r.repeat, 1);
+    // The second repeat's steps wait for releases of their own.
+    head.Advance(60'000);
+    EXPECT_EQ(head.Report().repeat, 1);
+    head.ReleaseDwell(1, 1, 2);
+    head.Advance(60'000);
+    r = head.Report();
+    EXPECT_EQ(r.step, 1);
+    EXPECT_EQ(r.repeat, 1);
+    head.ReleaseDwell(1, 2, 2);
+    head.Advance(1);
+    EXPECT_EQ(head.Report().stage, 1);
+    // The free stage ends by its time alone.
+    head.Advance(10'000);
+    EXPECT_EQ(head.Report().runState, HeadRun::Complete);
+    // Without the hold, time alone ends every dwell.
+    HeadRun free;
+    free.Start(p, 0);
+    free.Advance(40'000);
+    EXPECT_EQ(free.Report().runState, HeadRun::Complete);
+}
+
 TEST(ProtocolBlock, ParsedAsTheInstrumentReadsIt) {
     const std::vector<std::uint8_t> block = {'P',  'C',  'R',  0,    1,    0x28, 0x00, 0x01, 0x00,
                                              0x58, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0F,

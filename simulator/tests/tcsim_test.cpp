@@ -1,33 +1,42 @@
 // The tcsim program: its first line names a terminal on which the instrument answers;
-// with --link it also answers at a fixed path.
+// with --link it also answers at a fixed path; with --hold-dwells its dwells wait for
+// the lines that let them go.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_folder.h"
 
 namespace {
 
-// tcsim started with `args`; its first line of output, without the line feed.
+// tcsim started with `args`; its first line of output, without the line feed, and
+// the socket on its standard input (`input`), or -1.
 struct Started {
     pid_t pid = -1;
     std::string line;
+    int input = -1;
 };
 
-Started StartTcsim(std::vector<const char*> args) {
+Started StartTcsim(std::vector<const char*> args, bool input = false) {
     Started started;
     int out[2];
     if (::pipe(out) != 0) return started;
+    int in[2] = {-1, -1};
+    if (input && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) != 0) return started;
     args.insert(args.begin(), "tcsim");
     args.push_back(nullptr);
     started.pid = ::fork();
@@ -35,10 +44,15 @@ Started StartTcsim(std::vector<const char*> args) {
         ::dup2(out[1], 1);
         ::close(out[0]);
         ::close(out[1]);
+        if (input) ::dup2(in[1], 0);
         ::execv(TCSIM_PATH, const_cast<char* const*>(args.data()));
         ::_exit(127);
     }
     ::close(out[1]);
+    if (input) {
+        ::close(in[1]);
+        started.input = in[0];
+    }
     std::FILE* lines = ::fdopen(out[0], "r");
     char line[256] = {};
     if (lines != nullptr && std::fgets(line, sizeof line, lines) != nullptr) started.line = line;
@@ -71,6 +85,44 @@ int AskVersion(const std::string& path) {
     if (got != sizeof answer || answer[0] != 0x02) return -1;
     return (answer[3] << 8) | answer[4];
 }
+
+// A client on the terminal `path`: each request written whole, its answer of
+// `size` bytes read back (empty when it does not come whole).
+class Client {
+public:
+    explicit Client(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY)) {
+        termios tio{};
+        ::tcgetattr(fd_, &tio);
+        ::cfmakeraw(&tio);
+        ::tcsetattr(fd_, TCSANOW, &tio);
+    }
+    ~Client() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    std::vector<std::uint8_t> Ask(const std::vector<std::uint8_t>& request, std::size_t size) {
+        std::vector<std::uint8_t> answer(size);
+        if (::write(fd_, request.data(), request.size()) != static_cast<ssize_t>(request.size())) return {};
+        std::size_t got = 0;
+        for (int tries = 0; got < size && tries < 500; ++tries) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 10) > 0) {
+                const ssize_t n = ::read(fd_, answer.data() + got, size - got);
+                if (n > 0) got += static_cast<std::size_t>(n);
+            }
+        }
+        return got == size ? answer : std::vector<std::uint8_t>{};
+    }
+    // The run state of head 0 (0 idle, 1 running, 3 complete), -1 without an answer.
+    int RunState() {
+        const std::vector<std::uint8_t> length = Ask({96, 0}, 3);
+        if (length.size() != 3) return -1;
+        const std::vector<std::uint8_t> block = Ask({0x01, 0x00, 0x00, 0x40, 0x00, 0x00, 0x01}, 3);
+        return block.size() == 3 ? block[1] : -1;
+    }
+
+private:
+    int fd_;
+};
 
 // Ended by `signal`; the exit status as waitpid gives it.
 int StopTcsim(pid_t pid, int signal) {
@@ -136,8 +188,50 @@ TEST(Tcsim, SaysSoWhenItsLinkCannotBeMade) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
+// With --hold-dwells a dwell whose time is up waits for the line on tcsim's input
+// that names its head, stage, step and repeat; other lines let nothing go.
+TEST(Tcsim, AHeldDwellEndsWhenItsLineArrives) {
+    const Started tcsim = StartTcsim({"--time-factor", "1000", "--hold-dwells"}, true);
+    ASSERT_GT(tcsim.pid, 0);
+    ASSERT_GE(tcsim.input, 0);
+    ASSERT_EQ(tcsim.line.rfind("/dev/pts/", 0), 0u) << tcsim.line;
+    {
+        Client client(tcsim.line);
+        // One step of 0:10 at the head's own 25 degrees, stored in slot 0 and started.
+        const std::vector<std::uint8_t> block = {'T', 0, 1, 1,  0, 1,    0, 0x58, 0x02, 0, 0, 0,
+                                                 0,   0, 0, 10, 0, 0xFA, 0, 0x00, 0x40, 0, 0};
+        std::vector<std::uint8_t> write = {
+            0x00, 0x00, 0x00, 0x40, 0x00, 0x00, static_cast<std::uint8_t>(block.size())};
+        write.insert(write.end(), block.begin(), block.end());
+        ASSERT_EQ(client.Ask(write, 2), (std::vector<std::uint8_t>{0x00, 0x00}));
+        ASSERT_EQ(client.Ask({95, 0, 0}, 3), (std::vector<std::uint8_t>{95, 0, 1}));
+        ASSERT_EQ(client.Ask({71, 3, 0, 0, 0}, 3), (std::vector<std::uint8_t>{71, 0, 1}));
+        // Ten simulated seconds are ten real milliseconds: the dwell's time is long up.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(client.RunState(), 1);
+        for (const char* other : {"1 1 1 1\n", "0 1 1 2\n", "0 2 1 1\n", "0 1 1\n", "let go\n"}) {
+            ASSERT_EQ(::write(tcsim.input, other, std::char_traits<char>::length(other)),
+                      static_cast<ssize_t>(std::char_traits<char>::length(other)));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(client.RunState(), 1);
+        const char line[] = "0 1 1 1\n";
+        ASSERT_EQ(::write(tcsim.input, line, sizeof line - 1), static_cast<ssize_t>(sizeof line - 1));
+        int state = -1;
+        for (int tries = 0; tries < 100 && state != 3; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            state = client.RunState();
+        }
+        EXPECT_EQ(state, 3);
+    }
+    ::close(tcsim.input);
+    const int status = StopTcsim(tcsim.pid, SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(Tcsim, RefusesUnknownOptions) {
-    for (const char* bad : {"--speed", "--time-factor", "--link", "--reads-per-dwell"}) {
+    for (const char* bad : {"--speed", "--time-factor", "--link", "--reads-per-dwell", "--free-stage"}) {
         pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {

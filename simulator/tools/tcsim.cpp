@@ -2,25 +2,32 @@
 // it serves on its first line of output, then serves until it is stopped.
 // With --link PATH it also serves at a fixed path: a symbolic link to its terminal,
 // replaced when tcsim starts again and removed when it stops, so that a program
-// whose port is PATH finds a restarted tcsim again.
+// whose port is PATH finds a restarted tcsim again. With --hold-dwells each dwell,
+// once its time is up, also waits until a line on its standard input lets it go.
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "simulator/simulator.h"
 
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: tcsim [--time-factor N] [--link PATH] [--reads-per-dwell N]\n");
+    std::fprintf(stderr,
+                 "usage: tcsim [--time-factor N] [--link PATH] [--reads-per-dwell N] [--hold-dwells]\n"
+                 "             [--free-stage N]...\n");
     return 2;
 }
 
@@ -47,12 +54,46 @@ void RemoveLink(const std::string& link, const std::string& device) {
     if (device == target) ::unlink(link.c_str());
 }
 
+// The dwells let go on standard input, one line "HEAD STAGE STEP REPEAT" each, until
+// the input ends or `stop` is set; other lines are ignored.
+void ReadReleases(simulator::Simulator& sim, simulator::ThermalCycler& cycler,
+                  const std::atomic<bool>& stop) {
+    std::string pending;
+    while (!stop) {
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        const int ready = ::poll(&in, 1, 100);
+        if (ready < 0 && errno != EINTR) return;
+        if (ready <= 0) continue;
+        char buffer[256];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return;
+        if (n < 0) continue;
+        pending.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            int head = 0;
+            int stage = 0;
+            int step = 0;
+            int repeat = 0;
+            char extra = 0;
+            if (std::sscanf(line.c_str(), "%d %d %d %d %c", &head, &stage, &step, &repeat, &extra) != 4)
+                continue;
+            sim.With([&](simulator::Instrument&) { return cycler.ReleaseDwell(head, stage, step, repeat); });
+        }
+        // A line without its end that grows without bound is not a release.
+        if (pending.size() > 4096) pending.clear();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     double timeFactor = 1.0;
     std::string link;
     long readsPerDwell = 0;
+    bool holdDwells = false;
+    std::vector<int> freeStages;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--time-factor") == 0 && i + 1 < argc) {
             char* end = nullptr;
@@ -67,6 +108,17 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             readsPerDwell = std::strtol(argv[++i], &end, 10);
             if (end == argv[i] || *end != '\0' || readsPerDwell < 0 || readsPerDwell > 1000) return Usage();
+        } else if (std::strcmp(argv[i], "--hold-dwells") == 0) {
+            // Each dwell also waits for a line on standard input that lets it go: a
+            // test lets a step go once the program is done with it there.
+            holdDwells = true;
+        } else if (std::strcmp(argv[i], "--free-stage") == 0 && i + 1 < argc) {
+            // ... but not those of this stage (counted from 1): their time alone ends
+            // them, for a test of that stage's timing.
+            char* end = nullptr;
+            const long stage = std::strtol(argv[++i], &end, 10);
+            if (end == argv[i] || *end != '\0' || stage < 1 || stage > 255) return Usage();
+            freeStages.push_back(static_cast<int>(stage));
         } else {
             return Usage();
         }
@@ -79,9 +131,12 @@ int main(int argc, char** argv) {
     sigaddset(&stops, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 
-    auto cycler = std::make_unique<simulator::ThermalCycler>();
-    cycler->SetReadsPerDwell(static_cast<int>(readsPerDwell));
-    simulator::Simulator sim(std::move(cycler));
+    auto owned = std::make_unique<simulator::ThermalCycler>();
+    simulator::ThermalCycler& cycler = *owned;
+    cycler.SetReadsPerDwell(static_cast<int>(readsPerDwell));
+    cycler.SetHoldDwells(holdDwells);
+    for (int stage : freeStages) cycler.FreeStage(stage);
+    simulator::Simulator sim(std::move(owned));
     if (!sim.ok()) {
         std::fprintf(stderr, "tcsim: no pseudo-terminal could be opened: %s\n", std::strerror(errno));
         return 1;
@@ -97,8 +152,13 @@ int main(int argc, char** argv) {
     }
     std::printf("%s\n", sim.DevicePath().c_str());
     std::fflush(stdout);
+    std::atomic<bool> stop{false};
+    std::thread releases;
+    if (holdDwells) releases = std::thread([&] { ReadReleases(sim, cycler, stop); });
     int signal = 0;
     sigwait(&stops, &signal);
+    stop = true;
+    if (releases.joinable()) releases.join();
     if (!link.empty()) RemoveLink(link, sim.DevicePath());
     return 0;
 }

@@ -56,6 +56,9 @@ void OptimizeSubsetPopMeanIndexCenter(std::int32_t& centre, std::int32_t reading
 // From start = the first valid index: the first reading of the baseline subset
 // (BaseLineSubsetCount readings) at `position`.
 void ComputeSubsetPopPCRBLOffset(const SDLWellDataRec& well, std::int32_t& start, double position);
+// The name an analysis mode goes by in its list and on printouts ("" for a number
+// that is no mode).
+std::string PCRAnalysisModeName(std::int32_t mode);
 // A baseline exists: analysis mode 4 or above and BaseLineBegin + 4 sets closed.
 bool IsPCRThresholdComputable(const AnalysisState& state);
 bool IsPCRThresholdAvailable(const AnalysisState& state);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,23 @@ struct ReportPicture {
     // of its own, placed one under the other where the whole would go, so that pages
     // break between them. Empty: the picture goes whole.
     std::vector<std::shared_ptr<const ReportPicture>> pieces;
+    // The same parts cut again for a wider line (a page across): fewer, wider pieces,
+    // with the line (twips) that their widest one needs. A line that holds it takes
+    // these pieces in place of `pieces`; of several such cuts, the widest that fits.
+    // Pieces not given are drawn by `draw` when they are first asked for.
+    struct Cut {
+        std::int32_t lineTwips = 0;
+        std::function<std::vector<std::shared_ptr<const ReportPicture>>()> draw;
+        // The pieces, drawn now if need be (none when they cannot be drawn).
+        const std::vector<std::shared_ptr<const ReportPicture>>& Pieces() const {
+            if (pieces.empty() && draw && !drawn) pieces = draw();
+            drawn = true;
+            return pieces;
+        }
+        mutable std::vector<std::shared_ptr<const ReportPicture>> pieces;
+        mutable bool drawn = false;
+    };
+    std::vector<Cut> widerCuts;
 };
 
 // The kinds of value a report field can hold, numbered as the variant types they

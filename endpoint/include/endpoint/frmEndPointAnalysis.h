@@ -27,7 +27,8 @@ class DataAnalyst;
 }
 namespace common {
 class ReportDataCollection;
-}
+class ReportValue;
+}  // namespace common
 
 namespace endpoint {
 
@@ -140,7 +141,9 @@ public:
     // Well sheet.
     void vaSpreadDAEndPoint_Change(int col, int row);
     void vaSpreadDAEndPoint_DblClick(int col, int row);
-    std::vector<std::vector<std::string>> EndPointAnalysisDataOutput() const;
+    // The whole sheet, [row][col] from row 0 and column 0, each cell as the sheet holds
+    // it: a whole-number cell's number as a number, any other cell's text.
+    std::vector<std::vector<common::ReportValue>> EndPointAnalysisDataOutput() const;
 
     // Public interface.
     void UpdateData();

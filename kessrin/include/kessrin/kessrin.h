@@ -122,6 +122,10 @@ KESSRIN_API int32_t TcrGetHeadStatus(int32_t handle, HeadStatusRec* rec);
 KESSRIN_API int32_t TcrGetHeadStatusGradient(int32_t handle, PCRHeadStatusB* rec);
 KESSRIN_API int32_t TcrGetInstStatus(int16_t* status);
 KESSRIN_API int32_t TcrGetRemoteError(void);
+/* `portIndex` goes to the serial link as it is: with KESSRIN_OPEN_PORT_AGAIN added
+ * (Initialize Instrument) a port that is not open, or whose device has gone, is
+ * opened again; without it the answer only says whether the port is open. */
+#define KESSRIN_OPEN_PORT_AGAIN 0x100
 KESSRIN_API int32_t TcrInitRemoteComm(int32_t baud, int32_t portIndex);
 KESSRIN_API int32_t TcrQuerySlotActive(int32_t* active, int32_t head, int32_t slot);
 KESSRIN_API int32_t TcrRequestHotStartMode(int32_t on, int32_t head, float temperature);

@@ -12,9 +12,13 @@
 REMOTE_EXTERN_C_BEGIN
 
 /* Port: the library chooses its port itself when it is loaded; afterwards this
- * never moves it. It answers 1 while the port is open. When none is open, or the
- * open port's device has gone, it opens the port again (the one the search chose,
- * else `portIndex`) and answers 1 when that succeeded, else 0. */
+ * never moves it. It answers 1 while the port is open and its device is there,
+ * else 0, and opens nothing: a search that found no instrument stands, and no port
+ * is asked again (a port that opens but never answers would keep every ask ten
+ * seconds). With REMOTE_OPEN_AGAIN added to `portIndex` (the user's Initialize
+ * Instrument) a port that is not open, or whose device has gone, is opened again:
+ * the one the search chose, else `portIndex`; 1 when that succeeded, else 0. */
+#define REMOTE_OPEN_AGAIN 0x100
 REMOTE_API int32_t InitRemoteComm(int32_t baud, int32_t portIndex);
 
 /* Link error: the last one (LinkErrorCode), and clearing it (drains the input; result 0). */

@@ -159,8 +159,10 @@ public:
     void SetSaveDefault(const std::string& name);
     std::string SavePath() const { return savePath_; }
     void SetSavePath(const std::string& path);
-    // The file a printout is proposed as where it goes to a file (paths::PrintoutName).
-    std::string PrintName() const { return printName_; }
+    // The file a printout is proposed as where it goes to a file (paths::PrintoutName):
+    // the name set, followed by the selected template in parentheses unless that is
+    // the default template.
+    std::string PrintName() const;
     void SetPrintName(const std::string& name) { printName_ = name; }
     std::string TemplateDefault() const { return templateDefault_; }
     void SetTemplateDefault(const std::string& name);

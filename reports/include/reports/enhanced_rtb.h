@@ -103,6 +103,8 @@ private:
     RichTextBox* box_ = nullptr;
     bool wysiwyg_ = false;
     std::int32_t orientation_ = 0;
+    // The margins as set, and as in force (raised to the printer's border).
+    TwipsRect wanted_;
     std::int32_t left_ = 0, right_ = 0, top_ = 0, bottom_ = 0;
     std::int32_t lineWidth_ = 0;
     bool printerAttached_ = false;

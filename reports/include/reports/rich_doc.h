@@ -139,8 +139,13 @@ public:
     // Replaces the selection (or inserts at the caret); the caret goes after it.
     void SetSelRich(const RichDoc& fragment);
     // Puts a picture in place of the selection; the caret goes after it. A picture
-    // in pieces goes in as its pieces, a paragraph each.
+    // in pieces goes in as its pieces, a paragraph each, as cut for the wrap width.
     void InsertPicture(std::shared_ptr<const common::ReportPicture> picture, bool written = false);
+    // The width of the line the box wraps at (twips; 0: none given). A picture in
+    // pieces that was placed for another width is cut again for this one; the caret
+    // then goes to 0.
+    std::int32_t WrapWidth() const { return wrapWidth_; }
+    void SetWrapWidth(std::int32_t twips);
 
     // Case-insensitive search forward from start; selects and answers the hit, or -1.
     // The box keeps a folded copy of its text, so a search costs the distance searched.
@@ -164,6 +169,9 @@ private:
 
     RichDoc doc_;
     std::string folded_;
+    std::int32_t wrapWidth_ = 0;
+    // The pictures placed since the document was set that have pieces for other widths.
+    std::vector<std::shared_ptr<const common::ReportPicture>> cutPictures_;
     std::int32_t selStart_ = 0;
     std::int32_t selLength_ = 0;
     bool locked_ = false;

@@ -17,9 +17,12 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace reports;
 
@@ -443,5 +446,80 @@ TEST(ReportPaging, TheSheetPicturePrintsEveryCellAsText) {
         for (int r = 1; r <= 6; ++r)
             EXPECT_NE(all.find("Cell" + std::to_string(c) + "." + std::to_string(r)), std::string::npos)
                 << c << "." << r;
+    }
+}
+
+// Across a page the sheet goes in fewer, wider pieces, drawn no smaller than a
+// readable type, and pieces that fit share a page; the report box takes them when its
+// page is turned across after the sheet was placed upright.
+TEST(ReportPaging, AcrossAPageTheSheetGoesInFewerPiecesThatShareItsPages) {
+    platform::testing::TempFolder dir;
+    // Three lines upright wide, two across.
+    constexpr int kColumns = 34;
+    platform::SpreadModel sheet(kColumns, 6);
+    for (int c = 1; c <= kColumns; ++c) {
+        sheet.SetText(c, 0, "Head" + std::to_string(c));
+        for (int r = 1; r <= 6; ++r)
+            sheet.SetText(c, r, "Cell" + std::to_string(c) + "." + std::to_string(r));
+    }
+    sheet.SetColWidth(-1, 14);
+    ui::WidgetReportPictures pictures;
+    pictures.SetViewDataSheet(&sheet);
+    const auto picture = pictures.ViewDataGridPicture();
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->widerCuts.size(), 1U);
+    const common::ReportPicture::Cut& across = picture->widerCuts.front();
+    EXPECT_TRUE(across.pieces.empty()) << "drawn before a page across asked for them";
+
+    const QString pdf = QString::fromStdString(dir.file("across.pdf"));
+    int pages = 0;
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        ui::PagedDevicePrinter printer(&writer, "PDF");
+        RichTextBox box;
+        CEnhancedRtb rtb(&printer);
+        // Quarter-inch sides, as the viewer gives the sheet's report.
+        rtb.Init(&box, true, 1, 360, 360, 720, 720);
+        box.SetDocument(RichDoc::FromText("Grid\n"));
+        box.SetSelStart(5);
+        box.InsertPicture(picture);
+        std::vector<std::shared_ptr<const common::ReportPicture>> placed;
+        const auto placedNow = [&] {
+            placed.clear();
+            for (std::size_t i = 0; i < box.Document().Size(); ++i)
+                if (const auto& at = box.Document().PictureAt(i)) placed.push_back(at);
+            return placed;
+        };
+        EXPECT_EQ(placedNow(), picture->pieces);
+        EXPECT_TRUE(across.pieces.empty()) << "drawn for a page upright";
+        rtb.SetOrientation(2);
+        ASSERT_FALSE(across.pieces.empty());
+        EXPECT_EQ(placedNow(), across.pieces);
+        pages = rtb.PrintDocument();
+    }
+    EXPECT_LT(across.pieces.size(), picture->pieces.size());
+    EXPECT_LE(across.lineTwips, 15120) << "a piece across is wider than the line of a page across";
+    std::int32_t widest = 0;
+    for (const auto& piece : across.pieces) widest = std::max(widest, piece->widthTwips);
+    EXPECT_EQ(across.lineTwips, widest);
+    EXPECT_EQ(pages, 1) << "pieces that fit one page across went on more";
+    QProcess process;
+    process.start("pdftotext", {"-bbox", pdf, "-"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression word(
+        R"re(<word xMin="[0-9.]+" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re");
+    QStringList words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words << m.captured(3);
+        EXPECT_GE(m.captured(2).toDouble() - m.captured(1).toDouble(), 7.0) << m.captured(3).toStdString();
+    }
+    for (int c = 1; c <= kColumns; ++c) {
+        EXPECT_TRUE(words.contains(QString("Head%1").arg(c))) << c;
+        for (int r = 1; r <= 6; ++r)
+            EXPECT_TRUE(words.contains(QString("Cell%1.%2").arg(c).arg(r))) << c << "." << r;
     }
 }

@@ -38,6 +38,9 @@ public:
     virtual void StartRunGraph(const protocol::TODocRec& protocol, std::int16_t head) = 0;
     // The head-status poll's timer.
     virtual void EnableHeadStatusTimer(bool enabled) = 0;
+    // Initialize Instrument found no protocol on the head: its run state
+    // (headstate::Idle or Complete) shown, and nothing of an earlier run beside it.
+    virtual void ShowHeadFoundFree(std::int32_t runState) = 0;
 };
 
 // No window shows anything.
@@ -53,6 +56,7 @@ public:
     void ShowStartStopTime(std::int32_t) override {}
     void StartRunGraph(const protocol::TODocRec&, std::int16_t) override {}
     void EnableHeadStatusTimer(bool) override {}
+    void ShowHeadFoundFree(std::int32_t) override {}
 };
 
 }  // namespace run

@@ -32,6 +32,7 @@ public:
         central_.StartRunGraph(head);
     }
     void EnableHeadStatusTimer(bool enabled) override { central_.EnableHeadStatusTimer(enabled); }
+    void ShowHeadFoundFree(std::int32_t runState) override { central_.ShowHeadFoundFree(runState); }
 
 private:
     run::RunView& main_;

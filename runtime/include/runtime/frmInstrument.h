@@ -136,6 +136,8 @@ public:
         changed();
     }
     void ShowRunStartedBefore(std::int32_t runState, float timeLeft) override;
+    // Initialize Instrument found the head free (Idle or Complete): its state alone.
+    void ShowHeadFoundFree(std::int32_t runState);
 
     // ---- What the run download and start show here ----
     void ShowRunPlate() { rtuDisplaySamplesRTCPlate(); }
@@ -194,6 +196,9 @@ private:
     void imagingServicesLeft();
     void dataCollectionMarker(std::int16_t head);
     void dwell(const opticaldata::PCRHeadStatusB& status);
+    // Nothing of an earlier run stays on the tab: names, plate, times, where it was,
+    // "COMPLETED" or "TERMINATED", its temperature trace.
+    void clearEarlierRun();
     std::string timeOfDay(std::int64_t secondsAfterNow) const;
 
     run::RunState& run_;

@@ -7,6 +7,7 @@
 #include "chart_group_view.h"
 #include "frmDDMeltCurveView.h"
 #include "frmDDPCRAmpCycleView.h"
+#include "list_choice.h"
 #include "print_dialog_answer.h"
 #include "printed_pdf.h"
 #include "printing_program.h"
@@ -84,7 +85,7 @@ inline QStringList LabelTexts(const QWidget& window) {
 }
 
 // What a print command prints from.
-enum class PrintSource { Other, Amplification, Melt, ViewData };
+enum class PrintSource { Other, Amplification, Melt, ViewData, StandardCurve };
 
 // One print command: where the user goes first, the texts its window shows there,
 // and the click that prints. `asksFirst`: it shows the print dialog where a printer
@@ -96,12 +97,17 @@ struct PrintCommand {
     std::function<void()> print;
     PrintSource source = PrintSource::Other;
     bool asksFirst = false;
+    // A report: printed from the viewer, in the template chosen there.
+    bool report = false;
 };
 
 class PrintCommandsTest : public PrintingProgramTest {
 protected:
     // Runs after a report's Print is clicked, while its viewer is still open.
     std::function<void()> afterReportPrint;
+    // The template the report commands choose in the viewer before they print (empty:
+    // the one the viewer opens with).
+    QString reportTemplate;
 
     // Prints with `c` where it does not ask first: a print dialog would be a fault,
     // and is cancelled.
@@ -200,16 +206,20 @@ protected:
         const auto click = [this](const char* window, const char* name) {
             return [this, window, name] { QTest::mouseClick(In<QWidget>(window, name), Qt::LeftButton); };
         };
-        // A report button: the viewer it opens, its Print clicked, then closed.
+        // A report button: the viewer it opens, the template `reportTemplate` chosen in
+        // its list (when one is named), its Print clicked, then closed.
         const auto report = [this](std::function<QWidget*()> button) {
             return [this, button] {
                 QWidget* reports = button();
                 ASSERT_NE(reports, nullptr);
+                const QString chosen = reportTemplate;
                 WhenModal(
                     [](QWidget* w) {
                         return w->findChild<QPushButton*>() != nullptr && !qobject_cast<QPrintDialog*>(w);
                     },
-                    [this](QWidget* viewer) {
+                    [this, chosen](QWidget* viewer) {
+                        if (!chosen.isEmpty())
+                            ChooseFromList(viewer->findChild<QComboBox*>("cboSelectReport"), chosen);
                         for (QPushButton* b : viewer->findChildren<QPushButton*>())
                             if (b->text() == "Print") QTest::mouseClick(b, Qt::LeftButton);
                         if (afterReportPrint) afterReportPrint();
@@ -227,27 +237,28 @@ protected:
             {"PCR Quantification report", showDataTab(dataanalysis::kTabQuantification),
              reportTexts("PCR Quantification"),
              report([this] { return In<QWidget>("frmData", "picReportViewerPCRQC"); }), S::Amplification,
-             true},
+             true, true},
             {"PCR Standard Curve report", showDataTab(dataanalysis::kTabStandardCurve),
              reportTexts("PCR Standard Curve"),
              report([this, &app] { return PictureOf(*program, app.DataWindow().m_picStandardCurveReports); }),
-             S::Other, true},
+             S::StandardCurve, true, true},
             {"Melt Curve report", showDataTab(dataanalysis::kTabMeltCurve), reportTexts("Melt Curve"),
              report(
                  [this, &app] { return PictureOf(*program, *app.MeltCurveWindow().m_picMeltCurveReports); }),
-             S::Melt, true},
+             S::Melt, true, true},
             {"Summarized Results report", showDataTab(dataanalysis::kTabViewSaveData),
              reportTexts("Summarized Results"),
              report([this, &app] { return PictureOf(*program, app.DataWindow().m_picViewSaveDataReports); }),
-             S::ViewData, true},
+             S::ViewData, true, true},
             {"standard curve Print Graph", showDataTab(dataanalysis::kTabStandardCurve),
              [this, stdCurve] {
                  return ChartTexts(*stdCurve->chart()) << QString::fromStdString(
                             analysis::modDDPCRStdCurveUtils::GenStdCurveTitle(program->App().Analyst()));
              },
-             chartMenu(stdCurve->viewport(), "Print Graph")},
+             chartMenu(stdCurve->viewport(), "Print Graph"), S::StandardCurve},
             {"standard curve Print Data", showDataTab(dataanalysis::kTabStandardCurve),
-             sheetTexts("frmData", "vaspreadPCRStdCurve"), chartMenu(stdCurve->viewport(), "Print Data")},
+             sheetTexts("frmData", "vaspreadPCRStdCurve"), chartMenu(stdCurve->viewport(), "Print Data"),
+             S::StandardCurve},
             {"Print Protocol", libraryTab(0), sheetTexts("frmLibrary", "vaSpreadView"),
              click("frmLibrary", "picPrintProtocol")},
             {"the Library's protocol graph", libraryTab(0), graphTexts(charts::GraphInstance::Library),

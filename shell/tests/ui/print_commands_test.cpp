@@ -11,8 +11,13 @@
 
 #include "platform/ui_service.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinterInfo>
@@ -133,11 +138,43 @@ TEST_P(PrintProposalsTest, NoTwoPrintCommandsProposeOneNameInAnyModeOrView) {
     };
     for (const PrintCommand& c : commands)
         if (c.source == PrintSource::Other) propose(c, "");
-    // Each analysis mode the amplification window offers, chosen in its list.
+    // Each view of the View/Save Data tab that the run shows, chosen by its option.
+    const auto proposeEachView = [&](const std::string& mode) {
+        int views = 0;
+        for (const char* option :
+             {"optVDTCycle", "optVDConcentration", "optVDStandardQuantities", "optVDEndPoint"}) {
+            ShowDataTab(dataanalysis::kTabViewSaveData);
+            auto* button = In<QAbstractButton>("frmData", option);
+            EXPECT_NE(button, nullptr) << option;
+            // A view the mode does not offer cannot be chosen.
+            if (!button || !button->isVisible() || !button->isEnabled()) continue;
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+            // A view the run cannot show yet is refused with a message (no standard
+            // curve, no end-point analysis); the tab keeps a view already counted.
+            if (!Shown().empty()) {
+                ui.ui.boxes.clear();
+                ui.ui.barLines.clear();
+                continue;
+            }
+            EXPECT_TRUE(button->isChecked()) << option;
+            ++views;
+            for (const PrintCommand& c : commands)
+                if (c.source == PrintSource::ViewData) propose(c, "in " + mode + ", " + option);
+        }
+        // The tab is left on a view it shows, which later rounds print again.
+        auto* shown = In<QAbstractButton>("frmData", "optVDStandardQuantities");
+        if (shown) QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(8, shown->height() / 2));
+        EXPECT_EQ(Shown(), "");
+        return views;
+    };
+    // Each analysis mode the amplification window offers, chosen in its list; in each,
+    // the standard curve where the mode has threshold cycles, and each view of the data.
     ShowDataTab(dataanalysis::kTabQuantification);
     auto* mode = In<QComboBox>("frmData", "cbNoiseReductionBaseLine");
     ASSERT_NE(mode, nullptr);
     ASSERT_GE(mode->count(), 2);
+    int cycleModes = 0;
+    int views = 0;
     for (int m = 0; m < mode->count(); ++m) {
         const QString name = mode->itemText(m);
         ShowDataTab(dataanalysis::kTabQuantification);
@@ -145,11 +182,15 @@ TEST_P(PrintProposalsTest, NoTwoPrintCommandsProposeOneNameInAnyModeOrView) {
         if (HasFatalFailure()) return;
         // The threshold results are offered only in the modes that have a threshold.
         const bool thresholds = In<QTableView>("frmData", "vaspreadTCC")->isVisible();
+        cycleModes += thresholds ? 1 : 0;
         for (const PrintCommand& c : commands)
-            if (c.source == PrintSource::Amplification &&
-                (thresholds || std::string(c.what) != "amplification Print Threshold Results"))
+            if ((c.source == PrintSource::Amplification &&
+                 (thresholds || std::string(c.what) != "amplification Print Threshold Results")) ||
+                (c.source == PrintSource::StandardCurve && thresholds))
                 propose(c, "in " + name.toStdString());
+        views += proposeEachView(name.toStdString());
     }
+    EXPECT_GE(cycleModes, 2);
     // Both views of the melt window, chosen on its tabs.
     ShowDataTab(dataanalysis::kTabMeltCurve);
     auto* meltTabs = Find<meltcurve::ui::frmDDMeltCurveView>()->findChild<QTabBar*>();
@@ -161,33 +202,37 @@ TEST_P(PrintProposalsTest, NoTwoPrintCommandsProposeOneNameInAnyModeOrView) {
         for (const PrintCommand& c : commands)
             if (c.source == PrintSource::Melt) propose(c, "on " + meltTabs->tabText(view).toStdString());
     }
-    // Each view of the View/Save Data tab that the run shows, chosen by its option.
-    int views = 0;
-    for (const char* option :
-         {"optVDTCycle", "optVDConcentration", "optVDStandardQuantities", "optVDEndPoint"}) {
-        ShowDataTab(dataanalysis::kTabViewSaveData);
-        auto* button = In<QWidget>("frmData", option);
-        ASSERT_NE(button, nullptr) << option;
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
-        // A view the run cannot show yet is refused with a message (no standard curve,
-        // no end-point analysis); the tab keeps a view already counted.
-        if (!Shown().empty()) {
-            ui.ui.boxes.clear();
-            ui.ui.barLines.clear();
-            continue;
-        }
-        ++views;
-        for (const PrintCommand& c : commands)
-            if (c.source == PrintSource::ViewData) propose(c, std::string("in ") + option);
+    // A template of the user's own beside each kind's: each report, as it stands from
+    // the rounds above, printed again in it.
+    const QString templates = QString::fromStdString(platform::paths::ReportTemplatesFolder());
+    QDirIterator blanks(templates, {"Blank.rtf"}, QDir::Files, QDirIterator::Subdirectories);
+    int folders = 0;
+    while (blanks.hasNext()) {
+        const QString blank = blanks.next();
+        ASSERT_TRUE(QFile::copy(blank, QFileInfo(blank).dir().filePath("Summary.rtf")))
+            << blank.toStdString();
+        ++folders;
     }
-    EXPECT_GE(views, 2);
+    ASSERT_GE(folders, 4);
+    reportTemplate = "Summary";
+    int reports = 0;
+    for (const PrintCommand& c : commands)
+        if (c.report) {
+            ++reports;
+            propose(c, "in the template Summary");
+        }
+    EXPECT_EQ(reports, 4);
+    EXPECT_GE(views, 2 * mode->count());
     EXPECT_EQ(proposed.size(), prints);
-    // Every road was taken: the graphs and the standard curve's report, the
-    // quantification report in each mode, the melt report in each view, the
-    // Summarized Results in each view, and without a printer the rest too.
-    EXPECT_GE(prints, (printerInstalled ? 3 : 8) +
-                          (printerInstalled ? 1 : 4) * static_cast<std::size_t>(mode->count()) +
-                          (printerInstalled ? 1 : 4) * 2 + static_cast<std::size_t>(views));
+    // Every road was taken: the graphs, the quantification report in each mode, the
+    // standard curve's report in each mode with threshold cycles, the melt report in
+    // each view, the Summarized Results in each view of each mode, each report in a
+    // second template, and without a printer the rest too.
+    const std::size_t perMode = printerInstalled ? 1 : 4;
+    const std::size_t perCycleMode = printerInstalled ? 1 : 3;
+    EXPECT_GE(prints, (printerInstalled ? 2 : 5) + perMode * static_cast<std::size_t>(mode->count()) +
+                          perCycleMode * static_cast<std::size_t>(cycleModes) +
+                          (printerInstalled ? 1 : 4) * 2 + static_cast<std::size_t>(views) + 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutAPrinter, PrintProposalsTest, ::testing::Values(false, true),

@@ -55,6 +55,9 @@ struct RunFileShape {
     std::int16_t cycles = kRunCycles;
     // Every reading multiplied by it (a brighter instrument).
     float scale = 1.0f;
+    // How far each well rises over its 500 RFU: well w by entry w mod the list's size
+    // (empty: 3000 RFU every well). The fourth well of each four never rises.
+    std::vector<double> heights{};
     // Cycles by which the three rising wells rise later.
     double shift = 0.0;
     // The last cycle's reading never closed its exposure multiplet: that data set has
@@ -171,8 +174,11 @@ inline std::string WriteQuantificationRun(const std::string& path, const RunFile
             reading(1, cycle, opticaldata::collect::kCollect, 60.0f, 0.0f, read);
         if (shape.lastGroupOpen && cycle == cycles) e.Header.MultipletClosed = 0;
         for (std::int16_t w = 0; w < wells; ++w) {
+            const double height = shape.heights.empty()
+                                      ? 3000.0
+                                      : shape.heights[static_cast<std::size_t>(w) % shape.heights.size()];
             const float rise =
-                static_cast<float>(3000.0 / (1.0 + std::exp(-(cycle - mids[w % kRunWells]) / 1.5)));
+                static_cast<float>(height / (1.0 + std::exp(-(cycle - mids[w % kRunWells]) / 1.5)));
             e.Wells.push_back({w, (500.0f + rise) * scale, 0.0f, 0});
         }
         rec.OpticalDataList.push_back(e);

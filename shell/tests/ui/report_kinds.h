@@ -49,11 +49,14 @@ protected:
     };
 
     // The plate of `wells` wells with amplification and melt readings, opened for
-    // analysis through the Library.
-    void OpenReportPlate(std::int16_t wells, const std::vector<RunSample>& samples = kReportPlate) {
+    // analysis through the Library; `scale` and `heights` as a run file's (RunFileShape).
+    void OpenReportPlate(std::int16_t wells, const std::vector<RunSample>& samples = kReportPlate,
+                         float scale = 1.0f, const std::vector<double>& heights = {}) {
         WriteQuantificationRun(platform::paths::Join(platform::paths::UserFolder(), "plate.odm"),
                                {.meltReadings = kMeltReadings,
                                 .runTimeStamp = 1'700'000'000,
+                                .scale = scale,
+                                .heights = heights,
                                 .wells = wells,
                                 .filterWheelSetup = "FAM/SYBR",
                                 .samples = samples});

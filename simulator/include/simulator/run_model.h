@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -80,6 +81,14 @@ public:
     void SetReadsPerDwell(int reads) { readsPerDwell_ = reads; }
     // The client asked about the head (its status or its time to complete).
     void NoteRead();
+    // A dwell then ends no sooner than the client let it go (ReleaseDwell) as well:
+    // a test holds each step until the program is done with it there.
+    void SetHoldDwells(bool on) { holdDwells_ = on; }
+    // The dwells of `stage` (counted from 1) are not held: their time alone ends them.
+    void FreeStage(int stage) { freeStages_.insert(stage); }
+    // Lets the dwell of `stage`, `step` and `repeat` (counted from 1, as the program
+    // counts them) end once its time is up; a step the head is not in is left alone.
+    void ReleaseDwell(int stage, int step, int repeat);
 
     void Advance(double ms);
 
@@ -118,6 +127,9 @@ private:
     double dwellLeftMs_ = 0;
     int readsPerDwell_ = 0;
     int readsThisDwell_ = 0;
+    bool holdDwells_ = false;
+    std::set<int> freeStages_;
+    bool released_ = false;
     std::uint8_t method_ = 0;
 };
 

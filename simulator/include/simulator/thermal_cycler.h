@@ -24,6 +24,14 @@ public:
     // during it for the head's status or its time to complete (0: when its time is
     // up): a client that stops asking holds the run where it is.
     void SetReadsPerDwell(int reads);
+    // Each dwell of every head also waits, once its time is up, until the client lets
+    // it go with ReleaseDwell: a test paces the run to the program that way.
+    void SetHoldDwells(bool on);
+    // The dwells of `stage` (counted from 1) keep their own time on every head.
+    void FreeStage(int stage);
+    // Lets the dwell of `head` at `stage`, `step` and `repeat` (counted from 1) end;
+    // false for a head the instrument does not have.
+    bool ReleaseDwell(int head, int stage, int step, int repeat);
 
     // A run started on the instrument itself, as one left running by a program that
     // ended during its run: stores the protocol in the slot and starts it.
