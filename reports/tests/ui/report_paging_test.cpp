@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,17 @@ Printed PrintToPdf(const RichDoc& doc, const QString& path, std::int32_t orienta
     const bool across = orientation == 2;
     for (int page = 1; page <= out.pages; ++page) out.texts.push_back(PageText(path, page, across));
     return out;
+}
+
+// A sheet of `columns` captioned columns and six rows of "Cell<column>.<row>", as
+// the View/Save Data sheet holds its text, at the grid's column width.
+void FillSheet(platform::SpreadModel& sheet, int columns, const std::function<std::string(int)>& caption) {
+    for (int c = 1; c <= columns; ++c) {
+        sheet.SetText(c, 0, caption(c));
+        for (int r = 1; r <= 6; ++r)
+            sheet.SetText(c, r, "Cell" + std::to_string(c) + "." + std::to_string(r));
+    }
+    sheet.SetColWidth(-1, 14);
 }
 
 }  // namespace
@@ -405,12 +417,7 @@ TEST(ReportPaging, AFewLinesUnderAHeadingStayOnOnePage) {
 TEST(ReportPaging, TheSheetPicturePrintsEveryCellAsText) {
     platform::testing::TempFolder dir;
     platform::SpreadModel sheet(24, 6);
-    for (int c = 1; c <= 24; ++c) {
-        sheet.SetText(c, 0, std::string("Head") + static_cast<char>('A' + c - 1));
-        for (int r = 1; r <= 6; ++r)
-            sheet.SetText(c, r, "Cell" + std::to_string(c) + "." + std::to_string(r));
-    }
-    sheet.SetColWidth(-1, 14);
+    FillSheet(sheet, 24, [](int c) { return std::string("Head") + static_cast<char>('A' + c - 1); });
     ui::WidgetReportPictures pictures;
     pictures.SetViewDataSheet(&sheet);
     const auto picture = pictures.ViewDataGridPicture();
@@ -457,12 +464,7 @@ TEST(ReportPaging, AcrossAPageTheSheetGoesInFewerPiecesThatShareItsPages) {
     // Three lines upright wide, two across.
     constexpr int kColumns = 34;
     platform::SpreadModel sheet(kColumns, 6);
-    for (int c = 1; c <= kColumns; ++c) {
-        sheet.SetText(c, 0, "Head" + std::to_string(c));
-        for (int r = 1; r <= 6; ++r)
-            sheet.SetText(c, r, "Cell" + std::to_string(c) + "." + std::to_string(r));
-    }
-    sheet.SetColWidth(-1, 14);
+    FillSheet(sheet, kColumns, [](int c) { return "Head" + std::to_string(c); });
     ui::WidgetReportPictures pictures;
     pictures.SetViewDataSheet(&sheet);
     const auto picture = pictures.ViewDataGridPicture();
