@@ -1,5 +1,6 @@
 #include "common/messages.h"
 
+#include "common/diagnostics.h"
 #include "common/failure.h"
 #include "common/fault_services.h"
 #include "number_text.h"
@@ -96,23 +97,69 @@ int AdviseUserFileExists(const std::string& fileName) {
                                  platform::mb::YesNo, kProgram);
 }
 
-void AdviseUserPrintOutcome(const platform::PrintOutcome& outcome) {
+namespace {
+
+// "the job" (`first`: "The job"), named where the print command gave it a name.
+std::string jobNamed(const std::string& printout, bool first = false) {
+    const std::string job = first ? "The job" : "the job";
+    return printout.empty() ? job : job + " \"" + printout + "\"";
+}
+
+}  // namespace
+
+std::string PrintOutcomeText(const platform::PrintOutcome& outcome) {
     using Kind = platform::PrintOutcome::Kind;
+    const std::string job = jobNamed(outcome.printout);
     std::string text;
     switch (outcome.kind) {
         case Kind::Printed:
         case Kind::Cancelled:
-            return;
+            return {};
         case Kind::NoPrinter:
-            return modTCUtilities::ShowErrorMessage(1298);
+            return modTCUtilities::GetErrorMessageText(1298);
         case Kind::PrinterRefused:
-            text = "The printer " + outcome.where + " did not take the job.";
+            text = "The printer " + outcome.where + " did not take " + job + ".";
+            break;
+        case Kind::JobFailed:
+            text = "The printer " + outcome.where + " did not print " + job + ".";
+            break;
+        case Kind::PrinterStopped:
+            text = "The printer " + outcome.where + " is stopped. " + jobNamed(outcome.printout, true) +
+                   " waits in its queue and prints once the printer is started again.";
+            break;
+        case Kind::NoPrintService:
+            text = "The print service of this computer does not answer, so " + job +
+                   " was not sent to the printer " + outcome.where + ".";
+            break;
+        case Kind::PrintServiceLost:
+            text = "The print service of this computer no longer answers, so whether the printer " +
+                   outcome.where + " printed " + job + " is not known.";
             break;
         case Kind::FileNotWritten:
             text = "The file " + outcome.where + " could not be written. Nothing was printed.";
             break;
     }
     if (!outcome.why.empty()) text += kCrLf + outcome.why;
+    return text;
+}
+
+void AdviseUserPrintOutcome(const platform::PrintOutcome& outcome) {
+    const std::string text = PrintOutcomeText(outcome);
+    if (text.empty()) return;
+    if (outcome.Failed()) {
+        // One line in the log for each print that failed; the log writes each line to
+        // its file as it comes.
+        std::string line = "Print: ";
+        for (char c : text) {
+            if (c != '\r' && c != '\n')
+                line += c;
+            else if (line.back() != ' ')
+                line += ' ';
+        }
+        Silently([&] { AddDiagnosticLine(line); });
+    }
+    if (outcome.kind == platform::PrintOutcome::Kind::NoPrinter)
+        return modTCUtilities::ShowErrorMessage(1298);
     platform::Ui().MsgBox(text, kWarning);
 }
 

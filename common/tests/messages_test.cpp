@@ -116,30 +116,70 @@ TEST(UserMessages, Boxes) {
     EXPECT_EQ(b[8].text, "You must enter a value in this field.");
 }
 
-// Each failed print job in one warning box that names the printer or the file; a
-// job printed or cancelled says nothing.
+// What became of each print job in one warning box that names the printer or the
+// file and the job; a job printed or cancelled says nothing. A print that failed
+// leaves one line in the diagnostics log; a job that may still print leaves none.
 TEST(UserMessages, PrintOutcomes) {
     using Kind = platform::PrintOutcome::Kind;
     struct Case {
         platform::PrintOutcome outcome;
         const char* text;  // nullptr: no box
+        bool logged;
     } cases[] = {
-        {{Kind::Printed, "ParvexTakes", ""}, nullptr},
-        {{Kind::Cancelled, "", ""}, nullptr},
+        {{Kind::Printed, "ParvexTakes", "", "Melt Curve: quant.odm"}, nullptr, false},
+        {{Kind::Cancelled, "", ""}, nullptr, false},
         {{Kind::NoPrinter, "", ""},
          "Before you can print, you need to install a printer.\rTo do this, point to Settings, click "
-         "Printers, and then double-click Add Printer."},
-        {{Kind::PrinterRefused, "Office", "Destination \"Office\" is not accepting jobs."},
-         "The printer Office did not take the job.\r\nDestination \"Office\" is not accepting jobs."},
-        {{Kind::PrinterRefused, "Office", ""}, "The printer Office did not take the job."},
+         "Printers, and then double-click Add Printer.",
+         true},
+        {{Kind::PrinterRefused, "Office", "Destination \"Office\" is not accepting jobs.",
+          "Protocol Graph: 2Step"},
+         "The printer Office did not take the job \"Protocol Graph: 2Step\".\r\nDestination \"Office\" is "
+         "not "
+         "accepting jobs.",
+         true},
+        {{Kind::PrinterRefused, "Office", ""}, "The printer Office did not take the job.", true},
+        {{Kind::JobFailed, "Office", "The printer stopped answering.", "quant PCR Quantification Report"},
+         "The printer Office did not print the job \"quant PCR Quantification Report\".\r\nThe printer "
+         "stopped "
+         "answering.",
+         true},
+        {{Kind::PrinterStopped, "Office", "Paused", "Protocol Graph: 2Step"},
+         "The printer Office is stopped. The job \"Protocol Graph: 2Step\" waits in its queue and prints "
+         "once "
+         "the printer is started again.\r\nPaused",
+         false},
+        {{Kind::PrinterStopped, "Office", ""},
+         "The printer Office is stopped. The job waits in its queue and prints once the printer is started "
+         "again.",
+         false},
+        {{Kind::NoPrintService, "Office", "", "Protocol Graph: 2Step"},
+         "The print service of this computer does not answer, so the job \"Protocol Graph: 2Step\" was not "
+         "sent to the printer Office.",
+         true},
+        {{Kind::PrintServiceLost, "Office", "", "Protocol Graph: 2Step"},
+         "The print service of this computer no longer answers, so whether the printer Office printed the "
+         "job \"Protocol Graph: 2Step\" is not known.",
+         false},
         {{Kind::FileNotWritten, "/home/lab/Report Files/run.pdf", "No space left on device"},
          "The file /home/lab/Report Files/run.pdf could not be written. Nothing was printed.\r\n"
-         "No space left on device"},
+         "No space left on device",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.outcome.where + " " + c.outcome.why);
         Capture capture;
         modUserMsg::AdviseUserPrintOutcome(c.outcome);
+        if (c.logged) {
+            // The box's text on one line: each line break a blank.
+            std::string line = std::string("Print: ") + c.text;
+            for (const char* lineBreak : {"\r\n", "\r"})
+                for (std::size_t at = 0; (at = line.find(lineBreak, at)) != std::string::npos;)
+                    line.replace(at, std::string(lineBreak).size(), " ");
+            EXPECT_EQ(capture.sink.lines, std::vector<std::string>{line});
+        } else {
+            EXPECT_TRUE(capture.sink.lines.empty());
+        }
         if (c.text == nullptr) {
             EXPECT_TRUE(capture.boxes().empty());
             continue;

@@ -2,8 +2,10 @@
 
 #include "platform/paths.h"
 #include "platform/ui_service.h"
+#include "print_jobs.h"
 #include "qt_text.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,11 +15,9 @@
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QThread>
 
 #include <cups/cups.h>
 
-#include <chrono>
 #include <string_view>
 
 namespace platform::qt {
@@ -42,11 +42,6 @@ PrintSystem*& CurrentPrintSystem() {
     return current;
 }
 
-// How long a job is followed in its queue before the printer counts as having taken
-// it: a queue that fails a job does so as soon as its driver fails.
-constexpr auto kFollowJob = std::chrono::seconds(2);
-constexpr unsigned long kFollowStepMs = 100;
-
 // The options the print dialog chose beyond those of the page: the CUPS options
 // property of the platform's print engine, names and values in turn.
 constexpr auto kDialogCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
@@ -55,27 +50,13 @@ std::string Local(const QString& text) {
     return text.toLocal8Bit().toStdString();
 }
 
-// The state of job `job` in the queues, with the queue's word on it; 0 when the
-// scheduler gives none.
-ipp_jstate_t JobState(int job, std::string& message) {
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(),
-                     "/jobs/%d", job);
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    static const char* const wanted[] = {"job-state", "job-printer-state-message"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
-    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-    auto state = static_cast<ipp_jstate_t>(0);
-    if (response != nullptr) {
-        if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
-            state = static_cast<ipp_jstate_t>(ippGetInteger(a, 0));
-        if (ipp_attribute_t* a = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
-            message = ippGetString(a, 0, nullptr) ? ippGetString(a, 0, nullptr) : "";
-        ippDelete(response);
-    }
-    return state;
+// Whether the print service answers at all.
+bool PrintServiceAnswers() {
+    http_t* http =
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 2000, nullptr);
+    if (http == nullptr) return false;
+    httpClose(http);
+    return true;
 }
 
 }  // namespace
@@ -156,7 +137,8 @@ std::unique_ptr<QPrinter> PrinterForJob(const std::string& jobName, const std::s
     if (PrinterInstalled()) {
         std::unique_ptr<QPrinter> printer = DefaultPrinter();
         if (!printer) return nullptr;
-        printer->setDocName(FromCp1252(jobName));
+        // A job the command gave no name goes under the name of the file it proposes.
+        printer->setDocName(FromCp1252(jobName.empty() ? fileName : jobName));
         printer->setPageOrientation(layout);
         if (setup == PrintSetup::Dialog && !ShowPrintDialog(*printer, parent, false, proposed))
             return nullptr;
@@ -200,7 +182,7 @@ PrintOutcome PrintDelivery::Deliver(bool painted) {
     if (!toFile_ && printerName_.isEmpty()) return {Kind::NoPrinter, {}, {}};
     if (!painted || !folder_.isValid()) {
         if (toFile_) return {Kind::FileNotWritten, Local(file_), {}};
-        return {Kind::PrinterRefused, Local(printerName_), {}};
+        return {Kind::PrinterRefused, Local(printerName_), {}, ToCp1252(pages_->docName())};
     }
     // A printout without a page (an empty sheet) has nothing to send.
     if (!QFileInfo::exists(pages_->outputFileName())) return {Kind::Cancelled, {}, {}};
@@ -265,26 +247,17 @@ PrintOutcome PrintDelivery::toPrinter() {
     const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), Local(pages_->outputFileName()).c_str(),
                                    pages_->docName().toUtf8().constData(), count, options);
     cupsFreeOptions(count, options);
-    if (job == 0) return {Kind::PrinterRefused, name, cupsLastErrorString()};
-
-    const auto until = std::chrono::steady_clock::now() + kFollowJob;
-    while (true) {
-        std::string message;
-        const ipp_jstate_t state = JobState(job, message);
-        if (state == IPP_JSTATE_COMPLETED) break;
-        // A stopped job waits for someone to mend the printer: it has not printed.
-        if (state == IPP_JSTATE_STOPPED || state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_CANCELED) {
-            if (message.empty())
-                message = state == IPP_JSTATE_STOPPED   ? "The job was stopped."
-                          : state == IPP_JSTATE_ABORTED ? "The job was aborted."
-                                                        : "The job was cancelled.";
-            return {Kind::PrinterRefused, name, message};
-        }
-        // A scheduler that no longer answers has the job all the same.
-        if (state == 0 || std::chrono::steady_clock::now() >= until) break;
-        QThread::msleep(kFollowStepMs);
+    const std::string printout = ToCp1252(pages_->docName());
+    if (job == 0) {
+        // The client library words a scheduler it cannot reach as the socket's error.
+        if (!PrintServiceAnswers()) return {Kind::NoPrintService, name, {}, printout};
+        return {Kind::PrinterRefused, name, cupsLastErrorString(), printout};
     }
-    return {Kind::Printed, name, {}};
+    // The scheduler copied the pages: the job needs nothing more of this delivery.
+    PrintJobFollowing().Follow(
+        TakenJob{cupsServer(), ippPort(), static_cast<int>(cupsEncryption()), job, queue, name, printout},
+        QApplication::activeModalWidget());
+    return {Kind::Printed, name, {}, printout};
 }
 
 PrintOutcome PrintPages(QPrinter& printer, const std::function<bool(QPagedPaintDevice&)>& paint) {

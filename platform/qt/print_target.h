@@ -72,9 +72,9 @@ std::unique_ptr<QPrinter> PrinterForJob(const std::string& jobName, const std::s
                                         PrintSetup setup = PrintSetup::None);
 
 // One printout on its way where `printer` leads: its pages are painted on Pages(), a
-// PDF file of its own, and Deliver() sends them on. A printer's job goes to its queue
-// and is followed a short while: refused, stopped, aborted or cancelled there, it
-// failed; still waiting or printing then, the printer took it. A PDF file the user
+// PDF file of its own, and Deliver() sends them on. A printer's job goes to its queue:
+// refused there, it failed at once; taken, it is handed to the program's follower
+// (PrintJobFollowing), which tells later what becomes of it. A PDF file the user
 // named is written from the pages, so a file that cannot be written is known as such.
 class PrintDelivery {
 public:

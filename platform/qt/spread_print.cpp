@@ -19,7 +19,7 @@ namespace platform::qt {
 
 void ConfigurePrinter(QPrinter& printer, const SpreadPrintSettings& settings) {
     printer.setPageOrientation(settings.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer.setDocName(FromCp1252(settings.jobName));
+    if (!settings.jobName.empty()) printer.setDocName(FromCp1252(settings.jobName));
 }
 
 void CopyToClipboard(const SpreadModel& sheet, const CellBlock& block) {

@@ -10,7 +10,8 @@ class QPrinter;
 
 namespace platform::qt {
 
-// Sets the printer's orientation and job name from the sheet's print settings.
+// Sets the printer's orientation and job name from the sheet's print settings; a
+// sheet without a job name keeps the name the printer has.
 void ConfigurePrinter(QPrinter& printer, const SpreadPrintSettings& settings);
 // Draws the sheet on the device (a printer or a PDF writer); answers the number of
 // pages, 0 when there was nothing to print, -1 when the device could not be painted

@@ -1,13 +1,16 @@
 // A CUPS scheduler of the test's own: cupsd started as its own process with a
 // configuration folder of its own, listening only on a socket in that folder, and
 // its queues made with the administration commands as a user makes them. The queues
-// write what they print to /dev/null. While it lives, the test process's print
-// clients (the CUPS client library, and with it Qt's printers) talk to it.
+// write what they print to /dev/null, or go to a printer that takes each job and
+// fails it some seconds later. While it lives, the test process's print clients (the
+// CUPS client library, and with it Qt's printers) talk to it; it can be stopped and
+// started again on the same queues and jobs, or hang.
 #pragma once
 
 #include "test_folder.h"
 
 #include <cups/cups.h>
+#include <dirent.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -42,11 +45,7 @@ public:
         socket_ = folder_.file("cups.sock");
     }
     ~PrintScheduler() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
+        Stop();
         if (pointed_) {
             if (oldServer_) {
                 ::setenv("CUPS_SERVER", oldServer_->c_str(), 1);
@@ -71,12 +70,13 @@ public:
                   "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
         for (const char* sub : {"spool", "cache", "state", "tmp", "log"})
             ::mkdir(folder_.file(sub).c_str(), 0755);
-        Write("cups-files.conf", "ServerRoot " + folder_.path() + "\nRequestRoot " + folder_.file("spool") +
-                                     "\nCacheDir " + folder_.file("cache") + "\nStateDir " +
-                                     folder_.file("state") + "\nTempDir " + folder_.file("tmp") +
-                                     "\nErrorLog " + folder_.file("log/error_log") + "\nAccessLog " +
-                                     folder_.file("log/access_log") + "\nPageLog " +
-                                     folder_.file("log/page_log") + "\nFileDevice Yes\n");
+        WriteServerBin();
+        Write("cups-files.conf",
+              "ServerRoot " + folder_.path() + "\nServerBin " + folder_.file("bin") + "\nRequestRoot " +
+                  folder_.file("spool") + "\nCacheDir " + folder_.file("cache") + "\nStateDir " +
+                  folder_.file("state") + "\nTempDir " + folder_.file("tmp") + "\nErrorLog " +
+                  folder_.file("log/error_log") + "\nAccessLog " + folder_.file("log/access_log") +
+                  "\nPageLog " + folder_.file("log/page_log") + "\nFileDevice Yes\n");
         const std::string conf = folder_.file("cupsd.conf");
         const std::string files = folder_.file("cups-files.conf");
         pid_ = ::fork();
@@ -98,7 +98,8 @@ public:
             if (std::chrono::steady_clock::now() > until) return "cupsd does not answer:\n" + Log();
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        if (const char* old = std::getenv("CUPS_SERVER")) oldServer_ = old;
+        if (!pointed_)
+            if (const char* old = std::getenv("CUPS_SERVER")) oldServer_ = old;
         ::setenv("CUPS_SERVER", socket_.c_str(), 1);
         // The client library keeps the server it read first; it reads it again now.
         cupsSetServer(nullptr);
@@ -130,6 +131,39 @@ public:
             "*PaperDimension Letter/US Letter: \"612 792\"\n");
         Expect({"lpadmin", "-p", name, "-E", "-v", "file:///dev/null", "-P", folder_.file(name + ".ppd")});
     }
+    // A queue that takes each job and, `seconds` after its printer began it, aborts it
+    // as a printer that went away does ("printer-error-policy" abort-job).
+    void AddLateAbortingQueue(const std::string& name, int seconds) {
+        Expect({"lpadmin", "-p", name, "-E", "-v", "parvexaborts:/" + std::to_string(seconds), "-o",
+                "printer-error-policy=abort-job"});
+    }
+    // Queue `name` stopped, as cupsdisable leaves it: it takes jobs and keeps them.
+    void StopQueue(const std::string& name) { Expect({"cupsdisable", name}); }
+    // Queue `name` started again, as cupsenable does: it prints the jobs it kept.
+    void StartQueue(const std::string& name) { Expect({"cupsenable", name}); }
+
+    // The scheduler hangs: its process is stopped, so its socket still takes
+    // connections and questions, and nothing answers them. Nor do the test's own
+    // commands until Answer().
+    void Hang() {
+        if (pid_ > 0) ::kill(pid_, SIGSTOP);
+    }
+    // The hung scheduler goes on, and answers what it was asked meanwhile.
+    void Answer() {
+        if (pid_ > 0) ::kill(pid_, SIGCONT);
+    }
+
+    // The scheduler ended; the print clients still point at it, and find no one.
+    void Stop() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        // A hung one gets the signal once it goes on.
+        ::kill(pid_, SIGCONT);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = 0;
+    }
+
     // The system's default printer, as lpadmin -d sets it.
     void SetDefault(const std::string& name) { Expect({"lpadmin", "-d", name}); }
 
@@ -152,6 +186,39 @@ public:
             seen = CompletedJobs(name);
         }
         return seen;
+    }
+
+    // The jobs of queue `name` still waiting or printing.
+    int ActiveJobs(const std::string& name) {
+        const std::string listed = Run({"lpstat", "-o", name}).output;
+        int count = 0;
+        std::istringstream lines(listed);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind(name + "-", 0) == 0) ++count;
+        return count;
+    }
+    // The name of the newest job of queue `name`, as the scheduler keeps it.
+    std::string NewestJobName(const std::string& name) {
+        cups_job_t* jobs = nullptr;
+        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.c_str(), 0, CUPS_WHICHJOBS_ALL);
+        std::string title;
+        int newest = 0;
+        for (int i = 0; i < count; ++i)
+            if (jobs[i].id > newest) {
+                newest = jobs[i].id;
+                title = jobs[i].title ? jobs[i].title : "";
+            }
+        cupsFreeJobs(count, jobs);
+        return title;
+    }
+    // The jobs' documents the scheduler has taken whole, as its access log counts them
+    // once it has answered each.
+    int ReceivedDocuments() const {
+        std::ifstream in(folder_.file("log/access_log"));
+        int count = 0;
+        for (std::string line; std::getline(in, line);)
+            if (line.find("Send-Document successful-ok") != std::string::npos) ++count;
+        return count;
     }
 
     // What the scheduler wrote in its error log.
@@ -204,6 +271,37 @@ private:
     }
     void Write(const std::string& name, const std::string& text) const {
         std::ofstream(folder_.file(name)) << text;
+    }
+    // The scheduler's programs: the system's own, and a back end that takes a job and
+    // fails it the seconds after the ":/" of its device address later.
+    void WriteServerBin() const {
+        const std::string bin = folder_.file("bin");
+        const std::string system = "/usr/lib/cups";
+        ::mkdir(bin.c_str(), 0755);
+        ::mkdir((bin + "/backend").c_str(), 0755);
+        for (const std::string& sub : Entries(system))
+            if (sub != "backend") ::symlink((system + "/" + sub).c_str(), (bin + "/" + sub).c_str());
+        for (const std::string& backend : Entries(system + "/backend"))
+            ::symlink((system + "/backend/" + backend).c_str(), (bin + "/backend/" + backend).c_str());
+        const std::string aborts = bin + "/backend/parvexaborts";
+        Write("bin/backend/parvexaborts",
+              "#!/bin/sh\n"
+              "# Without arguments the scheduler asks for devices: there are none.\n"
+              "[ $# -eq 0 ] && exit 0\n"
+              "cat > /dev/null\n"
+              "sleep \"${DEVICE_URI#parvexaborts:/}\"\n"
+              "echo \"ERROR: The printer stopped answering.\" >&2\n"
+              "exit 1\n");
+        ::chmod(aborts.c_str(), 0755);
+    }
+    static std::vector<std::string> Entries(const std::string& folder) {
+        std::vector<std::string> names;
+        if (DIR* dir = ::opendir(folder.c_str())) {
+            while (const dirent* entry = ::readdir(dir))
+                if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+            ::closedir(dir);
+        }
+        return names;
     }
 
     TempFolder folder_;

@@ -88,7 +88,8 @@ std::optional<std::int32_t> ProgramPrinter::ShowPrint(const std::string& fileNam
     // After a print to a file the user chose, the printer is the printer again: each
     // report is proposed under its own name, whatever the last print was named.
     if (!pdfOnly_ && printer_->outputFileName() != systemFile_) printer_->setOutputFileName(systemFile_);
-    if (pdfOnly_) printer_->setDocName(platform::qt::FromCp1252(fileName));
+    // The job goes under the report's own name, on paper as in a file.
+    printer_->setDocName(platform::qt::FromCp1252(fileName));
     if (!platform::qt::ShowPrintDialog(*printer_, parent_, pdfOnly_, platform::qt::ProposedPdfFile(fileName)))
         return std::nullopt;
     return printer_->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;

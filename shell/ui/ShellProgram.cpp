@@ -8,6 +8,7 @@
 #include "common/fault_services.h"
 #include "common/library_clock.h"
 #include "common/library_services.h"
+#include "common/messages.h"
 #include "common/platform_info.h"
 #include "common/registry_utils.h"
 #include "common/table_hop.h"
@@ -515,9 +516,14 @@ ShellProgram::ShellProgram(platform::Clock& clock, InstrumentSearch* search)
         [this]() -> QStatusBar* { return view_ ? view_->statusBar() : nullptr; },
         [this] { return logOnView_.get(); });
     instrumentWait_ = std::make_unique<kessrin::ScopedInstrumentWait>(*instrumentWaitView_);
+    // Print jobs are followed for the program's life, whichever window printed them.
+    printJobs_ = std::make_unique<platform::qt::PrintJobs>(
+        [](const platform::PrintOutcome& outcome) { common::modUserMsg::AdviseUserPrintOutcome(outcome); });
 }
 
 ShellProgram::~ShellProgram() {
+    // Jobs still in their queues go on there; the program stops asking about them.
+    printJobs_.reset();
     // The instrument's calls made while the windows go run as they are.
     instrumentWait_.reset();
     program_->Protocols().windows.mainWindow = protocol::NullProtocolWindows().mainWindow.get();

@@ -31,6 +31,7 @@
 #include "mdifrmMainScreen.h"
 #include "mdifrmMainScreenView.h"
 #include "platform/clock.h"
+#include "print_jobs.h"
 #include "protocol/pcol_session.h"
 #include "qt_ui_service.h"
 #include "run/camera_control.h"
@@ -227,6 +228,7 @@ private:
     // A call to the instrument that is slow to come back shows on the main window.
     std::unique_ptr<InstrumentWaitView> instrumentWaitView_;
     std::unique_ptr<kessrin::ScopedInstrumentWait> instrumentWait_;
+    std::unique_ptr<platform::qt::PrintJobs> printJobs_;
 };
 
 }  // namespace shell::ui

@@ -25,9 +25,12 @@ void AdviseUserMinMaxDouble(std::int16_t kind, int style, double a, double b);
 void AdviseUserMinMaxLong(std::int16_t kind, int style, std::int32_t a, std::int32_t b);
 // kind 1 digits and a point, 2 digits, 3 a value required; the caption is a second line.
 void AdviseUserInvalidEntry(std::int16_t kind, int style, const std::string& caption);
-// What went wrong with a print job, in a warning box that names the printer or the
-// file; nothing for a job printed or cancelled. With nothing that can print, the
-// box asks for a printer (1298).
+// What became of a print job, as the user is told it: the printer or the file and
+// the job named; empty for a job printed or cancelled. With nothing that can print,
+// the text asks for a printer (1298).
+std::string PrintOutcomeText(const platform::PrintOutcome& outcome);
+// That text in a warning box, when there is one; a print that failed also leaves one
+// line in the diagnostics log.
 void AdviseUserPrintOutcome(const platform::PrintOutcome& outcome);
 }  // namespace modUserMsg
 

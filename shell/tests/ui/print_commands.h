@@ -103,6 +103,8 @@ struct PrintCommand {
 
 class PrintCommandsTest : public PrintingProgramTest {
 protected:
+    // Runs after a report's Print is clicked, while its viewer is still open.
+    std::function<void()> afterReportPrint;
     // The template the report commands choose in the viewer before they print (empty:
     // the one the viewer opens with).
     QString reportTemplate;
@@ -215,11 +217,12 @@ protected:
                     [](QWidget* w) {
                         return w->findChild<QPushButton*>() != nullptr && !qobject_cast<QPrintDialog*>(w);
                     },
-                    [chosen](QWidget* viewer) {
+                    [this, chosen](QWidget* viewer) {
                         if (!chosen.isEmpty())
                             ChooseFromList(viewer->findChild<QComboBox*>("cboSelectReport"), chosen);
                         for (QPushButton* b : viewer->findChildren<QPushButton*>())
                             if (b->text() == "Print") QTest::mouseClick(b, Qt::LeftButton);
+                        if (afterReportPrint) afterReportPrint();
                         qobject_cast<QDialog*>(viewer)->reject();
                     });
                 QTest::mouseClick(reports, Qt::LeftButton);

@@ -41,11 +41,13 @@ struct PrintDialogAnswer {
 // one it offers), its file output named `file` (empty: the proposed name kept), then
 // Print. A message box the dialog raises about the name is read into the answer; where
 // it asks whether to overwrite the file and `overwrite` holds it is answered Yes, else
-// it is closed and the dialog cancelled, as a user gives up.
+// it is closed and the dialog cancelled, as a user gives up. `beforePrint`, when
+// given, runs just before Print is clicked.
 inline void AnswerPrintDialog(const QString& file, const std::shared_ptr<PrintDialogAnswer>& answer,
-                              const QString& printer = {}, bool overwrite = false) {
+                              const QString& printer = {}, bool overwrite = false,
+                              const std::function<void()>& beforePrint = {}) {
     WhenModal([](QWidget* w) { return qobject_cast<QPrintDialog*>(w) != nullptr; },
-              [file, answer, printer, overwrite](QWidget* dialog) {
+              [file, answer, printer, overwrite, beforePrint](QWidget* dialog) {
                   answer->shown = true;
                   auto* name = dialog->findChild<QLineEdit*>("filename");
                   auto* buttons = dialog->findChild<QDialogButtonBox*>();
@@ -72,6 +74,7 @@ inline void AnswerPrintDialog(const QString& file, const std::shared_ptr<PrintDi
                                 box->done(QMessageBox::Ok);
                             },
                             40);
+                  if (beforePrint) beforePrint();
                   QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
                   if (dialog->isVisible()) qobject_cast<QDialog*>(dialog)->reject();
               });
