@@ -48,11 +48,13 @@ endfunction()
 # tests run the whole program, so that they run side by side.
 # TIMEOUT: how long a CTest test may run before it is taken for hung (600 seconds
 # for each test of EACH_TEST, 900 for the whole program otherwise).
+# NOT_LISTED (with EACH_TEST): suites ("Suite.") whose tests get no entry of their
+# own: a program another test starts, or a test of a parvex_xvfb_test entry only.
 function(parvex_test name)
   if(NOT PARVEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "QT;EACH_TEST" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;EACH_TEST" "TIMEOUT" "SOURCES;LIBS;LABELS;NOT_LISTED" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
@@ -101,7 +103,8 @@ function(parvex_test name)
          "set(TEST_ENV [==[${env}]==])\n"
          "set(TEST_HOME [==[${home}]==])\n"
          "set(TEST_TIMEOUT ${timeout})\n"
-         "set(TEST_LABELS [==[${ARG_LABELS}]==])\n")
+         "set(TEST_LABELS [==[${ARG_LABELS}]==])\n"
+         "set(TEST_NOT_LISTED [==[${ARG_NOT_LISTED}]==])\n")
     add_custom_command(
       TARGET ${name} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -D CONFIG=${config} -D TEST_EXE=$<TARGET_FILE:${name}> -D OUT=${entries}

@@ -1,7 +1,8 @@
 # Run after a test program is built (cmake -P): lists its tests and writes one CTest
 # entry for each, so that the long programs run side by side and each entry stays
 # short. Each entry keeps its own program folder.
-#   -D CONFIG=<file setting TEST_PROGRAM, TEST_ENV, TEST_HOME, TEST_TIMEOUT, TEST_LABELS>
+#   -D CONFIG=<file setting TEST_PROGRAM, TEST_ENV, TEST_HOME, TEST_TIMEOUT, TEST_LABELS,
+#              TEST_NOT_LISTED (suites "Suite." left without an entry)>
 #   -D TEST_EXE=<the built program>  -D OUT=<the CTest file to write>
 include(${CONFIG})
 
@@ -25,6 +26,10 @@ foreach(line IN LISTS lines)
   elseif(line MATCHES "^  ([A-Za-z0-9_/]+)( |$)" AND NOT suite STREQUAL "")
     set(test "${CMAKE_MATCH_1}")
     if(test MATCHES "^DISABLED_" OR suite MATCHES "^DISABLED_")
+      continue()
+    endif()
+    list(FIND TEST_NOT_LISTED "${suite}" not_listed)
+    if(NOT not_listed EQUAL -1)
       continue()
     endif()
     set(full "${suite}${test}")

@@ -34,6 +34,12 @@ constexpr const char* kCloseHost = "Close Host software";
 constexpr const char* kLostInstrumentWords = "The instrument is not responding";
 // The data file of the program's own run on the roads that begin with one.
 constexpr const char* kOwnData = "Lost.odm";
+// Run Prep, of a run prepared there before Initialize Instrument, or before a Begin
+// Run the instrument did not answer.
+constexpr const char* kPrepareAgain =
+    "Initialize Instrument was chosen after this run was prepared.  Prepare the run again.";
+constexpr const char* kNoAnswerPrepareAgain =
+    "The instrument did not answer.  Choose Initialize Instrument, then prepare the run again.";
 
 // What the run commands and Analyze Data are: enabled or not.
 struct Buttons {
@@ -73,6 +79,7 @@ enum class Road {
     NeverFoundThenFound,      // (g)
     KilledWhileIdle,          // (h)
     StoppedWhileIdle,         // (i)
+    AdapterPulledMidRun,      // (j)
 };
 
 struct RoadCase {
@@ -185,14 +192,21 @@ protected:
         EXPECT_EQ(ui.ui.boxes.size(), boxes) << Shown();
     }
 
+    // What Run Prep says under Begin Run.
+    static std::string RunPrepSays(shell::ui::ShellProgram& program) {
+        auto* line = Widget<QLabel>(program, "frmEdit", "lblBeginRun");
+        return line != nullptr ? line->text().toStdString() : "(no lblBeginRun)";
+    }
+
     // The lost instrument said once, Run-Time Central showing it.
-    void WaitForTheLoss(shell::ui::ShellProgram& program) {
+    // A silent line costs the link's wait at each of the poll's three asks.
+    void WaitForTheLoss(shell::ui::ShellProgram& program, double seconds = 40) {
         WaitFor(
             [&] {
                 return !BoxesWith(kLostInstrumentWords).empty() ||
                        !BoxesWith("Instrument is not responding").empty();
             },
-            40);
+            seconds);
         WaitFor([&] { return !program.RunTimeCentral().tmrGetHeadStatus.Enabled(); }, 30);
         ASSERT_FALSE(program.RunTimeCentral().tmrGetHeadStatus.Enabled()) << Shown();
         EXPECT_EQ(StatusPanel3(program), "Run State: Unknown");
@@ -359,18 +373,24 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
         case Road::KilledWhileIdle:
         case Road::StoppedWhileIdle: {
             const bool killed = road == Road::KilledWhileIdle;
-            // Every dwell read whole however busy the machine: a run on each side.
+            // Every dwell held until the program is done with its step, however busy the
+            // machine: a run on each side, each step read whole.
             StopTcsim(SIGTERM);
-            ASSERT_NO_FATAL_FAILURE(StartTcsim("4"));
+            hold_ = runroad::HoldDwells{};
+            ASSERT_NO_FATAL_FAILURE(StartTcsim());
             Start(program, false, true);
             ASSERT_NO_FATAL_FAILURE(RunToItsEnd(program, "Before.odm"));
             Step(program, "run ended", kRunsFree, "Before.odm");
+            // A run prepared in Run Prep while the instrument was there.
+            ASSERT_NO_FATAL_FAILURE(
+                RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo"));
             ASSERT_NO_FATAL_FAILURE(LoseWhileIdleAndInitialize(program, killed));
-            // As after the same box at start-up: edit mode only.
+            // As after the same box at start-up: edit mode only, Begin Run off too.
             Step(program, "Initialize Instrument failed", kRunsWaitDataFree, "Before.odm");
+            EXPECT_EQ(RunPrepSays(program), kPrepareAgain);
             // Back at its path (or going on) and found by Initialize Instrument, with no box.
             if (killed) {
-                ASSERT_NO_FATAL_FAILURE(StartTcsim("4"));
+                ASSERT_NO_FATAL_FAILURE(StartTcsim());
             } else {
                 ContinueTcsim();
             }
@@ -378,7 +398,30 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
             EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
             EXPECT_EQ(StatusPanel3(program), "Running: EMULATION MODE ONLY");
             ExpectFoundIdle(program);
+            // The run prepared before the loss waits to be prepared again, as Run Prep says.
             Step(program, "instrument found again", kRunsFree, "Before.odm");
+            EXPECT_EQ(RunPrepSays(program), kPrepareAgain);
+            if (killed) {
+                // Begin Run on a dead line: refused, and off until Initialize Instrument
+                // finds the instrument.
+                ASSERT_NO_FATAL_FAILURE(
+                    RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo"));
+                StopTcsim(SIGKILL);
+                ui.ui.barLines.clear();
+                ui.ui.dialogAnswers.push_back(UserFile("Refused.odm"));
+                QLabel* begin = WorkshopPicture(program, "picRPBegin");
+                ASSERT_NE(begin, nullptr);
+                QTest::mouseClick(begin, Qt::LeftButton);
+                EXPECT_FALSE(program.Run().IsProtocolRunning(0));
+                ASSERT_EQ(ui.ui.barLines.size(), 1u);
+                EXPECT_EQ(ui.ui.barLines[0].type, 1);
+                EXPECT_EQ(RunPrepSays(program), kNoAnswerPrepareAgain);
+                Step(program, "Begin Run refused on a dead line", kRunsFree, "Before.odm");
+                ASSERT_NO_FATAL_FAILURE(StartTcsim());
+                ASSERT_NO_FATAL_FAILURE(ClickInitializeInstrument(program));
+                EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+                Step(program, "instrument found after the refusal", kRunsFree, "Before.odm");
+            }
             ASSERT_NO_FATAL_FAILURE(RunToItsEnd(program, "After.odm"));
             // Lost again: Exit asks nothing of an instrument that is not there.
             ASSERT_NO_FATAL_FAILURE(LoseWhileIdleAndInitialize(program, killed));
@@ -387,6 +430,38 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
             QCoreApplication::processEvents();
             EXPECT_TRUE(program.MainScreen().IsClosed()) << Shown();
             EXPECT_TRUE(BoxesWith("Instrument").empty()) << Shown();
+            break;
+        }
+        case Road::AdapterPulledMidRun: {
+            Start(program, false, true);
+            ASSERT_NO_FATAL_FAILURE(BeginOwnRun(program));
+            // The adapter pulled: the line answers nothing, and the run is given up.
+            SilenceTcsim();
+            ASSERT_NO_FATAL_FAILURE(WaitForTheLoss(program, 120));
+            const std::vector<std::string> named = BoxesWith(UserFile(kOwnData));
+            ASSERT_FALSE(named.empty()) << Shown();
+            Step(program, "instrument lost", kRunsWaitDataFree, kOwnData);
+            // Plugged back: the instrument still runs that protocol, and Initialize
+            // Instrument finds it.
+            ContinueTcsim();
+            ui.ui.boxes.clear();
+            ASSERT_NO_FATAL_FAILURE(ClickInitializeInstrument(program));
+            EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+            EXPECT_EQ(StatusPanel3(program), "Running: Protocol given up by this program - Block 1");
+            QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument),
+                              Qt::LeftButton);
+            WaitFor([&] { return CentralText(program, "txtRunStateB1") == "Running"; }, 10);
+            EXPECT_EQ(CentralText(program, "txtRunStateB1"), "Running") << Shown();
+            EXPECT_EQ(CentralText(program, "lblB1RteProtocol"), std::string(kName) + ".tmo");
+            const std::string status = CentralText(program, "lblCycleStatus");
+            EXPECT_EQ(status.rfind("Given up by this program when the instrument stopped answering: its "
+                                   "readings since then are not collected.  Its readings until then are in " +
+                                       UserFile(kOwnData) + ".",
+                                   0),
+                      0u)
+                << status;
+            EXPECT_TRUE(program.RunTimeCentral().tmrGetHeadStatus.Enabled());
+            Step(program, "run given up found again", kRunsWait, kOwnData);
             break;
         }
         case Road::InitializeFindsARunLeft: {
@@ -442,7 +517,8 @@ INSTANTIATE_TEST_SUITE_P(Roads, LostInstrumentRoads,
                                            RoadCase{Road::TcsimStartedAgain, "TcsimStartedAgain"},
                                            RoadCase{Road::NeverFoundThenFound, "NeverFoundThenFound"},
                                            RoadCase{Road::KilledWhileIdle, "KilledWhileIdle"},
-                                           RoadCase{Road::StoppedWhileIdle, "StoppedWhileIdle"}),
+                                           RoadCase{Road::StoppedWhileIdle, "StoppedWhileIdle"},
+                                           RoadCase{Road::AdapterPulledMidRun, "AdapterPulledMidRun"}),
                          [](const ::testing::TestParamInfo<RoadCase>& road) {
                              return std::string(road.param.name);
                          });

@@ -35,6 +35,14 @@ int HeldComPort() {
     return -1;
 }
 
+std::string HeldComPortDevice() {
+    const int index = HeldComPort();
+    if (index < 0) return {};
+    std::error_code error;
+    const std::filesystem::path device = std::filesystem::canonical(ComPortDevice(index), error);
+    return error ? std::string() : device.string();
+}
+
 std::string ComPortName(int index) {
     if (index < 0 || index >= kComPortCount) return {};
     return "COM" + std::to_string(index + 1);

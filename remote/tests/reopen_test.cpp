@@ -26,11 +26,13 @@ struct ReopenCase {
     std::int32_t asked;
     bool again;
     // What InitRemoteComm answers, the port chosen afterwards, whether a device was
-    // opened and whether the held port was closed before.
+    // opened, whether the held port was closed before and whether a port is open
+    // after the call.
     std::int32_t result;
     std::int32_t selected;
     bool opened;
     bool closedFirst;
+    bool openAfter;
 };
 
 class Reopen : public ::testing::TestWithParam<ReopenCase> {};
@@ -58,12 +60,7 @@ TEST_P(Reopen, OpensTheSamePortAgainOnlyWhenItsLineIsGone) {
 
     EXPECT_EQ(link.InitRemoteComm(57600, c.asked | (c.again ? REMOTE_OPEN_AGAIN : 0)), c.result);
     EXPECT_EQ(link.SelectedPort(), c.selected);
-    if (c.result == 1) {
-        EXPECT_TRUE(link.PortOpen());
-    }
-    if (!c.foundAtLoad && c.result == 0) {
-        EXPECT_FALSE(link.PortOpen());
-    }
+    EXPECT_EQ(link.PortOpen(), c.openAfter);
     const std::string log = ReadText(folder.file("REMOTERR.LOG"));
     EXPECT_EQ(CountOf(log, "Calling CloseCommPort from OpenCommPort"), c.closedFirst ? 1 : 0) << log;
     EXPECT_EQ(driver.opened.size(), opens + (c.opened ? 1u : 0u));
@@ -83,20 +80,21 @@ INSTANTIATE_TEST_SUITE_P(
     Roads, Reopen,
     ::testing::Values(
         // Still there: nothing is opened, whichever port is asked for.
-        ReopenCase{"AnsweringPortKept", true, false, 1, 0, 0, true, 1, 1, false, false},
-        ReopenCase{"AnsweringPortKeptUnasked", true, false, 1, 0, 0, false, 1, 1, false, false},
+        ReopenCase{"AnsweringPortKept", true, false, 1, 0, 0, true, 1, 1, false, false, true},
+        ReopenCase{"AnsweringPortKeptUnasked", true, false, 1, 0, 0, false, 1, 1, false, false, true},
         // Died and started again: its own port opened again, not the one asked for.
-        ReopenCase{"RestartedFoundOnItsPort", true, true, 1, 0, 0, true, 1, 1, true, true},
+        ReopenCase{"RestartedFoundOnItsPort", true, true, 1, 0, 0, true, 1, 1, true, true, true},
         // ... but only when asked to: the dead port answers 0 and stays as it is.
-        ReopenCase{"RestartedUnaskedNothingOpened", true, true, 1, 0, 0, false, 0, 1, false, false},
+        ReopenCase{"RestartedUnaskedNothingOpened", true, true, 1, 0, 0, false, 0, 1, false, false, true},
         // Died and not back yet: the dead port is closed, no other is tried.
-        ReopenCase{"RestartedNotBackYet", true, true, -1, 0, 0, true, 0, 1, true, true},
+        ReopenCase{"RestartedNotBackYet", true, true, -1, 0, 0, true, 0, 1, true, true, false},
         // Nothing found at load: the port asked for is opened ...
-        ReopenCase{"NoneAtLoadAskedPortOpened", false, false, 1, -1, 1, true, 1, 1, true, false},
+        ReopenCase{"NoneAtLoadAskedPortOpened", false, false, 1, -1, 1, true, 1, 1, true, false, true},
         // ... and only that one ...
-        ReopenCase{"NoneAtLoadAskedPortMissing", false, false, 0, -1, 2, true, 0, -1, true, false},
+        ReopenCase{"NoneAtLoadAskedPortMissing", false, false, 0, -1, 2, true, 0, -1, true, false, false},
         // ... and only when asked to: the search's word stands.
-        ReopenCase{"NoneAtLoadUnaskedNothingOpened", false, false, 1, -1, 1, false, 0, -1, false, false}),
+        ReopenCase{"NoneAtLoadUnaskedNothingOpened", false, false, 1, -1, 1, false, 0, -1, false, false,
+                   false}),
     [](const ::testing::TestParamInfo<ReopenCase>& c) { return std::string(c.param.name); });
 
 // A port whose device is not back yet stays closed and is tried again at the next call.

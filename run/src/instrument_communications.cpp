@@ -34,6 +34,7 @@ void RunState::SetPrepPanel(RunPrepPanel& prep) {
 std::int32_t RunState::CheckRemoteError() {
     const std::int32_t e = GetRemoteError();
     if (e != 0) {
+        ++linkErrors_;
         common::AddDiagnosticLine(std::string(platform::kProgramTitle) +
                                   " return code = " + std::to_string(e) + " from GetRemoteError");
         // A running protocol is never interrupted by a re-initialisation.

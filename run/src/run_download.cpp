@@ -6,6 +6,7 @@
 #include "opticaldata/od_documents.h"
 #include "platesetup/ps_buffer_mngr.h"
 #include "platesetup/ps_validate.h"
+#include "platform/com_ports.h"
 #include "platform/ui_service.h"
 #include "platform/vbnum.h"
 #include "protocol/to_buffer_mngr.h"
@@ -132,6 +133,9 @@ std::int32_t RunState::rtuDownLoadProtocols() {
     std::int32_t rc = 0;
     common::Trapped(" rtuDownLoadProtocols", [&]() -> std::int32_t {
         const RunPrepChoices choices = prep_->Choices();
+        // A new run: whatever the instrument still runs of one given up is not followed.
+        givenUp_.reset();
+        runLeftGivenUp_ = false;
         RunSlotRec& slot = slots_[0];
         const std::int16_t head = currentRunIndex_;
         if (slot.State == common::SlotLoaded) initiated_ = Initiated{slot.Protocol, runPlate_};
@@ -246,7 +250,12 @@ std::int32_t RunState::rtuDownloadPcolFromRunList() {
 std::int32_t RunState::rtuStartRun() {
     return common::Trapped("rtuStartRun", [&]() -> std::int32_t {
         const std::int32_t rc = rtuProtocolExecSend(exec::Start);
-        if (rc == 0) view_->ShowStartStopTime(slots_[0].Duration);
+        if (rc == 0) {
+            view_->ShowStartStopTime(slots_[0].Duration);
+            // The port the run goes on: the instrument there may be found running it
+            // after the run is given up.
+            runDevice_ = platform::HeldComPortDevice();
+        }
         return rc;
     });
 }

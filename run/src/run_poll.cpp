@@ -90,18 +90,18 @@ void RunPoller::watchRunLeft() {
     RunCentral& central = roles_.central;
     switch (seen.what) {
         case RunState::RunLeftSeen::Running:
-            central.ShowRunStartedBefore(headstate::Running, seen.timeLeft);
+            central.ShowRunStartedBefore(headstate::Running, seen.timeLeft, seen.givenUp);
             return;
         case RunState::RunLeftSeen::Paused:
-            central.ShowRunStartedBefore(headstate::Paused, seen.timeLeft);
+            central.ShowRunStartedBefore(headstate::Paused, seen.timeLeft, seen.givenUp);
             return;
         case RunState::RunLeftSeen::Ended:
             // Before the display: enabling the run buttons clears the cycle-status line.
             run_.rtuEnableRunButtons(true);
-            central.ShowRunStartedBefore(headstate::Idle, -1.0f);
+            central.ShowRunStartedBefore(headstate::Idle, -1.0f, seen.givenUp);
             break;
         case RunState::RunLeftSeen::Lost:
-            central.ShowRunStartedBefore(-1, -1.0f);
+            central.ShowRunStartedBefore(-1, -1.0f, seen.givenUp);
             break;
         case RunState::RunLeftSeen::NotAsked:
             return;

@@ -2,10 +2,12 @@
 #include "common/failure.h"
 #include "common/library_clock.h"
 #include "common/scope_guard.h"
+#include "platform/com_ports.h"
 #include "platform/ui_service.h"
 #include "protocol/to_buffer_mngr.h"
 #include "run/run_state.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +28,15 @@ std::string runStartedBeforeText(bool paused) {
 constexpr const char* kRunLeftRunningPanel = "Running: Protocol started before this program - Block 1";
 constexpr const char* kRunLeftPausedPanel = "Paused: protocol started before this program - Block 1";
 constexpr const char* kRunLeftEndedPanel = "Protocol started before this program ended - Block 1";
+// The same, for this program's run given up when the instrument stopped answering.
+constexpr const char* kGivenUpRunningPanel = "Running: Protocol given up by this program - Block 1";
+constexpr const char* kGivenUpPausedPanel = "Paused: protocol given up by this program - Block 1";
+constexpr const char* kGivenUpEndedPanel = "Protocol given up by this program ended - Block 1";
+// Run Prep, when the run buttons take a run prepared there away.
+constexpr const char* kWithdrawnByInitialize =
+    "Initialize Instrument was chosen after this run was prepared.  Prepare the run again.";
+constexpr const char* kWithdrawn =
+    "This run can no longer be begun as it was prepared.  Prepare the run again.";
 constexpr const char* kRunStateUnknownPanel = "Run State: Unknown";
 constexpr const char* kRunNotStoppedText =
     "The protocol on the instrument could not be stopped.  Stop it on the instrument, then choose "
@@ -81,6 +92,9 @@ void RunState::rtuInitializeSlots() {
         if (instrumentLost_ || reinitializing_) {
             instrumentLost_ = false;
             if (runLeft_ == RunLeft::Lost) runLeft_ = RunLeft::None;
+            // The run given up is either this protocol or gone from the instrument.
+            runLeftGivenUp_ = anyActive && foundGivenUpRun();
+            if (!runLeftGivenUp_) givenUp_.reset();
             if (anyActive) {
                 watchRunLeft();
             } else if (runLeft_ == RunLeft::None) {
@@ -121,7 +135,7 @@ bool RunState::headHoldsPausedProtocol(HeadRead read, std::int32_t state, bool g
 void RunState::watchRunLeft() {
     runLeft_ = RunLeft::GoesOn;
     runLeftCheckedAt_ = -1;
-    panel(runLeftPaused_ ? kRunLeftPausedPanel : kRunLeftRunningPanel);
+    panel(runLeftPanel(runLeftPaused_ ? RunLeftSeen::Paused : RunLeftSeen::Running));
     // Runs wait for its end, as the start-up question said.
     rtuEnableRunButtons(false);
     view_->EnableHeadStatusTimer(true);
@@ -209,6 +223,10 @@ void RunState::rtuEnableRunButtons(bool enable) {
     if (enable && runsWait()) return;
     for (const RunButtonRow& row : kRunButtons)
         view_->SetRunButtonEnabled(row.button, enable && row.enabledByTrue);
+    // Begin Run goes off either way: Initialize Instrument reads the slots afresh and
+    // an initiation loads slot 0 again, so a run prepared before is not the one
+    // the instrument would get.
+    prep_->WithdrawRun(reinitializing_ ? kWithdrawnByInitialize : kWithdrawn);
     if (enable) view_->HideRunOptions();
 }
 
@@ -291,7 +309,7 @@ RunState::RunLeftSeen RunState::rtuCheckRunLeftEnded() {
             runLeftPaused_ = false;
             seen.what = RunLeftSeen::Running;
             seen.timeLeft = status == 0 ? left : -1.0f;
-            panel(kRunLeftRunningPanel);
+            panel(runLeftPanel(seen.what));
             return;
         }
         std::int32_t state = headstate::Idle;
@@ -309,7 +327,7 @@ RunState::RunLeftSeen RunState::rtuCheckRunLeftEnded() {
             runLeftPaused_ = true;
             seen.what = RunLeftSeen::Paused;
             seen.timeLeft = status == 0 ? left : -1.0f;
-            panel(kRunLeftPausedPanel);
+            panel(runLeftPanel(seen.what));
             return;
         }
         for (int i = 0; i < kInstrumentSlots; ++i) {
@@ -322,10 +340,67 @@ RunState::RunLeftSeen RunState::rtuCheckRunLeftEnded() {
         runLeft_ = RunLeft::None;
         runLeftPaused_ = false;
         SetProtocolRunningFlag(false);
-        panel(kRunLeftEndedPanel);
+        panel(runLeftPanel(RunLeftSeen::Ended));
         seen.what = RunLeftSeen::Ended;
     });
+    seen.givenUp = QueryRunLeftGivenUp();
+    // Ended: a protocol found later is not the run given up.
+    if (seen.what == RunLeftSeen::Ended) {
+        givenUp_.reset();
+        runLeftGivenUp_ = false;
+    }
     return seen;
+}
+
+const char* RunState::runLeftPanel(RunLeftSeen::What what) const {
+    const bool own = runLeftGivenUp_ && givenUp_;
+    switch (what) {
+        case RunLeftSeen::Paused:
+            return own ? kGivenUpPausedPanel : kRunLeftPausedPanel;
+        case RunLeftSeen::Ended:
+            return own ? kGivenUpEndedPanel : kRunLeftEndedPanel;
+        default:
+            return own ? kGivenUpRunningPanel : kRunLeftRunningPanel;
+    }
+}
+
+void RunState::rtuRememberGivenUpRun(const std::string& dataFile) {
+    common::TrappedVoid(" rtuRememberGivenUpRun", [&] {
+        const RunSlotRec& slot = slots_[0];
+        const PCRHeadStatusB& head = CurrentRun().HeadStatus;
+        GivenUp run;
+        run.shown = {slot.ProtocolName, dataFile};
+        run.device = runDevice_;
+        run.slot = head.Slot;
+        run.stage = head.Stage;
+        run.repeat = head.Repeat;
+        const auto& rows = slot.Protocol.ThermalRows;
+        const std::size_t count = std::min(
+            rows.size(), static_cast<std::size_t>(std::max<int>(slot.Protocol.Header.ThermalRowCount, 0)));
+        for (std::size_t i = 0; i < count; ++i)
+            if (rows[i].Cycle != protocol::kNotGiven16) ++run.stages;
+        givenUp_ = run;
+        runLeftGivenUp_ = false;
+    });
+}
+
+RunGivenUp RunState::QueryRunLeftGivenUp() const {
+    return runLeftGivenUp_ && givenUp_ ? givenUp_->shown : RunGivenUp{};
+}
+
+bool RunState::foundGivenUpRun() {
+    // On another port stands another instrument, whatever it runs.
+    if (!givenUp_ || givenUp_->device.empty() || platform::HeldComPortDevice() != givenUp_->device)
+        return false;
+    PCRHeadStatusB status = CurrentRun().HeadStatus;
+    ClearRemoteError();
+    const std::int32_t read = GetHeadStatus(CurrentRun().BufferHandle, status);
+    if (CheckRemoteError() != 0 || read != 0) return false;
+    if (status.RunState != headstate::Running && status.RunState != headstate::Paused) return false;
+    // In the run's slot, within its protocol and no earlier than where it was cut.
+    if (status.Slot != givenUp_->slot || status.Stage > givenUp_->stages) return false;
+    return status.Stage > givenUp_->stage ||
+           (status.Stage == givenUp_->stage && status.Repeat >= givenUp_->repeat);
 }
 
 void RunState::runLeftLost() {

@@ -203,11 +203,15 @@ bool RunPoller::rtuTerminateRun(bool saveData) {
             if (stillActive) {
                 // What the run collected is on disk before the user is asked anything.
                 if (saveData) saveRunData("rtuTerminateRun");
+                const std::string held = dataFileHeld();
+                // The instrument may run it on: found again, it is named as this run.
+                run_.rtuRememberGivenUpRun(held.empty() ? std::string()
+                                                        : roles_.data.QueryODMasterRecFileName());
                 platform::Ui().MsgBox(
                     " rtuTerminateRun: Instrument is not responding. Unable to obtain instrument status,  "
                     "stop "
                     "current run or clear the current slot. Continuing in edit mode only." +
-                        dataFileHeld(),
+                        held,
                     platform::mb::OKOnly);
                 view.SetStatusPanelText(3, "Run State: Unknown");
                 // Nothing the instrument last said holds now: the tab shows the run

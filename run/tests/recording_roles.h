@@ -69,9 +69,11 @@ public:
         log_.push_back("AcceptDACall " + std::to_string(category));
     }
     void ShowPWFUpdated() override { log_.push_back("PWF updated"); }
-    void ShowRunStartedBefore(std::int32_t runState, float timeLeft) override {
+    void ShowRunStartedBefore(std::int32_t runState, float timeLeft,
+                              const run::RunGivenUp& givenUp) override {
         log_.push_back("run left " + std::to_string(runState) + " " +
-                       std::to_string(static_cast<int>(timeLeft)));
+                       std::to_string(static_cast<int>(timeLeft)) +
+                       (givenUp.protocol.empty() ? "" : " given up " + givenUp.protocol));
     }
 
     bool pauseStop = true;

@@ -25,7 +25,9 @@ public:
     }
     void DisplayProtocolRPGraph(const protocol::TODocRec&) override { ++graphs; }
     void DisplaySamplesRPPlate(const platesetup::WellInfoArray&) override { ++plates; }
+    void WithdrawRun(const std::string& why) override { withdrawn.push_back(why); }
     int graphs = 0;
+    std::vector<std::string> withdrawn;
     int plates = 0;
     RunPrepChoices choices;
     std::vector<std::int16_t> shown;

@@ -127,6 +127,11 @@ TEST_F(RunSlotsTest, RunButtonsFollowTheirTableAndBeginRunStaysOff) {
     state.rtuEnableRunButtons(false);
     for (const auto& [button, enabled] : view.buttons) EXPECT_FALSE(enabled) << button;
     EXPECT_EQ(view.optionsHidden, 1);
+    // Run Prep's Begin Run goes off both times, a run prepared there with it.
+    EXPECT_EQ(parts.prep.withdrawn,
+              std::vector<std::string>(2,
+                                       "This run can no longer be begun as it was prepared.  Prepare the run "
+                                       "again."));
 }
 
 TEST(RunExecCommand, MapsToTheRunStateItLeadsTo) {

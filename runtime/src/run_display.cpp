@@ -172,18 +172,27 @@ void frmInstrument::ShowHeadFoundFree(std::int32_t runState) {
     changed();
 }
 
-void frmInstrument::ShowRunStartedBefore(std::int32_t runState, float timeLeft) {
+void frmInstrument::ShowRunStartedBefore(std::int32_t runState, float timeLeft,
+                                         const run::RunGivenUp& givenUp) {
     common::TrappedQuietly("ShowRunStartedBefore", [&]() -> std::int32_t {
         if (!runLeftShown_) {
             // Nothing of an earlier run of this program stays beside the run found.
             runLeftShown_ = true;
             clearEarlierRun();
         }
-        SetRteProtocol("(started before this program)");
+        const bool own = !givenUp.protocol.empty() || !givenUp.dataFile.empty();
+        SetRteProtocol(own ? givenUp.protocol : "(started before this program)");
+        const std::string notCollected = own ? "Given up by this program when the instrument stopped "
+                                               "answering: its readings since then are "
+                                               "not collected."
+                                             : "Started before this program: its readings are not collected.";
+        const std::string heldIn = own && !givenUp.dataFile.empty()
+                                       ? "  Its readings until then are in " + givenUp.dataFile + "."
+                                       : "";
         // "Unknown" once the instrument no longer answers.
         txtRunStateB1 = LookupStatusName(2, runState);
         if (runState == run::headstate::Running) {
-            std::string text = "Started before this program: its readings are not collected.";
+            std::string text = notCollected + heldIn;
             if (timeLeft > 0.0f) {
                 const auto seconds = static_cast<std::int64_t>(std::llround(timeLeft));
                 txtRTEStopTime = timeOfDay(seconds);
@@ -193,11 +202,12 @@ void frmInstrument::ShowRunStartedBefore(std::int32_t runState, float timeLeft) 
         } else if (runState == run::headstate::Paused) {
             // No stop time while it waits: its end depends on when it goes on.
             txtRTEStopTime.clear();
-            lblCycleStatus.caption =
-                "Started before this program: its readings are not collected.  Paused on the instrument.";
+            lblCycleStatus.caption = notCollected + heldIn + "  Paused on the instrument.";
         } else if (runState == run::headstate::Idle) {
             txtRTEStopTime = timeOfDay(0);
-            lblCycleStatus.caption = "The protocol started before this program has ended.";
+            lblCycleStatus.caption = (own ? "The protocol given up by this program has ended."
+                                          : "The protocol started before this program has ended.") +
+                                     heldIn;
         } else {
             // No end can be foreseen of a run no one follows.
             txtRTEStopTime.clear();

@@ -247,34 +247,76 @@ TEST_F(RunTimeCentral, AFailedEstimateLeavesTheStartAndStopTimes) {
 }
 
 TEST_F(RunTimeCentral, ARunStartedBeforeTheProgramShowsItsStateAndTimeLeft) {
+    // This program's run given up at the loss of the instrument, found on it again.
+    const run::RunGivenUp own{"Killed.tmo", "/home/u/User1/Lost.odm"};
+    const std::string givenUp =
+        "Given up by this program when the instrument stopped answering: its readings since then are not "
+        "collected.";
+    const std::string heldIn = "  Its readings until then are in /home/u/User1/Lost.odm.";
     struct Case {
         const char* name;
+        run::RunGivenUp run;
         std::int32_t runState;
         float timeLeft;
         const char* state;
         const char* stop;  // "stop": unchanged
-        const char* status;
+        std::string status;
     } cases[] = {
-        {"running", run::headstate::Running, 754.0f, "Running", "10:25 PM",
+        {"running",
+         {},
+         run::headstate::Running,
+         754.0f,
+         "Running",
+         "10:25 PM",
          "Started before this program: its readings are not collected.  Time left: 12:34."},
-        {"no estimate", run::headstate::Running, -1.0f, "Running", "stop",
+        {"no estimate",
+         {},
+         run::headstate::Running,
+         -1.0f,
+         "Running",
+         "stop",
          "Started before this program: its readings are not collected."},
         // No stop time while it waits: its end depends on when it goes on.
-        {"paused", run::headstate::Paused, 754.0f, "Paused", "",
+        {"paused",
+         {},
+         run::headstate::Paused,
+         754.0f,
+         "Paused",
+         "",
          "Started before this program: its readings are not collected.  Paused on the instrument."},
-        {"ended", run::headstate::Idle, -1.0f, "Idle", "10:13 PM",
+        {"ended",
+         {},
+         run::headstate::Idle,
+         -1.0f,
+         "Idle",
+         "10:13 PM",
          "The protocol started before this program has ended."},
         // No end is foreseen of a run no one follows.
-        {"lost", -1, -1.0f, "Unknown", "", "The instrument is not responding."},
+        {"lost", {}, -1, -1.0f, "Unknown", "", "The instrument is not responding."},
+        {"own running", own, run::headstate::Running, 754.0f, "Running", "10:25 PM",
+         givenUp + heldIn + "  Time left: 12:34."},
+        {"own, no file named",
+         {"Killed.tmo", ""},
+         run::headstate::Running,
+         -1.0f,
+         "Running",
+         "stop",
+         givenUp},
+        {"own paused", own, run::headstate::Paused, 754.0f, "Paused", "",
+         givenUp + heldIn + "  Paused on the instrument."},
+        {"own ended", own, run::headstate::Idle, -1.0f, "Idle", "10:13 PM",
+         "The protocol given up by this program has ended." + heldIn},
+        {"own lost", own, -1, -1.0f, "Unknown", "", "The instrument is not responding."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         form.txtRTEStopTime = "stop";
-        form.ShowRunStartedBefore(c.runState, c.timeLeft);
+        form.ShowRunStartedBefore(c.runState, c.timeLeft, c.run);
         EXPECT_EQ(form.txtRunStateB1, c.state);
         EXPECT_EQ(form.txtRTEStopTime, c.stop);
         EXPECT_EQ(form.lblCycleStatus.caption, c.status);
-        EXPECT_EQ(form.lblB1RteProtocol.caption, "(started before this program)");
+        EXPECT_EQ(form.lblB1RteProtocol.caption,
+                  c.run.protocol.empty() ? "(started before this program)" : c.run.protocol);
     }
 }
 
@@ -288,7 +330,7 @@ TEST_F(RunTimeCentral, ARunFoundIsShownAloneBesideNothingOfTheTerminatedRun) {
     ASSERT_EQ(form.lblB1RtePlateSetup.caption, "Plate A");
     ASSERT_FALSE(form.graph.Head(0).samples.empty());
 
-    form.ShowRunStartedBefore(run::headstate::Running, -1.0f);
+    form.ShowRunStartedBefore(run::headstate::Running, -1.0f, {});
     EXPECT_FALSE(form.lblHoldingB1.visible);
     EXPECT_EQ(form.lblHoldingB1.caption, "");
     EXPECT_EQ(form.txtRunStateB1, "Running");

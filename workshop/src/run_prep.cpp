@@ -28,6 +28,14 @@ using run::wfmode::Persistent;
 constexpr int kDenied = 1;
 constexpr std::int16_t kDataRunEndPoint = 4;
 constexpr const char* kSampleVolume = "50";
+constexpr const char* kInstrumentSilent =
+    "The instrument did not answer.  Choose Initialize Instrument, then prepare the run again.";
+
+// Statuses that say the instrument did not answer (the link's own error aside).
+bool InstrumentDidNotAnswer(std::int32_t status) {
+    return status == run::kStatusComPortFailure || status == run::kStatusNotInRemote ||
+           status == run::kStatusHeadOutOfRange || status == run::kStatusLibraryException;
+}
 
 std::string DateAndTime(std::int64_t wallSeconds) {
     const platform::vb::DateParts now = platform::vb::LocalDateParts(wallSeconds);
@@ -94,6 +102,15 @@ void RunPrepTab::Form_Load(const common::PictureImageList* images) {
 void RunPrepTab::RPEnableRun(bool enable) {
     m_bRPRunEnabled = enable;
     m_picBeginRun.SetPictureEnabled(enable);
+    // A run prepared afresh: what was said of the one before no longer holds.
+    if (enable) Form().lblBeginRun.clear();
+    changed();
+}
+
+void RunPrepTab::WithdrawRun(const std::string& why) {
+    if (!m_bRPRunEnabled) return;
+    RPEnableRun(false);
+    Form().lblBeginRun = why;
     changed();
 }
 
@@ -317,6 +334,7 @@ void RunPrepTab::BeginRun() {
         if (!ManageRPPlateSetupControls()) return;
         std::int32_t status = 0;
         bool downloaded = false;
+        const std::int32_t linkErrors = run_.LinkErrorCount();
         if (run_.WellFactorModes().GetWellFactorMode() == Persistent)
             status = run_.rtuValidatePWFForRun(true);
         if (status == 0) {
@@ -353,11 +371,15 @@ void RunPrepTab::BeginRun() {
                 run::BeginRunMessage(status, run_.WellFactorModes().GetWellFactorMode()), kDenied, true);
             // A run stored on the instrument but never started must not stay there;
             // the run goes back to what was initiated, so that once the cause is
-            // mended Begin Run can be pressed again here.
+            // mended Begin Run can be pressed again here. An instrument that did not
+            // answer is found again only by Initialize Instrument, which reads its
+            // slots afresh: the run is then prepared again.
+            const bool silent = run_.LinkErrorCount() != linkErrors || InstrumentDidNotAnswer(status);
             const bool loaded = run_.rtuClearFailedStart();
             run_.SetProtocolRunningFlag(false);
             run_.rtuEnableInitializeInstrumentMenu(true);
-            if (downloaded && loaded) RPEnableRun(true);
+            if (downloaded && loaded && !silent) RPEnableRun(true);
+            if (downloaded && silent) f.lblBeginRun = kInstrumentSilent;
             changed();
             return;
         }

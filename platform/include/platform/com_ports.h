@@ -15,6 +15,9 @@ std::string ComPortDevice(int index);
 // it holds none; the lowest when it holds several.
 int HeldComPort();
 
+// The device (links resolved) of the port this process holds open; empty when none.
+std::string HeldComPortDevice();
+
 // "COM1" for index 0; empty for an index with no port.
 std::string ComPortName(int index);
 

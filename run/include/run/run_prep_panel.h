@@ -34,6 +34,9 @@ public:
     // The run protocol's profile and the run plate's wells on the tab.
     virtual void DisplayProtocolRPGraph(const protocol::TODocRec& protocol) = 0;
     virtual void DisplaySamplesRPPlate(const platesetup::WellInfoArray& wells) = 0;
+    // The run buttons were switched: Begin Run goes off with them. A run prepared
+    // there can no longer be begun as prepared, and the tab says `why`.
+    virtual void WithdrawRun(const std::string& why) = 0;
 };
 
 class NullRunPrepPanel final : public RunPrepPanel, public common::NullRole {
@@ -43,6 +46,7 @@ public:
     void SetRPWellFactorEnable(bool, std::int16_t) override {}
     void DisplayProtocolRPGraph(const protocol::TODocRec&) override {}
     void DisplaySamplesRPPlate(const platesetup::WellInfoArray&) override {}
+    void WithdrawRun(const std::string&) override {}
 };
 
 }  // namespace run

@@ -14,6 +14,15 @@
 
 namespace run {
 
+// This program's run, given up when the instrument stopped answering and found on
+// it again: its protocol and the data file the loss boxes named (empty when they
+// named none). Both empty for a run this program did not start.
+struct RunGivenUp {
+    std::string protocol;
+    std::string dataFile;
+    bool operator==(const RunGivenUp&) const = default;
+};
+
 // The optical data of the run as the data analyst holds them.
 class RunData {
 public:
@@ -106,10 +115,11 @@ public:
     virtual void AcceptDACall(std::int16_t category, std::int32_t param, const std::string& text) = 0;
     // lblPWFUpdated: the persistent well factors were written.
     virtual void ShowPWFUpdated() = 0;
-    // A run started before this program, whose readings no one collects: its run
-    // state (headstate::Running or Idle, -1 when the instrument no longer answers)
-    // and, while it runs, its time left in seconds (-1 when unknown).
-    virtual void ShowRunStartedBefore(std::int32_t runState, float timeLeft) = 0;
+    // A run started before this program, or this program's run given up
+    // (`givenUp`), whose readings no one collects: its run state (headstate::Running
+    // or Idle, -1 when the instrument no longer answers) and, while it runs, its time
+    // left in seconds (-1 when unknown).
+    virtual void ShowRunStartedBefore(std::int32_t runState, float timeLeft, const RunGivenUp& givenUp) = 0;
 };
 
 // The acquisition of readings with the exposure calculator.
@@ -208,7 +218,7 @@ public:
     void HideProgressBar() override {}
     void AcceptDACall(std::int16_t, std::int32_t, const std::string&) override {}
     void ShowPWFUpdated() override {}
-    void ShowRunStartedBefore(std::int32_t, float) override {}
+    void ShowRunStartedBefore(std::int32_t, float, const RunGivenUp&) override {}
 };
 
 class NullRunAcquisition final : public RunAcquisition, public common::NullRole {

@@ -11,6 +11,7 @@
 #include "run/camera_control.h"
 #include "run/run_data_setup.h"
 #include "run/run_prep_panel.h"
+#include "run/run_roles.h"
 #include "run/run_time_exec.h"
 #include "run/run_view.h"
 #include "run/well_factors.h"
@@ -103,6 +104,10 @@ public:
     void rtuLocalMode();
     // Reads the link error; a non-zero one is logged and offers Initialize Instrument again.
     std::int32_t CheckRemoteError();
+    // Link errors read so far: a step that raised it found the instrument not answering.
+    std::int32_t LinkErrorCount() const { return linkErrors_; }
+    // Initialize Instrument is under way (not the program's own start-up).
+    bool IsReinitializing() const { return reinitializing_; }
     std::int16_t InstStatus() const { return instStatus_; }
 
     // ---- Slots and the run list ----
@@ -208,6 +213,7 @@ public:
     struct RunLeftSeen {
         enum What { NotAsked, Running, Paused, Ended, Lost } what = NotAsked;
         float timeLeft = -1.0f;  // seconds, while Running or Paused; -1 when unknown
+        RunGivenUp givenUp;      // the run left is this program's run given up
     };
     // Asks the instrument, at most once a clock second and never from within
     // itself, whether the run left still runs (or waits paused) and how long it has
@@ -215,6 +221,15 @@ public:
     // the instrument (run flag cleared, run buttons off, "Run State: Unknown") and
     // nothing is asked any more.
     RunLeftSeen rtuCheckRunLeftEnded();
+
+    // ---- This program's run given up when the instrument stopped answering ----
+    // The run cut off (its readings in `dataFile`, empty when the boxes named none)
+    // while the instrument may still run it. Initialize Instrument that finds a
+    // protocol on the same port, in the run's slot and no earlier than where the run
+    // was cut, watches it as that run; a download forgets it.
+    void rtuRememberGivenUpRun(const std::string& dataFile);
+    // The run left watched, when it is the one given up; empty otherwise.
+    RunGivenUp QueryRunLeftGivenUp() const;
 
 private:
     void panel(const std::string& text) { view_->SetStatusPanelText(3, text); }
@@ -232,6 +247,9 @@ private:
     // read, else (`guess`) from the time it still has to run.
     bool headHoldsPausedProtocol(HeadRead read, std::int32_t state, bool guess);
     bool runsWait() const { return instrumentLost_ || runLeft_ == RunLeft::GoesOn; }
+    // The protocol found running or paused is the run given up.
+    bool foundGivenUpRun();
+    const char* runLeftPanel(RunLeftSeen::What what) const;
 
     RunView* view_;
     CameraControl* camera_;
@@ -269,6 +287,20 @@ private:
     bool checkingRunLeft_ = false;
     std::int64_t runLeftCheckedAt_ = -1;
     std::string runDataFileName_;
+    std::int32_t linkErrors_ = 0;
+    // The port's device that the run was started on.
+    std::string runDevice_;
+    struct GivenUp {
+        RunGivenUp shown;
+        std::string device;
+        std::int16_t slot = 0;
+        std::int16_t stage = 0;
+        std::int16_t repeat = 0;
+        std::int16_t stages = 0;
+    };
+    std::optional<GivenUp> givenUp_;
+    // The run left watched is the one given up.
+    bool runLeftGivenUp_ = false;
 };
 
 }  // namespace run

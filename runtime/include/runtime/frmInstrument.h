@@ -135,7 +135,7 @@ public:
         lblPWFUpdated.visible = true;
         changed();
     }
-    void ShowRunStartedBefore(std::int32_t runState, float timeLeft) override;
+    void ShowRunStartedBefore(std::int32_t runState, float timeLeft, const run::RunGivenUp& givenUp) override;
     // Initialize Instrument found the head free (Idle or Complete): its state alone.
     void ShowHeadFoundFree(std::int32_t runState);
 

@@ -107,6 +107,7 @@ public:
     void SetRPWellFactorEnable(bool enable, std::int16_t mode) override;
     void DisplayProtocolRPGraph(const protocol::TODocRec& protocol) override;
     void DisplaySamplesRPPlate(const platesetup::WellInfoArray& wells) override;
+    void WithdrawRun(const std::string& why) override;
     const platesetup::WellInfoArray& RunPlateWells() const { return wells_; }
     // The run plate's grid on the tab.
     platform::FlexGridModel flxgrdSamplePlateRP;
