@@ -436,14 +436,14 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
             Start(program, false, true);
             ASSERT_NO_FATAL_FAILURE(BeginOwnRun(program));
             // The adapter pulled: the line answers nothing, and the run is given up.
-            SilenceTcsim();
+            PullTcsimCable();
             ASSERT_NO_FATAL_FAILURE(WaitForTheLoss(program, 120));
             const std::vector<std::string> named = BoxesWith(UserFile(kOwnData));
             ASSERT_FALSE(named.empty()) << Shown();
             Step(program, "instrument lost", kRunsWaitDataFree, kOwnData);
             // Plugged back: the instrument still runs that protocol, and Initialize
             // Instrument finds it.
-            ContinueTcsim();
+            PlugTcsimCableBack();
             ui.ui.boxes.clear();
             ASSERT_NO_FATAL_FAILURE(ClickInitializeInstrument(program));
             EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();

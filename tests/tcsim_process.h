@@ -163,6 +163,10 @@ public:
         int status = 0;
         ::waitpid(pid_, &status, WCONTINUED);
     }
+    // `signal` sent, tcsim going on.
+    void Signal(int signal) {
+        if (pid_ > 0) ::kill(pid_, signal);
+    }
     // The dwell of `step` let go (started with `hold`); nothing when tcsim is gone.
     void Release(const HeadStep& step) { SendRelease(releases_, step); }
     // The socket on tcsim's input (started with `hold`), else -1.
@@ -228,6 +232,10 @@ protected:
     void SilenceTcsim() { tcsim_.Silence(); }
     // tcsim going on after SilenceTcsim: the instrument answers again.
     void ContinueTcsim() { tcsim_.Continue(); }
+    // tcsim's cable pulled out (what the program sends is lost, nothing is
+    // answered, the run goes on), and plugged back.
+    void PullTcsimCable() { tcsim_.Signal(SIGUSR1); }
+    void PlugTcsimCableBack() { tcsim_.Signal(SIGUSR2); }
 
     // The Qt event loop, and with it the program's poll timer, until `done` or
     // `seconds` of real time.

@@ -96,7 +96,7 @@ void Simulator::Serve() {
             std::lock_guard<std::mutex> lock(mutex_);
             if (ready > 0 && (p.revents & POLLIN)) {
                 ssize_t n = ::read(master_, buffer, sizeof buffer);
-                if (n > 0) instrument_->Receive(buffer, static_cast<std::size_t>(n), out);
+                if (n > 0 && !unplugged_) instrument_->Receive(buffer, static_cast<std::size_t>(n), out);
             }
             auto now = Clock::now();
             auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();

@@ -4,6 +4,8 @@
 // replaced when tcsim starts again and removed when it stops, so that a program
 // whose port is PATH finds a restarted tcsim again. With --hold-dwells each dwell,
 // once its time is up, also waits until a line on its standard input lets it go.
+// SIGUSR1 pulls the cable out (what the client sends is lost, nothing is answered,
+// the run goes on) and SIGUSR2 plugs it back.
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -129,6 +131,8 @@ int main(int argc, char** argv) {
     sigaddset(&stops, SIGTERM);
     sigaddset(&stops, SIGINT);
     sigaddset(&stops, SIGHUP);
+    sigaddset(&stops, SIGUSR1);
+    sigaddset(&stops, SIGUSR2);
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 
     auto owned = std::make_unique<simulator::ThermalCycler>();
@@ -156,7 +160,16 @@ int main(int argc, char** argv) {
     std::thread releases;
     if (holdDwells) releases = std::thread([&] { ReadReleases(sim, cycler, stop); });
     int signal = 0;
-    sigwait(&stops, &signal);
+    for (;;) {
+        sigwait(&stops, &signal);
+        if (signal == SIGUSR1) {
+            sim.SetUnplugged(true);
+        } else if (signal == SIGUSR2) {
+            sim.SetUnplugged(false);
+        } else {
+            break;
+        }
+    }
     stop = true;
     if (releases.joinable()) releases.join();
     if (!link.empty()) RemoveLink(link, sim.DevicePath());

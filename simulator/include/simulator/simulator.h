@@ -45,6 +45,9 @@ public:
     void SendStray(const Instrument::Bytes& bytes);
     // While on, the line never falls silent: stray bytes flow without a pause.
     void SetBabbling(bool on) { babbling_ = on; }
+    // While on, the cable is out: whatever the client sends is lost on the way, and
+    // the instrument, which hears nothing, answers nothing and runs on.
+    void SetUnplugged(bool on) { unplugged_ = on; }
 
     // Called on the serving thread with the real milliseconds since the last call;
     // a run model uses it to move simulated time.
@@ -62,6 +65,7 @@ private:
     std::string devicePath_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> babbling_{false};
+    std::atomic<bool> unplugged_{false};
     std::thread thread_;
 };
 
