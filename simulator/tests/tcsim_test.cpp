@@ -190,6 +190,18 @@ TEST(Tcsim, SaysSoWhenItsLinkCannotBeMade) {
 
 // With --hold-dwells a dwell whose time is up waits for the line on tcsim's input
 // that names its head, stage, step and repeat; other lines let nothing go.
+// One step of 0:10 at the head's own 25 degrees, stored in slot 0 and started by `client`.
+void StartOneStep(Client& client) {
+    const std::vector<std::uint8_t> block = {'T', 0, 1, 1,  0, 1,    0, 0x58, 0x02, 0, 0, 0,
+                                             0,   0, 0, 10, 0, 0xFA, 0, 0x00, 0x40, 0, 0};
+    std::vector<std::uint8_t> write = {
+        0x00, 0x00, 0x00, 0x40, 0x00, 0x00, static_cast<std::uint8_t>(block.size())};
+    write.insert(write.end(), block.begin(), block.end());
+    ASSERT_EQ(client.Ask(write, 2), (std::vector<std::uint8_t>{0x00, 0x00}));
+    ASSERT_EQ(client.Ask({95, 0, 0}, 3), (std::vector<std::uint8_t>{95, 0, 1}));
+    ASSERT_EQ(client.Ask({71, 3, 0, 0, 0}, 3), (std::vector<std::uint8_t>{71, 0, 1}));
+}
+
 TEST(Tcsim, AHeldDwellEndsWhenItsLineArrives) {
     const Started tcsim = StartTcsim({"--time-factor", "1000", "--hold-dwells"}, true);
     ASSERT_GT(tcsim.pid, 0);
@@ -197,15 +209,7 @@ TEST(Tcsim, AHeldDwellEndsWhenItsLineArrives) {
     ASSERT_EQ(tcsim.line.rfind("/dev/pts/", 0), 0u) << tcsim.line;
     {
         Client client(tcsim.line);
-        // One step of 0:10 at the head's own 25 degrees, stored in slot 0 and started.
-        const std::vector<std::uint8_t> block = {'T', 0, 1, 1,  0, 1,    0, 0x58, 0x02, 0, 0, 0,
-                                                 0,   0, 0, 10, 0, 0xFA, 0, 0x00, 0x40, 0, 0};
-        std::vector<std::uint8_t> write = {
-            0x00, 0x00, 0x00, 0x40, 0x00, 0x00, static_cast<std::uint8_t>(block.size())};
-        write.insert(write.end(), block.begin(), block.end());
-        ASSERT_EQ(client.Ask(write, 2), (std::vector<std::uint8_t>{0x00, 0x00}));
-        ASSERT_EQ(client.Ask({95, 0, 0}, 3), (std::vector<std::uint8_t>{95, 0, 1}));
-        ASSERT_EQ(client.Ask({71, 3, 0, 0, 0}, 3), (std::vector<std::uint8_t>{71, 0, 1}));
+        ASSERT_NO_FATAL_FAILURE(StartOneStep(client));
         // Ten simulated seconds are ten real milliseconds: the dwell's time is long up.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(client.RunState(), 1);
@@ -214,6 +218,37 @@ TEST(Tcsim, AHeldDwellEndsWhenItsLineArrives) {
                       static_cast<ssize_t>(std::char_traits<char>::length(other)));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(client.RunState(), 1);
+        const char line[] = "0 1 1 1\n";
+        ASSERT_EQ(::write(tcsim.input, line, sizeof line - 1), static_cast<ssize_t>(sizeof line - 1));
+        int state = -1;
+        for (int tries = 0; tries < 100 && state != 3; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            state = client.RunState();
+        }
+        EXPECT_EQ(state, 3);
+    }
+    ::close(tcsim.input);
+    const int status = StopTcsim(tcsim.pid, SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// SIGUSR1 pulls the cable out: nothing is answered and what is sent is lost (a
+// stop among it), while the run goes on; SIGUSR2 plugs it back.
+TEST(Tcsim, APulledCableLosesWhatIsSentWhileTheRunGoesOn) {
+    const Started tcsim = StartTcsim({"--time-factor", "1000", "--hold-dwells"}, true);
+    ASSERT_GT(tcsim.pid, 0);
+    ASSERT_EQ(tcsim.line.rfind("/dev/pts/", 0), 0u) << tcsim.line;
+    {
+        Client client(tcsim.line);
+        ASSERT_NO_FATAL_FAILURE(StartOneStep(client));
+        ::kill(tcsim.pid, SIGUSR1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(client.RunState(), -1);
+        EXPECT_TRUE(client.Ask({71, 4, 0, 0, 0}, 3).empty());
+        ::kill(tcsim.pid, SIGUSR2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_EQ(client.RunState(), 1);
         const char line[] = "0 1 1 1\n";
         ASSERT_EQ(::write(tcsim.input, line, sizeof line - 1), static_cast<ssize_t>(sizeof line - 1));
