@@ -99,11 +99,13 @@ public:
     ~Client() {
         if (fd_ >= 0) ::close(fd_);
     }
-    std::vector<std::uint8_t> Ask(const std::vector<std::uint8_t>& request, std::size_t size) {
+    // `waitMs`: how long the answer may take.
+    std::vector<std::uint8_t> Ask(const std::vector<std::uint8_t>& request, std::size_t size,
+                                  int waitMs = 5000) {
         std::vector<std::uint8_t> answer(size);
         if (::write(fd_, request.data(), request.size()) != static_cast<ssize_t>(request.size())) return {};
         std::size_t got = 0;
-        for (int tries = 0; got < size && tries < 500; ++tries) {
+        for (int tries = 0; got < size && tries < waitMs / 10; ++tries) {
             pollfd p{fd_, POLLIN, 0};
             if (::poll(&p, 1, 10) > 0) {
                 const ssize_t n = ::read(fd_, answer.data() + got, size - got);
@@ -245,8 +247,9 @@ TEST(Tcsim, APulledCableLosesWhatIsSentWhileTheRunGoesOn) {
         ASSERT_NO_FATAL_FAILURE(StartOneStep(client));
         ::kill(tcsim.pid, SIGUSR1);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        EXPECT_EQ(client.RunState(), -1);
-        EXPECT_TRUE(client.Ask({71, 4, 0, 0, 0}, 3).empty());
+        // Asked or stopped, the instrument answers nothing: a second is long for it.
+        EXPECT_TRUE(client.Ask({96, 0}, 3, 1000).empty());
+        EXPECT_TRUE(client.Ask({71, 4, 0, 0, 0}, 3, 1000).empty());
         ::kill(tcsim.pid, SIGUSR2);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_EQ(client.RunState(), 1);
