@@ -1,7 +1,9 @@
 // The run buttons on the roads where the instrument is lost, runs a protocol that
-// was started before this program, or is not found by Initialize Instrument, on tcsim
-// as a program of its own: every run command waits while the program says so, and
-// no click reaches a box that asks to close the program.
+// was started before this program or that this program gave up with its cable
+// pulled, or is not found by Initialize Instrument, on tcsim as a program of its own:
+// every run command waits while the program says so, a run prepared before the loss
+// waits to be prepared again, and no click reaches a box that asks to close the
+// program.
 #include "ShellProgram.h"
 #include "killed_program.h"
 
