@@ -77,7 +77,7 @@ void frmSaveAsView::Refresh() {
     if (form_.dirlstbxSavePcolDir.Path() != "/") folders_->addItem("..");
     for (const std::string& folder : form_.dirlstbxSavePcolDir.Folders())
         folders_->addItem(FromCp1252(folder));
-    folders_->setToolTip(QString::fromStdString(form_.dirlstbxSavePcolDir.Path()));
+    folders_->setToolTip(FromCp1252(form_.dirlstbxSavePcolDir.Path()));
     if (name_->text() != FromCp1252(form_.txtSaveAsFileName))
         name_->setText(FromCp1252(form_.txtSaveAsFileName));
 }
