@@ -49,10 +49,23 @@ std::string DamagedFileText(const std::string& kind, const std::string& name, st
            kind + " (error " + std::to_string(status) + ").";
 }
 
-bool RefusedName(const platform::FileListModel& files, const std::string& entry) {
-    if (files.NameHeld(entry)) return false;
+namespace {
+
+template <class List>
+bool refusedName(const List& list, const std::string& entry) {
+    if (list.NameHeld(entry)) return false;
     platform::Ui().ErrorBarMessage(platform::files::NameNotHeldText(entry), 1, true);
     return true;
+}
+
+}  // namespace
+
+bool RefusedName(const platform::FileListModel& files, const std::string& entry) {
+    return refusedName(files, entry);
+}
+
+bool RefusedName(const platform::DirListModel& folders, const std::string& entry) {
+    return refusedName(folders, entry);
 }
 
 void frmLibrary::SelectProtocolInListbox(std::string& protocolName, bool suppressLoad) {

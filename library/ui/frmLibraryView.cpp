@@ -1,5 +1,7 @@
 #include "frmLibraryView.h"
 
+#include "library/library_roles.h"
+
 #include "GradientBoxView.h"
 #include "flexgrid_view.h"
 #include "grey_face.h"
@@ -223,6 +225,7 @@ QWidget* frmLibraryView::browserColumn(Browser& browser, FileBrowser& model, con
     connect(browser.folders, &QListWidget::itemDoubleClicked, this, [this, &browser](QListWidgetItem* item) {
         const std::string current = browser.model->dirs.Path();
         const std::string name = ToCp1252(item->text());
+        if (library::RefusedName(browser.model->dirs, name)) return;
         std::string target = current == "/" ? "/" + name : current + "/" + name;
         if (name == "..") {
             const std::size_t cut = current.find_last_of('/');

@@ -1,5 +1,7 @@
 #include "frmSaveAsView.h"
 
+#include "library/library_roles.h"
+
 #include "list_binding.h"
 #include "qt_text.h"
 
@@ -27,6 +29,7 @@ frmSaveAsView::frmSaveAsView(frmSaveAs& form, QWidget* parent) : QDialog(parent)
     connect(folders_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         const std::string current = form_.dirlstbxSavePcolDir.Path();
         const std::string name = ToCp1252(item->text());
+        if (library::RefusedName(form_.dirlstbxSavePcolDir, name)) return;
         std::string target = current == "/" ? "/" + name : current + "/" + name;
         if (name == "..") {
             const std::size_t cut = current.find_last_of('/');

@@ -121,9 +121,11 @@ void DriveListModel::SetCurrentFolder(const std::string& folder) {
 std::int32_t DirListModel::SetPath(const std::string& folder) {
     const std::string f = withoutTrailingSlash(folder);
     std::vector<std::string> names;
-    if (std::int32_t e = readFolder(f, true, names)) return e;
+    std::set<std::string> unheld;
+    if (std::int32_t e = readFolder(f, true, names, &unheld)) return e;
     path_ = f;
     folders_ = std::move(names);
+    unheld_ = std::move(unheld);
     if (change) change();
     return 0;
 }

@@ -32,6 +32,8 @@ std::string DamagedFileText(const std::string& kind, const std::string& name, st
 // True, with the user told on the error bar, when `entry` of `files` is a name the
 // program cannot hold: that file is not opened, nor one of the name it shows.
 bool RefusedName(const platform::FileListModel& files, const std::string& entry);
+// The same for a subfolder `entry` of `folders`, before it is opened.
+bool RefusedName(const platform::DirListModel& folders, const std::string& entry);
 
 // The analysis coordinator as the Library reaches it.
 class PostRunData {

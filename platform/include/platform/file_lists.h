@@ -59,12 +59,15 @@ public:
     std::int32_t SetPath(const std::string& folder);
     // The subfolders of the folder shown, sorted.
     const std::vector<std::string>& Folders() const { return folders_; }
+    // False for a subfolder whose name the program's text cannot hold (see FileListModel).
+    bool NameHeld(const std::string& name) const { return unheld_.count(name) == 0; }
 
     std::function<void()> change;
 
 private:
     std::string path_;
     std::vector<std::string> folders_;
+    std::set<std::string> unheld_;
 };
 
 class FileListModel {

@@ -144,11 +144,12 @@ TEST_F(FileNamesTest, AProtocolAndAPlateSetupSavedUnderLettersBeyondAsciiAreName
 TEST_F(FileNamesTest, NamesGivenByTheShellAndOlderSingleByteNamesListAndOpenAndOthersAreRefused) {
     // Beside the program's own: a plate setup the shell named in UTF-8, one under an
     // older save's single-byte name (0xFC is "ü"), one whose "Ω" the program's letters
-    // lack, and a protocol under an older single-byte name.
+    // lack, a protocol under an older single-byte name, and a folder with "Ω".
     ShellCopy("Template.psm", "Müller Süd.psm");
     ShellCopy("Template.psm", "Alt S$(printf '\\374')d.psm");
     ShellCopy("Template.psm", "Ωmega.psm");
     ShellCopy("2Step.tmo", "Alt Pr$(printf '\\374')fung.tmo");
+    ASSERT_EQ(std::system(("mkdir '" + platform::paths::UserFolder() + "/Ωrdner'").c_str()), 0);
     ASSERT_TRUE(Holds(NamesOnDisk(platform::paths::UserFolder()),
                       "Alt S\xFC"
                       "d.psm"));
@@ -176,13 +177,25 @@ TEST_F(FileNamesTest, NamesGivenByTheShellAndOlderSingleByteNamesListAndOpenAndO
         EXPECT_EQ(plates.workshop.txtEditPSFileName, name);
     }
 
-    // The name with "Ω" is refused in words; the plate setup shown stays.
+    // Names with "Ω" are refused in words: the plate setup shown stays, and so does
+    // the folder shown.
     ClickEntry(plateFiles, "?mega.psm");
     ASSERT_EQ(ui.ui.barLines.size(), 1U);
     EXPECT_EQ(ui.ui.barLines[0].text, platform::files::NameNotHeldText("?mega.psm"));
     EXPECT_EQ(lib.txtViewPSFileName.caption,
               "Alt S\xFC"
               "d.psm");
+    ui.ui.barLines.clear();
+    auto* folders = Window("frmLibrary")->findChild<QWidget*>("fraViewOptical")->findChild<QListWidget*>();
+    ASSERT_NE(folders, nullptr);
+    const auto odd = folders->findItems("?rdner", Qt::MatchExactly);
+    ASSERT_EQ(odd.size(), 1);
+    const QPoint oddAt = folders->visualItemRect(odd[0]).center();
+    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, oddAt);
+    QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, oddAt);
+    ASSERT_EQ(ui.ui.barLines.size(), 1U);
+    EXPECT_EQ(ui.ui.barLines[0].text, platform::files::NameNotHeldText("?rdner"));
+    EXPECT_EQ(lib.ps.files.Path(), platform::paths::UserFolder());
     ui.ui.barLines.clear();
 
     ClickTab(In<QTabBar>("frmLibrary", "tabstripLibrary"), 0);
