@@ -8,6 +8,7 @@
 #include "common/raisers.h"
 #include "common/wells.h"
 #include "opticaldata/reading_select.h"
+#include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/ui_service.h"
 #include "platform/vbnum.h"
@@ -135,7 +136,7 @@ std::int32_t CSVExport::WriteODDocRecCSV(const opticaldata::ODDocRec& rec,
         if (error == EACCES || error == EPERM || error == EROFS) {
             return common::modRaiseErr::Raise_ERROR_FILE_READ_ONLY("WriteODDocRecCSV", targetPath_, false);
         }
-        common::CurrentFailure() = {57, "WriteODDocRecCSV", std::strerror(error)};
+        common::CurrentFailure() = {57, "WriteODDocRecCSV", platform::cp1252::FromUtf8(std::strerror(error))};
         common::FileBufferErrorHandler("WriteODDocRecCSV", 0);
         return 57;
     });

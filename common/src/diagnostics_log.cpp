@@ -42,7 +42,7 @@ std::int64_t dayNumber(int year, int month, int day) {
 }
 
 bool appendToFile(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "ab");
+    std::FILE* f = std::fopen(platform::files::SystemPath(path).c_str(), "ab");
     if (f == nullptr) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = std::fclose(f) == 0 && ok;
@@ -185,9 +185,10 @@ std::string DiagnosticsLog::PreviousFile(const std::string& file) {
 
 bool DiagnosticsLog::rotateBefore(std::size_t bytes) {
     std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(options_.file, ec);
+    const std::string file = platform::files::SystemPath(options_.file);
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
     if (ec || size == 0 || size + bytes <= options_.rotateBytes) return false;
-    std::filesystem::rename(options_.file, PreviousFile(options_.file), ec);
+    std::filesystem::rename(file, platform::files::SystemPath(PreviousFile(options_.file)), ec);
     return !ec;
 }
 
@@ -232,7 +233,8 @@ void DiagnosticsLog::AutoBackup() {
         if (platform::files::Exists(backup)) return;
         WriteListBoxContents();
         std::error_code ec;
-        std::filesystem::rename(options_.file, backup, ec);
+        std::filesystem::rename(platform::files::SystemPath(options_.file),
+                                platform::files::SystemPath(backup), ec);
         // The list has been written either way; keeping it would write it twice.
         ClearListBox();
         if (!ec) AddString("ZeltDiags.txt saved to file: " + backup);

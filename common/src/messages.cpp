@@ -4,6 +4,7 @@
 #include "common/failure.h"
 #include "common/fault_services.h"
 #include "number_text.h"
+#include "platform/cp1252.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
 
@@ -221,7 +222,8 @@ std::string GetApiErrorText(std::int32_t code) {
     // The GNU form answers a static text or fills the buffer.
     const char* text = ::strerror_r(code, buffer, sizeof buffer);
     if (text == nullptr || std::strncmp(text, "Unknown error", 13) == 0) return {};
-    return text;
+    // The system words it in the locale's UTF-8.
+    return platform::cp1252::FromUtf8(text);
 }
 
 }  // namespace MErrors

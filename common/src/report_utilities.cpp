@@ -2,6 +2,7 @@
 
 #include "common/failure.h"
 #include "common/wells.h"
+#include "platform/files.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -133,10 +134,10 @@ void CreateFolderPath(const std::string& path) {
     if (path.empty()) return;
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path p(path);
+    fs::path p(platform::files::SystemPath(path));
     if (fs::is_directory(p, ec)) return;
-    fs::path parent = p.parent_path();
-    if (!parent.empty() && parent != p && !fs::exists(parent, ec)) CreateFolderPath(parent.string());
+    const std::string parent = fs::path(path).parent_path().string();
+    if (!parent.empty() && parent != path && !platform::files::Exists(parent)) CreateFolderPath(parent);
     if (!fs::create_directory(p, ec) && !fs::is_directory(p)) {
         bool missing = ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
         RaiseRunTime(missing ? 76 : 75, "CreateFolderPath");

@@ -1,6 +1,7 @@
 #include "tcd_doc.h"
 
-#include <sys/stat.h>
+#include "platform/files.h"
+
 #include <unistd.h>
 #include <climits>
 
@@ -28,7 +29,7 @@ std::string ExecutableFolder() {
     char buffer[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0) return "./";
-    std::string path(buffer, static_cast<std::size_t>(n));
+    std::string path = platform::files::FromSystemPath(std::string(buffer, static_cast<std::size_t>(n)));
     std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
 }
@@ -89,8 +90,7 @@ Status TCDDoc::OpenBuffer(std::int16_t& handle, std::int32_t type) {
 Status TCDDoc::OpenFile(std::int16_t& handle, std::int32_t type, const std::string& path) {
     handle = 0;
     if (AllOpen()) return status::kAllBuffersOpen;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return status::kDocumentNotFound;
+    if (!platform::files::Exists(path)) return status::kDocumentNotFound;
     std::vector<std::uint8_t> image;
     Status s = ReadFileImage(path, image);
     if (s != status::kOk) return s;
@@ -174,8 +174,7 @@ std::int32_t TCDDoc::IsOpen(const std::string& path) const {
 }
 
 std::int32_t TCDDoc::DoesExist(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? 1 : 0;
+    return platform::files::Exists(path) ? 1 : 0;
 }
 
 Status TCDDoc::QueryOpenBufferCount(std::int16_t& count, std::int32_t type) const {

@@ -4,6 +4,7 @@
 #include "common/failure.h"
 #include "library/frmLibrary.h"
 #include "platesetup/plate_edit.h"
+#include "platform/files.h"
 #include "platform/ui_service.h"
 #include "protocol/pcol_grid.h"
 #include "protocol/pcol_lookups.h"
@@ -46,6 +47,25 @@ std::string plateRefusal(std::int32_t status, const std::string& name) {
 std::string DamagedFileText(const std::string& kind, const std::string& name, std::int32_t status) {
     return "Unable to open selected " + kind + ", " + name + ", because the file is damaged or is not a " +
            kind + " (error " + std::to_string(status) + ").";
+}
+
+namespace {
+
+template <class List>
+bool refusedName(const List& list, const std::string& entry) {
+    if (list.NameHeld(entry)) return false;
+    platform::Ui().ErrorBarMessage(platform::files::NameNotHeldText(entry), 1, true);
+    return true;
+}
+
+}  // namespace
+
+bool RefusedName(const platform::FileListModel& files, const std::string& entry) {
+    return refusedName(files, entry);
+}
+
+bool RefusedName(const platform::DirListModel& folders, const std::string& entry) {
+    return refusedName(folders, entry);
 }
 
 void frmLibrary::SelectProtocolInListbox(std::string& protocolName, bool suppressLoad) {
@@ -124,6 +144,7 @@ void frmLibrary::fillstbxPcolFiles_Click() {
         if (files.ListIndex() < 0 || !links_.protocols) return;
         protocol::ProtocolSession& session = *links_.protocols;
         const std::string entry = files.FileName(files.ListIndex());
+        if (RefusedName(files, entry)) return;
         const std::string lastPath = session.vp.FilePath;
         const std::string lastName = session.library.txtViewTOPcolName.text;
         const std::int32_t status =
@@ -184,6 +205,7 @@ void frmLibrary::fillstbxPSFiles_Click() {
         if (files.ListIndex() < 0 || !links_.plates) return;
         platesetup::PlateEditor& plates = *links_.plates;
         const std::string entry = files.FileName(files.ListIndex());
+        if (RefusedName(files, entry)) return;
         flxgrdDyePlateViewVisible = false;
         const std::int32_t status = plates.LoadLibraryVPS(files.Path() + "/" + entry);
         if (status == 0) {

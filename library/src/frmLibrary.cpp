@@ -220,6 +220,7 @@ void frmLibrary::fillstbxVPRD_Click() {
         platform::FileListModel& files = vprd.files;
         if (files.ListIndex() < 0) return;
         const std::string fileName = files.FileName(files.ListIndex());
+        if (RefusedName(files, fileName)) return;
         const std::string fullPath = files.Path() + "/" + fileName;
         // The buffer check has told the user that the file is open.
         if (protocol::modTOBufferMngr::IsOpen(fullPath, true)) return;

@@ -1,5 +1,6 @@
 #include "library/frmSaveAs.h"
 
+#include "library/library_roles.h"
 #include "platform/ui_service.h"
 #include "protocol/pcol_workshop.h"
 
@@ -45,7 +46,9 @@ void frmSaveAs::dirlstbxSavePcolDir_Change() {
 
 void frmSaveAs::fillstbxSavePcolFiles_Click() {
     const int index = fillstbxSavePcolFiles.ListIndex();
-    if (index >= 0) txtSaveAsFileName = fillstbxSavePcolFiles.FileName(index);
+    if (index < 0) return;
+    const std::string& name = fillstbxSavePcolFiles.FileName(index);
+    if (!RefusedName(fillstbxSavePcolFiles, name)) txtSaveAsFileName = name;
 }
 
 void frmSaveAs::AcceptFileName() {

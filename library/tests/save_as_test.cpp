@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <string>
+#include <utility>
 
 namespace library {
 namespace {
@@ -90,6 +93,31 @@ TEST_F(SaveAs, ABadNameIsRefusedAndTheDialogStaysOpen) {
     EXPECT_FALSE(dialog.visible);
     EXPECT_EQ(dialog.txtSaveAsFileName, "plate 7");
     EXPECT_EQ(hidden, 1);
+}
+
+// A listed name with letters the program's text lacks is not copied into the name
+// box, where it would name another file: the user is told why.
+TEST_F(SaveAs, PickingANameTheProgramCannotHoldIsRefusedInWords) {
+    std::ofstream(folder.file("User1/\xCE\xA9mega.tmo")) << "x";  // "Ω", UTF-8 as the system names it
+    Prepare("*.tmo", "Mine.tmo");
+    platform::FileListModel& files = dialog.fillstbxSavePcolFiles;
+    const std::pair<const char*, const char*> picks[] = {{"?mega.tmo", "Mine.tmo"}, {"a.tmo", "a.tmo"}};
+    for (const auto& [shown, kept] : picks) {
+        SCOPED_TRACE(shown);
+        ui.ui.barLines.clear();
+        int at = -1;
+        for (int i = 0; i < files.ListCount(); ++i)
+            if (files.FileName(i) == shown) at = i;
+        ASSERT_GE(at, 0);
+        files.SetListIndex(at);
+        EXPECT_EQ(dialog.txtSaveAsFileName, kept);
+        if (std::string(shown) == kept) {
+            EXPECT_TRUE(ui.ui.barLines.empty());
+        } else {
+            ASSERT_EQ(ui.ui.barLines.size(), 1u);
+            EXPECT_EQ(ui.ui.barLines[0].text, platform::files::NameNotHeldText(shown));
+        }
+    }
 }
 
 TEST_F(SaveAs, CancelEmptiesTheNameAndHides) {

@@ -1,5 +1,7 @@
 #include "frmLibraryView.h"
 
+#include "library/library_roles.h"
+
 #include "GradientBoxView.h"
 #include "flexgrid_view.h"
 #include "grey_face.h"
@@ -28,6 +30,7 @@
 namespace library::ui {
 
 using platform::qt::FromCp1252;
+using platform::qt::ToCp1252;
 
 namespace {
 
@@ -212,17 +215,17 @@ QWidget* frmLibraryView::browserColumn(Browser& browser, FileBrowser& model, con
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(4, 4, 4, 4);
     browser.drives = new QComboBox(column);
-    for (const std::string& drive : model.drives.Drives())
-        browser.drives->addItem(QString::fromStdString(drive));
+    for (const std::string& drive : model.drives.Drives()) browser.drives->addItem(FromCp1252(drive));
     connect(browser.drives, &QComboBox::activated, this, [this, &browser](int index) {
-        browser.model->drives.SetDrive(browser.drives->itemText(index).toStdString());
+        browser.model->drives.SetDrive(ToCp1252(browser.drives->itemText(index)));
         Refresh();
     });
     browser.folders = new QListWidget(column);
     // A double-click opens a folder, as the folder list did; ".." goes up.
     connect(browser.folders, &QListWidget::itemDoubleClicked, this, [this, &browser](QListWidgetItem* item) {
         const std::string current = browser.model->dirs.Path();
-        const std::string name = item->text().toStdString();
+        const std::string name = ToCp1252(item->text());
+        if (library::RefusedName(browser.model->dirs, name)) return;
         std::string target = current == "/" ? "/" + name : current + "/" + name;
         if (name == "..") {
             const std::size_t cut = current.find_last_of('/');
@@ -285,7 +288,7 @@ void frmLibraryView::refreshBrowser(Browser& browser) {
     if (browser.model->dirs.Path() != "/") browser.folders->addItem("..");
     for (const std::string& folder : browser.model->dirs.Folders())
         browser.folders->addItem(FromCp1252(folder));
-    browser.folders->setToolTip(QString::fromStdString(browser.model->dirs.Path()));
+    browser.folders->setToolTip(FromCp1252(browser.model->dirs.Path()));
 }
 
 void frmLibraryView::Refresh() {

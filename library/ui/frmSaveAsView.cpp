@@ -1,5 +1,7 @@
 #include "frmSaveAsView.h"
 
+#include "library/library_roles.h"
+
 #include "list_binding.h"
 #include "qt_text.h"
 
@@ -27,6 +29,7 @@ frmSaveAsView::frmSaveAsView(frmSaveAs& form, QWidget* parent) : QDialog(parent)
     connect(folders_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         const std::string current = form_.dirlstbxSavePcolDir.Path();
         const std::string name = ToCp1252(item->text());
+        if (library::RefusedName(form_.dirlstbxSavePcolDir, name)) return;
         std::string target = current == "/" ? "/" + name : current + "/" + name;
         if (name == "..") {
             const std::size_t cut = current.find_last_of('/');
@@ -77,7 +80,7 @@ void frmSaveAsView::Refresh() {
     if (form_.dirlstbxSavePcolDir.Path() != "/") folders_->addItem("..");
     for (const std::string& folder : form_.dirlstbxSavePcolDir.Folders())
         folders_->addItem(FromCp1252(folder));
-    folders_->setToolTip(QString::fromStdString(form_.dirlstbxSavePcolDir.Path()));
+    folders_->setToolTip(FromCp1252(form_.dirlstbxSavePcolDir.Path()));
     if (name_->text() != FromCp1252(form_.txtSaveAsFileName))
         name_->setText(FromCp1252(form_.txtSaveAsFileName));
 }

@@ -2,6 +2,7 @@
 #include "common/failure.h"
 #include "common/raisers.h"
 #include "odf_codec.h"
+#include "platform/cp1252.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -351,7 +352,7 @@ std::int32_t WriteODDocRecOPD(ODDocRec& rec) {
         return common::modRaiseErr::Raise_ERROR_FILE_READ_ONLY("WriteODDocRecOPD", rec.FilePath, false);
     }
     // The old file is untouched; the failure is the device's.
-    common::CurrentFailure() = {57, "WriteODDocRecOPD", std::strerror(error)};
+    common::CurrentFailure() = {57, "WriteODDocRecOPD", platform::cp1252::FromUtf8(std::strerror(error))};
     common::FileBufferErrorHandler("WriteODDocRecOPD", 0);
     return 57;
 }

@@ -8,6 +8,7 @@
 #include "common/failure.h"
 #include "platesetup/ps_codes.h"
 #include "platesetup/ps_utils2.h"
+#include "platform/files.h"
 
 namespace platesetup {
 
@@ -36,11 +37,12 @@ constexpr std::size_t kKeptLineLength = 1024;
 std::int32_t ReadWellSampleFile(const std::string& path, WellIdentifiers& identifiers) {
     // A device or a pipe may never end (or block the open itself): only a plain file is read.
     std::error_code ec;
-    const auto type = std::filesystem::status(path, ec).type();
+    const std::string systemPath = platform::files::SystemPath(path);
+    const auto type = std::filesystem::status(systemPath, ec).type();
     if (!ec && type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found)
         return FileErrorNumber(EIO);
     errno = 0;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(systemPath.c_str(), "rb"), &std::fclose);
     if (!file) return FileErrorNumber(errno);
     identifiers.fill(std::string());
     std::size_t line = 0;

@@ -1,5 +1,7 @@
 #include "print_jobs.h"
 
+#include "platform/cp1252.h"
+
 #include <QApplication>
 
 #include <cups/cups.h>
@@ -129,7 +131,7 @@ JobState AskJob(http_t* http, const TakenJob& job) {
     if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) {
         answer.known = true;
         answer.state = static_cast<ipp_jstate_t>(ippGetInteger(a, 0));
-        answer.message = Text(response, "job-printer-state-message");
+        answer.message = cp1252::FromUtf8(Text(response, "job-printer-state-message"));
         answer.printerUri = Text(response, "job-printer-uri");
     }
     ippDelete(response);
@@ -150,7 +152,7 @@ std::optional<bool> PrinterStopped(http_t* http, const std::string& uri, std::st
     bool stopped = false;
     if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM)) {
         stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
-        message = Text(response, "printer-state-message");
+        message = cp1252::FromUtf8(Text(response, "printer-state-message"));
     }
     ippDelete(response);
     return stopped;

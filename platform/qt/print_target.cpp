@@ -1,5 +1,6 @@
 #include "print_target.h"
 
+#include "platform/cp1252.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
 #include "print_jobs.h"
@@ -46,6 +47,8 @@ PrintSystem*& CurrentPrintSystem() {
 // property of the platform's print engine, names and values in turn.
 constexpr auto kDialogCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
+// Names handed to the print system, in its encoding (UTF-8). What it answers is
+// converted into the program's text where it enters.
 std::string Local(const QString& text) {
     return text.toLocal8Bit().toStdString();
 }
@@ -94,7 +97,7 @@ std::string ProposedPdfFile(const std::string& fileName) {
 }
 
 void ProposeOutputFile(QPrinter& printer, const std::string& file) {
-    const QString path = QString::fromStdString(file);
+    const QString path = FromCp1252(file);
     // The dialog refuses a file whose folder is missing, so a first print from a
     // fresh program folder would otherwise be refused as it is proposed.
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -181,8 +184,8 @@ PrintOutcome PrintDelivery::Deliver(bool painted) {
     // A printer without a name is no printer at all.
     if (!toFile_ && printerName_.isEmpty()) return {Kind::NoPrinter, {}, {}};
     if (!painted || !folder_.isValid()) {
-        if (toFile_) return {Kind::FileNotWritten, Local(file_), {}};
-        return {Kind::PrinterRefused, Local(printerName_), {}, ToCp1252(pages_->docName())};
+        if (toFile_) return {Kind::FileNotWritten, ToCp1252(file_), {}};
+        return {Kind::PrinterRefused, ToCp1252(printerName_), {}, ToCp1252(pages_->docName())};
     }
     // A printout without a page (an empty sheet) has nothing to send.
     if (!QFileInfo::exists(pages_->outputFileName())) return {Kind::Cancelled, {}, {}};
@@ -192,8 +195,8 @@ PrintOutcome PrintDelivery::Deliver(bool painted) {
 PrintOutcome PrintDelivery::toFile() {
     using Kind = PrintOutcome::Kind;
     const auto failed = [this](const QFileDevice& f) {
-        return PrintOutcome{Kind::FileNotWritten, Local(QDir::toNativeSeparators(file_)),
-                            Local(f.errorString())};
+        return PrintOutcome{Kind::FileNotWritten, ToCp1252(QDir::toNativeSeparators(file_)),
+                            ToCp1252(f.errorString())};
     };
     QFile pages(pages_->outputFileName());
     if (!pages.open(QIODevice::ReadOnly)) return failed(pages);
@@ -204,12 +207,12 @@ PrintOutcome PrintDelivery::toFile() {
     if (out.write(bytes) != bytes.size() || !out.flush()) return failed(out);
     out.close();
     if (out.error() != QFileDevice::NoError) return failed(out);
-    return {Kind::Printed, Local(file_), {}};
+    return {Kind::Printed, ToCp1252(file_), {}};
 }
 
 PrintOutcome PrintDelivery::toPrinter() {
     using Kind = PrintOutcome::Kind;
-    const std::string name = Local(printerName_);
+    const std::string name = ToCp1252(printerName_);
     // The queue is the printer's name without its instance.
     const std::string queue = Local(printerName_.section('/', 0, 0));
     // The options the platform's own print engine would send with the job.
@@ -251,7 +254,7 @@ PrintOutcome PrintDelivery::toPrinter() {
     if (job == 0) {
         // The client library words a scheduler it cannot reach as the socket's error.
         if (!PrintServiceAnswers()) return {Kind::NoPrintService, name, {}, printout};
-        return {Kind::PrinterRefused, name, cupsLastErrorString(), printout};
+        return {Kind::PrinterRefused, name, cp1252::FromUtf8(cupsLastErrorString()), printout};
     }
     // The scheduler copied the pages: the job needs nothing more of this delivery.
     PrintJobFollowing().Follow(

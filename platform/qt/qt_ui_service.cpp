@@ -1,5 +1,6 @@
 #include "qt_ui_service.h"
 
+#include "platform/files.h"
 #include "qt_text.h"
 
 #include <QApplication>
@@ -130,8 +131,8 @@ void SetUpFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bool
         dialog.selectNameFilter(filters[at >= 0 && at < filters.size() ? at : 0]);
     }
     if (!request.defaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExt));
-    if (!request.initialFolder.empty()) dialog.setDirectory(QString::fromStdString(request.initialFolder));
-    if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
+    if (!request.initialFolder.empty()) dialog.setDirectory(FromCp1252(request.initialFolder));
+    if (!request.fileName.empty()) dialog.selectFile(FromCp1252(request.fileName));
     FitFileDialogTexts(dialog);
 }
 
@@ -152,8 +153,16 @@ std::optional<std::string> QtUiService::runDialog(const FileDialogRequest& reque
     QFileDialog dialog(parent_);
     SetUpFileDialog(dialog, request, save);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    // Paths stay in the file system's own encoding.
-    return QFile::encodeName(QDir::toNativeSeparators(dialog.selectedFiles().first())).toStdString();
+    // The path as the program's text; one it cannot hold is refused rather than
+    // taken for another file's.
+    const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().first());
+    std::string path = ToCp1252(chosen);
+    if (FromCp1252(path) != chosen) {
+        MsgBox(files::NameNotHeldText(path.substr(path.find_last_of('/') + 1)), mb::Exclamation,
+               kProgramTitle);
+        return std::nullopt;
+    }
+    return path;
 }
 
 std::optional<std::string> QtUiService::OpenFileDialog(const FileDialogRequest& request) {

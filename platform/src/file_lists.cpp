@@ -1,5 +1,7 @@
 #include "platform/file_lists.h"
 
+#include "platform/files.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -7,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <set>
 
 namespace platform {
 
@@ -39,17 +42,24 @@ std::int32_t errnoNumber(int e) {
     }
 }
 
-// Entries of a folder: its subfolders or its files (no "." or "..").
-std::int32_t readFolder(const std::string& folder, bool folders, std::vector<std::string>& names) {
-    DIR* dir = ::opendir(folder.c_str());
+// Entries of a folder: its subfolders or its files (no "." or ".."), as the
+// program's text; the names it cannot hold also go into `unheld` when given.
+std::int32_t readFolder(const std::string& folder, bool folders, std::vector<std::string>& names,
+                        std::set<std::string>* unheld = nullptr) {
+    const std::string systemFolder = files::SystemPath(folder);
+    DIR* dir = ::opendir(systemFolder.c_str());
     if (!dir) return errnoNumber(errno);
     names.clear();
+    if (unheld) unheld->clear();
     while (dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         struct stat st {};
-        if (::stat((folder + "/" + name).c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode) == folders) names.push_back(name);
+        if (::stat((systemFolder + "/" + name).c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode) != folders) continue;
+        files::ProgramName shown = files::FromSystemName(name);
+        if (!shown.held && unheld) unheld->insert(shown.text);
+        names.push_back(std::move(shown.text));
     }
     ::closedir(dir);
     std::sort(names.begin(), names.end(), lessByLowerCase);
@@ -79,7 +89,7 @@ std::int32_t CheckFolder(const std::string& folder) {
 DriveListModel::DriveListModel() {
     drives_.push_back("/");
     if (const char* home = std::getenv("HOME"); home && *home && std::string(home) != "/")
-        drives_.push_back(withoutTrailingSlash(home));
+        drives_.push_back(withoutTrailingSlash(files::FromSystemPath(home)));
     drive_ = drives_.front();
 }
 
@@ -111,9 +121,11 @@ void DriveListModel::SetCurrentFolder(const std::string& folder) {
 std::int32_t DirListModel::SetPath(const std::string& folder) {
     const std::string f = withoutTrailingSlash(folder);
     std::vector<std::string> names;
-    if (std::int32_t e = readFolder(f, true, names)) return e;
+    std::set<std::string> unheld;
+    if (std::int32_t e = readFolder(f, true, names, &unheld)) return e;
     path_ = f;
     folders_ = std::move(names);
+    unheld_ = std::move(unheld);
     if (change) change();
     return 0;
 }
@@ -140,7 +152,8 @@ void FileListModel::Refresh() {
 void FileListModel::reload() {
     list.Clear();
     std::vector<std::string> names;
-    if (path_.empty() || readFolder(path_, false, names) != 0) return;
+    unheld_.clear();
+    if (path_.empty() || readFolder(path_, false, names, &unheld_) != 0) return;
     for (const std::string& name : names) {
         if (matches(name, pattern_)) list.AddItem(name);
     }

@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/cp1252.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -14,6 +16,34 @@
 namespace platform::files {
 
 namespace {
+
+bool ascii(const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+bool onDisk(const std::string& systemPath) {
+    struct stat st {};
+    return ::lstat(systemPath.c_str(), &st) == 0;
+}
+
+// Calls `each` with every name of `path` and answers what it made of them, joined
+// again with the same slashes.
+template <class Each>
+std::string nameByName(const std::string& path, Each each) {
+    std::string out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = path.find('/', start);
+        const std::string name =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        out += ascii(name) ? name : each(out, name);
+        if (slash == std::string::npos) return out;
+        out += '/';
+        start = slash + 1;
+    }
+}
 
 WriteFaultHook& faultHook() {
     static WriteFaultHook hook;
@@ -130,9 +160,49 @@ int syncFolder(const std::string& dir) {
 
 }  // namespace
 
+std::string SystemPath(const std::string& path) {
+    if (ascii(path)) return path;
+    return nameByName(path, [](const std::string& folder, const std::string& name) {
+        std::string utf8 = cp1252::ToUtf8(name);
+        std::string ignored;
+        // A name that is UTF-8 as it stands would list as what it reads in UTF-8,
+        // never as this text: it is not the older name of this one.
+        const bool older = cp1252::FromUtf8(name, ignored) == cp1252::Decoded::NotUtf8;
+        if (older && !onDisk(folder + utf8) && onDisk(folder + name)) return name;
+        return utf8;
+    });
+}
+
+ProgramName FromSystemName(const std::string& name) {
+    ProgramName out;
+    switch (cp1252::FromUtf8(name, out.text)) {
+        case cp1252::Decoded::Exact:
+            break;
+        case cp1252::Decoded::Lossy:
+            out.held = false;
+            break;
+        case cp1252::Decoded::NotUtf8:
+            out.text = name;
+            break;
+    }
+    return out;
+}
+
+std::string FromSystemPath(const std::string& path) {
+    if (ascii(path)) return path;
+    return nameByName(path,
+                      [](const std::string&, const std::string& name) { return FromSystemName(name).text; });
+}
+
+std::string NameNotHeldText(const std::string& shownName) {
+    return "The name \"" + shownName +
+           "\" has characters this program cannot keep in a file name; they show as \"?\". Rename the "
+           "file, or choose another name.";
+}
+
 std::string NewerLeftoverSave(const std::string& given) {
     std::string path;
-    if (followLinks(given, path) != 0) return {};
+    if (followLinks(SystemPath(given), path) != 0) return {};
     struct stat target {};
     if (::stat(path.c_str(), &target) != 0 || !S_ISREG(target.st_mode)) return {};
     const std::string dir = parentOf(path);
@@ -152,7 +222,7 @@ std::string NewerLeftoverSave(const std::string& given) {
         }
     }
     ::closedir(d);
-    return newest;
+    return FromSystemPath(newest);
 }
 
 void SetWriteFaultHookForTesting(WriteFaultHook hook) {
@@ -161,7 +231,7 @@ void SetWriteFaultHookForTesting(WriteFaultHook hook) {
 
 int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(SystemPath(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -199,21 +269,22 @@ int ReadWholeFile(const std::string& path, std::string& out) {
 
 bool Exists(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
+    return ::stat(SystemPath(path).c_str(), &st) == 0;
 }
 
 bool IsDirectory(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::stat(SystemPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsReadOnly(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
+    if (::stat(SystemPath(path).c_str(), &st) != 0) return false;
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-int SetReadOnly(const std::string& path, bool readOnly) {
+int SetReadOnly(const std::string& given, bool readOnly) {
+    const std::string path = SystemPath(given);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return errno;
     mode_t mode = st.st_mode & 07777;
@@ -227,7 +298,7 @@ int SetReadOnly(const std::string& path, bool readOnly) {
 
 int CreateDirectories(const std::string& path) {
     std::error_code ec;
-    std::filesystem::create_directories(path, ec);
+    std::filesystem::create_directories(SystemPath(path), ec);
     if (ec) return ec.value();
     return IsDirectory(path) ? 0 : ENOTDIR;
 }
@@ -237,7 +308,7 @@ int CreateDirectories(const std::string& path) {
 // in the folder before this program started are removed.
 int WriteFileAtomic(const std::string& given, const void* data, std::size_t size) {
     std::string path;
-    if (int e = followLinks(given, path)) return e;
+    if (int e = followLinks(SystemPath(given), path)) return e;
     struct stat target {};
     bool exists = ::stat(path.c_str(), &target) == 0;
     if (exists && S_ISDIR(target.st_mode)) return EISDIR;
@@ -316,10 +387,11 @@ std::string ResolveCaseInsensitive(const std::string& path) {
                 (resolved.empty() || resolved.back() == '/') ? resolved + part : resolved + "/" + part;
             if (!Exists(direct)) {
                 matching = false;
-                if (DIR* d = ::opendir(base.c_str())) {
+                if (DIR* d = ::opendir(SystemPath(base).c_str())) {
                     while (dirent* e = ::readdir(d)) {
-                        if (::strcasecmp(e->d_name, part.c_str()) == 0) {
-                            next = e->d_name;
+                        const ProgramName name = FromSystemName(e->d_name);
+                        if (name.held && ::strcasecmp(name.text.c_str(), part.c_str()) == 0) {
+                            next = name.text;
                             matching = true;
                             break;
                         }

@@ -21,13 +21,13 @@ namespace {
 
 std::string env(const char* name) {
     const char* v = std::getenv(name);
-    return v ? std::string(v) : std::string();
+    return v ? files::FromSystemPath(v) : std::string();
 }
 
 std::string homeFolder() {
     std::string home = env("HOME");
     if (!home.empty()) return home;
-    if (passwd* pw = ::getpwuid(::getuid())) return pw->pw_dir;
+    if (passwd* pw = ::getpwuid(::getuid())) return files::FromSystemPath(pw->pw_dir);
     return "/tmp";
 }
 

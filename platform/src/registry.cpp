@@ -269,7 +269,7 @@ int Store::load() {
     batchChecked_ = batchDepth_ > 0;
     const std::string file = path();
     struct stat st {};
-    bool exists = ::stat(file.c_str(), &st) == 0;
+    bool exists = ::stat(files::SystemPath(file).c_str(), &st) == 0;
     if (loaded_ && loadedFrom_ == file && exists == fileExisted_ &&
         (!exists ||
          (st.st_dev == dev_ && st.st_ino == ino_ && st.st_size == size_ &&
@@ -322,7 +322,7 @@ int Store::load() {
 
 void Store::remember(const std::string& file) {
     struct stat st {};
-    fileExisted_ = ::stat(file.c_str(), &st) == 0;
+    fileExisted_ = ::stat(files::SystemPath(file).c_str(), &st) == 0;
     loaded_ = true;
     loadedFrom_ = file;
     dev_ = st.st_dev;

@@ -132,8 +132,11 @@ public:
         Expect({"lpadmin", "-p", name, "-E", "-v", "file:///dev/null", "-P", folder_.file(name + ".ppd")});
     }
     // A queue that takes each job and, `seconds` after its printer began it, aborts it
-    // as a printer that went away does ("printer-error-policy" abort-job).
-    void AddLateAbortingQueue(const std::string& name, int seconds) {
+    // as a printer that went away does ("printer-error-policy" abort-job), its printer
+    // saying `said` (UTF-8, as printers say it).
+    void AddLateAbortingQueue(const std::string& name, int seconds,
+                              const std::string& said = "The printer stopped answering.") {
+        Write(name + ".said", said);
         Expect({"lpadmin", "-p", name, "-E", "-v", "parvexaborts:/" + std::to_string(seconds), "-o",
                 "printer-error-policy=abort-job"});
     }
@@ -273,7 +276,8 @@ private:
         std::ofstream(folder_.file(name)) << text;
     }
     // The scheduler's programs: the system's own, and a back end that takes a job and
-    // fails it the seconds after the ":/" of its device address later.
+    // fails it the seconds after the ":/" of its device address later, in the words
+    // its queue's ".said" file holds.
     void WriteServerBin() const {
         const std::string bin = folder_.file("bin");
         const std::string system = "/usr/lib/cups";
@@ -290,8 +294,10 @@ private:
               "[ $# -eq 0 ] && exit 0\n"
               "cat > /dev/null\n"
               "sleep \"${DEVICE_URI#parvexaborts:/}\"\n"
-              "echo \"ERROR: The printer stopped answering.\" >&2\n"
-              "exit 1\n");
+              "echo \"ERROR: $(cat \"" +
+                  folder_.path() +
+                  "/$PRINTER.said\")\" >&2\n"
+                  "exit 1\n");
         ::chmod(aborts.c_str(), 0755);
     }
     static std::vector<std::string> Entries(const std::string& folder) {

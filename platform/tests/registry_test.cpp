@@ -14,7 +14,7 @@ namespace {
 
 const std::string kList = "SOFTWARE\\Ambrel\\Parvex\\1.0.0\\Optical\\Master Filter List";
 
-std::string readAll(const std::string& path) {
+std::string readStoreFile(const std::string& path) {
     std::string s;
     files::ReadWholeFile(path, s);
     return s;
@@ -130,7 +130,7 @@ TEST(RegistryStore, FileIsReadableAndSharedBetweenStores) {
     ASSERT_EQ(writer.SetValue(Root::LocalMachine, kList + "\\FAM/SYBR", "Fluor EX Filter", reg::type::String,
                               sz("say \"hi\"\\\t")),
               0);
-    std::string text = readAll(file);
+    std::string text = readStoreFile(file);
     EXPECT_NE(
         text.find(
             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ambrel\\Parvex\\1.0.0\\Optical\\Master Filter List\\FAM/SYBR]\n"
@@ -246,7 +246,7 @@ TEST(RegistryStore, DamagedFileAnswersCorruptAndIsNeverOverwritten) {
         EXPECT_EQ(store.CreateKey(Root::LocalMachine, "K\\New"), reg::status::Corrupt) << text;
         std::string name;
         EXPECT_EQ(store.EnumKey(Root::LocalMachine, "K", 0, name, 255), reg::status::Corrupt) << text;
-        EXPECT_EQ(readAll(file), text);
+        EXPECT_EQ(readStoreFile(file), text);
     }
     EXPECT_NE(reg::StatusText(reg::status::Corrupt), "");
     EXPECT_EQ(reg::StatusText(123456), "");
@@ -258,14 +258,14 @@ TEST(RegistryStore, FailedWriteLeavesFileAndStoreAsTheyWere) {
     reg::Store store(file);
     ASSERT_EQ(store.CreateKey(Root::LocalMachine, "K"), 0);
     ASSERT_EQ(store.SetValue(Root::LocalMachine, "K", "V", reg::type::String, sz("old")), 0);
-    const std::string before = readAll(file);
+    const std::string before = readStoreFile(file);
 
     files::SetWriteFaultHookForTesting([](std::size_t) { return false; });
     EXPECT_EQ(store.SetValue(Root::LocalMachine, "K", "V", reg::type::String, sz("new")),
               reg::status::IoFailed);
     EXPECT_EQ(store.CreateKey(Root::LocalMachine, "K\\Sub"), reg::status::IoFailed);
     files::SetWriteFaultHookForTesting(nullptr);
-    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(readStoreFile(file), before);
     std::uint32_t t = 0;
     std::string data;
     EXPECT_EQ(store.QueryValue(Root::LocalMachine, "K", "V", t, data, 255), 0);
@@ -275,7 +275,7 @@ TEST(RegistryStore, FailedWriteLeavesFileAndStoreAsTheyWere) {
     ASSERT_EQ(files::SetReadOnly(file, true), 0);
     EXPECT_EQ(store.SetValue(Root::LocalMachine, "K", "V", reg::type::String, sz("new")),
               reg::status::AccessDenied);
-    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(readStoreFile(file), before);
     ASSERT_EQ(files::SetReadOnly(file, false), 0);
 }
 
@@ -313,11 +313,11 @@ TEST(RegistryStore, RootAndEmptySectionsLoadOrAreRefusedAndASaveAlwaysLoadsAgain
         reg::Store store(file);
         ASSERT_EQ(store.CreateKey(Root::LocalMachine, "K\\New"), c.loadStatus);
         if (c.loadStatus != 0) {
-            EXPECT_EQ(readAll(file), c.text) << "a refused file is never overwritten";
+            EXPECT_EQ(readStoreFile(file), c.text) << "a refused file is never overwritten";
             continue;
         }
         // The save after the load wrote something that loads again, with everything in it.
-        EXPECT_EQ(readAll(file).find("[]"), std::string::npos);
+        EXPECT_EQ(readStoreFile(file).find("[]"), std::string::npos);
         reg::Store again(file);
         EXPECT_EQ(again.OpenKey(Root::LocalMachine, "K\\New"), 0);
         std::uint32_t t = 0;
@@ -364,7 +364,7 @@ TEST(RegistryStore, AWriteBatchSavesOnceAtItsEndAndItsReadsSeeItsWrites) {
     const std::string file = dir.file("registry.ini");
     reg::Store store(file);
     ASSERT_EQ(store.CreateKey(Root::LocalMachine, kList), 0);
-    const std::string before = readAll(file);
+    const std::string before = readStoreFile(file);
     SaveCounter counter;
     {
         reg::Store::WriteBatch outer(store);
@@ -379,7 +379,7 @@ TEST(RegistryStore, AWriteBatchSavesOnceAtItsEndAndItsReadsSeeItsWrites) {
         }
         // The inner batch's end writes nothing while the outer one is open.
         EXPECT_EQ(counter.saves, 0);
-        EXPECT_EQ(readAll(file), before);
+        EXPECT_EQ(readStoreFile(file), before);
         EXPECT_EQ(subkeys(store, kList), (std::vector<std::string>{"510DF23", "525RDF45"}));
         std::uint32_t t = 0;
         std::string data;
@@ -409,7 +409,7 @@ TEST(RegistryStore, AWriteBatchWhoseSaveFailsLeavesFileAndStoreAsTheyWere) {
     reg::Store store(file);
     ASSERT_EQ(store.CreateKey(Root::LocalMachine, "K"), 0);
     ASSERT_EQ(store.SetValue(Root::LocalMachine, "K", "V", reg::type::String, sz("old")), 0);
-    const std::string before = readAll(file);
+    const std::string before = readStoreFile(file);
     ASSERT_EQ(files::SetReadOnly(file, true), 0);
     {
         reg::Store::WriteBatch batch(store);
@@ -417,7 +417,7 @@ TEST(RegistryStore, AWriteBatchWhoseSaveFailsLeavesFileAndStoreAsTheyWere) {
         EXPECT_EQ(batch.Commit(), reg::status::AccessDenied);
     }
     ASSERT_EQ(files::SetReadOnly(file, false), 0);
-    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(readStoreFile(file), before);
     std::uint32_t t = 0;
     std::string data;
     EXPECT_EQ(store.QueryValue(Root::LocalMachine, "K", "V", t, data, 255), 0);

@@ -53,7 +53,7 @@ std::string ProgramFile(std::string path) {
 
 // Opens the file for reading and closes it again; a folder of that name is no file.
 bool opensForReading(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(platform::files::SystemPath(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
     bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);

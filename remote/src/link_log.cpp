@@ -1,12 +1,14 @@
 #include "link_log.h"
 
+#include "platform/files.h"
+
 #include <cstdio>
 #include <ctime>
 
 namespace remote {
 
 bool AppendLogLine(const std::string& text, const std::string& file) {
-    std::FILE* f = std::fopen(file.c_str(), "a+");
+    std::FILE* f = std::fopen(platform::files::SystemPath(file).c_str(), "a+");
     if (f == nullptr) return false;
     bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fputc('\n', f) != EOF;
     return std::fclose(f) == 0 && ok;

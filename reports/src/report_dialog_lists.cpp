@@ -3,6 +3,7 @@
 #include "reports/ReportDialog.h"
 
 #include "common/report_utilities.h"
+#include "platform/files.h"
 #include "platform/vbnum.h"
 #include "report_dialog_guard.h"
 
@@ -67,11 +68,16 @@ void ReportDialog::LoadSelectReportCombo() {
         cboSelectReport.Clear();
         namespace fs = std::filesystem;
         std::error_code ec;
-        fs::path folder = fs::absolute(templatePath_.empty() ? fs::path(".") : fs::path(templatePath_), ec);
+        fs::path folder = fs::absolute(
+            templatePath_.empty() ? fs::path(".") : fs::path(platform::files::SystemPath(templatePath_)), ec);
         if (!ec && fs::is_directory(folder, ec)) {
             for (const auto& entry : fs::directory_iterator(folder, ec)) {
                 if (!entry.is_regular_file(ec)) continue;
-                std::string name = entry.path().filename().string();
+                const platform::files::ProgramName shown =
+                    platform::files::FromSystemName(entry.path().filename().string());
+                // A template the program cannot name could not be opened by its name.
+                if (!shown.held) continue;
+                const std::string& name = shown.text;
                 std::size_t dot = name.rfind('.');
                 if (dot == std::string::npos || !templateNameEquals(name.substr(dot + 1), templateExtension_))
                     continue;

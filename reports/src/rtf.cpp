@@ -490,7 +490,7 @@ std::string WriteRtf(const RichDoc& doc) {
 std::int32_t LoadRtfFile(const std::string& path, RichDoc& doc) {
     // A file too large for a template is not read into memory at all.
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const std::uintmax_t size = std::filesystem::file_size(platform::files::SystemPath(path), error);
     if (!error && size > kMaxRtfBytes) {
         doc.Clear();
         return kInvalidFileFormat;

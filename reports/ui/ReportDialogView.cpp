@@ -69,7 +69,7 @@ bool ProgramPrinter::ensurePrinter() {
     systemFile_ = printer->outputFileName();
     printer_ = std::move(printer);
     device_ = std::make_unique<PagedDevicePrinter>(
-        printer_.get(), pdfOnly_ ? std::string("PDF") : printer_->printerName().toStdString());
+        printer_.get(), pdfOnly_ ? std::string("PDF") : platform::qt::ToCp1252(printer_->printerName()));
     return true;
 }
 

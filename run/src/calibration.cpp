@@ -190,7 +190,8 @@ void Calibration::persistentRunEnded(bool failed) {
         central_.AcceptDACall(kCallPWFCompleted, 0, "");
         RunPoller::AdviseUserDAInfo("", kInfoPWFGenerated, platform::mb::OKOnly);
     }
-    if (!dataFile.empty() && platform::files::Exists(dataFile)) std::remove(dataFile.c_str());
+    if (!dataFile.empty() && platform::files::Exists(dataFile))
+        std::remove(platform::files::SystemPath(dataFile).c_str());
 }
 
 std::int32_t Calibration::ManageWellFactorData(std::int16_t head) {

@@ -2,6 +2,7 @@
 
 #include "ResumeNext.h"
 #include "platform/com_ports.h"
+#include "platform/files.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -35,7 +36,7 @@ SingleInstanceLock::~SingleInstanceLock() {
 
 bool SingleInstanceLock::Claim() {
     if (fd_ >= 0) return true;
-    int fd = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(platform::files::SystemPath(lockFile_).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     // Without a lock file there is no way to tell; let this copy run.
     if (fd < 0) return true;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -1,5 +1,6 @@
 #include "ShellProgram.h"
 #include "platform/paths.h"
+#include "qt_text.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -16,7 +17,7 @@ int main(int argc, char* argv[]) {
     if (int e = program.App().ProgramFolderStatus()) {
         QMessageBox::critical(nullptr, "Parvex",
                               QString("The program folder %1 cannot be created (%2).")
-                                  .arg(QString::fromStdString(platform::paths::ProgramFolder()))
+                                  .arg(platform::qt::FromCp1252(platform::paths::ProgramFolder()))
                                   .arg(QString::fromLocal8Bit(std::strerror(e))));
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "frmSplashLogOnView.h"
 
+#include "qt_text.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -67,7 +69,7 @@ frmSplashLogOnView::~frmSplashLogOnView() {
 void frmSplashLogOnView::Refresh() {
     setWindowTitle(QString::fromStdString(form_.Caption));
     QPixmap image;
-    if (!form_.picture1File.empty()) image.load(QString::fromStdString(form_.picture1File));
+    if (!form_.picture1File.empty()) image.load(platform::qt::FromCp1252(form_.picture1File));
     if (image.isNull()) {
         picture_->clear();
     } else {

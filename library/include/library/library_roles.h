@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/roles.h"
+#include "platform/file_lists.h"
 
 #include <cstdint>
 #include <string>
@@ -27,6 +28,12 @@ inline constexpr std::int32_t kStatusCancelled = 1129;
 // The error-bar line for a protocol or plate setup whose bytes are no such document:
 // kind is "protocol" or "plate setup"; the status is the open's.
 std::string DamagedFileText(const std::string& kind, const std::string& name, std::int32_t status);
+
+// True, with the user told on the error bar, when `entry` of `files` is a name the
+// program cannot hold: that file is not opened, nor one of the name it shows.
+bool RefusedName(const platform::FileListModel& files, const std::string& entry);
+// The same for a subfolder `entry` of `folders`, before it is opened.
+bool RefusedName(const platform::DirListModel& folders, const std::string& entry);
 
 // The analysis coordinator as the Library reaches it.
 class PostRunData {

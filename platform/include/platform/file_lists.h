@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,12 +59,15 @@ public:
     std::int32_t SetPath(const std::string& folder);
     // The subfolders of the folder shown, sorted.
     const std::vector<std::string>& Folders() const { return folders_; }
+    // False for a subfolder whose name the program's text cannot hold (see FileListModel).
+    bool NameHeld(const std::string& name) const { return unheld_.count(name) == 0; }
 
     std::function<void()> change;
 
 private:
     std::string path_;
     std::vector<std::string> folders_;
+    std::set<std::string> unheld_;
 };
 
 class FileListModel {
@@ -86,9 +90,14 @@ public:
     int ListIndex() const { return list.ListIndex(); }
     std::int32_t SetListIndex(int index) { return list.SetListIndex(index); }
     const std::string& FileName(int index) const { return list.List(index); }
+    // False for a listed name with characters the program's text cannot hold (they
+    // show as "?"): the program cannot name that file, and must not open another.
+    bool NameHeld(const std::string& name) const { return unheld_.count(name) == 0; }
 
 private:
     void reload();
+
+    std::set<std::string> unheld_;
 
     std::string path_;
     std::string pattern_ = "*.*";

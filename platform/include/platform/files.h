@@ -9,6 +9,29 @@
 
 namespace platform::files {
 
+// Names of files and folders are the program's text, code page 1252, as everywhere
+// in the program; the file system names them in UTF-8, as Debian's locales and Qt 6
+// do whatever the locale says. They cross here, and only here: every function below
+// takes and answers the program's text.
+
+// The path the file system knows for `path`: each name in UTF-8, or, where only that
+// exists, in the single bytes an older save wrote it in.
+std::string SystemPath(const std::string& path);
+
+// A name from the file system as the program's text. A name that is no UTF-8 is one
+// of those older single-byte names and keeps its bytes. `held` is false when the
+// name has characters the program's text cannot hold: they show as "?", and the
+// file cannot be named by the program.
+struct ProgramName {
+    std::string text;
+    bool held = true;
+};
+ProgramName FromSystemName(const std::string& name);
+// A whole path from the system (an environment variable), name by name.
+std::string FromSystemPath(const std::string& path);
+// What the user is told of such a name, as it shows.
+std::string NameNotHeldText(const std::string& shownName);
+
 // Each call answers 0 or an errno value, so callers can map it to their own statuses.
 
 int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out);

@@ -1,13 +1,20 @@
 #include "qt_ui_service.h"
+#include "platform/files.h"
 #include "qt_app.h"
+#include "qt_text.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 using namespace platform;
@@ -141,4 +148,62 @@ TEST(QtUiService, ErrorBarLinesGoToTheInstalledSink) {
     EXPECT_FALSE(lines[0].beep);
     EXPECT_EQ(lines[1].type, 1);
     EXPECT_TRUE(lines[1].beep);
+}
+
+namespace {
+
+// Types `name` key by key into the open file dialog's name box and presses Return;
+// the box that may follow is answered with OK and its text kept in `told`.
+void chooseInDialog(const QString& name, std::string& told) {
+    QTimer::singleShot(0, [name, &told] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (!edit) return;
+        edit->setFocus();
+        for (const QChar c : name)
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTimer::singleShot(0, [&told] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                told = ToCp1252(box->text());
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+}
+
+}  // namespace
+
+// The dialogs open in a folder named in the program's text and answer the chosen
+// path in it; a name the program's text cannot hold is refused in words, not
+// answered as a name with "?" in it.
+TEST(QtUiService, FileDialogsSpeakTheProgramsTextAndRefuseANameItCannotHold) {
+    const QString folder = QDir::tempPath() + "/" + QString::fromUtf8("parvex-dialog-Müller-€");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QtUiService ui;
+    FileDialogRequest req;
+    req.title = "Save Protocol As";
+    req.initialFolder = ToCp1252(folder);
+    struct Case {
+        const char* typed;  // UTF-8
+        std::optional<std::string> answer;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"Prüfung Süd ß €.tmo",
+         ToCp1252(folder) + "/Pr\xFC"
+                            "fung S\xFC"
+                            "d \xDF \x80.tmo",
+         ""},
+        {"Ωmega.tmo", std::nullopt, files::NameNotHeldText("?mega.tmo")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string told;
+        chooseInDialog(QString::fromUtf8(c.typed), told);
+        EXPECT_EQ(ui.SaveFileDialog(req), c.answer);
+        EXPECT_EQ(told, c.told);
+    }
+    QDir(folder).removeRecursively();
 }

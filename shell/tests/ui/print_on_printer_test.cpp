@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "qt_text.h"
 
 #include <QPrintDialog>
 
@@ -272,6 +273,36 @@ INSTANTIATE_TEST_SUITE_P(
                               "\" waits in its queue and prints once the printer is started again.", false,
                               false, true}),
     CaseName);
+
+// A printer's own words come in the print system's UTF-8 and show with their letters:
+// in the box, and in the diagnostics line, which holds them in the program's code
+// page like every other line.
+TEST_F(PrintOnQueuesTest, APrintersWordsShowWithTheirLettersInTheBoxAndTheDiagnosticsLog) {
+    const char* said =
+        "Drucker S\xC3\xBC"
+        "d: Papierstau \xE2\x80\x93 Fach 2 (Fehler \xC3\x9F/\xE2\x82\xAC)";
+    const std::string kept =
+        "Drucker S\xFC"
+        "d: Papierstau \x96 Fach 2 (Fehler \xDF/\x80)";
+    scheduler.AddLateAbortingQueue("ParvexSays", 1, said);
+    OpenQuantificationRun();
+    if (HasFatalFailure()) return;
+    const std::vector<PrintCommand> commands = EveryCommand();
+    const auto atOnce =
+        std::find_if(commands.begin(), commands.end(), [](const PrintCommand& c) { return !c.asksFirst; });
+    ASSERT_NE(atOnce, commands.end());
+    atOnce->go();
+    if (HasFatalFailure()) return;
+    ExpectAnswered(PrintOn(*atOnce, "ParvexSays", true));
+    if (HasFatalFailure()) return;
+    const std::string job = scheduler.NewestJobName("ParvexSays");
+    const std::string told = "The printer ParvexSays did not print the job \"" + job + "\".\r\n" + kept;
+    ExpectToldOnceEach({told});
+    ASSERT_EQ(ui.ui.boxes.size(), 1U);
+    EXPECT_EQ(ui.ui.boxes[0].text, told);
+    EXPECT_TRUE(platform::qt::FromCp1252(ui.ui.boxes[0].text).endsWith(QString::fromUtf8(said)));
+    EXPECT_EQ(FailedPrintLines("The printer ParvexSays did not print the job \"" + job + "\". " + kept), 1);
+}
 
 // A print service that is down when Print is clicked is told in the words of a user,
 // not in those of the socket it could not reach; the failed print leaves one line in

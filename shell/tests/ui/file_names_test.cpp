@@ -1,0 +1,216 @@
+// Names with letters beyond ASCII in the assembled program: a protocol and a plate
+// setup saved through the Save As dialog under such names are named in UTF-8 on
+// disk, as every other program of the system names its files; files named by the
+// shell in UTF-8 and files under an older save's single-byte names list in the
+// Library with their letters and open; a name the program's letters cannot hold is
+// listed and refused in words.
+#include "workshop_program.h"
+
+#include "library/frmLibrary.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "protocol/pcol_session.h"
+#include "workshop/frmEdit.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+#include <dirent.h>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using shell::NavModule;
+
+// The names of a folder's entries as the file system holds them, bytes unchanged.
+std::vector<std::string> NamesOnDisk(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
+bool Holds(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Copies `from` to `to` in the user's folder with the shell's cp; `to` is given as
+// the shell is given it (UTF-8, or an older name's single bytes written by printf).
+void ShellCopy(const std::string& from, const std::string& to) {
+    const std::string folder = platform::paths::UserFolder();
+    const std::string command = "cd '" + folder + "' && cp -- '" + from + "' \"" + to + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+class FileNamesTest : public shell::testing::WorkshopProgramTest {
+protected:
+    // Typed key by key as a keyboard with these letters types them, then Return.
+    static void TypeLetters(QLineEdit* edit, const QString& text) {
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(edit, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    // The save through the Save As dialog, under the name the Workshop proposes.
+    void SaveThroughDialog(QLabel* save, const QString& proposed) {
+        InSaveAsDialog([&] { QTest::mouseClick(save, Qt::LeftButton); },
+                       [&](QWidget* dialog) {
+                           EXPECT_EQ(dialog->findChild<QLineEdit*>("txtSaveAsFileName")->text(), proposed);
+                           QTest::mouseClick(dialog->findChild<QPushButton*>("picSave"), Qt::LeftButton);
+                       });
+        for (const auto& line : ui.ui.barLines) ADD_FAILURE() << line.text;
+        EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    }
+    // The Library's frame goes up from the user's folder and into it again, as a user
+    // makes it read the folder again.
+    void ReadUserFolderAgain(const char* frameName) {
+        QWidget* frame = Window("frmLibrary")->findChild<QWidget*>(frameName);
+        ASSERT_NE(frame, nullptr);
+        for (const char* name : {"..", "User1"}) {
+            auto* folders = frame->findChild<QListWidget*>();
+            ASSERT_NE(folders, nullptr);
+            const auto items = folders->findItems(name, Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1) << name;
+            const QPoint at = folders->visualItemRect(items[0]).center();
+            QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, at);
+        }
+    }
+    QListView* Files(const char* frameName) {
+        return FileList(Window("frmLibrary")->findChild<QWidget*>(frameName));
+    }
+    static bool Lists(QListView* list, const QString& text) {
+        return list->model()
+                   ->match(list->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly)
+                   .size() == 1;
+    }
+};
+
+TEST_F(FileNamesTest, AProtocolAndAPlateSetupSavedUnderLettersBeyondAsciiAreNamedInUtf8OnDisk) {
+    const QString protocolName = QString::fromUtf8("Prüfung Süd äöß é €");
+    const QString plateName = QString::fromUtf8("Platte Müller äöß é €");
+    Navigate(NavModule::Workshop);
+    workshop::frmEdit& form = program.App().Workshop();
+    TypeLetters(In<QLineEdit>("frmEdit", "txtEditTOPcolName"), protocolName);
+    auto* saveProtocol = In<QLabel>("frmEdit", "picEPSave");
+    ASSERT_TRUE(Shows(saveProtocol, "saveprotocol_normal"));
+    SaveThroughDialog(saveProtocol, protocolName + ".tmo");
+    EXPECT_FALSE(form.IsEPFormChanged());
+
+    ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 1);
+    auto* grid = In<platform::qt::FlexGridView>("frmEdit", "flxgrdSamplePlate");
+    ASSERT_NE(grid, nullptr);
+    ChooseTool("Unknown");
+    Drag(grid, 2, 1, 2, 1);
+    TypeLetters(In<QLineEdit>("frmEdit", "txtEditPSFileName"), plateName);
+    auto* savePlate = In<QLabel>("frmEdit", "picEPSSave");
+    ASSERT_TRUE(Shows(savePlate, "saveplate_normal"));
+    SaveThroughDialog(savePlate, plateName + ".psm");
+    EXPECT_FALSE(form.IsPSFormChanged());
+
+    // What `ls` shows: the letters, in the bytes of UTF-8.
+    const std::vector<std::string> onDisk = NamesOnDisk(platform::paths::UserFolder());
+    for (const QString& name : {protocolName + ".tmo", plateName + ".psm"})
+        EXPECT_TRUE(Holds(onDisk, name.toUtf8().toStdString())) << name.toStdString();
+    // The program's own text keeps them in its code page, and its lists show the letters.
+    library::frmLibrary& lib = program.Library();
+    const std::string kept =
+        "Pr\xFC"
+        "fung S\xFC"
+        "d \xE4\xF6\xDF \xE9 \x80.tmo";
+    bool listed = false;
+    for (int k = 0; k < lib.pcol.files.ListCount(); ++k)
+        listed = listed || lib.pcol.files.FileName(k) == kept;
+    EXPECT_TRUE(listed);
+    Navigate(NavModule::Library);
+    EXPECT_TRUE(Lists(Files("fraViewThermal"), protocolName + ".tmo"));
+    ClickTab(In<QTabBar>("frmLibrary", "tabstripLibrary"), 1);
+    EXPECT_TRUE(Lists(Files("fraViewOptical"), plateName + ".psm"));
+}
+
+TEST_F(FileNamesTest, NamesGivenByTheShellAndOlderSingleByteNamesListAndOpenAndOthersAreRefused) {
+    // Beside the program's own: a plate setup the shell named in UTF-8, one under an
+    // older save's single-byte name (0xFC is "ü"), one whose "Ω" the program's letters
+    // lack, a protocol under an older single-byte name, and a folder with "Ω".
+    ShellCopy("Template.psm", "Müller Süd.psm");
+    ShellCopy("Template.psm", "Alt S$(printf '\\374')d.psm");
+    ShellCopy("Template.psm", "Ωmega.psm");
+    ShellCopy("2Step.tmo", "Alt Pr$(printf '\\374')fung.tmo");
+    ASSERT_EQ(std::system(("mkdir '" + platform::paths::UserFolder() + "/Ωrdner'").c_str()), 0);
+    ASSERT_TRUE(Holds(NamesOnDisk(platform::paths::UserFolder()),
+                      "Alt S\xFC"
+                      "d.psm"));
+    library::frmLibrary& lib = program.Library();
+    platesetup::PlateEditor& plates = program.App().Workshop().Plates();
+    Navigate(NavModule::Library);
+    ClickTab(In<QTabBar>("frmLibrary", "tabstripLibrary"), 1);
+    ReadUserFolderAgain("fraViewOptical");
+    QListView* plateFiles = Files("fraViewOptical");
+    ASSERT_NE(plateFiles, nullptr);
+    for (const char* shown : {"Müller Süd.psm", "Alt Süd.psm", "?mega.psm"})
+        EXPECT_TRUE(Lists(plateFiles, QString::fromUtf8(shown))) << shown;
+
+    const std::pair<const char*, std::string> opened[] = {{"Müller Süd.psm",
+                                                           "M\xFCller S\xFC"
+                                                           "d.psm"},
+                                                          {"Alt Süd.psm",
+                                                           "Alt S\xFC"
+                                                           "d.psm"}};
+    for (const auto& [shown, name] : opened) {
+        SCOPED_TRACE(shown);
+        ClickEntry(plateFiles, QString::fromUtf8(shown));
+        for (const auto& line : ui.ui.barLines) ADD_FAILURE() << line.text;
+        EXPECT_EQ(lib.txtViewPSFileName.caption, name);
+        EXPECT_EQ(plates.workshop.txtEditPSFileName, name);
+    }
+
+    // Names with "Ω" are refused in words: the plate setup shown stays, and so does
+    // the folder shown.
+    ClickEntry(plateFiles, "?mega.psm");
+    ASSERT_EQ(ui.ui.barLines.size(), 1U);
+    EXPECT_EQ(ui.ui.barLines[0].text, platform::files::NameNotHeldText("?mega.psm"));
+    EXPECT_EQ(lib.txtViewPSFileName.caption,
+              "Alt S\xFC"
+              "d.psm");
+    ui.ui.barLines.clear();
+    auto* folders = Window("frmLibrary")->findChild<QWidget*>("fraViewOptical")->findChild<QListWidget*>();
+    ASSERT_NE(folders, nullptr);
+    const auto odd = folders->findItems("?rdner", Qt::MatchExactly);
+    ASSERT_EQ(odd.size(), 1);
+    const QPoint oddAt = folders->visualItemRect(odd[0]).center();
+    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, oddAt);
+    QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, oddAt);
+    ASSERT_EQ(ui.ui.barLines.size(), 1U);
+    EXPECT_EQ(ui.ui.barLines[0].text, platform::files::NameNotHeldText("?rdner"));
+    EXPECT_EQ(lib.ps.files.Path(), platform::paths::UserFolder());
+    ui.ui.barLines.clear();
+
+    ClickTab(In<QTabBar>("frmLibrary", "tabstripLibrary"), 0);
+    ReadUserFolderAgain("fraViewThermal");
+    QListView* protocolFiles = Files("fraViewThermal");
+    ASSERT_NE(protocolFiles, nullptr);
+    ClickEntry(protocolFiles, QString::fromUtf8("Alt Prüfung.tmo"));
+    for (const auto& line : ui.ui.barLines) ADD_FAILURE() << line.text;
+    protocol::ProtocolSession& session = program.App().Workshop().Session();
+    EXPECT_EQ(session.library.txtViewTOPcolName.text,
+              "Alt Pr\xFC"
+              "fung.tmo");
+    EXPECT_EQ(session.vp.FilePath, platform::paths::Join(platform::paths::UserFolder(),
+                                                         "Alt Pr\xFC"
+                                                         "fung.tmo"));
+}
+
+}  // namespace
