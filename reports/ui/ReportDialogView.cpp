@@ -74,10 +74,8 @@ bool ProgramPrinter::ensurePrinter() {
     systemFile_ = printer->outputFileName();
     device_.reset();
     printer_ = std::move(printer);
-    device_ =
-        std::make_unique<PagedDevicePrinter>(printer_.get(), printer_->outputFormat() == QPrinter::PdfFormat
-                                                                 ? std::string("PDF")
-                                                                 : printer_->printerName().toStdString());
+    device_ = std::make_unique<PagedDevicePrinter>(
+        printer_.get(), pdfOnly_ || notReached_ ? std::string("PDF") : printer_->printerName().toStdString());
     return true;
 }
 

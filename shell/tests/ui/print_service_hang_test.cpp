@@ -3,14 +3,19 @@
 // it within about 2 s, tells the user that the job was not sent and offers the
 // printout as a PDF file, which then holds it; nothing goes to the printer once the
 // scheduler goes on, and the next print goes there. A job waiting on a stopped queue
-// that is then removed is told as not printed, naming the printer and the printout.
+// that is then removed is told as not printed, naming the printer and the printout. A
+// print dialog made for the PDF file alone that offers a printer installed since
+// prints there when that printer is chosen.
 #include "print_commands.h"
 #include "print_scheduler.h"
 #include "window_answer.h"
 
 #include "test_folder.h"
 
+#include <QDialog>
+#include <QFile>
 #include <QPrintDialog>
+#include <QPushButton>
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -111,20 +116,22 @@ private:
     std::thread thread_;
 };
 
-// The program as its first start leaves it, on a scheduler with a printer that
-// prints (the default) and a stopped one.
-class PrintServiceHangTest : public shell::testing::PrintCommandsTest {
+// The program as its first start leaves it, on a scheduler of the test's own with the
+// queues that AddQueues makes, a run open for analysis.
+class PrintServiceTest : public shell::testing::PrintCommandsTest {
 protected:
     void SetUp() override {
         PrintCommandsTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         PARVEX_START_PRINT_SCHEDULER(scheduler);
-        scheduler.AddQueue("ParvexTakes", true);
-        scheduler.AddQueue("ParvexStopped", true);
-        scheduler.StopQueue("ParvexStopped");
-        scheduler.SetDefault("ParvexTakes");
+        AddQueues();
         OpenQuantificationRun();
     }
+    void TearDown() override {
+        *alive = false;
+        PrintCommandsTest::TearDown();
+    }
+    virtual void AddQueues() {}
     int Jobs(const char* queue) { return scheduler.ActiveJobs(queue) + scheduler.CompletedJobs(queue); }
     // The PDF file the printout of road `road` is kept in.
     QString FileFor(std::size_t road) const {
@@ -150,16 +157,32 @@ protected:
     // and printed, and `offered` notes what the window did until then.
     void AnswerOffer(std::size_t road, const std::shared_ptr<PrintDialogAnswer>& answer,
                      const std::shared_ptr<Offered>& offered, std::size_t shown) {
-        shell::testing::AnswerPrintDialog(FileFor(road), answer, {}, false, [this, offered, shown] {
-            offered->waited = waits.Stop();
-            offered->told = ui.ui.boxes.size() > shown;
-            if (offered->goesOn) offered->goesOn->Now();
-        });
+        shell::testing::AnswerPrintDialog(FileFor(road), answer, {}, false,
+                                          [this, live = alive, offered, shown] {
+                                              if (!*live) return;
+                                              offered->waited = waits.Stop();
+                                              offered->told = ui.ui.boxes.size() > shown;
+                                              if (offered->goesOn) offered->goesOn->Now();
+                                          });
     }
 
     platform::testing::PrintScheduler scheduler;
     platform::testing::TempFolder files;
     WindowWaits waits;
+    // False once the test is over: a dialog answered after a failed test's end finds
+    // nothing of it.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+};
+
+// A printer that prints (the default) and a stopped one.
+class PrintServiceHangTest : public PrintServiceTest {
+protected:
+    void AddQueues() override {
+        scheduler.AddQueue("ParvexTakes", true);
+        scheduler.AddQueue("ParvexStopped", true);
+        scheduler.StopQueue("ParvexStopped");
+        scheduler.SetDefault("ParvexTakes");
+    }
 };
 
 // The scheduler stops before the first Print and goes on 60 s later. Meanwhile every
@@ -228,7 +251,8 @@ TEST_F(PrintServiceHangTest, APrintDialogWhoseServiceHangsAtItsPrintTellsAndOffe
         auto offer = std::make_shared<PrintDialogAnswer>();
         auto offered = std::make_shared<Offered>();
         shell::testing::AnswerPrintDialog(
-            {}, dialog, "ParvexTakes", false, [this, road, offer, offered, shown] {
+            {}, dialog, "ParvexTakes", false, [this, live = alive, road, offer, offered, shown] {
+                if (!*live) return;
                 scheduler.Hang();
                 offered->goesOn = std::make_unique<GoesOnLater>(scheduler, std::chrono::seconds(60));
                 // The file is offered in a dialog of its own once this one is done.
@@ -294,6 +318,43 @@ TEST_F(PrintServiceHangTest, AJobWhoseQueueIsRemovedIsToldAsNotPrinted) {
     ASSERT_EQ(ui.ui.boxes.size(), jobs.size()) << Shown();
     for (const std::string& job : jobs)
         EXPECT_EQ(toldOf("The printer ParvexStopped did not print the job \"" + job + "\"."), 1) << Shown();
+}
+
+// No printer is installed when the report viewer first prints, so its print dialog
+// offers the PDF file alone; one is installed while the viewer stays open. The next
+// print dialog offers it, and its Print prints there.
+TEST_F(PrintServiceTest, APrinterInstalledWhileTheReportViewerIsOpenPrintsWhatItsPrintSends) {
+    ShowDataTab(dataanalysis::kTabQuantification);
+    QWidget* reports = In<QWidget>("frmData", "picReportViewerPCRQC");
+    ASSERT_NE(reports, nullptr);
+    auto toFile = std::make_shared<PrintDialogAnswer>();
+    auto toPrinter = std::make_shared<PrintDialogAnswer>();
+    bool viewed = false;
+    shell::testing::WhenModal(
+        [](QWidget* w) { return w->findChild<QPushButton*>() != nullptr && !qobject_cast<QPrintDialog*>(w); },
+        [&](QWidget* viewer) {
+            viewed = true;
+            QPushButton* print = nullptr;
+            for (QPushButton* b : viewer->findChildren<QPushButton*>())
+                if (b->text() == "Print") print = b;
+            if (print != nullptr) {
+                shell::testing::AnswerPrintDialog(FileFor(0), toFile);
+                QTest::mouseClick(print, Qt::LeftButton);
+                scheduler.AddQueue("ParvexTakes", true);
+                scheduler.SetDefault("ParvexTakes");
+                shell::testing::AnswerPrintDialog({}, toPrinter, "ParvexTakes");
+                QTest::mouseClick(print, Qt::LeftButton);
+            }
+            qobject_cast<QDialog*>(viewer)->reject();
+        });
+    QTest::mouseClick(reports, Qt::LeftButton);
+    ASSERT_TRUE(viewed);
+    ASSERT_TRUE(toFile->shown) << Shown();
+    EXPECT_TRUE(QFile::exists(FileFor(0)));
+    ASSERT_TRUE(toPrinter->shown) << Shown();
+    EXPECT_TRUE(toPrinter->refusal.isEmpty()) << toPrinter->refusal.toStdString();
+    EXPECT_EQ(scheduler.WaitForCompletedJobs("ParvexTakes", 1), 1) << Shown();
+    EXPECT_EQ(Shown(), "");
 }
 
 }  // namespace
