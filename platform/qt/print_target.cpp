@@ -21,7 +21,6 @@
 
 #include <cups/cups.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
