@@ -183,18 +183,24 @@ private:
 
 // Waits in the window thread for `question` to be answered, at most kServiceWaitMs.
 bool Answered(ServiceQuestion& question) {
-    if (QCoreApplication::instance() == nullptr) return false;
-    ServiceWait wait;
-    const auto answered = [&question] {
+    const auto answeredNow = [&question] {
         std::lock_guard lock(question.mutex);
         return question.answered;
     };
+    // Without windows there is nothing to draw meanwhile.
+    if (QCoreApplication::instance() == nullptr) {
+        const auto until = Clock::now() + std::chrono::milliseconds(kServiceWaitMs);
+        while (!answeredNow() && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return answeredNow();
+    }
+    ServiceWait wait;
     {
         std::lock_guard lock(question.mutex);
         if (question.answered) return true;
         question.waking = &wait;
     }
-    const bool done = wait.Until(answered);
+    const bool done = wait.Until(answeredNow);
     std::lock_guard lock(question.mutex);
     question.waking = nullptr;
     return done || question.answered;
