@@ -450,7 +450,12 @@ PrintDelivery::PrintDelivery(const QPrinter& printer) : folder_(std::make_shared
     pages_->setOutputFileName(folder_->isValid() ? folder_->filePath("printout.pdf") : QString());
 }
 
-PrintDelivery::~PrintDelivery() = default;
+PrintDelivery::~PrintDelivery() {
+    pages_.reset();
+    // The pages' folder is removed on a thread of its own: a busy disk may take long
+    // over it, and the window has nothing to wait for once the job went.
+    if (folder_.use_count() == 1) std::thread([folder = std::move(folder_)] {}).detach();
+}
 
 namespace {
 
