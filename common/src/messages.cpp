@@ -129,8 +129,9 @@ std::string PrintOutcomeText(const platform::PrintOutcome& outcome) {
                    " waits in its queue and prints once the printer is started again.";
             break;
         case Kind::NoPrintService:
+            // A service that never answered did not say which printer is the default.
             text = "The print service of this computer does not answer, so " + job +
-                   " was not sent to the printer " + outcome.where + ".";
+                   " was not sent to the printer" + (outcome.where.empty() ? "" : " " + outcome.where) + ".";
             break;
         case Kind::PrintServiceLost:
             text = "The print service of this computer no longer answers, so whether the printer " +
@@ -162,6 +163,8 @@ void AdviseUserPrintOutcome(const platform::PrintOutcome& outcome) {
     if (outcome.kind == platform::PrintOutcome::Kind::NoPrinter)
         return modTCUtilities::ShowErrorMessage(1298);
     platform::Ui().MsgBox(text, kWarning);
+    // The printout kept is offered once the user knows why it did not go.
+    if (outcome.instead) AdviseUserPrintOutcome(outcome.instead());
 }
 
 namespace {

@@ -55,10 +55,12 @@ struct Watched {
     std::optional<Clock::time_point> unansweredSince;
 };
 
-// What the scheduler said of a job. `answered` false: it did not answer at all.
+// What the scheduler said of a job. `answered` false: it did not answer at all;
+// `gone`: it no longer knows the job.
 struct JobState {
     bool answered = false;
     bool known = false;
+    bool gone = false;
     ipp_jstate_t state = IPP_JSTATE_PENDING;
     std::string message;
     std::string printerUri;
@@ -128,6 +130,7 @@ JobState AskJob(http_t* http, const TakenJob& job) {
     ipp_t* response = cupsDoRequest(http, request, "/");
     if (response == nullptr) return answer;
     answer.answered = true;
+    answer.gone = ippGetStatusCode(response) == IPP_STATUS_ERROR_NOT_FOUND;
     if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) {
         answer.known = true;
         answer.state = static_cast<ipp_jstate_t>(ippGetInteger(a, 0));
@@ -136,6 +139,25 @@ JobState AskJob(http_t* http, const TakenJob& job) {
     }
     ippDelete(response);
     return answer;
+}
+
+// Whether the queue of `job` is still there, with the scheduler's word when it is
+// not; nothing when the scheduler did not answer.
+std::optional<bool> QueueThere(http_t* http, const TakenJob& job, std::string& said) {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", job.port,
+                     "/printers/%s", job.queue.c_str());
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-state");
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    if (response == nullptr) return std::nullopt;
+    const bool there = ippGetStatusCode(response) != IPP_STATUS_ERROR_NOT_FOUND;
+    if (!there) said = cp1252::FromUtf8(Text(response, "status-message"));
+    ippDelete(response);
+    return there;
 }
 
 // Whether the printer at `uri` is stopped, with its own word on it; nothing when the
@@ -237,7 +259,17 @@ void PrintJobs::follow() {
             }
             w.unansweredSince.reset();
             bool done = true;
-            if (!state.known || state.state == IPP_JSTATE_COMPLETED) {
+            std::optional<bool> queueThere = true;
+            // The scheduler's own word on the queue or the printer.
+            std::string word;
+            // A queue removed takes its jobs with it, unprinted.
+            if (!state.known && state.gone) queueThere = QueueThere(http, job, word);
+            if (!queueThere) {
+                connections.Drop(job);
+                done = false;
+            } else if (!*queueThere) {
+                report(PrintOutcome{Kind::JobFailed, job.printer, word}, true);
+            } else if (!state.known || state.state == IPP_JSTATE_COMPLETED) {
                 // Printed, or gone from the scheduler's memory: nothing to tell.
                 report(std::nullopt, true);
             } else if (state.state == IPP_JSTATE_ABORTED || state.state == IPP_JSTATE_CANCELED) {
@@ -256,14 +288,13 @@ void PrintJobs::follow() {
                        true);
             } else {
                 done = false;
-                std::string said;
                 if (!w.toldStopped && state.state != IPP_JSTATE_PROCESSING) {
-                    const std::optional<bool> stopped = PrinterStopped(http, state.printerUri, said);
+                    const std::optional<bool> stopped = PrinterStopped(http, state.printerUri, word);
                     if (!stopped) {
                         connections.Drop(job);
                     } else if (*stopped) {
                         w.toldStopped = true;
-                        report(PrintOutcome{Kind::PrinterStopped, job.printer, said}, false);
+                        report(PrintOutcome{Kind::PrinterStopped, job.printer, word}, false);
                     }
                 }
             }

@@ -58,7 +58,8 @@ PrintJobFollower* SetPrintJobFollowing(PrintJobFollower* follower);
 
 // The program's follower, put in for its life. Each job is asked about every half
 // second until it is done: a job aborted, cancelled or stopped by its driver is told
-// as failed (one stopped is cancelled first, so that it never prints after all); a
+// as failed (one stopped is cancelled first, so that it never prints after all), and
+// so is one whose queue was removed with it; a
 // job on a stopped printer is told once as waiting; a scheduler that has not answered
 // for a few seconds, or took the question and hangs, is told once, and the job is
 // asked about again afterwards. A completed job is not told. A job is told when no

@@ -5,9 +5,12 @@
 #include "platform/ui_service.h"
 #include "print_jobs.h"
 #include "qt_text.h"
+#include "user_input.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -19,17 +22,216 @@
 
 #include <cups/cups.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string_view>
+#include <thread>
 
 namespace platform::qt {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the window waits for the print service, and when it shows that it waits.
+constexpr int kServiceWaitMs = 2000;
+constexpr int kPointerAfterMs = 1000;
+// Where the window thread's print client is pointed while the service hangs: a
+// socket that cannot exist, so that every question fails at once.
+constexpr const char* kNoService = "/dev/null/no-print-service";
+
+// The window thread's print client, and where it really goes while it is pointed at
+// no service.
+struct WindowClient {
+    bool away = false;
+    std::string server;
+    int port = 0;
+};
+
+WindowClient& Client() {
+    static WindowClient client;
+    return client;
+}
+
+void PointAtNoService() {
+    WindowClient& client = Client();
+    if (client.away) return;
+    client.server = cupsServer();
+    client.port = ippPort();
+    cupsSetServer(kNoService);
+    client.away = true;
+}
+
+void PointBack() {
+    WindowClient& client = Client();
+    if (!client.away) return;
+    client.away = false;
+    // A server chosen meanwhile by someone else stays chosen.
+    if (std::string_view(cupsServer()) != kNoService) return;
+    cupsSetServer(client.server.c_str());
+    ippSetPort(client.port);
+}
+
+// Qt's printers ask the print service for the default printer even when they only
+// write a file: such printers are made with the window thread's print client
+// pointed at no service, so that a hung one cannot hold them.
+class NoServiceAsked {
+public:
+    NoServiceAsked() : wasAway_(Client().away) { PointAtNoService(); }
+    ~NoServiceAsked() {
+        if (!wasAway_) PointBack();
+    }
+    NoServiceAsked(const NoServiceAsked&) = delete;
+    NoServiceAsked& operator=(const NoServiceAsked&) = delete;
+
+private:
+    bool wasAway_;
+};
+
+// One question to the print service, asked on a thread of its own: whether it
+// answers at all. The thread waits for the answer as long as it takes, and wakes the
+// window thread's wait, if there is one still.
+struct ServiceQuestion {
+    std::mutex mutex;
+    bool answered = false;
+    QObject* waking = nullptr;
+};
+
+void Wake(QObject* waiting) {
+    QCoreApplication::postEvent(waiting, new QEvent(QEvent::User));
+}
+
+std::shared_ptr<ServiceQuestion>& Unanswered() {
+    static std::shared_ptr<ServiceQuestion> question;
+    return question;
+}
+
+std::shared_ptr<ServiceQuestion> Ask(const std::string& server, int port, http_encryption_t encryption) {
+    auto question = std::make_shared<ServiceQuestion>();
+    std::thread([question, server, port, encryption] {
+        // A service that refuses the connection answers too: it is not there.
+        if (http_t* http =
+                httpConnect2(server.c_str(), port, nullptr, AF_UNSPEC, encryption, 1, 30000, nullptr)) {
+            ippDelete(cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
+            httpClose(http);
+        }
+        std::lock_guard lock(question->mutex);
+        question->answered = true;
+        if (question->waking) Wake(question->waking);
+    }).detach();
+    return question;
+}
+
+// The window thread's wait for the print service, at most kServiceWaitMs: what the
+// windows must draw is drawn and what other threads hand the window is done; the
+// user's input of that time is dropped and no timer of the program runs. The wait
+// pointer shows after kPointerAfterMs.
+class ServiceWait final : public QObject {
+public:
+    ServiceWait()
+        : alarm_([this] {
+              std::unique_lock lock(mutex_);
+              for (const int ms : {kPointerAfterMs, kServiceWaitMs})
+                  if (!over_.wait_until(lock, start_ + std::chrono::milliseconds(ms),
+                                        [this] { return ended_; }))
+                      Wake(this);
+          }) {
+        qApp->installEventFilter(this);
+    }
+    ~ServiceWait() override {
+        {
+            std::lock_guard lock(mutex_);
+            ended_ = true;
+        }
+        over_.notify_all();
+        alarm_.join();
+        qApp->removeEventFilter(this);
+        if (shown_) QGuiApplication::restoreOverrideCursor();
+    }
+    ServiceWait(const ServiceWait&) = delete;
+    ServiceWait& operator=(const ServiceWait&) = delete;
+
+    // True once `done`; false when the time is over first.
+    template <class Done>
+    bool Until(const Done& done) {
+        for (;;) {
+            if (done()) return true;
+            const auto waited = Clock::now() - start_;
+            if (waited >= std::chrono::milliseconds(kServiceWaitMs)) return false;
+            if (waited >= std::chrono::milliseconds(kPointerAfterMs) && !shown_) {
+                shown_ = true;
+                QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            }
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::X11ExcludeTimers);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (IsUserInput(*event)) return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const Clock::time_point start_ = Clock::now();
+    bool shown_ = false;
+    std::mutex mutex_;
+    std::condition_variable over_;
+    bool ended_ = false;
+    std::thread alarm_;
+};
+
+// Waits in the window thread for `question` to be answered, at most kServiceWaitMs.
+bool Answered(ServiceQuestion& question) {
+    const auto answeredNow = [&question] {
+        std::lock_guard lock(question.mutex);
+        return question.answered;
+    };
+    // Without windows there is nothing to draw meanwhile.
+    if (QCoreApplication::instance() == nullptr) {
+        const auto until = Clock::now() + std::chrono::milliseconds(kServiceWaitMs);
+        while (!answeredNow() && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return answeredNow();
+    }
+    ServiceWait wait;
+    {
+        std::lock_guard lock(question.mutex);
+        if (question.answered) return true;
+        question.waking = &wait;
+    }
+    const bool done = wait.Until(answeredNow);
+    std::lock_guard lock(question.mutex);
+    question.waking = nullptr;
+    return done || question.answered;
+}
 
 class MachinePrintSystem final : public PrintSystem {
 public:
     bool PrinterInstalled() const override { return !QPrinterInfo::availablePrinters().isEmpty(); }
     std::unique_ptr<QPrinter> DefaultPrinter() const override {
         return std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    bool Hangs() const override {
+        std::shared_ptr<ServiceQuestion>& unanswered = Unanswered();
+        if (unanswered) {
+            std::lock_guard lock(unanswered->mutex);
+            // Still no answer to a question that was waited for already.
+            if (!unanswered->answered) return true;
+        }
+        WindowClient& client = Client();
+        const std::string server = client.away ? client.server : std::string(cupsServer());
+        const int port = client.away ? client.port : ippPort();
+        std::shared_ptr<ServiceQuestion> question = Ask(server, port, cupsEncryption());
+        if (!Answered(*question)) {
+            unanswered = std::move(question);
+            PointAtNoService();
+            return true;
+        }
+        unanswered.reset();
+        PointBack();
+        return false;
     }
 };
 
@@ -43,6 +245,40 @@ PrintSystem*& CurrentPrintSystem() {
     return current;
 }
 
+// The printer the last job was meant for, named when a later one is not sent.
+std::string& LastPrinter() {
+    static std::string name;
+    return name;
+}
+
+// A printer standing for the one the print service could not be asked for.
+class NotReachedPrinter final : public QPrinter {
+public:
+    NotReachedPrinter(std::string printer, std::string proposedFile)
+        : QPrinter(QPrinter::HighResolution),
+          printer_(std::move(printer)),
+          proposed_(std::move(proposedFile)) {}
+    const std::string& Printer() const { return printer_; }
+    const std::string& Proposed() const { return proposed_; }
+
+private:
+    std::string printer_;
+    std::string proposed_;
+};
+
+// The print dialog of the program: its Print asks whether the print service answers
+// before the dialog asks the service about the printer chosen.
+class ProgramPrintDialog final : public QPrintDialog {
+public:
+    using QPrintDialog::QPrintDialog;
+
+protected:
+    void accept() override {
+        PrintServiceHangs();
+        QPrintDialog::accept();
+    }
+};
+
 // The options the print dialog chose beyond those of the page: the CUPS options
 // property of the platform's print engine, names and values in turn.
 constexpr auto kDialogCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
@@ -53,7 +289,7 @@ std::string Local(const QString& text) {
     return text.toLocal8Bit().toStdString();
 }
 
-// Whether the print service answers at all.
+// Whether the print service takes a connection at all.
 bool PrintServiceAnswers() {
     http_t* http =
         httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 2000, nullptr);
@@ -70,15 +306,33 @@ PrintSystem* SetPrintSystem(PrintSystem* system) {
     return previous;
 }
 
-bool PrinterInstalled() {
+bool PrintServiceHangs() {
+    return CurrentPrintSystem()->Hangs();
+}
+
+std::optional<bool> PrinterInstalled() {
+    if (PrintServiceHangs()) return std::nullopt;
     return CurrentPrintSystem()->PrinterInstalled();
 }
 
 std::unique_ptr<QPrinter> DefaultPrinter() {
-    return CurrentPrintSystem()->DefaultPrinter();
+    if (PrintServiceHangs()) return nullptr;
+    std::unique_ptr<QPrinter> printer = CurrentPrintSystem()->DefaultPrinter();
+    if (printer && !printer->printerName().isEmpty()) LastPrinter() = Local(printer->printerName());
+    return printer;
+}
+
+std::unique_ptr<QPrinter> PrinterNotReached(const std::string& jobName, const std::string& proposedFile) {
+    NoServiceAsked noService;
+    auto printer = std::make_unique<NotReachedPrinter>(LastPrinter(), proposedFile);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setPageSize(QPageSize(QPageSize::Letter));
+    printer->setDocName(FromCp1252(jobName));
+    return printer;
 }
 
 std::unique_ptr<QPrinter> PdfPrinter(const std::string& proposedFile, const std::string& jobName) {
+    NoServiceAsked noService;
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setPageSize(QPageSize(QPageSize::Letter));
@@ -114,7 +368,7 @@ bool ShowPrintDialog(QPrinter& printer, QWidget* parent, bool pdfOnly, const std
         ProposeOutputFile(printer, proposedFile);
         if (format == QPrinter::NativeFormat) printer.setOutputFormat(QPrinter::NativeFormat);
     }
-    QPrintDialog dialog(&printer, parent);
+    ProgramPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     // The file output is offered beside the printers; without one it is all there is.
@@ -124,10 +378,14 @@ bool ShowPrintDialog(QPrinter& printer, QWidget* parent, bool pdfOnly, const std
         if (proposes && !pdfOnly) printer.setOutputFileName(QString());
         return false;
     }
-    if (pdfOnly || printer.outputFormat() == QPrinter::PdfFormat) {
+    // A printer that came while the dialog was made for the file alone is a printer
+    // like any other: the job prints there.
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
         const QString file = printer.outputFileName();
         if (file.isEmpty()) return false;
         QDir().mkpath(QFileInfo(file).absolutePath());
+    } else if (!printer.printerName().isEmpty()) {
+        LastPrinter() = Local(printer.printerName());
     }
     return true;
 }
@@ -137,35 +395,53 @@ std::unique_ptr<QPrinter> PrinterForJob(const std::string& jobName, const std::s
     const auto layout = orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
     // One proposal on every road, whatever printers exist.
     const std::string proposed = ProposedPdfFile(fileName.empty() ? jobName : fileName);
-    if (PrinterInstalled()) {
-        std::unique_ptr<QPrinter> printer = DefaultPrinter();
-        if (!printer) return nullptr;
-        // A job the command gave no name goes under the name of the file it proposes.
-        printer->setDocName(FromCp1252(jobName.empty() ? fileName : jobName));
+    // A job the command gave no name goes under the name of the file it proposes.
+    const std::string job = jobName.empty() ? fileName : jobName;
+    const std::optional<bool> installed = PrinterInstalled();
+    std::unique_ptr<QPrinter> printer = installed.value_or(false) ? DefaultPrinter() : nullptr;
+    // With a service that hangs there is no printer to offer in a dialog.
+    if (!installed || (*installed && !printer)) {
+        printer = PrinterNotReached(job, proposed);
+        printer->setPageOrientation(layout);
+        return printer;
+    }
+    if (*installed) {
+        printer->setDocName(FromCp1252(job));
         printer->setPageOrientation(layout);
         if (setup == PrintSetup::Dialog && !ShowPrintDialog(*printer, parent, false, proposed))
             return nullptr;
         return printer;
     }
-    std::unique_ptr<QPrinter> printer = PdfPrinter(proposed, jobName);
+    printer = PdfPrinter(proposed, jobName);
     if (!printer) return nullptr;
     printer->setPageOrientation(layout);
     if (!ShowPrintDialog(*printer, parent, true, proposed)) return nullptr;
     return printer;
 }
 
-PrintDelivery::PrintDelivery(const QPrinter& printer)
-    : pages_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
-    toFile_ = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
+PrintDelivery::PrintDelivery(const QPrinter& printer) : folder_(std::make_shared<QTemporaryDir>()) {
+    {
+        NoServiceAsked noService;
+        pages_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    if (const auto* notReached = dynamic_cast<const NotReachedPrinter*>(&printer)) {
+        notReached_ = true;
+        printerName_ = QString::fromLocal8Bit(notReached->Printer());
+        proposedFile_ = notReached->Proposed();
+    } else {
+        toFile_ = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
+    }
     if (toFile_) {
         file_ = printer.outputFileName();
-    } else {
+    } else if (!notReached_) {
         printerName_ = printer.printerName();
         copies_ = printer.copyCount();
         collate_ = printer.collateCopies();
         duplex_ = printer.duplex();
         if (QPrintEngine* engine = printer.printEngine())
             dialogOptions_ = engine->property(kDialogCupsOptions).toStringList();
+        // Offered as a file, should the service not answer, under the job's name.
+        proposedFile_ = ProposedPdfFile(ToCp1252(printer.docName()));
     }
     pages_->setOutputFormat(QPrinter::PdfFormat);
     pages_->setResolution(printer.resolution());
@@ -174,44 +450,84 @@ PrintDelivery::PrintDelivery(const QPrinter& printer)
     pages_->setColorMode(printer.colorMode());
     pages_->setDocName(printer.docName());
     pages_->setCreator(printer.creator());
-    pages_->setOutputFileName(folder_.isValid() ? folder_.filePath("printout.pdf") : QString());
+    pages_->setOutputFileName(folder_->isValid() ? folder_->filePath("printout.pdf") : QString());
 }
 
-PrintDelivery::~PrintDelivery() = default;
-
-PrintOutcome PrintDelivery::Deliver(bool painted) {
-    using Kind = PrintOutcome::Kind;
-    // A printer without a name is no printer at all.
-    if (!toFile_ && printerName_.isEmpty()) return {Kind::NoPrinter, {}, {}};
-    if (!painted || !folder_.isValid()) {
-        if (toFile_) return {Kind::FileNotWritten, ToCp1252(file_), {}};
-        return {Kind::PrinterRefused, ToCp1252(printerName_), {}, ToCp1252(pages_->docName())};
-    }
-    // A printout without a page (an empty sheet) has nothing to send.
-    if (!QFileInfo::exists(pages_->outputFileName())) return {Kind::Cancelled, {}, {}};
-    return toFile_ ? toFile() : toPrinter();
+PrintDelivery::~PrintDelivery() {
+    pages_.reset();
+    // The pages' folder is removed on a thread of its own: a busy disk may take long
+    // over it, and the window has nothing to wait for once the job went.
+    if (folder_.use_count() == 1) std::thread([folder = std::move(folder_)] {}).detach();
 }
 
-PrintOutcome PrintDelivery::toFile() {
+namespace {
+
+// The painted pages `pages` written to the PDF file `file`.
+PrintOutcome WritePages(const QString& pages, const QString& file) {
     using Kind = PrintOutcome::Kind;
-    const auto failed = [this](const QFileDevice& f) {
-        return PrintOutcome{Kind::FileNotWritten, ToCp1252(QDir::toNativeSeparators(file_)),
+    const auto failed = [&file](const QFileDevice& f) {
+        return PrintOutcome{Kind::FileNotWritten, ToCp1252(QDir::toNativeSeparators(file)),
                             ToCp1252(f.errorString())};
     };
-    QFile pages(pages_->outputFileName());
-    if (!pages.open(QIODevice::ReadOnly)) return failed(pages);
-    const QByteArray bytes = pages.readAll();
-    QFile out(file_);
+    QFile in(pages);
+    if (!in.open(QIODevice::ReadOnly)) return failed(in);
+    const QByteArray bytes = in.readAll();
+    QFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return failed(out);
     // A full disk shows only when the written bytes leave the buffer.
     if (out.write(bytes) != bytes.size() || !out.flush()) return failed(out);
     out.close();
     if (out.error() != QFileDevice::NoError) return failed(out);
-    return {Kind::Printed, ToCp1252(file_), {}};
+    return {Kind::Printed, ToCp1252(file), {}};
+}
+
+// The pages of a job not sent, offered as a PDF file in the print dialog with the
+// file output alone, proposed as `proposed`; the pages' folder is kept until then.
+PrintOutcome OfferPages(const std::shared_ptr<QTemporaryDir>& folder, const QString& pages,
+                        const std::string& proposed, const QString& docName, const QPageLayout& layout) {
+    if (!folder->isValid()) return {PrintOutcome::Kind::Cancelled, {}, {}};
+    // The dialog does not ask the print service for printers it could not reach.
+    NoServiceAsked noService;
+    std::unique_ptr<QPrinter> printer = PdfPrinter(proposed, ToCp1252(docName));
+    if (!printer) return {PrintOutcome::Kind::Cancelled, {}, {}};
+    printer->setPageLayout(layout);
+    QWidget* parent =
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    if (!ShowPrintDialog(*printer, parent, true, proposed)) return {PrintOutcome::Kind::Cancelled, {}, {}};
+    return WritePages(pages, printer->outputFileName());
+}
+
+}  // namespace
+
+PrintOutcome PrintDelivery::Deliver(bool painted) {
+    using Kind = PrintOutcome::Kind;
+    // A printer without a name is no printer at all.
+    if (!toFile_ && !notReached_ && printerName_.isEmpty()) return {Kind::NoPrinter, {}, {}};
+    if (!painted || !folder_->isValid()) {
+        if (toFile_) return {Kind::FileNotWritten, ToCp1252(file_), {}};
+        return {Kind::PrinterRefused, ToCp1252(printerName_), {}, ToCp1252(pages_->docName())};
+    }
+    // A printout without a page (an empty sheet) has nothing to send.
+    if (!QFileInfo::exists(pages_->outputFileName())) return {Kind::Cancelled, {}, {}};
+    if (notReached_) return notSent();
+    return toFile_ ? WritePages(pages_->outputFileName(), file_) : toPrinter();
+}
+
+PrintOutcome PrintDelivery::notSent() const {
+    PrintOutcome outcome{
+        PrintOutcome::Kind::NoPrintService, ToCp1252(printerName_), {}, ToCp1252(pages_->docName())};
+    outcome.instead = [folder = folder_, pages = pages_->outputFileName(), proposed = proposedFile_,
+                       docName = pages_->docName(), layout = pages_->pageLayout()] {
+        return OfferPages(folder, pages, proposed, docName, layout);
+    };
+    return outcome;
 }
 
 PrintOutcome PrintDelivery::toPrinter() {
     using Kind = PrintOutcome::Kind;
+    // A job handed to a service that hangs would go whenever it answers, after the
+    // user was told that it did not.
+    if (PrintServiceHangs()) return notSent();
     const std::string name = ToCp1252(printerName_);
     // The queue is the printer's name without its instance.
     const std::string queue = Local(printerName_.section('/', 0, 0));
@@ -247,13 +563,36 @@ PrintOutcome PrintDelivery::toPrinter() {
     for (qsizetype i = 0; i + 1 < dialogOptions_.size(); i += 2)
         count = cupsAddOption(dialogOptions_[i].toLocal8Bit().constData(),
                               dialogOptions_[i + 1].toLocal8Bit().constData(), count, &options);
-    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), Local(pages_->outputFileName()).c_str(),
-                                   pages_->docName().toUtf8().constData(), count, options);
+    // The service answered a moment ago; should it hang while it takes the job, the
+    // window waits for it no longer than for that answer.
+    bool gaveUp = false;
+    int job = 0;
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                kServiceWaitMs, nullptr);
+    const bool connected = http != nullptr;
+    if (connected) {
+        struct Limit {
+            Clock::time_point until;
+            bool& gaveUp;
+        } limit{Clock::now() + std::chrono::milliseconds(kServiceWaitMs), gaveUp};
+        httpSetTimeout(
+            http, 0.25,
+            [](http_t*, void* data) {
+                auto& within = *static_cast<Limit*>(data);
+                within.gaveUp = Clock::now() >= within.until;
+                return within.gaveUp ? 0 : 1;
+            },
+            &limit);
+        job = cupsPrintFile2(http, queue.c_str(), Local(pages_->outputFileName()).c_str(),
+                             pages_->docName().toUtf8().constData(), count, options);
+        httpClose(http);
+    }
     cupsFreeOptions(count, options);
     const std::string printout = ToCp1252(pages_->docName());
+    if (job == 0 && gaveUp) return notSent();
     if (job == 0) {
         // The client library words a scheduler it cannot reach as the socket's error.
-        if (!PrintServiceAnswers()) return {Kind::NoPrintService, name, {}, printout};
+        if (!connected || !PrintServiceAnswers()) return {Kind::NoPrintService, name, {}, printout};
         return {Kind::PrinterRefused, name, cp1252::FromUtf8(cupsLastErrorString()), printout};
     }
     // The scheduler copied the pages: the job needs nothing more of this delivery.

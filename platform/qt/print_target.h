@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QPagedPaintDevice;
@@ -29,15 +30,35 @@ public:
     virtual bool PrinterInstalled() const = 0;
     // The default printer, for one job.
     virtual std::unique_ptr<QPrinter> DefaultPrinter() const = 0;
+    // True when the print service holds a question without an answer: asked now, it
+    // has not answered within about 2 s, or a question of before is still unanswered.
+    virtual bool Hangs() const { return false; }
 };
 
 // Puts `system` in (nullptr: the machine's own) and answers the one it replaces.
 PrintSystem* SetPrintSystem(PrintSystem* system);
 
-// True when the print system has at least one printer.
-bool PrinterInstalled();
-// The print system's default printer (only when one is installed).
+// The window thread asks the machine's print service nothing that it might wait for
+// without end: each time a print command is about to, the service is first asked on a
+// thread of its own whether it answers, and the window waits for that answer at most
+// about 2 s, drawing what it must but taking no input, with the wait pointer after
+// 1 s. A service that does not answer in that time is taken to hang until it answers
+// that question: meanwhile the window thread's print client finds no service at all,
+// at once, so that what it asks (the printers of a print dialog, say) fails instead
+// of waiting.
+// True when the print service hangs; see PrintSystem::Hangs.
+bool PrintServiceHangs();
+
+// True when the print system has at least one printer; nothing when the print
+// service hangs.
+std::optional<bool> PrinterInstalled();
+// The print system's default printer (only when one is installed); nullptr when the
+// print service hangs.
 std::unique_ptr<QPrinter> DefaultPrinter();
+// Stands for the printer of the job named `jobName` while the print service hangs:
+// its pages are kept, the user is told that the job was not sent and is offered them
+// as a PDF file, proposed as `proposedFile` (see ProposedPdfFile).
+std::unique_ptr<QPrinter> PrinterNotReached(const std::string& jobName, const std::string& proposedFile);
 
 // A printer writing a PDF file, proposed as `proposedFile`; its folder is made now so
 // that the print dialog accepts the proposal as it stands. nullptr when not even PDF
@@ -52,10 +73,12 @@ std::string ProposedPdfFile(const std::string& fileName);
 void ProposeOutputFile(QPrinter& printer, const std::string& file);
 
 // The print dialog for `printer`, without selection or page range; its file output
-// is offered too (with `pdfOnly` the only one), proposed as `proposedFile` (see
-// ProposedPdfFile) unless the printer writes a file of its own. A printer stays the
-// printer unless the user chooses the file output. False when the user cancels or,
-// for a file, names none.
+// is offered too (with `pdfOnly` the only one, unless printers came since), proposed
+// as `proposedFile` (see ProposedPdfFile) unless the printer writes a file of its
+// own. A printer stays the printer unless the user chooses the file output, and a
+// printer chosen prints there. False when the user cancels or, for a file, names
+// none. Its Print first asks whether the print service answers: one that hangs is
+// not waited for in the dialog's own questions, and the job is then told as not sent.
 bool ShowPrintDialog(QPrinter& printer, QWidget* parent, bool pdfOnly, const std::string& proposedFile = {});
 
 // Whether a job asks the user first where a printer is installed.
@@ -65,8 +88,9 @@ enum class PrintSetup { None, Dialog };
 // dialog with `setup`), else the PDF file the user names. Wherever the dialog offers a
 // file, it is proposed in the user folder's "Report Files" as `fileName`
 // (paths::PrintoutName; empty: the job's name). The job is in `orientation` (1
-// portrait, 2 landscape). nullptr when the user cancels, or when
-// nothing can print (the user has been told).
+// portrait, 2 landscape). While the print service hangs, PrinterNotReached, without a
+// dialog. nullptr when the user cancels, or when nothing can print (the user has been
+// told).
 std::unique_ptr<QPrinter> PrinterForJob(const std::string& jobName, const std::string& fileName,
                                         int orientation, QWidget* parent = nullptr,
                                         PrintSetup setup = PrintSetup::None);
@@ -76,6 +100,8 @@ std::unique_ptr<QPrinter> PrinterForJob(const std::string& jobName, const std::s
 // refused there, it failed at once; taken, it is handed to the program's follower
 // (PrintJobFollowing), which tells later what becomes of it. A PDF file the user
 // named is written from the pages, so a file that cannot be written is known as such.
+// A job whose print service hangs is not sent: its outcome offers the pages instead
+// as a PDF file (PrintOutcome::instead).
 class PrintDelivery {
 public:
     // `printer` as the print dialog or PrinterForJob left it; read now, not kept.
@@ -91,13 +117,16 @@ public:
 
 private:
     PrintOutcome toPrinter();
-    PrintOutcome toFile();
+    // The job not sent because the print service hangs, its pages offered instead.
+    PrintOutcome notSent() const;
 
-    QTemporaryDir folder_;
+    std::shared_ptr<QTemporaryDir> folder_;
     std::unique_ptr<QPrinter> pages_;
     bool toFile_ = false;
+    bool notReached_ = false;
     QString printerName_;
     QString file_;
+    std::string proposedFile_;
     int copies_ = 1;
     bool collate_ = false;
     int duplex_ = 0;

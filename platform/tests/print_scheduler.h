@@ -144,6 +144,8 @@ public:
     void StopQueue(const std::string& name) { Expect({"cupsdisable", name}); }
     // Queue `name` started again, as cupsenable does: it prints the jobs it kept.
     void StartQueue(const std::string& name) { Expect({"cupsenable", name}); }
+    // Queue `name` removed, as lpadmin -x removes it, with the jobs it kept.
+    void RemoveQueue(const std::string& name) { Expect({"lpadmin", "-x", name}); }
 
     // The scheduler hangs: its process is stopped, so its socket still takes
     // connections and questions, and nothing answers them. Nor do the test's own

@@ -39,7 +39,7 @@ private:
 }  // namespace
 
 ProgramPrinter::ProgramPrinter(QWidget* parent) : parent_(parent) {
-    if (platform::qt::PrinterInstalled()) ensurePrinter();
+    if (platform::qt::PrinterInstalled().value_or(false)) ensurePrinter();
 }
 
 ProgramPrinter::~ProgramPrinter() = default;
@@ -50,12 +50,16 @@ ReportPrinter& ProgramPrinter::InUse::at() const {
 }
 
 bool ProgramPrinter::ensurePrinter() {
-    if (device_) return true;
-    const bool installed = platform::qt::PrinterInstalled();
-    std::unique_ptr<QPrinter> printer;
-    if (installed) {
-        printer = platform::qt::DefaultPrinter();
-        if (!printer || !printer->isValid()) {
+    if (device_ && !notReached_) return true;
+    const std::optional<bool> installed = platform::qt::PrinterInstalled();
+    std::unique_ptr<QPrinter> printer = installed.value_or(false) ? platform::qt::DefaultPrinter() : nullptr;
+    const bool reached = installed && (!*installed || printer);
+    if (!reached) {
+        // Until the print service answers again, the printer stands for its own.
+        if (device_) return true;
+        printer = platform::qt::PrinterNotReached("Report", platform::qt::ProposedPdfFile("Report"));
+    } else if (*installed) {
+        if (!printer->isValid()) {
             platform::Ui().ErrorBarMessage("No printer is installed.", 1, true);
             return false;
         }
@@ -65,16 +69,20 @@ bool ProgramPrinter::ensurePrinter() {
         printer = platform::qt::PdfPrinter(platform::qt::ProposedPdfFile("Report"), "Report");
         if (!printer) return false;
     }
-    pdfOnly_ = !installed;
+    notReached_ = !reached;
+    pdfOnly_ = reached && !*installed;
     systemFile_ = printer->outputFileName();
+    device_.reset();
     printer_ = std::move(printer);
     device_ = std::make_unique<PagedDevicePrinter>(
-        printer_.get(), pdfOnly_ ? std::string("PDF") : platform::qt::ToCp1252(printer_->printerName()));
+        printer_.get(), pdfOnly_ || notReached_ ? std::string("PDF") : platform::qt::ToCp1252(printer_->printerName()));
     return true;
 }
 
 std::optional<std::int32_t> ProgramPrinter::ShowPrintSetup(std::int32_t orientation) {
     if (!ensurePrinter()) return std::nullopt;
+    // A service that hangs is not asked about the printer's pages.
+    platform::qt::PrintServiceHangs();
     printer_->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPageSetupDialog dialog(printer_.get(), parent_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
@@ -90,8 +98,19 @@ std::optional<std::int32_t> ProgramPrinter::ShowPrint(const std::string& fileNam
     if (!pdfOnly_ && printer_->outputFileName() != systemFile_) printer_->setOutputFileName(systemFile_);
     // The job goes under the report's own name, on paper as in a file.
     printer_->setDocName(platform::qt::FromCp1252(fileName));
-    if (!platform::qt::ShowPrintDialog(*printer_, parent_, pdfOnly_, platform::qt::ProposedPdfFile(fileName)))
-        return std::nullopt;
+    const std::string proposed = platform::qt::ProposedPdfFile(fileName);
+    // Without the print service the dialog would offer no printer: the report goes to
+    // the printer as it is, is told as not sent and offered as a file.
+    if (notReached_ || (!pdfOnly_ && platform::qt::PrintServiceHangs())) {
+        if (notReached_) {
+            device_.reset();
+            printer_ = platform::qt::PrinterNotReached(fileName, proposed);
+            printer_->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+            device_ = std::make_unique<PagedDevicePrinter>(printer_.get(), "PDF");
+        }
+        return orientation;
+    }
+    if (!platform::qt::ShowPrintDialog(*printer_, parent_, pdfOnly_, proposed)) return std::nullopt;
     return printer_->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
 }
 

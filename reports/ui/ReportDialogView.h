@@ -25,6 +25,9 @@ class PagedDevicePrinter;
 // 0, so reports lay out on the default page; Print and Printer Setup then offer the
 // print dialog's PDF output, which becomes the printer once the user names a file.
 // Where not even that exists, the error bar says that no printer is installed.
+// While the print service hangs the dialogs are not shown: Print prints on the
+// printer chosen before, or on one standing for it (platform::qt::PrinterNotReached),
+// and the user is told that the report was not sent and is offered it as a PDF file.
 class ProgramPrinter : public ReportPrintDialogs {
 public:
     explicit ProgramPrinter(QWidget* parent);
@@ -59,13 +62,15 @@ private:
     };
 
     // The installed printer, or the PDF output when there is none; false (and the
-    // error bar told) when neither exists.
+    // error bar told) when neither exists. While the print service hangs, the printer
+    // chosen before, or one standing for it until the service answers again.
     bool ensurePrinter();
 
     QWidget* parent_;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<PagedDevicePrinter> device_;
     bool pdfOnly_ = false;
+    bool notReached_ = false;
     // The file the installed printer writes of its own accord (none for a printer).
     QString systemFile_;
     NoPrinterInstalled none_;

@@ -3,6 +3,7 @@
 #include "InstrumentWaitText.h"
 #include "frmSplashLogOnView.h"
 #include "platform/com_ports.h"
+#include "user_input.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -11,50 +12,6 @@
 #include <QStatusBar>
 
 namespace shell::ui {
-
-namespace {
-
-// What the user does: a click, a key, the wheel, a window closed or left.
-bool isInput(const QEvent& event) {
-    switch (event.type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::NonClientAreaMouseButtonPress:
-        case QEvent::NonClientAreaMouseButtonRelease:
-        case QEvent::NonClientAreaMouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TouchCancel:
-        case QEvent::TabletPress:
-        case QEvent::TabletMove:
-        case QEvent::TabletRelease:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::DragLeave:
-        case QEvent::Drop:
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-        case QEvent::WindowActivate:
-        case QEvent::WindowDeactivate:
-            return true;
-        // The close button of a window; the program's own closes go on.
-        case QEvent::Close:
-            return event.spontaneous();
-        default:
-            return false;
-    }
-}
-
-}  // namespace
 
 InstrumentWaitView::InstrumentWaitView(std::function<QStatusBar*()> statusBar,
                                        std::function<frmSplashLogOnView*()> logOn)
@@ -117,7 +74,7 @@ void InstrumentWaitView::pump() {
 }
 
 bool InstrumentWaitView::eventFilter(QObject* watched, QEvent* event) {
-    if (waiting_ && (isInput(*event) || event->type() == QEvent::Timer)) return true;
+    if (waiting_ && (platform::qt::IsUserInput(*event) || event->type() == QEvent::Timer)) return true;
     return QObject::eventFilter(watched, event);
 }
 

@@ -30,7 +30,8 @@ void AdviseUserInvalidEntry(std::int16_t kind, int style, const std::string& cap
 // the text asks for a printer (1298).
 std::string PrintOutcomeText(const platform::PrintOutcome& outcome);
 // That text in a warning box, when there is one; a print that failed also leaves one
-// line in the diagnostics log.
+// line in the diagnostics log. What the outcome offers instead follows the box, and
+// what became of it is told the same way.
 void AdviseUserPrintOutcome(const platform::PrintOutcome& outcome);
 }  // namespace modUserMsg
 

@@ -2,6 +2,7 @@
 // told it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -28,6 +29,10 @@ struct PrintOutcome {
     std::string where;     // the printer's name, or the file's path
     std::string why;       // the print system's own words, when it gave any
     std::string printout;  // the job's name, as the print command named it
+    // What the user is offered once told, when the printout is kept: the job that the
+    // print service did not answer for, as a PDF file the user names. Answers what
+    // became of that.
+    std::function<PrintOutcome()> instead;
 
     // Nothing printed, or nothing will: a stopped printer may still print the job,
     // and of a job the print service lost nothing is known.

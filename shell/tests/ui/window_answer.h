@@ -89,15 +89,6 @@ public:
         return Answer{std::chrono::duration<double>(state->answered - state->arrived).count(), state->asleep};
     }
 
-private:
-    struct State {
-        std::atomic<bool> stop{false};
-        std::atomic<bool> done{false};
-        std::chrono::steady_clock::time_point arrived;
-        std::chrono::steady_clock::time_point answered;
-        double asleep = 0.0;
-    };
-
     // Whether the thread of `task` (its /proc folder) is blocked in a call that waits
     // for something other than a lock: asleep or in the disk, in a call not futex.
     static bool Waiting(const std::string& task) {
@@ -114,6 +105,15 @@ private:
         if (!(callFile >> call)) return false;
         return call >= 0 && call != SYS_futex;
     }
+
+private:
+    struct State {
+        std::atomic<bool> stop{false};
+        std::atomic<bool> done{false};
+        std::chrono::steady_clock::time_point arrived;
+        std::chrono::steady_clock::time_point answered;
+        double asleep = 0.0;
+    };
 
     void stop() {
         if (state_) state_->stop = true;
