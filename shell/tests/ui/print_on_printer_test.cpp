@@ -86,7 +86,7 @@ protected:
         PARVEX_START_PRINT_SCHEDULER(scheduler);
         scheduler.AddQueue("ParvexRefuses", false);
         scheduler.AddQueue("ParvexTakes", true);
-        scheduler.AddLateAbortingQueue("ParvexAbortsLate", 3);
+        scheduler.AddLateAbortingQueue("ParvexAbortsLate", 1);
         scheduler.AddQueue("ParvexStopped", true);
         scheduler.StopQueue("ParvexStopped");
         scheduler.AddFailingQueue("ParvexFails");
