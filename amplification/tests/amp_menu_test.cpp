@@ -68,12 +68,13 @@ TEST_F(AmpMenuTest, PrintCommandsReachThePrinterOrAskForOne) {
     EXPECT_EQ(view.titles, (std::vector<std::string>{"PCR Amplification vs Cycle: run 7.opd",
                                                      "PCR Amplification vs Cycle: run 7.opd"}));
     EXPECT_EQ(f.window.oc2dPCRAmpCycle.HeaderTitle, "");
-    // The data grid prints with the chart title as page header and job name; the
-    // threshold-cycle grid under a title of its own.
+    // The data grid prints with the chart title as page header, the threshold-cycle
+    // grid under a title of its own; each job goes under the name of its file, which
+    // the graph's title does not tell from the data.
     EXPECT_EQ(f.window.vaspreadDD.print.header, "PCR Amplification vs Cycle: run 7.opd");
-    EXPECT_EQ(f.window.vaspreadDD.print.jobName, "PCR Amplification vs Cycle: run 7.opd");
+    EXPECT_EQ(f.window.vaspreadDD.print.jobName, "run 7 PCR Base Line Subtracted Amplification Data");
     EXPECT_EQ(f.window.vaspreadTCC.print.header, "Threshold Results: run 7.opd");
-    EXPECT_EQ(f.window.vaspreadTCC.print.jobName, "Threshold Results: run 7.opd");
+    EXPECT_EQ(f.window.vaspreadTCC.print.jobName, "run 7 PCR Base Line Subtracted Threshold Results");
     EXPECT_FALSE(f.window.vaspreadDD.print.useDataMax);
 }
 

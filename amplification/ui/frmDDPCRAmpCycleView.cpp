@@ -399,13 +399,8 @@ platform::PrintOutcome frmDDPCRAmpCycleView::Print(charts::PrintJob job) {
     const platform::SpreadModel* sheet = job == charts::PrintJob::Data               ? &form_.vaspreadDD
                                          : job == charts::PrintJob::ThresholdResults ? &form_.vaspreadTCC
                                                                                      : nullptr;
-    const std::string name = form_.PrintoutName(job);
-    // The graph prints under its title; the window under the file it is proposed as.
-    const std::string& title = sheet ? sheet->print.jobName
-                               : form_.oc2dPCRAmpCycle.HeaderTitle.empty()
-                                   ? name
-                                   : form_.oc2dPCRAmpCycle.HeaderTitle;
-    return charts::PrintChartJob(title, name, sheet, this,
+    // Graph, data and form show the one title: each job goes under its own file's name.
+    return charts::PrintChartJob(form_.PrintoutName(job), sheet, this,
                                  [&](QPagedPaintDevice& device) { return PrintTo(job, device); });
 }
 

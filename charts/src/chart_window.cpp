@@ -12,7 +12,9 @@ platform::SpreadPrintSettings GridPrintSettings(const std::string& title, int or
                                                 const std::string& fileName) {
     platform::SpreadPrintSettings print;
     print.border = print.colHeaders = print.rowHeaders = print.grid = true;
-    print.header = print.jobName = title;
+    print.header = title;
+    // Graph and data show the one title: the job goes under its file's name.
+    print.jobName = fileName;
     print.useDataMax = false;
     print.orientation = orientation;
     print.fileName = fileName;

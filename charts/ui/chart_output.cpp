@@ -181,11 +181,10 @@ bool PrintWidgetPage(QWidget& widget, QPagedPaintDevice& device) {
     return painter.end();
 }
 
-platform::PrintOutcome PrintChartJob(const std::string& jobName, const std::string& fileName,
-                                     const platform::SpreadModel* sheet, QWidget* parent,
-                                     const std::function<bool(QPagedPaintDevice&)>& draw) {
+platform::PrintOutcome PrintChartJob(const std::string& printout, const platform::SpreadModel* sheet,
+                                     QWidget* parent, const std::function<bool(QPagedPaintDevice&)>& draw) {
     std::unique_ptr<QPrinter> printer =
-        platform::qt::PrinterForJob(jobName, fileName, sheet ? sheet->print.orientation : 1, parent);
+        platform::qt::PrinterForJob(printout, printout, sheet ? sheet->print.orientation : 1, parent);
     if (!printer) return {platform::PrintOutcome::Kind::Cancelled, {}, {}};
     if (sheet) platform::qt::ConfigurePrinter(*printer, sheet->print);
     return platform::qt::PrintPages(*printer, draw);

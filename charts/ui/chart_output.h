@@ -28,12 +28,12 @@ void CopyChartToClipboard(QChartView& view);
 // where they show whole; false as above.
 bool PrintWidgetPage(QWidget& widget, QPagedPaintDevice& device);
 // One print command of a chart window: the default printer when one is installed,
-// else the PDF file the user names, proposed as `fileName`; laid out by `sheet`'s
-// print settings when a sheet is printed; `draw` paints the pages. Nothing happens
-// when the user cancels. Answers what became of the job.
-platform::PrintOutcome PrintChartJob(const std::string& jobName, const std::string& fileName,
-                                     const platform::SpreadModel* sheet, QWidget* parent,
-                                     const std::function<bool(QPagedPaintDevice&)>& draw);
+// else the PDF file the user names, proposed as `printout` (paths::PrintoutName),
+// the name the job goes under as well; laid out by `sheet`'s print settings when a
+// sheet is printed; `draw` paints the pages. Nothing happens when the user cancels.
+// Answers what became of the job.
+platform::PrintOutcome PrintChartJob(const std::string& printout, const platform::SpreadModel* sheet,
+                                     QWidget* parent, const std::function<bool(QPagedPaintDevice&)>& draw);
 // Adds an item of the "DataHandling" menu as its state says: hidden items are
 // left out; a checked item shows its check mark.
 void AddMenuItem(QMenu& menu, const char* caption, const MenuItemState& state, std::function<void()> command);

@@ -152,10 +152,11 @@ ProtocolGraphView::ProtocolGraphView(ProtocolGraphModel& model, std::function<vo
     });
     PrinterSetup = [this]() -> std::unique_ptr<QPrinter> {
         const std::string name = printout.protocolName ? printout.protocolName() : std::string();
-        // Landscape: the profile is a wide strip. It prints once the print set-up is
-        // confirmed, on a printer as on a file.
-        return platform::qt::PrinterForJob(PrintTitle(), platform::paths::PrintoutName(name, printout.kind),
-                                           2, this, platform::qt::PrintSetup::Dialog);
+        // The Library's and the Workshop's graph show the one title: each job goes
+        // under its own file's name. Landscape: the profile is a wide strip. It prints
+        // once the print set-up is confirmed, on a printer as on a file.
+        const std::string file = platform::paths::PrintoutName(name, printout.kind);
+        return platform::qt::PrinterForJob(file, file, 2, this, platform::qt::PrintSetup::Dialog);
     };
 }
 

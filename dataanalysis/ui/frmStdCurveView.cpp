@@ -194,9 +194,9 @@ void frmStdCurveView::CopyGraph() {
 
 platform::PrintOutcome frmStdCurveView::Print(charts::PrintJob job) {
     const bool data = job == charts::PrintJob::Data;
-    const std::string title = data ? page_.vaspreadPCRStdCurve.print.jobName : page_.footer.Text;
-    return charts::PrintChartJob(title, page_.PrintoutName(job), data ? &page_.vaspreadPCRStdCurve : nullptr,
-                                 this, [&](QPagedPaintDevice& device) { return PrintTo(job, device); });
+    // Graph and data show the one title: each job goes under its own file's name.
+    return charts::PrintChartJob(page_.PrintoutName(job), data ? &page_.vaspreadPCRStdCurve : nullptr, this,
+                                 [&](QPagedPaintDevice& device) { return PrintTo(job, device); });
 }
 
 bool frmStdCurveView::PrintTo(charts::PrintJob job, QPagedPaintDevice& device) {

@@ -229,8 +229,8 @@ TEST_F(Actions, TheQuantitiesSheetIsCopiedWholeAndPrintedUnderThePlateAndFluor) 
     library->m_picPrintSpread_Click();
     ASSERT_EQ(printer.prints, 1);
     EXPECT_EQ(printer.printed.header, "Quantities/Identifiers: Template.psm FAM-490");
-    EXPECT_EQ(printer.printed.jobName, printer.printed.header);
     EXPECT_EQ(printer.printed.fileName, "Template FAM-490 Quantities");
+    EXPECT_EQ(printer.printed.jobName, printer.printed.fileName);
     EXPECT_TRUE(printer.printed.border && printer.printed.colHeaders && printer.printed.rowHeaders &&
                 printer.printed.grid);
     EXPECT_FALSE(printer.printed.useDataMax);

@@ -409,12 +409,8 @@ void frmDDMeltCurveView::CopyGraph() {
 
 platform::PrintOutcome frmDDMeltCurveView::Print(charts::PrintJob job) {
     const bool data = job == charts::PrintJob::Data;
-    const std::string name = form_.PrintoutName(job);
-    // The graph prints under its title; the window under the file it is proposed as.
-    const std::string& title = data                                      ? form_.vaspreadDD.print.jobName
-                               : form_.oc2dMeltCurve.HeaderTitle.empty() ? name
-                                                                         : form_.oc2dMeltCurve.HeaderTitle;
-    return charts::PrintChartJob(title, name, data ? &form_.vaspreadDD : nullptr, this,
+    // Graph, data and form show the one title: each job goes under its own file's name.
+    return charts::PrintChartJob(form_.PrintoutName(job), data ? &form_.vaspreadDD : nullptr, this,
                                  [&](QPagedPaintDevice& device) { return PrintTo(job, device); });
 }
 

@@ -15,11 +15,13 @@ void PrintQuantitiesSheet(platform::SpreadModel& sheet, const std::string& plate
     const std::string header = "Quantities/Identifiers: " + plateName + " " + fluorName;
     sheet.print = platform::SpreadPrintSettings{};
     sheet.print.header = header;
-    sheet.print.jobName = header;
     sheet.print.useDataMax = false;
     sheet.print.orientation = 2;
     sheet.print.fileName =
         platform::paths::PrintoutName(plateName, fluorName.empty() ? kind : fluorName + " " + kind);
+    // The Library's sheet and the Workshop's show the one header: each job goes under
+    // its own file's name.
+    sheet.print.jobName = sheet.print.fileName;
     output.Print(sheet);
 }
 

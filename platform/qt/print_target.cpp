@@ -3,6 +3,7 @@
 #include "platform/cp1252.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
+#include "print_file_dialog.h"
 #include "print_jobs.h"
 #include "qt_text.h"
 #include "user_input.h"
@@ -373,6 +374,7 @@ bool ShowPrintDialog(QPrinter& printer, QWidget* parent, bool pdfOnly, const std
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     // The file output is offered beside the printers; without one it is all there is.
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    NameFileOutputWhole(dialog);
     if (dialog.exec() != QDialog::Accepted) {
         // A printer that printed on paper before the proposal does so again.
         if (proposes && !pdfOnly) printer.setOutputFileName(QString());

@@ -60,8 +60,9 @@ public:
 void PrintOrAdvise(ChartWindowOutput& output, PrintJob job);
 
 // The print settings of a chart window's grid: border, column and row headers and
-// grid lines, the chart's title as page header and job name, the whole sheet, in
-// `orientation`, proposed as the file `fileName` where no printer is installed.
+// grid lines, the chart's title as page header, the whole sheet, in `orientation`,
+// proposed as the file `fileName` where no printer is installed and going under that
+// name as a job.
 platform::SpreadPrintSettings GridPrintSettings(const std::string& title, int orientation,
                                                 const std::string& fileName);
 

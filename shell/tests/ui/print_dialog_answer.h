@@ -2,10 +2,14 @@
 // open inside a click answered as a user answers them.
 #pragma once
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -76,6 +80,57 @@ inline void AnswerPrintDialog(const QString& file, const std::shared_ptr<PrintDi
                             40);
                   if (beforePrint) beforePrint();
                   QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                  if (dialog->isVisible()) qobject_cast<QDialog*>(dialog)->reject();
+              });
+}
+
+// What became of a name typed in the file dialog behind the print dialog's "...".
+struct TypedNameAnswer {
+    bool shown = false;   // the file dialog showed
+    bool stayed = false;  // it stayed open after its Save: the name was refused
+    QString taken;        // the print dialog's file once the file dialog closed
+};
+
+// Answers the next print dialog through its "...": in the file dialog that opens,
+// `typed` is typed as the file's name and Save clicked; the print dialog then prints
+// to the file it took. Where the file dialog stays open, the user gives up: both are
+// cancelled.
+inline void TypeNameBehindPrintDialog(const QString& typed, const std::shared_ptr<TypedNameAnswer>& answer) {
+    WhenModal([](QWidget* w) { return qobject_cast<QPrintDialog*>(w) != nullptr; },
+              [typed, answer](QWidget* dialog) {
+                  auto* browse = dialog->findChild<QAbstractButton*>("fileBrowser");
+                  auto* name = dialog->findChild<QLineEdit*>("filename");
+                  auto* buttons = dialog->findChild<QDialogButtonBox*>();
+                  if (!browse || !name || !buttons) return qobject_cast<QDialog*>(dialog)->reject();
+                  WhenModal([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+                            [typed, answer](QWidget* w) {
+                                auto* files = qobject_cast<QFileDialog*>(w);
+                                answer->shown = true;
+                                auto* field = files->findChild<QLineEdit*>("fileNameEdit");
+                                auto* box = files->findChild<QDialogButtonBox*>("buttonBox");
+                                if (!field || !box) return files->reject();
+                                // Typed as a user types: in the field, which has the focus.
+                                files->activateWindow();
+                                (void)QTest::qWaitForWindowActive(files);
+                                field->setFocus();
+                                field->selectAll();
+                                QTest::keyClicks(field, typed);
+                                // The names the field offers while it is typed in are put away.
+                                if (QCompleter* offers = field->completer())
+                                    if (offers->popup() && offers->popup()->isVisible())
+                                        offers->popup()->hide();
+                                for (QAbstractButton* b : box->buttons())
+                                    if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                                        QTest::mouseClick(b, Qt::LeftButton);
+                                if (files->isVisible()) {
+                                    answer->stayed = true;
+                                    files->reject();
+                                }
+                            });
+                  QTest::mouseClick(browse, Qt::LeftButton);
+                  answer->taken = name->text();
+                  if (!answer->stayed)
+                      QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
                   if (dialog->isVisible()) qobject_cast<QDialog*>(dialog)->reject();
               });
 }

@@ -14,10 +14,12 @@
 #include "platform/paths.h"
 #include "qt_text.h"
 
+#include <QFileInfo>
 #include <QPrintDialog>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -85,7 +87,7 @@ protected:
         PARVEX_START_PRINT_SCHEDULER(scheduler);
         scheduler.AddQueue("ParvexRefuses", false);
         scheduler.AddQueue("ParvexTakes", true);
-        scheduler.AddLateAbortingQueue("ParvexAbortsLate", 3);
+        scheduler.AddLateAbortingQueue("ParvexAbortsLate", 1);
         scheduler.AddQueue("ParvexStopped", true);
         scheduler.StopQueue("ParvexStopped");
         scheduler.AddFailingQueue("ParvexFails");
@@ -117,9 +119,11 @@ protected:
     // Prints with `c` on `queue`: the default printer for the commands that print at
     // once, chosen in the print dialog of the others. `beforePrint` runs in that dialog
     // just before its Print. With `watch`, answers how the window answered once the job
-    // reached the scheduler (nothing when no job reached it).
+    // reached the scheduler (nothing when no job reached it). `offered`, when given,
+    // takes the file the print dialog proposed (empty where none showed).
     std::optional<WindowAnswer::Answer> PrintOn(const PrintCommand& c, const char* queue, bool watch,
-                                                const std::function<void()>& beforePrint = {}) {
+                                                const std::function<void()>& beforePrint = {},
+                                                QString* offered = nullptr) {
         scheduler.SetDefault(queue);
         WindowAnswer answer(scheduler);
         std::optional<WindowAnswer::Answer> answered;
@@ -136,6 +140,7 @@ protected:
             c.print();
             EXPECT_TRUE(dialog->shown) << Shown();
             EXPECT_TRUE(dialog->refusal.isEmpty()) << dialog->refusal.toStdString();
+            if (offered) *offered = dialog->offered;
         } else {
             PrintAtOnce(c);
         }
@@ -212,7 +217,8 @@ class PrintOnEveryRoadTest : public PrintOnQueuesTest, public testing::WithParam
 // the job, with one line in the diagnostics log for a failure: an abort seconds
 // later, a driver that fails it (the job then no longer waits in its queue to print
 // after all), a stopped printer (the job waits in its queue). A printed job is not
-// told.
+// told. Each printout goes under a name of its own, the name of the file it proposes,
+// so that what the user is told says which one it was.
 TEST_P(PrintOnEveryRoadTest, TellsWhatBecameOfTheJob) {
     const QueueCase& k = GetParam();
     OpenQuantificationRun();
@@ -222,26 +228,40 @@ TEST_P(PrintOnEveryRoadTest, TellsWhatBecameOfTheJob) {
     const int completed = scheduler.CompletedJobs(k.queue);
     std::vector<std::string> jobs;
     std::vector<std::string> told;
+    std::map<std::string, std::string> named;  // job name -> the command that printed under it
     for (const PrintCommand& c : commands) {
         SCOPED_TRACE(std::string(k.queue) + ": " + c.what);
         c.go();
         if (HasFatalFailure()) return;
         const std::size_t shown = ui.ui.boxes.size();
-        const std::optional<WindowAnswer::Answer> answered = PrintOn(c, k.queue, !k.refused);
+        QString offered;
+        const std::optional<WindowAnswer::Answer> answered = PrintOn(c, k.queue, !k.refused, {}, &offered);
         if (HasFatalFailure()) return;
+        std::string job;
         if (k.refused) {
             ASSERT_EQ(ui.ui.boxes.size(), shown + 1) << Shown();
             const std::string& text = ui.ui.boxes.back().text;
             EXPECT_EQ(text.rfind(k.toldBefore, 0), 0U) << text;
             EXPECT_NE(text.find(k.toldAfter), std::string::npos) << text;
             told.push_back(text);
-            continue;
+            // The box names the job between quotation marks.
+            const std::size_t from = text.find('"');
+            const std::size_t to = text.find('"', from + 1);
+            ASSERT_NE(to, std::string::npos) << text;
+            job = text.substr(from + 1, to - from - 1);
+        } else {
+            ExpectAnswered(answered);
+            if (HasFatalFailure()) return;
+            jobs.push_back(scheduler.NewestJobName(k.queue));
+            EXPECT_FALSE(jobs.back().empty()) << "a job without a name";
+            if (*k.toldBefore != '\0') told.push_back(k.toldBefore + jobs.back() + k.toldAfter);
+            job = jobs.back();
         }
-        ExpectAnswered(answered);
-        if (HasFatalFailure()) return;
-        jobs.push_back(scheduler.NewestJobName(k.queue));
-        EXPECT_FALSE(jobs.back().empty()) << "a job without a name";
-        if (*k.toldBefore != '\0') told.push_back(k.toldBefore + jobs.back() + k.toldAfter);
+        if (!offered.isEmpty()) {
+            EXPECT_EQ(QFileInfo(offered).completeBaseName().toStdString(), job);
+        }
+        const auto [first, added] = named.emplace(job, c.what);
+        EXPECT_TRUE(added) << "\"" << job << "\" is the job of " << first->second << " too";
     }
     EXPECT_TRUE(ui.ui.barLines.empty()) << Shown();
     if (k.refused) {

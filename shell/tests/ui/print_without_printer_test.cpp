@@ -13,6 +13,7 @@
 #include "platform/ui_service.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinterInfo>
@@ -137,6 +138,54 @@ TEST_F(PrintWithoutPrinterTest, LibraryPrintProtocolWritesThePdfTheUserNames) {
     EXPECT_TRUE(answer->offered.contains("/Report Files/")) << answer->offered.toStdString();
     ExpectPdfHolds(pdf, CellTexts(*grid));
     ExpectNoMessages();
+}
+
+// The file output's "..." takes the name typed as the name of one file: a PDF file of
+// that name, ".pdf" added where the name ends otherwise. A name the dialog would read
+// as several names or as a folder that is not there is refused with a word, and
+// nothing is written under another name.
+TEST_F(PrintWithoutPrinterTest, ANameTypedBehindThePrintDialogsDotsIsOnePdfOrRefusedWithAWord) {
+    struct Case {
+        const char* typed;
+        const char* written;  // the file in "Report Files" (nullptr: refused)
+        const char* told;     // how the box begins (nullptr: no box)
+    } cases[] = {
+        {"Run \"7\" 1/2 check.pdf", nullptr, "The file name Run \"7\" 1/2 check.pdf holds quotation marks"},
+        {"Run 7 1/2 check.pdf", nullptr, "The file name Run 7 1/2 check.pdf holds \"/\""},
+        {"Run 7 check", "Run 7 check.pdf", nullptr},
+        {"Run 7.5 check", "Run 7.5 check.pdf", nullptr},
+        {"Run 8 check.PDF", "Run 8 check.PDF", nullptr},
+    };
+    Navigate(NavModule::Library);
+    ClickTab(In<QTabBar>("frmLibrary", "tabstripLibrary"), 0);
+    auto* grid = In<QTableView>("frmLibrary", "vaSpreadView");
+    auto* print = In<QPushButton>("frmLibrary", "picPrintProtocol");
+    ASSERT_TRUE(grid && print);
+    const QDir folder(QString::fromStdString(platform::paths::ReportFilesFolder()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QStringList before = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        auto answer = std::make_shared<shell::testing::TypedNameAnswer>();
+        shell::testing::TypeNameBehindPrintDialog(QString::fromUtf8(c.typed), answer);
+        QTest::mouseClick(print, Qt::LeftButton);
+        ASSERT_TRUE(answer->shown) << "no file dialog behind the print dialog\n" << Shown();
+        QStringList added = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        for (const QString& name : before) added.removeAll(name);
+        if (c.written == nullptr) {
+            EXPECT_TRUE(answer->stayed) << "taken as " << answer->taken.toStdString();
+            ASSERT_EQ(ui.ui.boxes.size(), 1U) << Shown();
+            EXPECT_EQ(ui.ui.boxes[0].text.rfind(c.told, 0), 0U) << ui.ui.boxes[0].text;
+            EXPECT_TRUE(added.isEmpty()) << added.join(", ").toStdString();
+        } else {
+            EXPECT_FALSE(answer->stayed) << Shown();
+            EXPECT_EQ(answer->taken, folder.filePath(c.written));
+            EXPECT_EQ(added, QStringList{c.written});
+            ExpectPdfHolds(folder.filePath(c.written), CellTexts(*grid));
+            ExpectNoMessages();
+        }
+        ui.ui.boxes.clear();
+        ui.ui.barLines.clear();
+    }
 }
 
 TEST_F(PrintWithoutPrinterTest, QuantitiesSheetsPrintToThePdfTheUserNames) {
