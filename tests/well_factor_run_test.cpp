@@ -104,8 +104,8 @@ std::map<std::string, double> WellFactors(const std::string& section) {
 // Read with flat factors, rows A and B reach their Ct half a cycle before rows G and H
 // (they read 1.75 and 1.86 times as bright), each pair by 0.4 to 0.6. With the right
 // factors the noise of the readings, which the emulated camera draws afresh at each
-// start, still moves a pair's Ct by up to 0.4 of a cycle in a run whose threshold falls
-// early; a factor a third off in one well moves its Ct by only 0.16 to 0.5. The Ct of
+// start, still moves a pair's Ct by 0.4 of a cycle and more in a run whose threshold
+// falls early; a factor a third off in one well moves its Ct by only 0.16 to 0.5. The Ct of
 // a pair is held loosely, their mean tightly, and the plateau each well reaches, which
 // a factor scales as it is, tightly: there a factor a third off shows as 23 %, the
 // noise as 2 %.
