@@ -4,8 +4,12 @@
 // persistent well-factor collection on that camera writes those factors again. The
 // program runs on tcsim, the simulated thermal cycler started as a program of its own.
 #include "ShellProgram.h"
+#include "frmLibraryView.h"
 
+#include "amplification/frmDDPCRAmpCycle.h"
+#include "analysis/data_analyst.h"
 #include "dataanalysis/frmData.h"
+#include "library/frmLibrary.h"
 #include "platesetup/ps_buffer_mngr.h"
 #include "platesetup/ps_utils.h"
 #include "platesetup/ps_utils2.h"
@@ -17,16 +21,23 @@
 #include "tcsim_process.h"
 
 #include <QAbstractItemView>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,12 +101,87 @@ std::map<std::string, double> WellFactors(const std::string& section) {
     return factors;
 }
 
+// Read with flat factors, rows A and B reach their Ct half a cycle before rows G and H
+// (they read 1.75 and 1.86 times as bright), each pair by 0.4 to 0.6. With the right
+// factors the noise of the readings, which the emulated camera draws afresh at each
+// start, still moves a pair's Ct by 0.4 of a cycle and more in a run whose threshold
+// falls early; a factor a third off in one well moves its Ct by only 0.16 to 0.5. The Ct of
+// a pair is held loosely, their mean tightly, and the plateau each well reaches, which
+// a factor scales as it is, tightly: there a factor a third off shows as 23 %, the
+// noise as 2 %.
+constexpr double kPairCtTolerance = 0.45;
+constexpr double kMeanCtTolerance = 0.2;
+constexpr double kPlateauTolerance = 0.1;  // of the ratio of a pair's plateaus to 1
+
+// What Data Analysis shows of a well: its Ct on the PCR Quantification page and the
+// last point of its trace on the amplification chart.
+struct WellShown {
+    double ct = 0;
+    double plateau = 0;
+};
+
+// A well of rows A or B and its twin of rows G or H: the cycles between their Ct and
+// the ratio of their plateaus.
+struct Pair {
+    std::string top;
+    std::string bottom;
+    double ctGap = 0;
+    double plateauRatio = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const Pair& p) {
+    return out << p.top << " - " << p.bottom << ": Ct " << p.ctGap << ", plateaus " << p.plateauRatio;
+}
+
+// The eight pairs of the series plate "Rows" as `wells` show them.
+std::vector<Pair> Pairs(const std::map<std::string, WellShown>& wells) {
+    std::vector<Pair> pairs;
+    for (const auto& [first, last] : {std::pair{'A', 'G'}, std::pair{'B', 'H'}}) {
+        for (int col = 1; col <= 4; ++col) {
+            Pair pair{first + std::to_string(col), last + std::to_string(col)};
+            const auto top = wells.find(pair.top);
+            const auto bottom = wells.find(pair.bottom);
+            EXPECT_TRUE(top != wells.end() && bottom != wells.end()) << pair.top << " " << pair.bottom;
+            if (top == wells.end() || bottom == wells.end()) continue;
+            pair.ctGap = top->second.ct - bottom->second.ct;
+            pair.plateauRatio = top->second.plateau / bottom->second.plateau;
+            pairs.push_back(pair);
+        }
+    }
+    return pairs;
+}
+
 class WellFactorRun : public runroad::ProgramOnTcsim {
 protected:
     WellFactorRun() : ProgramOnTcsim(kEvenPlateTimeFactor, runroad::HoldDwells{}) {}
 
-    // The Ct of each well as the PCR Quantification page of Data Analysis lists it.
-    std::map<std::string, double> CtShown(shell::ui::ShellProgram& program) {
+    // One standard series in rows A and B, the same in rows G and H, run from the
+    // Library for 32 cycles, each read at 60 degrees for 0:45, with the persistent
+    // factors Run Prep offers: each well as Data Analysis shows it.
+    std::map<std::string, WellShown> RunTheRows(shell::ui::ShellProgram& program) {
+        EXPECT_FALSE(WriteSeriesPlate("Rows", {0, 1, 6, 7}).empty());
+        EXPECT_FALSE(runroad::WriteProtocol(
+                         "Rows", {runroad::Step(1, 1, 1, 95.0f, 30), runroad::Step(2, 1, 32, 95.0f, 15),
+                                  runroad::Step(2, 2, 0, 60.0f, 45,
+                                                protocol::dcflag::Collect | protocol::dcflag::RealTime)})
+                         .empty());
+        RunFromTheLibrary(program, "Rows.psm", "Rows.tmo");
+        if (HasFatalFailure()) return {};
+        EXPECT_EQ(program.Run().WellFactorModes().GetWellFactorMode(), run::wfmode::Persistent) << Shown();
+        ClickBeginRun(program, platform::paths::Join(platform::paths::UserFolder(), "Rows.odm"));
+        if (HasFatalFailure()) return {};
+        runtime::frmInstrument& central = program.RunTimeCentral();
+        // Each step waits for the program: on a busy machine the run takes many minutes.
+        WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 1200);
+        EXPECT_FALSE(central.tmrGetHeadStatus.Enabled()) << "the run did not end\n" << Shown();
+        EXPECT_EQ(central.lblHoldingB1.caption, "COMPLETED") << Shown();
+        EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+        return WellsShown(program);
+    }
+
+    // Each well as Data Analysis shows it: its Ct as the PCR Quantification page lists
+    // it, and the last point of its trace, the traces drawn in the order of the list.
+    std::map<std::string, WellShown> WellsShown(shell::ui::ShellProgram& program) {
         QTest::mouseClick(program.NavigationBarView().Picture(NavModule::DataAnalysis), Qt::LeftButton);
         auto* tabs = Widget<QTabBar>(program, "frmData", "tabstripData");
         EXPECT_NE(tabs, nullptr);
@@ -105,17 +191,22 @@ protected:
         auto* grid = Widget<QAbstractItemView>(program, "frmData", "vaspreadTCC");
         EXPECT_NE(grid, nullptr);
         if (grid == nullptr) return {};
-        std::map<std::string, double> ct;
+        const charts::ChartGroupModel& traces = program.App().Amplification().oc2dPCRAmpCycle;
+        std::map<std::string, WellShown> wells;
         const QAbstractItemModel& model = *grid->model();
-        for (int r = 0; r < model.rowCount(); ++r) {
+        EXPECT_EQ(model.rowCount(), 16) << Shown();
+        EXPECT_EQ(traces.SeriesCount(), model.rowCount());
+        for (int r = 0; r < model.rowCount() && r < traces.SeriesCount(); ++r) {
             const std::string well =
                 model.headerData(r, Qt::Vertical, Qt::DisplayRole).toString().toStdString();
             bool number = false;
-            const double value = model.data(model.index(r, 0), Qt::DisplayRole).toString().toDouble(&number);
+            const double ct = model.data(model.index(r, 0), Qt::DisplayRole).toString().toDouble(&number);
             EXPECT_TRUE(number) << well << " shows no Ct";
-            if (number) ct[well] = value;
+            const std::vector<double>& y = traces.Series(r + 1).Y;
+            EXPECT_FALSE(y.empty()) << well << " has no trace";
+            if (number && !y.empty()) wells[well] = {ct, y.back()};
         }
-        return ct;
+        return wells;
     }
 };
 
@@ -125,45 +216,17 @@ TEST_F(WellFactorRun, AFirstStartReadsThePlateEvenlyWithTheFactorsACollectionWri
     const std::map<std::string, double> firstStart = WellFactors(kFam490Pair);
     ASSERT_EQ(firstStart.size(), 96u);
 
-    // One standard series in rows A and B, the same in rows G and H.
-    ASSERT_FALSE(WriteSeriesPlate("Rows", {0, 1, 6, 7}).empty());
-    // 32 cycles, each read at 60 degrees for 0:45.
-    ASSERT_FALSE(runroad::WriteProtocol(
-                     "Rows", {runroad::Step(1, 1, 1, 95.0f, 30), runroad::Step(2, 1, 32, 95.0f, 15),
-                              runroad::Step(2, 2, 0, 60.0f, 45,
-                                            protocol::dcflag::Collect | protocol::dcflag::RealTime)})
-                     .empty());
-    RunFromTheLibrary(program, "Rows.psm", "Rows.tmo");
-    // Run Prep offers the persistent well factors of the first start.
-    ASSERT_EQ(program.Run().WellFactorModes().GetWellFactorMode(), run::wfmode::Persistent) << Shown();
-    ClickBeginRun(program, platform::paths::Join(platform::paths::UserFolder(), "Rows.odm"));
-    runtime::frmInstrument& central = program.RunTimeCentral();
-    // Each step waits for the program: on a busy machine the run takes many minutes.
-    WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 1200);
-    ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << "the run did not end\n" << Shown();
-    ASSERT_EQ(central.lblHoldingB1.caption, "COMPLETED") << Shown();
-    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
-
-    // Read with flat factors, rows A and B reach their Ct half a cycle before rows G and
-    // H (they read 1.75 and 1.86 times as bright), each pair by 0.4 to 0.6. The noise of
-    // the readings moves a single pair by up to about 0.3 of a cycle, as its draws fall
-    // for the readings a busy machine gives each step: the mean gap of the rows is held
-    // tight, each pair's loosely.
-    const std::map<std::string, double> ct = CtShown(program);
-    ASSERT_EQ(ct.size(), 16u) << Shown();
+    const std::map<std::string, WellShown> wells = RunTheRows(program);
+    ASSERT_FALSE(HasFatalFailure());
     double gaps = 0;
-    for (const auto& [first, last] : {std::pair{'A', 'G'}, std::pair{'B', 'H'}}) {
-        for (int col = 1; col <= 4; ++col) {
-            const std::string top = first + std::to_string(col);
-            const std::string bottom = last + std::to_string(col);
-            ASSERT_TRUE(ct.count(top) && ct.count(bottom)) << top << " " << bottom;
-            gaps += ct.at(top) - ct.at(bottom);
-            EXPECT_LT(std::abs(ct.at(top) - ct.at(bottom)), 0.45)
-                << top << " " << ct.at(top) << ", " << bottom << " " << ct.at(bottom);
-        }
+    for (const Pair& pair : Pairs(wells)) {
+        gaps += pair.ctGap;
+        EXPECT_LT(std::abs(pair.ctGap), kPairCtTolerance) << pair;
+        EXPECT_LT(std::abs(pair.plateauRatio - 1), kPlateauTolerance) << pair;
     }
-    EXPECT_LT(std::abs(gaps / 8), 0.2) << ::testing::PrintToString(ct);
+    EXPECT_LT(std::abs(gaps / 8), kMeanCtTolerance);
     ui.ui.boxes.clear();
+    runtime::frmInstrument& central = program.RunTimeCentral();
 
     // Imaging Services' collection on the same camera writes the factors again.
     QTest::mouseClick(program.NavigationBarView().Picture(NavModule::Instrument), Qt::LeftButton);
@@ -183,5 +246,215 @@ TEST_F(WellFactorRun, AFirstStartReadsThePlateEvenlyWithTheFactorsACollectionWri
     // Row A reads about twice as bright as row H: the factors are not all alike.
     EXPECT_GT(collected.at("A1") / collected.at("H12"), 1.8);
 }
+
+// The persistent factor file with the factor of G3 a third above the first start's, as
+// a user may copy an older or another camera's file into the program folder: the run
+// applies it, and the plateaus of A3 and G3 no longer meet.
+TEST_F(WellFactorRun, AFactorAThirdOffInOneWellSetsItsPairApart) {
+    shell::ui::ShellProgram program;
+    Start(program, false, true);
+    const std::string file = platform::paths::Join(platform::paths::IniFolder(), "EMVPersistentWF.ini");
+    const std::map<std::string, double> firstStart = WellFactors(kFam490Pair);
+    ASSERT_EQ(firstStart.size(), 96u);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", firstStart.at("G3") * 1.3);
+    ASSERT_TRUE(platform::ini::WriteString(file, kFam490Pair, "G3", text));
+    ASSERT_NEAR(WellFactors(kFam490Pair).at("G3"), firstStart.at("G3") * 1.3, 0.0001);
+
+    const std::map<std::string, WellShown> wells = RunTheRows(program);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const Pair& pair : Pairs(wells)) {
+        if (pair.bottom == "G3")
+            EXPECT_GT(std::abs(pair.plateauRatio - 1), kPlateauTolerance) << pair;
+        else
+            EXPECT_LT(std::abs(pair.plateauRatio - 1), kPlateauTolerance) << pair;
+    }
+}
+
+// What came before Imaging Services' collection of persistent well factors.
+enum class Before {
+    LastStageCollects,  // a run whose last stage is the collection's stage number
+    LastStageLater,     // a run with one stage more
+    EndPoint,           // an end-point run
+    Melt,               // a run with a melt
+    StoppedByTheUser,   // a run the user stopped
+    InstrumentLost,     // a run given up when the instrument was lost
+};
+
+struct BeforeCase {
+    Before before;
+    const char* name;
+};
+
+std::ostream& operator<<(std::ostream& out, const BeforeCase& c) {
+    return out << c.name;
+}
+
+// A run of the program, ended one way or another, then Imaging Services' collection
+// of persistent well factors: it collects, writes the factors and ends completed, and
+// a regular run after it completes too. A run that ends in the collection's stage (2)
+// leaves that stage in the head status last read; the collection must not take it for
+// its own first status.
+class CollectionAfterARun : public WellFactorRun, public ::testing::WithParamInterface<BeforeCase> {
+protected:
+    // The poll reads the instrument at most once a second of the library's clock, which
+    // the test moves: a second after each pass of the event loop while it waits, none
+    // between two waits. The collection's first tick then falls in the second of the
+    // last run's last read, as when the user begins it right after that run.
+    template <class Done>
+    void Wait(Done done, double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            QTest::qWait(50);
+            if (!done()) clock.Advance(1000);
+        }
+    }
+    // Stage 1 at 95 degrees, stage 2 `cycles` times 95 and 60 degrees with a reading;
+    // `more`: rows after them.
+    static std::string WriteRowsProtocol(const std::string& name, std::int16_t cycles,
+                                         std::vector<protocol::ThermalTableRec> more = {}) {
+        std::vector<protocol::ThermalTableRec> rows{
+            runroad::Step(1, 1, 1, 95.0f, 15), runroad::Step(2, 1, cycles, 95.0f, 15),
+            runroad::Step(2, 2, 0, 60.0f, 15, protocol::dcflag::Collect | protocol::dcflag::RealTime)};
+        rows.insert(rows.end(), more.begin(), more.end());
+        return runroad::WriteProtocol(name, rows);
+    }
+    // Until the poll stops: the run has ended.
+    void WaitForTheEnd(shell::ui::ShellProgram& program, const char* what) {
+        runtime::frmInstrument& central = program.RunTimeCentral();
+        Wait([&] { return !central.tmrGetHeadStatus.Enabled(); }, 900);
+        ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << what << " did not end\n" << Shown();
+    }
+    // A run from the Library on the plate "Rows" with `protocol`, to its end.
+    void RunToTheEnd(shell::ui::ShellProgram& program, const std::string& protocol, const std::string& data) {
+        RunFromTheLibrary(program, "Rows.psm", protocol + ".tmo");
+        ASSERT_NO_FATAL_FAILURE(
+            ClickBeginRun(program, platform::paths::Join(platform::paths::UserFolder(), data)));
+        ASSERT_NO_FATAL_FAILURE(WaitForTheEnd(program, data.c_str()));
+        EXPECT_EQ(program.RunTimeCentral().lblHoldingB1.caption, "COMPLETED") << data << "\n" << Shown();
+    }
+    // A run from the Library, on until it holds readings of two cycles.
+    void RunUntilRead(shell::ui::ShellProgram& program) {
+        RunFromTheLibrary(program, "Rows.psm", "Long.tmo");
+        ASSERT_NO_FATAL_FAILURE(
+            ClickBeginRun(program, platform::paths::Join(platform::paths::UserFolder(), "Cut.odm")));
+        analysis::DataAnalyst& analyst = program.App().Analyst();
+        Wait([&] { return analyst.QueryODMasterRecQCDataCount(0) >= 2; }, 300);
+        ASSERT_GE(analyst.QueryODMasterRecQCDataCount(0), 2) << Shown();
+    }
+    void RunBefore(shell::ui::ShellProgram& program, Before before) {
+        switch (before) {
+            case Before::LastStageCollects:
+                ASSERT_NO_FATAL_FAILURE(RunToTheEnd(program, "Two stages", "Two stages.odm"));
+                break;
+            case Before::LastStageLater:
+                ASSERT_NO_FATAL_FAILURE(RunToTheEnd(program, "Three stages", "Three stages.odm"));
+                break;
+            case Before::EndPoint: {
+                QTest::mouseClick(program.NavigationBarView().Picture(NavModule::Library), Qt::LeftButton);
+                auto* library = program.MainView().findChild<library::ui::frmLibraryView*>();
+                ASSERT_NE(library, nullptr);
+                shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabPlateSetup, "Rows.psm",
+                                                 Shown());
+                ASSERT_FALSE(HasFatalFailure());
+                auto* endPoint = library->findChild<QPushButton*>("picVPSEPARun");
+                ASSERT_NE(endPoint, nullptr);
+                QTest::mouseClick(endPoint, Qt::LeftButton);
+                ASSERT_EQ(program.Run().rtuQueryPcolRunType(), protocol::runtype::EndPoint) << Shown();
+                ASSERT_NO_FATAL_FAILURE(ClickBeginRun(
+                    program, platform::paths::Join(platform::paths::UserFolder(), "End point.odm")));
+                ASSERT_NO_FATAL_FAILURE(WaitForTheEnd(program, "the end-point run"));
+                EXPECT_EQ(program.RunTimeCentral().lblHoldingB1.caption, "COMPLETED") << Shown();
+                break;
+            }
+            case Before::Melt:
+                ASSERT_NO_FATAL_FAILURE(RunToTheEnd(program, "Melt", "Melt.odm"));
+                break;
+            case Before::StoppedByTheUser:
+                ASSERT_NO_FATAL_FAILURE(RunUntilRead(program));
+                // Run-Time Central's stop options, then End Run.
+                QTest::mouseClick(program.NavigationBarView().Picture(NavModule::Instrument), Qt::LeftButton);
+                ASSERT_NO_FATAL_FAILURE(ClickInRunTimeCentral(program, "picRunPcolStopB1"));
+                ASSERT_NO_FATAL_FAILURE(EndRun(program));
+                ASSERT_NO_FATAL_FAILURE(WaitForTheEnd(program, "the stopped run"));
+                EXPECT_FALSE(program.Run().IsProtocolRunning(0));
+                break;
+            case Before::InstrumentLost:
+                ASSERT_NO_FATAL_FAILURE(RunUntilRead(program));
+                StopTcsim(SIGKILL);
+                Wait([&] { return !BoxesWith("Instrument is not responding").empty(); }, 60);
+                ASSERT_NO_FATAL_FAILURE(WaitForTheEnd(program, "the run on the lost instrument"));
+                ASSERT_FALSE(BoxesWith("Instrument is not responding").empty()) << Shown();
+                // The instrument back at its port, found by Initialize Instrument.
+                ASSERT_NO_FATAL_FAILURE(StartTcsim());
+                ASSERT_NO_FATAL_FAILURE(ClickInitializeInstrument(program));
+                break;
+        }
+    }
+};
+
+TEST_P(CollectionAfterARun, CollectsWritesTheFactorsAndARunFollows) {
+    shell::ui::ShellProgram program;
+    Start(program, false, true);
+    // The library's clock is the test's (see Wait).
+    common::SetLibrarySystemTimeClock(clock);
+    ASSERT_FALSE(WriteSeriesPlate("Rows", {0, 1, 6, 7}).empty());
+    // The collection protocol reads in its stage 2: "Two stages" ends in that stage,
+    // "Three stages" one stage later.
+    ASSERT_FALSE(WriteRowsProtocol("Two stages", 3).empty());
+    ASSERT_FALSE(WriteRowsProtocol("Three stages", 3, {runroad::Step(3, 1, 1, 72.0f, 15)}).empty());
+    ASSERT_FALSE(WriteRowsProtocol("Long", 40).empty());
+    protocol::ThermalTableRec melt =
+        runroad::Step(3, 1, 6, 60.0f, 3, protocol::dcflag::Collect | protocol::dcflag::MeltCurve);
+    melt.TempIncrement = 1.0f;
+    melt.BeginCycle = 2;
+    melt.HowOften = 1;
+    ASSERT_FALSE(WriteRowsProtocol("Melt", 3, {melt}).empty());
+    const std::map<std::string, double> firstStart = WellFactors(kFam490Pair);
+    ASSERT_EQ(firstStart.size(), 96u);
+
+    ASSERT_NO_FATAL_FAILURE(RunBefore(program, GetParam().before));
+    ui.ui.boxes.clear();
+    ui.ui.barLines.clear();
+
+    // Imaging Services' collection.
+    QTest::mouseClick(program.NavigationBarView().Picture(NavModule::Instrument), Qt::LeftButton);
+    auto* tabs = Widget<QTabBar>(program, "frmInstrument", "tabstripInstrument");
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(tabs->currentIndex(), 1) << Shown();
+    const std::string backups = platform::paths::Join(platform::paths::IniFolder(), "PWFBackup");
+    ASSERT_FALSE(std::filesystem::exists(backups));
+    ClickInRunTimeCentral(program, "picCollectPWF");
+    ASSERT_EQ(program.Run().rtuQueryPcolRunType(), protocol::runtype::PersistentWellFactor) << Shown();
+    ASSERT_NO_FATAL_FAILURE(ClickBeginRun(program));
+    ASSERT_NO_FATAL_FAILURE(WaitForTheEnd(program, "the collection"));
+    runtime::frmInstrument& central = program.RunTimeCentral();
+    EXPECT_EQ(central.lblHoldingB1.caption, "COMPLETED") << Shown();
+    EXPECT_TRUE(central.lblPWFUpdated.visible) << Shown();
+    EXPECT_TRUE(BoxesWith("Error").empty()) << Shown();
+    // The factors written, with their backup: the collection reads the same camera
+    // as the first start did.
+    ASSERT_TRUE(std::filesystem::exists(backups)) << Shown();
+    EXPECT_FALSE(std::filesystem::is_empty(backups));
+    const std::map<std::string, double> collected = WellFactors(kFam490Pair);
+    ASSERT_EQ(collected.size(), 96u);
+    for (const auto& [well, factor] : firstStart) EXPECT_NEAR(collected.at(well), factor, 0.002) << well;
+
+    // A regular run after it.
+    ui.ui.boxes.clear();
+    ASSERT_NO_FATAL_FAILURE(RunToTheEnd(program, "Two stages", "After.odm"));
+    EXPECT_EQ(program.Run().WellFactorModes().GetWellFactorMode(), run::wfmode::Persistent);
+    EXPECT_GE(program.App().Analyst().QueryODMasterRecQCDataCount(0), 3) << Shown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, CollectionAfterARun,
+                         ::testing::Values(BeforeCase{Before::LastStageCollects, "LastStageCollects"},
+                                           BeforeCase{Before::LastStageLater, "LastStageLater"},
+                                           BeforeCase{Before::EndPoint, "EndPoint"},
+                                           BeforeCase{Before::Melt, "Melt"},
+                                           BeforeCase{Before::StoppedByTheUser, "StoppedByTheUser"},
+                                           BeforeCase{Before::InstrumentLost, "InstrumentLost"}),
+                         [](const ::testing::TestParamInfo<BeforeCase>& row) { return row.param.name; });
 
 }  // namespace

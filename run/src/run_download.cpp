@@ -169,7 +169,13 @@ std::int32_t RunState::rtuDownLoadProtocols() {
         }
         // 9. The optical data record of the run.
         if (rc == 0) {
-            CurrentRun().RunState = 1;
+            // The run's head status starts from zero, as the data analyst's does: until
+            // the first read of this run a tick hands on nothing of the last run, whose
+            // stage, step and repeat the entry still holds; and that read comes at once.
+            RunListRec& entry = CurrentRun();
+            entry.HeadStatus = PCRHeadStatusB{};
+            entry.LastPollTime = 0;
+            entry.RunState = 1;
             data_->SetDAPlateSetupUse(runPlate_.Header.PlateSetupUse);
             data_->SetPCRDyeLayerToFirstReporter(runPlate_);
             data_->UpdateProtocolDA(head, slot.Protocol);
