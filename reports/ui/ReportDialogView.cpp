@@ -75,7 +75,8 @@ bool ProgramPrinter::ensurePrinter() {
     device_.reset();
     printer_ = std::move(printer);
     device_ = std::make_unique<PagedDevicePrinter>(
-        printer_.get(), pdfOnly_ || notReached_ ? std::string("PDF") : platform::qt::ToCp1252(printer_->printerName()));
+        printer_.get(),
+        pdfOnly_ || notReached_ ? std::string("PDF") : platform::qt::ToCp1252(printer_->printerName()));
     return true;
 }
 
