@@ -204,6 +204,18 @@ void StartOneStep(Client& client) {
     ASSERT_EQ(client.Ask({71, 3, 0, 0, 0}, 3), (std::vector<std::uint8_t>{71, 0, 1}));
 }
 
+// The held dwell of the one-step run let go on tcsim's input: the run completes.
+void ReleaseTheDwellAndAwaitTheEnd(const Started& tcsim, Client& client) {
+    const char line[] = "0 1 1 1\n";
+    ASSERT_EQ(::write(tcsim.input, line, sizeof line - 1), static_cast<ssize_t>(sizeof line - 1));
+    int state = -1;
+    for (int tries = 0; tries < 100 && state != 3; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        state = client.RunState();
+    }
+    EXPECT_EQ(state, 3);
+}
+
 TEST(Tcsim, AHeldDwellEndsWhenItsLineArrives) {
     const Started tcsim = StartTcsim({"--time-factor", "1000", "--hold-dwells"}, true);
     ASSERT_GT(tcsim.pid, 0);
@@ -221,14 +233,7 @@ TEST(Tcsim, AHeldDwellEndsWhenItsLineArrives) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(client.RunState(), 1);
-        const char line[] = "0 1 1 1\n";
-        ASSERT_EQ(::write(tcsim.input, line, sizeof line - 1), static_cast<ssize_t>(sizeof line - 1));
-        int state = -1;
-        for (int tries = 0; tries < 100 && state != 3; ++tries) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            state = client.RunState();
-        }
-        EXPECT_EQ(state, 3);
+        ReleaseTheDwellAndAwaitTheEnd(tcsim, client);
     }
     ::close(tcsim.input);
     const int status = StopTcsim(tcsim.pid, SIGTERM);
@@ -253,14 +258,7 @@ TEST(Tcsim, APulledCableLosesWhatIsSentWhileTheRunGoesOn) {
         ::kill(tcsim.pid, SIGUSR2);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_EQ(client.RunState(), 1);
-        const char line[] = "0 1 1 1\n";
-        ASSERT_EQ(::write(tcsim.input, line, sizeof line - 1), static_cast<ssize_t>(sizeof line - 1));
-        int state = -1;
-        for (int tries = 0; tries < 100 && state != 3; ++tries) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            state = client.RunState();
-        }
-        EXPECT_EQ(state, 3);
+        ReleaseTheDwellAndAwaitTheEnd(tcsim, client);
     }
     ::close(tcsim.input);
     const int status = StopTcsim(tcsim.pid, SIGTERM);
