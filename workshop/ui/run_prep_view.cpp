@@ -85,6 +85,9 @@ RunPrepView::RunPrepView(RunPrepTab& tab, const common::ui::PictureImages& image
     column->addLayout(volumeRow);
     progress_ = new QLabel(this);
     progress_->setObjectName("lblBeginRun");
+    // A run withdrawn says why in a full sentence: it wraps within the column instead
+    // of pushing the plate aside.
+    progress_->setWordWrap(true);
     column->addWidget(progress_);
 
     tab_.onChanged = [this] { Refresh(); };
