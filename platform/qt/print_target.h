@@ -32,7 +32,7 @@ public:
     virtual std::unique_ptr<QPrinter> DefaultPrinter() const = 0;
     // True when the print service holds a question without an answer: asked now, it
     // has not answered within about 2 s, or a question of before is still unanswered.
-    virtual bool Hangs() const { return false; }
+    virtual bool Hangs() const = 0;
 };
 
 // Puts `system` in (nullptr: the machine's own) and answers the one it replaces.

@@ -30,6 +30,8 @@ public:
     FakePrintSystem& operator=(const FakePrintSystem&) = delete;
 
     bool PrinterInstalled() const override { return true; }
+    // Its printer keeps its pages here: there is no print service to wait for.
+    bool Hangs() const override { return false; }
     std::unique_ptr<QPrinter> DefaultPrinter() const override {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
