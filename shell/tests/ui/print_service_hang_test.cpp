@@ -82,13 +82,18 @@ private:
 
 // Lets the stopped scheduler go on `after` from now, or as soon as Now() is called:
 // a window that waits for the scheduler meanwhile waits that long, rather than for
-// good.
+// good. Held, it goes on no earlier than Release(): a busy machine may take longer
+// than `after` over what must all happen while the scheduler hangs.
 class GoesOnLater {
 public:
-    GoesOnLater(platform::testing::PrintScheduler& scheduler, std::chrono::seconds after)
-        : thread_([this, &scheduler, after] {
+    enum class Held { no, untilReleased };
+    GoesOnLater(platform::testing::PrintScheduler& scheduler, std::chrono::seconds after,
+                Held held = Held::no)
+        : released_(held == Held::no), thread_([this, &scheduler, after] {
               std::unique_lock lock(mutex_);
-              woken_.wait_for(lock, after, [this] { return now_; });
+              const auto until = std::chrono::steady_clock::now() + after;
+              woken_.wait_until(lock, until, [this] { return now_; });
+              woken_.wait(lock, [this] { return now_ || released_; });
               scheduler.Answer();
               done_ = true;
           }) {}
@@ -106,12 +111,20 @@ public:
         }
         woken_.notify_all();
     }
+    void Release() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        woken_.notify_all();
+    }
     bool Done() const { return done_; }
 
 private:
     std::mutex mutex_;
     std::condition_variable woken_;
     bool now_ = false;
+    bool released_;
     std::atomic<bool> done_{false};
     std::thread thread_;
 };
@@ -185,7 +198,8 @@ protected:
     }
 };
 
-// The scheduler stops before the first Print and goes on 60 s later. Meanwhile every
+// The scheduler stops before the first Print and goes on 60 s later, or once the last
+// road is done when that takes longer. Meanwhile every
 // road answers within 2.5 s of its click, having told the user, and offers the
 // printout as a PDF file, which holds what the window shows. Once the scheduler goes
 // on nothing of that time reaches its printer, and the next print does.
@@ -193,7 +207,7 @@ TEST_F(PrintServiceHangTest, EveryRoadTellsAndOffersTheFileWhileTheServiceHangs)
     const std::vector<PrintCommand> commands = EveryCommand();
     ASSERT_FALSE(commands.empty());
     scheduler.Hang();
-    GoesOnLater goesOn(scheduler, std::chrono::seconds(60));
+    GoesOnLater goesOn(scheduler, std::chrono::seconds(60), GoesOnLater::Held::untilReleased);
     for (std::size_t road = 0; road < commands.size(); ++road) {
         const PrintCommand& c = commands[road];
         SCOPED_TRACE(c.what);
@@ -217,6 +231,7 @@ TEST_F(PrintServiceHangTest, EveryRoadTellsAndOffersTheFileWhileTheServiceHangs)
         ui.ui.boxes.clear();
     }
     EXPECT_TRUE(ui.ui.barLines.empty()) << Shown();
+    goesOn.Release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return goesOn.Done(); }, 120000));
     // What the scheduler was asked while it was stopped is all answered by now.
     QTest::qWait(1000);
