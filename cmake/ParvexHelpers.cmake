@@ -48,8 +48,9 @@ endfunction()
 # tests run the whole program, so that they run side by side.
 # TIMEOUT: how long a CTest test may run before it is taken for hung (600 seconds
 # for each test of EACH_TEST, 900 for the whole program otherwise).
-# NOT_LISTED (with EACH_TEST): suites ("Suite.") whose tests get no entry of their
-# own: a program another test starts, or a test of a parvex_xvfb_test entry only.
+# NOT_LISTED (with EACH_TEST): suites ("Suite.") or tests ("Suite.Test", "*" for any
+# text, as in a gtest filter) that get no entry of their own: a program another test
+# starts, or a test of a parvex_xvfb_test entry only.
 function(parvex_test name)
   if(NOT PARVEX_BUILD_TESTS)
     return()

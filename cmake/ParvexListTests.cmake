@@ -2,7 +2,8 @@
 # entry for each, so that the long programs run side by side and each entry stays
 # short. Each entry keeps its own program folder.
 #   -D CONFIG=<file setting TEST_PROGRAM, TEST_ENV, TEST_HOME, TEST_TIMEOUT, TEST_LABELS,
-#              TEST_NOT_LISTED (suites "Suite." left without an entry)>
+#              TEST_NOT_LISTED (left without an entry: suites "Suite.", and tests
+#              "Suite.Test" as a gtest filter writes them, "*" for any text)>
 #   -D TEST_EXE=<the built program>  -D OUT=<the CTest file to write>
 include(${CONFIG})
 
@@ -15,6 +16,17 @@ execute_process(
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${TEST_EXE} could not list its tests (${result}):\n${errors}")
 endif()
+
+# The tests of TEST_NOT_LISTED as regular expressions over "Suite.Test".
+set(unlisted_tests "")
+foreach(pattern IN LISTS TEST_NOT_LISTED)
+  if(pattern MATCHES "\\.$")
+    continue()
+  endif()
+  string(REPLACE "." "\\." regex "${pattern}")
+  string(REPLACE "*" ".*" regex "${regex}")
+  list(APPEND unlisted_tests "^${regex}$")
+endforeach()
 
 string(REPLACE "\n" ";" lines "${listing}")
 set(suite "")
@@ -33,6 +45,15 @@ foreach(line IN LISTS lines)
       continue()
     endif()
     set(full "${suite}${test}")
+    set(unlisted FALSE)
+    foreach(regex IN LISTS unlisted_tests)
+      if(full MATCHES "${regex}")
+        set(unlisted TRUE)
+      endif()
+    endforeach()
+    if(unlisted)
+      continue()
+    endif()
     string(REPLACE "/" "_" folder "${full}")
     set(env "${TEST_ENV};PARVEX_HOME=${TEST_HOME}/${folder}")
     set(entry "${TEST_PROGRAM}.${full}")

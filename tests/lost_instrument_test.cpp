@@ -2,14 +2,16 @@
 // was started before this program or that this program gave up with its cable
 // pulled, or is not found by Initialize Instrument, on tcsim as a program of its own:
 // every run command waits while the program says so, a run prepared before the loss
-// waits to be prepared again, and no click reaches a box that asks to close the
-// program.
+// waits to be prepared again, with Run Prep saying what is left to do and showing the
+// well-factor source the run prepared again takes, and no click reaches a box that
+// asks to close the program.
 #include "ShellProgram.h"
 #include "killed_program.h"
 
 #include "frmEditView.h"
 #include "frmLibraryView.h"
 #include "mdifrmMainScreenView.h"
+#include "opticaldata/odf_file.h"
 #include "picture_images.h"
 
 #include <QAction>
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 
@@ -198,6 +201,66 @@ protected:
     static std::string RunPrepSays(shell::ui::ShellProgram& program) {
         auto* line = Widget<QLabel>(program, "frmEdit", "lblBeginRun");
         return line != nullptr ? line->text().toStdString() : "(no lblBeginRun)";
+    }
+
+    static QRadioButton* SourceOption(shell::ui::ShellProgram& program, std::int16_t mode) {
+        return Widget<QRadioButton>(
+            program, "frmEdit", mode == run::wfmode::Persistent ? "optRPWellFactors0" : "optRPWellFactors1");
+    }
+    // Run Prep shows one well-factor source chosen, `mode`, the line under the options
+    // names it, and it is the source in force.
+    void ExpectSourceShown(shell::ui::ShellProgram& program, std::int16_t mode, const std::string& when) {
+        SCOPED_TRACE(when);
+        QRadioButton* persistent = SourceOption(program, run::wfmode::Persistent);
+        QRadioButton* dynamic = SourceOption(program, run::wfmode::Dynamic);
+        auto* line = Widget<QLabel>(program, "frmEdit", "lblSelectedWellFactor");
+        ASSERT_TRUE(persistent && dynamic && line);
+        ASSERT_TRUE(persistent->isVisible() && dynamic->isVisible());
+        EXPECT_EQ(persistent->isChecked(), mode == run::wfmode::Persistent);
+        EXPECT_EQ(dynamic->isChecked(), mode == run::wfmode::Dynamic);
+        EXPECT_EQ(line->text().toStdString(), mode == run::wfmode::Persistent
+                                                  ? "Persistent well factors selected."
+                                                  : "Well factors from experimental plate selected.");
+        EXPECT_EQ(program.Run().WellFactorModes().GetWellFactorMode(), mode);
+    }
+    // Run Prep after its run was taken away: the well-factor options clicked in turn,
+    // `last` last. Where the choice is still `open` each click chooses its source;
+    // otherwise the source in force stays. After each click, and after leaving Run Prep
+    // and the Workshop and coming back, one source is shown chosen, the one in force.
+    // Answers it.
+    std::int16_t ClickEachSource(shell::ui::ShellProgram& program, bool open, std::int16_t last) {
+        QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Workshop), Qt::LeftButton);
+        std::int16_t inForce = program.Run().WellFactorModes().GetWellFactorMode();
+        const std::int16_t first =
+            last == run::wfmode::Dynamic ? run::wfmode::Persistent : run::wfmode::Dynamic;
+        for (std::int16_t mode : {first, last}) {
+            const std::string clicked = mode == run::wfmode::Dynamic ? "experimental plate" : "persistent";
+            ClickWorkshopTab(program, 3);
+            QRadioButton* option = SourceOption(program, mode);
+            if (option == nullptr) {
+                ADD_FAILURE() << "no well-factor option " << clicked;
+                return inForce;
+            }
+            QTest::mouseClick(option, Qt::LeftButton);
+            if (open) inForce = mode;
+            ExpectSourceShown(program, inForce, clicked + " clicked");
+            ClickWorkshopTab(program, 0);
+            ClickWorkshopTab(program, 3);
+            ExpectSourceShown(program, inForce, clicked + " clicked, the tab left and shown again");
+            QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Library), Qt::LeftButton);
+            QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Workshop),
+                              Qt::LeftButton);
+            ClickWorkshopTab(program, 3);
+            ExpectSourceShown(program, inForce, clicked + " clicked, the Workshop left and shown again");
+        }
+        return inForce;
+    }
+    // The well-factor source a run saved in `data` was read with.
+    static std::int16_t SavedSource(const std::string& data) {
+        opticaldata::ODDocRec saved;
+        saved.FilePath = UserFile(data);
+        if (opticaldata::modODFBufferMngr::OpenODDocRec(saved) != 0) return -1;
+        return saved.WellFactorData.WellFactorMode;
     }
 
     // The lost instrument said once, Run-Time Central showing it.
@@ -390,6 +453,10 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
             // As after the same box at start-up: edit mode only, Begin Run off too.
             Step(program, "Initialize Instrument failed", kRunsWaitDataFree, "Before.odm");
             EXPECT_EQ(RunPrepSays(program), kPrepareAgain);
+            // The well-factor source stays the user's to choose for the run prepared again.
+            ASSERT_EQ(program.Run().WellFactorModes().GetWellFactorMode(), run::wfmode::Persistent);
+            const std::int16_t chosen = ClickEachSource(program, true, run::wfmode::Dynamic);
+            ASSERT_EQ(chosen, run::wfmode::Dynamic);
             // Back at its path (or going on) and found by Initialize Instrument, with no box.
             if (killed) {
                 ASSERT_NO_FATAL_FAILURE(StartTcsim());
@@ -403,11 +470,13 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
             // The run prepared before the loss waits to be prepared again, as Run Prep says.
             Step(program, "instrument found again", kRunsFree, "Before.odm");
             EXPECT_EQ(RunPrepSays(program), kPrepareAgain);
+            ExpectSourceShown(program, chosen, "instrument found again");
             if (killed) {
                 // Begin Run on a dead line: refused, and off until Initialize Instrument
                 // finds the instrument.
                 ASSERT_NO_FATAL_FAILURE(
                     RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo"));
+                ExpectSourceShown(program, chosen, "run prepared again");
                 StopTcsim(SIGKILL);
                 ui.ui.barLines.clear();
                 ui.ui.dialogAnswers.push_back(UserFile("Refused.odm"));
@@ -418,13 +487,20 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
                 ASSERT_EQ(ui.ui.barLines.size(), 1u);
                 EXPECT_EQ(ui.ui.barLines[0].type, 1);
                 EXPECT_EQ(RunPrepSays(program), kNoAnswerPrepareAgain);
+                // Begin Run took that run away itself: its source no longer changes.
+                EXPECT_EQ(ClickEachSource(program, false, run::wfmode::Persistent), chosen);
                 Step(program, "Begin Run refused on a dead line", kRunsFree, "Before.odm");
                 ASSERT_NO_FATAL_FAILURE(StartTcsim());
                 ASSERT_NO_FATAL_FAILURE(ClickInitializeInstrument(program));
                 EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
                 Step(program, "instrument found after the refusal", kRunsFree, "Before.odm");
+                // The instrument answers again: what is left is to prepare the run.
+                EXPECT_EQ(RunPrepSays(program), kPrepareAgain);
+                ExpectSourceShown(program, chosen, "instrument found after the refusal");
             }
             ASSERT_NO_FATAL_FAILURE(RunToItsEnd(program, "After.odm"));
+            // The run prepared again was read with the source chosen after the loss.
+            EXPECT_EQ(SavedSource("After.odm"), chosen);
             // Lost again: Exit asks nothing of an instrument that is not there.
             ASSERT_NO_FATAL_FAILURE(LoseWhileIdleAndInitialize(program, killed));
             program.SetOnEndProgram([] {});

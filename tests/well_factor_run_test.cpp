@@ -1,8 +1,9 @@
 // A new program folder on the emulated camera, whose rows read dimmer from A to H:
 // the persistent well factors of its first start, which Run Prep offers for a run,
-// make one standard series read alike in the plate's first and last rows, and a
-// persistent well-factor collection on that camera writes those factors again. The
-// program runs on tcsim, the simulated thermal cycler started as a program of its own.
+// make a plate whose every well holds a standard read alike in every row and column,
+// and a persistent well-factor collection on that camera writes those factors again.
+// The program runs on tcsim, the simulated thermal cycler started as a program of its
+// own.
 #include "ShellProgram.h"
 #include "frmLibraryView.h"
 
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -54,10 +56,11 @@ constexpr std::int32_t kFam490 = 9;
 constexpr std::int16_t kTemplateWheels = 4;
 constexpr const char* kFam490Pair = "490/20X_!_530/30M";
 
-// Standards of 1024 down to 128 copies, halved from column to column 1 to 4, each
-// column its own replicate: all of them cross well before the run's last cycle.
-// `rows` hold the series.
-std::string WriteSeriesPlate(const std::string& name, const std::vector<std::int16_t>& rows) {
+// Standards of 1024 down to 128 copies, halved from column to column 1 to 4, again
+// in 5 to 8 and in 9 to 12, each column its own replicate: all of them cross well
+// before the run's last cycle. `rows` hold the series in their first `columns` columns.
+std::string WriteSeriesPlate(const std::string& name, const std::vector<std::int16_t>& rows,
+                             std::int16_t columns = 4) {
     platesetup::PSDocRec plate;
     platesetup::modPSUtils::InitializePSDocRec(plate);
     plate.Header.PlateSetupUse = 1;
@@ -68,13 +71,13 @@ std::string WriteSeriesPlate(const std::string& name, const std::vector<std::int
     plate.SelFluors[0].FluorId = kFam490;
     plate.SelFluors[0].FluorKind = 2;
     for (std::int16_t row : rows) {
-        for (std::int16_t col = 0; col < 4; ++col) {
+        for (std::int16_t col = 0; col < columns; ++col) {
             platesetup::WellInfoRec well;
             well.WellIndex = static_cast<std::int16_t>(row * 12 + col);
             platesetup::modPSUtils2::SetWellFluorsForExternalWellFactors(well, {1});
-            well.Samples[0].SampleId = "Std " + std::to_string(col + 1);
+            well.Samples[0].SampleId = "Std " + std::to_string(col % 4 + 1);
             well.Samples[0].SampleTypeId = platesetup::modPSUtils::kSampleTypeStandard;
-            well.Samples[0].Quantity = std::pow(2.0, 10 - col);
+            well.Samples[0].Quantity = std::pow(2.0, 10 - col % 4);
             well.Samples[0].ReplicateNumber = static_cast<std::int16_t>(col + 1);
             plate.WellInfos.push_back(well);
         }
@@ -87,6 +90,12 @@ std::string WriteSeriesPlate(const std::string& name, const std::vector<std::int
     const std::int32_t status = platesetup::modPSBufferMngr::SavePSDocRecAs(plate);
     protocol::modTOBufferMngr::CloseBuffer(plate.BufferHandle);
     return status == 0 ? plate.FilePath : std::string();
+}
+
+// Every well of the plate holds a standard of the series, as every well of the
+// collection's own plate is filled: a factor off in any well shows.
+std::string WriteWholePlate(const std::string& name) {
+    return WriteSeriesPlate(name, {0, 1, 2, 3, 4, 5, 6, 7}, 12);
 }
 
 // The 96 factors of `section` of the emulated camera's persistent well-factor file.
@@ -102,16 +111,16 @@ std::map<std::string, double> WellFactors(const std::string& section) {
 }
 
 // Read with flat factors, rows A and B reach their Ct half a cycle before rows G and H
-// (they read 1.75 and 1.86 times as bright), each pair by 0.4 to 0.6. With the right
-// factors the noise of the readings, which the emulated camera draws afresh at each
-// start, still moves a pair's Ct by 0.4 of a cycle and more in a run whose threshold
-// falls early; a factor a third off in one well moves its Ct by only 0.16 to 0.5. The Ct of
-// a pair is held loosely, their mean tightly, and the plateau each well reaches, which
-// a factor scales as it is, tightly: there a factor a third off shows as 23 %, the
-// noise as 2 %.
-constexpr double kPairCtTolerance = 0.45;
-constexpr double kMeanCtTolerance = 0.2;
-constexpr double kPlateauTolerance = 0.1;  // of the ratio of a pair's plateaus to 1
+// (they read 1.75 and 1.86 times as bright). With the right factors the noise of the
+// readings, which the emulated camera draws afresh at each start, still moves a well's
+// Ct by up to about 0.2 of a cycle from its standard's; a factor a third off in one
+// well moves its Ct by a few tenths of a cycle to three quarters. The Ct of a well is
+// held loosely, the mean of the top rows against the bottom rows tightly, and the
+// plateau each well reaches, which a factor scales as it is, tightly: there a factor a
+// third off shows as 23 %, the noise as 2 %.
+constexpr double kWellCtTolerance = 0.45;  // of a well's Ct from its standard's median
+constexpr double kMeanCtTolerance = 0.2;   // rows A and B against rows G and H
+constexpr double kPlateauTolerance = 0.1;  // of the ratio of a well's plateau to its standard's median
 
 // What Data Analysis shows of a well: its Ct on the PCR Quantification page and the
 // last point of its trace on the amplification chart.
@@ -120,55 +129,88 @@ struct WellShown {
     double plateau = 0;
 };
 
-// A well of rows A or B and its twin of rows G or H: the cycles between their Ct and
-// the ratio of their plateaus.
-struct Pair {
-    std::string top;
-    std::string bottom;
-    double ctGap = 0;
+// A well among the 24 wells of its standard (the same quantity, every fourth column):
+// the cycles between its Ct and their median Ct, and the ratio of its plateau to their
+// median plateau.
+struct Standing {
+    std::string well;
+    double ctOff = 0;
     double plateauRatio = 0;
 };
 
-std::ostream& operator<<(std::ostream& out, const Pair& p) {
-    return out << p.top << " - " << p.bottom << ": Ct " << p.ctGap << ", plateaus " << p.plateauRatio;
+std::ostream& operator<<(std::ostream& out, const Standing& w) {
+    return out << w.well << ": Ct " << w.ctOff << " off its standard's, plateau " << w.plateauRatio
+               << " of its standard's";
 }
 
-// The eight pairs of the series plate "Rows" as `wells` show them.
-std::vector<Pair> Pairs(const std::map<std::string, WellShown>& wells) {
-    std::vector<Pair> pairs;
-    for (const auto& [first, last] : {std::pair{'A', 'G'}, std::pair{'B', 'H'}}) {
-        for (int col = 1; col <= 4; ++col) {
-            Pair pair{first + std::to_string(col), last + std::to_string(col)};
-            const auto top = wells.find(pair.top);
-            const auto bottom = wells.find(pair.bottom);
-            EXPECT_TRUE(top != wells.end() && bottom != wells.end()) << pair.top << " " << pair.bottom;
-            if (top == wells.end() || bottom == wells.end()) continue;
-            pair.ctGap = top->second.ct - bottom->second.ct;
-            pair.plateauRatio = top->second.plateau / bottom->second.plateau;
-            pairs.push_back(pair);
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Every well of the whole plate as `wells` show it, among the wells of its standard.
+std::vector<Standing> Standings(const std::map<std::string, WellShown>& wells) {
+    std::vector<Standing> standings;
+    for (int standard = 1; standard <= 4; ++standard) {
+        std::vector<std::string> names;
+        for (char row = 'A'; row <= 'H'; ++row)
+            for (int col = standard; col <= 12; col += 4) names.push_back(row + std::to_string(col));
+        std::vector<double> cts;
+        std::vector<double> plateaus;
+        for (const std::string& name : names) {
+            const auto shown = wells.find(name);
+            EXPECT_TRUE(shown != wells.end()) << name << " is not shown";
+            if (shown == wells.end()) continue;
+            cts.push_back(shown->second.ct);
+            plateaus.push_back(shown->second.plateau);
+        }
+        if (cts.empty()) continue;
+        const double ct = Median(cts);
+        const double plateau = Median(plateaus);
+        for (const std::string& name : names) {
+            const auto shown = wells.find(name);
+            if (shown != wells.end())
+                standings.push_back({name, shown->second.ct - ct, shown->second.plateau / plateau});
         }
     }
-    return pairs;
+    return standings;
+}
+
+// The mean Ct of rows A and B less that of rows G and H: how the plate reads from its
+// top to its bottom.
+double TopLessBottomCt(const std::map<std::string, WellShown>& wells) {
+    double top = 0;
+    double bottom = 0;
+    int n = 0;
+    for (const auto& [well, shown] : wells) {
+        if (well[0] == 'A' || well[0] == 'B') {
+            top += shown.ct;
+            ++n;
+        }
+        if (well[0] == 'G' || well[0] == 'H') bottom += shown.ct;
+    }
+    return n > 0 ? (top - bottom) / n : 0;
 }
 
 class WellFactorRun : public runroad::ProgramOnTcsim {
 protected:
     WellFactorRun() : ProgramOnTcsim(kEvenPlateTimeFactor, runroad::HoldDwells{}) {}
 
-    // One standard series in rows A and B, the same in rows G and H, run from the
-    // Library for 32 cycles, each read at 60 degrees for 0:45, with the persistent
-    // factors Run Prep offers: each well as Data Analysis shows it.
-    std::map<std::string, WellShown> RunTheRows(shell::ui::ShellProgram& program) {
-        EXPECT_FALSE(WriteSeriesPlate("Rows", {0, 1, 6, 7}).empty());
+    // The whole plate run from the Library for 32 cycles, each read at 60 degrees for
+    // 0:45, with the persistent factors Run Prep offers: each well as Data Analysis
+    // shows it.
+    std::map<std::string, WellShown> RunTheWholePlate(shell::ui::ShellProgram& program) {
+        EXPECT_FALSE(WriteWholePlate("Whole").empty());
         EXPECT_FALSE(runroad::WriteProtocol(
                          "Rows", {runroad::Step(1, 1, 1, 95.0f, 30), runroad::Step(2, 1, 32, 95.0f, 15),
                                   runroad::Step(2, 2, 0, 60.0f, 45,
                                                 protocol::dcflag::Collect | protocol::dcflag::RealTime)})
                          .empty());
-        RunFromTheLibrary(program, "Rows.psm", "Rows.tmo");
+        RunFromTheLibrary(program, "Whole.psm", "Rows.tmo");
         if (HasFatalFailure()) return {};
         EXPECT_EQ(program.Run().WellFactorModes().GetWellFactorMode(), run::wfmode::Persistent) << Shown();
-        ClickBeginRun(program, platform::paths::Join(platform::paths::UserFolder(), "Rows.odm"));
+        ClickBeginRun(program, platform::paths::Join(platform::paths::UserFolder(), "Whole.odm"));
         if (HasFatalFailure()) return {};
         runtime::frmInstrument& central = program.RunTimeCentral();
         // Each step waits for the program: on a busy machine the run takes many minutes.
@@ -194,7 +236,7 @@ protected:
         const charts::ChartGroupModel& traces = program.App().Amplification().oc2dPCRAmpCycle;
         std::map<std::string, WellShown> wells;
         const QAbstractItemModel& model = *grid->model();
-        EXPECT_EQ(model.rowCount(), 16) << Shown();
+        EXPECT_EQ(model.rowCount(), 96) << Shown();
         EXPECT_EQ(traces.SeriesCount(), model.rowCount());
         for (int r = 0; r < model.rowCount() && r < traces.SeriesCount(); ++r) {
             const std::string well =
@@ -216,15 +258,14 @@ TEST_F(WellFactorRun, AFirstStartReadsThePlateEvenlyWithTheFactorsACollectionWri
     const std::map<std::string, double> firstStart = WellFactors(kFam490Pair);
     ASSERT_EQ(firstStart.size(), 96u);
 
-    const std::map<std::string, WellShown> wells = RunTheRows(program);
+    const std::map<std::string, WellShown> wells = RunTheWholePlate(program);
     ASSERT_FALSE(HasFatalFailure());
-    double gaps = 0;
-    for (const Pair& pair : Pairs(wells)) {
-        gaps += pair.ctGap;
-        EXPECT_LT(std::abs(pair.ctGap), kPairCtTolerance) << pair;
-        EXPECT_LT(std::abs(pair.plateauRatio - 1), kPlateauTolerance) << pair;
+    ASSERT_EQ(wells.size(), 96u);
+    for (const Standing& well : Standings(wells)) {
+        EXPECT_LT(std::abs(well.ctOff), kWellCtTolerance) << well;
+        EXPECT_LT(std::abs(well.plateauRatio - 1), kPlateauTolerance) << well;
     }
-    EXPECT_LT(std::abs(gaps / 8), kMeanCtTolerance);
+    EXPECT_LT(std::abs(TopLessBottomCt(wells)), kMeanCtTolerance);
     ui.ui.boxes.clear();
     runtime::frmInstrument& central = program.RunTimeCentral();
 
@@ -247,27 +288,29 @@ TEST_F(WellFactorRun, AFirstStartReadsThePlateEvenlyWithTheFactorsACollectionWri
     EXPECT_GT(collected.at("A1") / collected.at("H12"), 1.8);
 }
 
-// The persistent factor file with the factor of G3 a third above the first start's, as
-// a user may copy an older or another camera's file into the program folder: the run
-// applies it, and the plateaus of A3 and G3 no longer meet.
-TEST_F(WellFactorRun, AFactorAThirdOffInOneWellSetsItsPairApart) {
+// The persistent factor file with the factor of E7, in the middle of the plate, a
+// third above the first start's, as a user may copy an older or another camera's file
+// into the program folder: the run applies it, and E7 alone reads apart from the other
+// wells of its standard.
+TEST_F(WellFactorRun, AFactorAThirdOffInOneWellSetsItApartFromItsStandard) {
     shell::ui::ShellProgram program;
     Start(program, false, true);
     const std::string file = platform::paths::Join(platform::paths::IniFolder(), "EMVPersistentWF.ini");
     const std::map<std::string, double> firstStart = WellFactors(kFam490Pair);
     ASSERT_EQ(firstStart.size(), 96u);
     char text[32];
-    std::snprintf(text, sizeof text, "%.4f", firstStart.at("G3") * 1.3);
-    ASSERT_TRUE(platform::ini::WriteString(file, kFam490Pair, "G3", text));
-    ASSERT_NEAR(WellFactors(kFam490Pair).at("G3"), firstStart.at("G3") * 1.3, 0.0001);
+    std::snprintf(text, sizeof text, "%.4f", firstStart.at("E7") * 1.3);
+    ASSERT_TRUE(platform::ini::WriteString(file, kFam490Pair, "E7", text));
+    ASSERT_NEAR(WellFactors(kFam490Pair).at("E7"), firstStart.at("E7") * 1.3, 0.0001);
 
-    const std::map<std::string, WellShown> wells = RunTheRows(program);
+    const std::map<std::string, WellShown> wells = RunTheWholePlate(program);
     ASSERT_FALSE(HasFatalFailure());
-    for (const Pair& pair : Pairs(wells)) {
-        if (pair.bottom == "G3")
-            EXPECT_GT(std::abs(pair.plateauRatio - 1), kPlateauTolerance) << pair;
+    ASSERT_EQ(wells.size(), 96u);
+    for (const Standing& well : Standings(wells)) {
+        if (well.well == "E7")
+            EXPECT_GT(std::abs(well.plateauRatio - 1), kPlateauTolerance) << well;
         else
-            EXPECT_LT(std::abs(pair.plateauRatio - 1), kPlateauTolerance) << pair;
+            EXPECT_LT(std::abs(well.plateauRatio - 1), kPlateauTolerance) << well;
     }
 }
 

@@ -194,7 +194,9 @@ void EditRecToGridRow(const ThermalTableEditRec& edit, ProtocolGridForm& form) {
 
     grid.SetText(pcol::Cycle, r, intText(edit.Cycle));
     grid.SetText(pcol::CycleName, r, edit.CycleName);
-    grid.SetText(pcol::Repeats, r, intText(edit.Repeats));
+    // A stage's repeats show on its first row only, where they are edited and saved
+    // from; a file may carry them on every row of the stage.
+    grid.SetText(pcol::Repeats, r, edit.Cycle == kNotGiven16 ? std::string() : intText(edit.Repeats));
     grid.SetText(pcol::Step, r, std::to_string(edit.Step));
     grid.SetText(pcol::Process, r, edit.StepName);
     grid.SetText(pcol::Setpoint, r, vb::ToTextSingle(edit.Setpoint));

@@ -103,13 +103,22 @@ void RunPrepTab::RPEnableRun(bool enable) {
     m_bRPRunEnabled = enable;
     m_picBeginRun.SetPictureEnabled(enable);
     // A run prepared afresh: what was said of the one before no longer holds.
-    if (enable) Form().lblBeginRun.clear();
+    if (enable) {
+        runWithdrawn_ = false;
+        Form().lblBeginRun.clear();
+    }
     changed();
 }
 
 void RunPrepTab::WithdrawRun(const std::string& why) {
-    if (!m_bRPRunEnabled) return;
-    RPEnableRun(false);
+    // Only a run prepared here, or one already taken away, has anything to be told.
+    if (!m_bRPRunEnabled && !runWithdrawn_) return;
+    // Begin Run goes off; the well-factor source stays the user's to choose, and the
+    // choice is kept for the run prepared again.
+    m_picBeginRun.SetPictureEnabled(false);
+    runWithdrawn_ = true;
+    // Each withdrawal says what is left to do now: an earlier line may ask for a step
+    // already taken.
     Form().lblBeginRun = why;
     changed();
 }
@@ -379,7 +388,10 @@ void RunPrepTab::BeginRun() {
             run_.SetProtocolRunningFlag(false);
             run_.rtuEnableInitializeInstrumentMenu(true);
             if (downloaded && loaded && !silent) RPEnableRun(true);
-            if (downloaded && silent) f.lblBeginRun = kInstrumentSilent;
+            if (downloaded && silent) {
+                runWithdrawn_ = true;
+                f.lblBeginRun = kInstrumentSilent;
+            }
             changed();
             return;
         }

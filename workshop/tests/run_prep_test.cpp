@@ -344,6 +344,80 @@ TEST_F(RunPrep, TheWellFactorSourceShowsTheModeAndFollowsOnlyAnEnabledRun) {
     EXPECT_FALSE(tab.Form().optRPWellFactors[1].enabled);
 }
 
+// The run buttons switched take the prepared run away: Begin Run goes off, the line
+// says what is left to do, and the well-factor source stays the user's to choose.
+// Each later withdrawal says what is left then.
+TEST_F(RunPrep, AWithdrawnRunKeepsTheSourceChoiceAndEachWithdrawalSaysWhatIsLeft) {
+    Initiate();
+    tab.WithdrawRun("Initialize Instrument failed.");
+    EXPECT_FALSE(tab.IsRunEnabled());
+    EXPECT_FALSE(tab.m_picBeginRun.PictureEnabled());
+    EXPECT_EQ(tab.Form().lblBeginRun, "Initialize Instrument failed.");
+
+    struct Click {
+        std::int16_t index;
+        std::int16_t mode;
+        const char* label;
+    };
+    for (const Click& c :
+         {Click{0, run::wfmode::Persistent, "Persistent well factors selected."},
+          Click{1, run::wfmode::Dynamic, "Well factors from experimental plate selected."}}) {
+        tab.optRPWellFactors_Click(c.index);
+        EXPECT_EQ(state.WellFactorModes().GetWellFactorMode(), c.mode) << c.index;
+        EXPECT_EQ(tab.Form().lblSelectedWellFactor, c.label) << c.index;
+        EXPECT_EQ(tab.Form().optRPWellFactors[0].value, c.index == 0) << c.index;
+        EXPECT_EQ(tab.Form().optRPWellFactors[1].value, c.index == 1) << c.index;
+    }
+    EXPECT_FALSE(tab.IsRunEnabled());
+
+    // Initialize Instrument found the instrument again: only what is left is said.
+    tab.WithdrawRun("Prepare the run again.");
+    EXPECT_EQ(tab.Form().lblBeginRun, "Prepare the run again.");
+    EXPECT_FALSE(tab.IsRunEnabled());
+    // A run prepared afresh: nothing is left to say.
+    tab.RPEnableRun(true);
+    EXPECT_EQ(tab.Form().lblBeginRun, "");
+    EXPECT_TRUE(tab.IsRunEnabled());
+}
+
+// A Begin Run the instrument did not answer takes the run away for good: the source
+// can no longer change, and the line that asks for Initialize Instrument gives way to
+// what is left once the run buttons are switched again. Before any run was prepared,
+// or after a run began, the switch says nothing here.
+TEST_F(RunPrep, ABeginRunNotAnsweredIsWithdrawnAndTheNextWithdrawalReplacesItsWords) {
+    tab.WithdrawRun("Prepare the run again.");
+    EXPECT_EQ(tab.Form().lblBeginRun, "");
+
+    Initiate();
+    FakeInstrument::emulation = 1;
+    FakeInstrument::remoteError = 1;
+    FakeInstrument::execAnswer = 1205;
+    windows.answer = folder.file("User1/Run 1.odm");
+    tab.m_picBeginRun_Click();
+    ASSERT_EQ(Bar().size(), 1u);
+    EXPECT_EQ(tab.Form().lblBeginRun,
+              "The instrument did not answer.  Choose Initialize Instrument, then prepare the run again.");
+    EXPECT_FALSE(tab.IsRunEnabled());
+    tab.optRPWellFactors_Click(0);
+    EXPECT_EQ(state.WellFactorModes().GetWellFactorMode(), run::wfmode::Dynamic);
+    EXPECT_EQ(tab.Form().lblSelectedWellFactor, "Well factors from experimental plate selected.");
+
+    tab.WithdrawRun("Prepare the run again.");
+    EXPECT_EQ(tab.Form().lblBeginRun, "Prepare the run again.");
+    EXPECT_FALSE(tab.IsRunEnabled());
+
+    // A run that began: the switches of its start and end say nothing here.
+    FakeInstrument::remoteError = 0;
+    FakeInstrument::execAnswer = 0;
+    tab.RPEnableRun(true);
+    ui.ui.barLines.clear();
+    windows.answer = folder.file("User1/Run 2.odm");
+    tab.m_picBeginRun_Click();
+    ASSERT_TRUE(Bar().empty()) << Bar().front();
+    tab.WithdrawRun("Prepare the run again.");
+    EXPECT_EQ(tab.Form().lblBeginRun, "");
+}
+
 TEST(BeginRunMessages, EachStatusHasItsText) {
     const std::string pwf =
         "Current persistent well factor file is not valid. Initiate persistent well factor collection in "

@@ -59,8 +59,16 @@ RunPrepView::RunPrepView(RunPrepTab& tab, const common::ui::PictureImages& image
     // The tab says which one is selected; both may be clear.
     persistent_->setAutoExclusive(false);
     dynamic_->setAutoExclusive(false);
-    connect(persistent_, &QRadioButton::clicked, this, [this] { tab_.optRPWellFactors_Click(0); });
-    connect(dynamic_, &QRadioButton::clicked, this, [this] { tab_.optRPWellFactors_Click(1); });
+    // A click toggles the button itself; the tab may ignore it (no run prepared), so
+    // the buttons show the tab's choice again afterwards either way.
+    connect(persistent_, &QRadioButton::clicked, this, [this] {
+        tab_.optRPWellFactors_Click(0);
+        Refresh();
+    });
+    connect(dynamic_, &QRadioButton::clicked, this, [this] {
+        tab_.optRPWellFactors_Click(1);
+        Refresh();
+    });
     wellFactor_ = new QLabel(source);
     wellFactor_->setObjectName("lblSelectedWellFactor");
     wellFactor_->setWordWrap(true);

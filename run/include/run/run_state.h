@@ -106,8 +106,6 @@ public:
     std::int32_t CheckRemoteError();
     // Link errors read so far: a step that raised it found the instrument not answering.
     std::int32_t LinkErrorCount() const { return linkErrors_; }
-    // Initialize Instrument is under way (not the program's own start-up).
-    bool IsReinitializing() const { return reinitializing_; }
     std::int16_t InstStatus() const { return instStatus_; }
 
     // ---- Slots and the run list ----
@@ -279,6 +277,7 @@ private:
     bool instrumentLost_ = false;
     // Communications were started before (at start-up): a later start is Initialize Instrument.
     bool communicationsStarted_ = false;
+    // Initialize Instrument is under way (not the program's own start-up).
     bool reinitializing_ = false;
     // The head was just reset at the user's word: a time left it still reports is stale.
     bool headReset_ = false;

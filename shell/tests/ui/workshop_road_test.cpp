@@ -19,6 +19,7 @@
 #include "protocol/data_collection.h"
 #include "protocol/pcol_grid.h"
 #include "protocol/pcol_lookups.h"
+#include "protocol/to_buffer_mngr.h"
 #include "workshop/frmEdit.h"
 
 #include "flexgrid_view.h"
@@ -51,6 +52,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -260,6 +262,61 @@ TEST_F(WorkshopRoadTest, SaveProtocolRefusesAnInvalidProtocolAndSavesAValidOne) 
                           Qt::MatchFixedString)
                   .size(),
               1);
+}
+
+// The Repeats of a stage typed into its first row of the protocol grid: the grid shows
+// a Repeats value on that row only, before Save Protocol and after it, as the saved
+// protocol holds it.
+TEST_F(WorkshopRoadTest, AStagesRepeatsShowOnItsFirstRowOnlyBeforeAndAfterSave) {
+    Navigate(NavModule::Workshop);
+    workshop::frmEdit& form = program.App().Workshop();
+    protocol::ProtocolSession& session = form.Session();
+    ASSERT_EQ(session.workshop.txtEditTOPcolName, "2Step.tmo");
+    auto* grid = In<platform::qt::SpreadView>("frmEdit", "vaSpreadEdit");
+    ASSERT_NE(grid, nullptr);
+    // The Repeats column as the grid shows it: the hot start, then the two steps of
+    // the stage of 40 cycles.
+    auto repeatsShown = [grid] {
+        std::vector<std::string> shown;
+        for (int row = 0; row < 3; ++row)
+            shown.push_back(
+                grid->model()->index(row, protocol::pcol::Repeats - 1).data().toString().toStdString());
+        return shown;
+    };
+    EXPECT_EQ(repeatsShown(), (std::vector<std::string>{"1", "40", ""}));
+
+    // "3" typed into the Repeats cell of the stage's first step.
+    const QModelIndex cell = grid->model()->index(1, protocol::pcol::Repeats - 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    ASSERT_EQ(grid->currentIndex(), cell);
+    // The key opens the cell's editor over the old count and goes into it.
+    QTest::keyClick(grid, '3');
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << "no editor opened on the cell";
+    EXPECT_EQ(editor->text(), "3");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(repeatsShown(), (std::vector<std::string>{"1", "3", ""}));
+    EXPECT_TRUE(form.IsEPFormChanged());
+    EXPECT_EQ(session.ep.ThermalRows[1].Repeats, 3);
+
+    // Saved under its own name: the grid shown again from the saved protocol.
+    auto* save = In<QLabel>("frmEdit", "picEPSave");
+    ASSERT_NE(save, nullptr);
+    ui.ui.barLines.clear();
+    QTest::mouseClick(save, Qt::LeftButton);
+    for (const auto& line : ui.ui.barLines) ADD_FAILURE() << line.text;
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    EXPECT_FALSE(form.IsEPFormChanged());
+    EXPECT_EQ(repeatsShown(), (std::vector<std::string>{"1", "3", ""}));
+    protocol::TODocRec saved;
+    protocol::modTOBufferMngr::InitializeTODocRec(saved);
+    saved.FilePath = platform::paths::Join(platform::paths::UserFolder(), "2Step.tmo");
+    ASSERT_EQ(protocol::modTOBufferMngr::OpenProtocolFile(saved), 0);
+    protocol::modTOBufferMngr::CloseBuffer(saved.BufferHandle);
+    ASSERT_EQ(saved.Header.ThermalRowCount, 3);
+    EXPECT_EQ(saved.ThermalRows[1].Repeats, 3);
+    EXPECT_EQ(saved.ThermalRows[2].Cycle, protocol::kNotGiven16);
 }
 
 // Save As moves the Library's protocol lists to the dialog's folder; declining to

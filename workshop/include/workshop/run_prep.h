@@ -80,7 +80,8 @@ public:
     std::int32_t InitiateRunFromWorkshop();
     std::int32_t InitiateEPRunFromWorkshop();
     void RPEnableRun(bool enable);
-    bool IsRunEnabled() const { return m_bRPRunEnabled; }
+    // Begin Run can be pressed: a run is prepared and was not taken away since.
+    bool IsRunEnabled() const { return m_picBeginRun.PictureEnabled(); }
 
     // ---- The tab's controls ----
     // txtRPSampleVol: a whole number of microlitres, 15 to 100; focus stays on a bad entry.
@@ -132,6 +133,9 @@ private:
     common::BusyPointer* busyPointer_ = &noBusyPointer_;
     bool m_bRPRunEnabled = false;
     bool m_bRPWFControlsUpdating = false;
+    // A run prepared here was taken away (the run buttons switched, or a Begin Run the
+    // instrument did not answer): it must be prepared again, and the line says so.
+    bool runWithdrawn_ = false;
     platesetup::WellInfoArray wells_{};
     protocol::TODocRec protocol_;
 };

@@ -11,6 +11,7 @@
 #include "fake_services.h"
 #include "picture_button_view.h"
 #include "picture_images.h"
+#include "platesetup/ps_utils2.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
@@ -155,6 +156,62 @@ TEST_F(RunPrepOnScreen, LeavingTheVolumeBoxWithABadNumberPutsTheOldOneBack) {
         EXPECT_EQ(ui.ui.beeps - beeps, c.refused ? 1 : 0) << c.typed;
     }
     EXPECT_TRUE(ui.ui.boxes.empty());
+}
+
+// A click on a well-factor option: with a run prepared it chooses the source; with none
+// (Begin Run off) the tab ignores it, and the options still show the source in force,
+// never both chosen. The line under them names the one shown chosen.
+TEST_F(RunPrepOnScreen, TheOptionsShowTheSourceInForceAfterEveryClick) {
+    auto* persistent = view.findChild<QRadioButton*>("optRPWellFactors0");
+    auto* dynamic = view.findChild<QRadioButton*>("optRPWellFactors1");
+    auto* line = view.findChild<QLabel*>("lblSelectedWellFactor");
+    ASSERT_TRUE(persistent && dynamic && line);
+    // The run reaches the well-factor set point before it reads, on a plate of one dye:
+    // either source may be chosen.
+    protocol::TODocRec protocol;
+    protocol::modTOBufferMngr::InitializeTODocRec(protocol);
+    protocol::ThermalTableRec hot;
+    hot.Cycle = 1;
+    hot.Step = 1;
+    hot.Repeats = 1;
+    hot.Setpoint = 95.0f;
+    hot.Dwell = 30;
+    protocol.ThermalRows = {hot, protocol::ThermalTableRec{}};
+    protocol.Header.ThermalRowCount = 1;
+    state.WellFactorModes().FindWFCollectionStep(protocol, 90.0f);
+    platesetup::PSDocRec plate;
+    plate.Header.WellInfoCount = 1;
+    plate.WellInfos.assign(2, platesetup::WellInfoRec{});
+    platesetup::modPSUtils2::SetWellFluorsForExternalWellFactors(plate.WellInfos[0], {1});
+    state.WellFactorModes().CheckWFPlateFluors(plate);
+    state.WellFactorModes().SetWellFactorMode(run::wfmode::Persistent);
+    struct Case {
+        bool prepared;
+        QRadioButton* clicked;
+        bool persistentShown;
+        const char* line;
+    };
+    const Case cases[] = {
+        {false, dynamic, true, "Persistent well factors selected."},
+        {false, persistent, true, "Persistent well factors selected."},
+        {true, dynamic, false, "Well factors from experimental plate selected."},
+        {false, persistent, false, "Well factors from experimental plate selected."},
+        {false, dynamic, false, "Well factors from experimental plate selected."},
+        {true, persistent, true, "Persistent well factors selected."},
+        {true, persistent, true, "Persistent well factors selected."},
+    };
+    for (const Case& c : cases) {
+        tab.RPEnableRun(c.prepared);
+        QTest::mouseClick(c.clicked, Qt::LeftButton);
+        const std::string what =
+            std::string(c.prepared ? "prepared, " : "not prepared, ") + c.clicked->objectName().toStdString();
+        EXPECT_EQ(persistent->isChecked(), c.persistentShown) << what;
+        EXPECT_EQ(dynamic->isChecked(), !c.persistentShown) << what;
+        EXPECT_EQ(line->text().toStdString(), c.line) << what;
+        EXPECT_EQ(state.WellFactorModes().GetWellFactorMode(),
+                  c.persistentShown ? run::wfmode::Persistent : run::wfmode::Dynamic)
+            << what;
+    }
 }
 
 }  // namespace
