@@ -88,8 +88,11 @@ std::int32_t CheckFolder(const std::string& folder) {
 
 DriveListModel::DriveListModel() {
     drives_.push_back("/");
-    if (const char* home = std::getenv("HOME"); home && *home && std::string(home) != "/")
-        drives_.push_back(withoutTrailingSlash(files::FromSystemPath(home)));
+    // A home whose name the program's text cannot hold would stand for another folder.
+    if (const char* home = std::getenv("HOME"); home && *home && std::string(home) != "/") {
+        const std::string text = files::ProgramPathOf(home);
+        if (!text.empty()) drives_.push_back(withoutTrailingSlash(text));
+    }
     drive_ = drives_.front();
 }
 

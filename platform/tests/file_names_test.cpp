@@ -9,9 +9,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,101 @@ TEST(FileNames, TheProgramFolderFromTheEnvironmentIsTheProgramsText) {
     ASSERT_EQ(files::CreateDirectories(platform::paths::UserFolder()), 0);
     EXPECT_EQ(NamesOnDisk(home.folder().path()), std::vector<std::string>{"Pr\xC3\xBC"
                                                                           "fung"});
+}
+
+// Every path under `root` (folders end in "/"), in the file system's bytes.
+std::vector<std::string> Tree(const std::string& root) {
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        std::string path = it->path().string().substr(root.size());
+        if (it->is_directory()) path += "/";
+        paths.push_back(path);
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// The program folder that PARVEX_HOME, XDG_DATA_HOME or the home folder names is
+// made and worked in byte for byte, whatever its letters; one whose letters the
+// program's text cannot hold is refused with nothing written anywhere.
+TEST(FileNames, TheProgramFolderIsTheOneTheEnvironmentNamesOrNone) {
+    struct Case {
+        const char* what;
+        const char* parvexHome;        // under the test's folder; null: unset
+        const char* dataHome;          // XDG_DATA_HOME, likewise
+        const char* home;              // HOME, made beforehand as a home is
+        const char* made;              // the folder that must hold Ini/ and User1/; null: refused
+        const char* before = nullptr;  // a folder there beforehand
+    };
+    const Case cases[] = {
+        {"Greek PARVEX_HOME", "/\xCE\xA9lab", nullptr, "/home", nullptr},
+        {"Cyrillic XDG_DATA_HOME", nullptr, "/\xD0\x94\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5", "/home",
+         nullptr},
+        {"Greek home folder", nullptr, nullptr, "/\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1", nullptr},
+        {"PARVEX_HOME of letters the program has", "/M\xC3\xBCller \xE2\x82\xAC", nullptr, "/home",
+         "/M\xC3\xBCller \xE2\x82\xAC"},
+        {"XDG_DATA_HOME of letters the program has", nullptr, "/Daten \xC3\xA4", "/home",
+         "/Daten \xC3\xA4/Parvex"},
+        {"home folder of letters the program has", nullptr, nullptr, "/J\xC3\xBCrgen",
+         "/J\xC3\xBCrgen/.local/share/Parvex"},
+        {"PARVEX_HOME of single bytes, no UTF-8", "/M\xFCller", nullptr, "/home", "/M\xFCller"},
+        {"PARVEX_HOME with a question mark of its own", "/?lab", nullptr, "/home", "/?lab"},
+        {"single bytes beside the same name in UTF-8", "/M\xFCller", nullptr, "/home", nullptr,
+         "/M\xC3\xBCller"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder root;
+        ASSERT_EQ(::mkdir((root.path() + c.home).c_str(), 0755), 0);
+        if (c.before) {
+            ASSERT_EQ(::mkdir((root.path() + c.before).c_str(), 0755), 0);
+        }
+        const std::string parvexHome = c.parvexHome ? root.path() + c.parvexHome : std::string();
+        const std::string dataHome = c.dataHome ? root.path() + c.dataHome : std::string();
+        const std::string home = root.path() + c.home;
+        platform::testing::ScopedEnv setHome("PARVEX_HOME", c.parvexHome ? parvexHome.c_str() : nullptr);
+        platform::testing::ScopedEnv setData("XDG_DATA_HOME", c.dataHome ? dataHome.c_str() : nullptr);
+        platform::testing::ScopedEnv setUser("HOME", home.c_str());
+        const std::vector<std::string> before = Tree(root.path());
+        EXPECT_EQ(platform::paths::ProgramFolderHeld(), c.made != nullptr);
+        const int status = platform::paths::EnsureProgramFolder();
+        if (c.made == nullptr) {
+            EXPECT_EQ(status, platform::paths::kProgramFolderNotHeld);
+            EXPECT_EQ(platform::paths::MakeProgramFolder(), platform::paths::kProgramFolderNotHeld);
+            EXPECT_EQ(Tree(root.path()), before);
+            continue;
+        }
+        ASSERT_EQ(status, 0);
+        const std::string made = root.path() + c.made;
+        EXPECT_EQ(platform::paths::ProgramFolderOnSystem(), made);
+        EXPECT_EQ(files::SystemPath(platform::paths::UserFolder()), made + "/User1");
+        for (const char* sub : {"/Ini", "/User1"})
+            EXPECT_TRUE(std::filesystem::is_directory(made + sub)) << sub;
+        // Nothing but the folder named and what leads to it.
+        for (const std::string& path : Tree(root.path())) {
+            if (std::find(before.begin(), before.end(), path) != before.end()) continue;
+            EXPECT_TRUE((root.path() + path + "/").rfind(made + "/", 0) == 0 ||
+                        (made + "/").rfind(root.path() + path, 0) == 0)
+                << path;
+        }
+    }
+}
+
+// The home folder is a drive of the file lists only when the program's text names it.
+TEST(FileNames, AHomeFolderTheProgramCannotNameIsNoDrive) {
+    TempFolder root;
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"/\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1", {"/"}},
+        {"/J\xC3\xBCrgen", {"/", root.path() + "/J\xFCrgen"}},
+    };
+    for (const auto& [home, drives] : cases) {
+        SCOPED_TRACE(home);
+        ASSERT_EQ(::mkdir((root.path() + home).c_str(), 0755), 0);
+        platform::testing::ScopedEnv setUser("HOME", (root.path() + home).c_str());
+        EXPECT_EQ(platform::DriveListModel().Drives(), drives);
+    }
 }
 
 TEST(Cp1252, Utf8IsReadExactlyLossilyOrAsNoUtf8) {
