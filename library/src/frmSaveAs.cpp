@@ -46,9 +46,8 @@ void frmSaveAs::dirlstbxSavePcolDir_Change() {
 
 void frmSaveAs::fillstbxSavePcolFiles_Click() {
     const int index = fillstbxSavePcolFiles.ListIndex();
-    if (index < 0) return;
-    const std::string& name = fillstbxSavePcolFiles.FileName(index);
-    if (!RefusedName(fillstbxSavePcolFiles, name)) txtSaveAsFileName = name;
+    if (index < 0 || RefusedName(fillstbxSavePcolFiles, index)) return;
+    txtSaveAsFileName = fillstbxSavePcolFiles.FileName(index);
 }
 
 void frmSaveAs::AcceptFileName() {

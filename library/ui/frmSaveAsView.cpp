@@ -1,5 +1,6 @@
 #include "frmSaveAsView.h"
 
+#include "folder_items.h"
 #include "library/library_roles.h"
 
 #include "list_binding.h"
@@ -27,14 +28,8 @@ frmSaveAsView::frmSaveAsView(frmSaveAs& form, QWidget* parent) : QDialog(parent)
     folders_->setObjectName("dirlstbxSavePcolDir");
     // A double-click opens a folder; ".." goes up.
     connect(folders_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        const std::string current = form_.dirlstbxSavePcolDir.Path();
-        const std::string name = ToCp1252(item->text());
-        if (library::RefusedName(form_.dirlstbxSavePcolDir, name)) return;
-        std::string target = current == "/" ? "/" + name : current + "/" + name;
-        if (name == "..") {
-            const std::size_t cut = current.find_last_of('/');
-            target = cut == 0 || cut == std::string::npos ? "/" : current.substr(0, cut);
-        }
+        const std::string target = library::OpenedFolder(form_.dirlstbxSavePcolDir, FolderIndex(*item));
+        if (target.empty()) return;
         form_.dirlstbxSavePcolDir.SetPath(target);
         Refresh();
     });
@@ -76,11 +71,7 @@ frmSaveAsView::~frmSaveAsView() {
 
 void frmSaveAsView::Refresh() {
     setWindowTitle(FromCp1252(form_.Caption));
-    folders_->clear();
-    if (form_.dirlstbxSavePcolDir.Path() != "/") folders_->addItem("..");
-    for (const std::string& folder : form_.dirlstbxSavePcolDir.Folders())
-        folders_->addItem(FromCp1252(folder));
-    folders_->setToolTip(FromCp1252(form_.dirlstbxSavePcolDir.Path()));
+    FillFolderItems(*folders_, form_.dirlstbxSavePcolDir);
     if (name_->text() != FromCp1252(form_.txtSaveAsFileName))
         name_->setText(FromCp1252(form_.txtSaveAsFileName));
 }

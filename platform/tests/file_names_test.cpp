@@ -126,7 +126,7 @@ TEST(FileNames, AnOlderSingleByteNameStillListsOpensAndIsSavedOverUnderItsOwnNam
         "Alt S\xFC"
         "d.psm";
     ASSERT_EQ(Listed(list), std::vector<std::string>{name});
-    EXPECT_TRUE(list.NameHeld(name));
+    EXPECT_TRUE(list.NameHeld(0));
     const std::string path = folder.file(name);
     std::string text;
     ASSERT_EQ(files::ReadWholeFile(path, text), 0);
@@ -157,9 +157,10 @@ TEST(FileNames, ANameThatTheProgramsTextCannotHoldIsListedAsSuchAndNeverTakenFor
     list.SetPattern("*.psm");
     ASSERT_EQ(list.SetPath(folder.path()), 0);
     EXPECT_EQ(Listed(list), (std::vector<std::string>{"?mega.psm", "ok ?.psm", "Plain.psm"}));
-    EXPECT_FALSE(list.NameHeld("?mega.psm"));
-    EXPECT_FALSE(list.NameHeld("ok ?.psm"));
-    EXPECT_TRUE(list.NameHeld("Plain.psm"));
+    EXPECT_FALSE(list.NameHeld(0));
+    EXPECT_FALSE(list.NameHeld(1));
+    EXPECT_TRUE(list.NameHeld(2));
+    EXPECT_FALSE(list.NameHeld(3));
     EXPECT_FALSE(files::FromSystemName("\xCE\xA9mega.psm").held);
     // The text it shows names no file.
     std::string text;
@@ -184,6 +185,31 @@ TEST(FileNames, TheProgramFolderFromTheEnvironmentIsTheProgramsText) {
     ASSERT_EQ(files::CreateDirectories(platform::paths::UserFolder()), 0);
     EXPECT_EQ(NamesOnDisk(home.folder().path()), std::vector<std::string>{"Pr\xC3\xBC"
                                                                           "fung"});
+}
+
+// Another program's "Ωmega.psm" lists as "?mega.psm" beside the program's own file of
+// that name: the program's own opens, the other is the one refused; folders alike.
+TEST(FileNames, TheProgramsOwnNameIsHeldBesideAnotherThatShowsAlike) {
+    TempFolder folder;
+    MakeOnDisk(folder.path(), "\xCE\xA9mega.psm", "omega");
+    MakeOnDisk(folder.path(), "?mega.psm", "own");
+    ASSERT_EQ(files::CreateDirectories(folder.file("?rdner")), 0);
+    ASSERT_EQ(::mkdir(folder.file("\xCE\xA9rdner").c_str(), 0755), 0);
+    platform::FileListModel list;
+    list.SetPattern("*.psm");
+    ASSERT_EQ(list.SetPath(folder.path()), 0);
+    ASSERT_EQ(Listed(list), (std::vector<std::string>{"?mega.psm", "?mega.psm"}));
+    EXPECT_TRUE(list.NameHeld(0));
+    EXPECT_FALSE(list.NameHeld(1));
+    for (const int outside : {-1, 2}) EXPECT_FALSE(list.NameHeld(outside)) << outside;
+    std::string text;
+    ASSERT_EQ(files::ReadWholeFile(folder.file(list.FileName(0)), text), 0);
+    EXPECT_EQ(text, "own");
+    platform::DirListModel dirs;
+    ASSERT_EQ(dirs.SetPath(folder.path()), 0);
+    ASSERT_EQ(dirs.Folders(), (std::vector<std::string>{"?rdner", "?rdner"}));
+    EXPECT_TRUE(dirs.NameHeld(0));
+    EXPECT_FALSE(dirs.NameHeld(1));
 }
 
 // Every path under `root` (folders end in "/"), in the file system's bytes.

@@ -3,7 +3,8 @@
 // disk, as every other program of the system names its files; files named by the
 // shell in UTF-8 and files under an older save's single-byte names list in the
 // Library with their letters and open; a name the program's letters cannot hold is
-// listed and refused in words.
+// listed and refused in words, and a refused entry opens nothing, least of all the
+// file before it.
 #include "workshop_program.h"
 
 #include "library/frmLibrary.h"
@@ -96,6 +97,13 @@ protected:
         return list->model()
                    ->match(list->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly)
                    .size() == 1;
+    }
+    // The lines of a list that show `text`.
+    static QModelIndexList LinesShowing(QListView* list, const QString& text) {
+        return list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, text, -1, Qt::MatchExactly);
+    }
+    static void ClickLine(QListView* list, const QModelIndex& line) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(line).center());
     }
 };
 
@@ -211,6 +219,82 @@ TEST_F(FileNamesTest, NamesGivenByTheShellAndOlderSingleByteNamesListAndOpenAndO
     EXPECT_EQ(session.vp.FilePath, platform::paths::Join(platform::paths::UserFolder(),
                                                          "Alt Pr\xFC"
                                                          "fung.tmo"));
+}
+
+namespace {
+
+// The program's own "?mega" file (an older version wrote it; "?" is a letter a file
+// name may hold) beside another program's "Ωmega" file, on each of the Library's file
+// lists: the program's own opens, the other is refused, and its click leaves the
+// list on the file shown; a double-click on it opens nothing.
+TEST_F(FileNamesTest, TheProgramsOwnQuestionMarkNameOpensAndTheOneThatShowsAlikeOpensNothing) {
+    struct Road {
+        int tab;
+        const char* frame;
+        const char* own;    // copied to "?mega" + its extension
+        const char* other;  // the file shown before
+        std::function<std::string()> shown;
+    };
+    library::frmLibrary& lib = program.Library();
+    protocol::ProtocolSession& session = program.App().Workshop().Session();
+    const Road roads[] = {
+        {0, "fraViewThermal", "EndPointAnalysis.tmo", "2Step.tmo",
+         [&] { return session.library.txtViewTOPcolName.text; }},
+        {1, "fraViewOptical", "Template.psm", "Template.psm", [&] { return lib.txtViewPSFileName.caption; }},
+        {3, "fraViewDataFiles", "Sample Linearity File.odm", "Sample Linearity File.odm",
+         [&] { return lib.txtVPRDODFileName.text; }},
+    };
+    for (const Road& road : roads) {
+        const std::string extension = std::string(road.own).substr(std::string(road.own).size() - 4);
+        ShellCopy(road.own, "?mega" + extension);
+        ShellCopy(road.other, "Ωmega" + extension);
+    }
+    const std::string analysed = program.App().Analyst().Record().FilePath;
+    Navigate(NavModule::Library);
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.frame);
+        const std::string name = "?mega" + std::string(road.own).substr(std::string(road.own).size() - 4);
+        ClickTab(In<QTabBar>("frmLibrary", "tabstripLibrary"), road.tab);
+        ReadUserFolderAgain(road.frame);
+        QListView* list = Files(road.frame);
+        ASSERT_NE(list, nullptr);
+        const QModelIndexList lines = LinesShowing(list, QString::fromStdString(name));
+        ASSERT_EQ(lines.size(), 2);
+        // Each line clicked once: one opens the program's own file, one is refused.
+        int opened = -1;
+        int refused = -1;
+        for (const QModelIndex& line : lines) {
+            ui.ui.barLines.clear();
+            const std::string before = road.shown();
+            ClickLine(list, line);
+            if (ui.ui.barLines.empty()) {
+                opened = line.row();
+                EXPECT_EQ(road.shown(), name);
+                continue;
+            }
+            refused = line.row();
+            EXPECT_EQ(ui.ui.barLines[0].text, platform::files::NameNotHeldText(name));
+            EXPECT_EQ(road.shown(), before);
+        }
+        ASSERT_GE(opened, 0) << "the program's own file never opened";
+        ASSERT_GE(refused, 0) << "the other file was not refused";
+        // After a refusal the list stays on the file shown, whichever it is.
+        for (const char* first : {road.other, name.c_str()}) {
+            ClickEntry(list, QString::fromUtf8(first));
+            const int shownLine = list->currentIndex().row();
+            ui.ui.barLines.clear();
+            ClickLine(list, list->model()->index(refused, 0));
+            EXPECT_EQ(ui.ui.barLines.size(), 1U);
+            EXPECT_EQ(road.shown(), first);
+            EXPECT_EQ(list->currentIndex().row(), shownLine) << first;
+            // A double-click on the refused line opens nothing.
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                               list->visualRect(list->model()->index(refused, 0)).center());
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(program.Module("frmLibrary")->IsVisible());
+            EXPECT_EQ(program.App().Analyst().Record().FilePath, analysed);
+        }
+    }
 }
 
 }  // namespace
