@@ -27,6 +27,7 @@ void frmSaveAs::Prepare(const protocol::SaveAsRequest& request) {
     fillstbxSavePcolFiles.SetPath(request.folder);
     dirlstbxSavePcolDir.SetPath(fillstbxSavePcolFiles.Path());
     txtSaveAsFileName = request.fileName;
+    fileNameTyped = {};
     m_bLoading = false;
     visible = true;
 }
@@ -48,11 +49,22 @@ void frmSaveAs::fillstbxSavePcolFiles_Click() {
     const int index = fillstbxSavePcolFiles.ListIndex();
     if (index < 0 || RefusedName(fillstbxSavePcolFiles, index)) return;
     txtSaveAsFileName = fillstbxSavePcolFiles.FileName(index);
+    fileNameTyped = {};
+}
+
+void frmSaveAs::txtSaveAsFileName_Change(const std::string& text, bool held) {
+    fileNameTyped.Typed(txtSaveAsFileName, text, held);
+    txtSaveAsFileName = text;
 }
 
 void frmSaveAs::AcceptFileName() {
     if (!protocol::modTOPcolUtils::IsFileNameValid(txtSaveAsFileName)) {
         platform::Ui().ErrorBarMessage("Empty or invalid filename.", 1, true);
+        return;
+    }
+    // Never saved under the "?" that stand for letters the program cannot keep.
+    if (const std::string refusal = fileNameTyped.Refusal(txtSaveAsFileName); !refusal.empty()) {
+        platform::Ui().ErrorBarMessage(refusal, 1, true);
         return;
     }
     // The Library shows the new file's folder afterwards.

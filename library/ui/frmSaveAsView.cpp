@@ -5,6 +5,7 @@
 
 #include "list_binding.h"
 #include "qt_text.h"
+#include "typed_name_field.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +18,6 @@
 namespace library::ui {
 
 using platform::qt::FromCp1252;
-using platform::qt::ToCp1252;
 
 frmSaveAsView::frmSaveAsView(frmSaveAs& form, QWidget* parent) : QDialog(parent), form_(form) {
     setObjectName("frmSaveAs");
@@ -44,8 +44,10 @@ frmSaveAsView::frmSaveAsView(frmSaveAs& form, QWidget* parent) : QDialog(parent)
     nameRow->addWidget(new QLabel("File name:", this));
     name_ = new QLineEdit(this);
     name_->setObjectName("txtSaveAsFileName");
-    connect(name_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { form_.txtSaveAsFileName = ToCp1252(text); });
+    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const platform::files::ProgramName typed = platform::qt::TypedNameOf(text);
+        form_.txtSaveAsFileName_Change(typed.text, typed.held);
+    });
     nameRow->addWidget(name_, 1);
     column->addLayout(nameRow);
     auto* buttons = new QHBoxLayout;
@@ -72,8 +74,8 @@ frmSaveAsView::~frmSaveAsView() {
 void frmSaveAsView::Refresh() {
     setWindowTitle(FromCp1252(form_.Caption));
     FillFolderItems(*folders_, form_.dirlstbxSavePcolDir);
-    if (name_->text() != FromCp1252(form_.txtSaveAsFileName))
-        name_->setText(FromCp1252(form_.txtSaveAsFileName));
+    // The letters the user typed stay, also those the program keeps as "?".
+    platform::qt::ShowTypedName(*name_, form_.txtSaveAsFileName);
 }
 
 }  // namespace library::ui

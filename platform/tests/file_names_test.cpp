@@ -4,6 +4,7 @@
 #include "platform/file_lists.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/typed_name.h"
 
 #include "test_folder.h"
 
@@ -304,6 +305,51 @@ TEST(FileNames, AHomeFolderTheProgramCannotNameIsNoDrive) {
         ASSERT_EQ(::mkdir((root.path() + home).c_str(), 0755), 0);
         platform::testing::ScopedEnv setUser("HOME", (root.path() + home).c_str());
         EXPECT_EQ(platform::DriveListModel().Drives(), drives);
+    }
+}
+
+// A name typed into a field: letters the program's text lacks come in as "?", and the
+// name is refused until the user takes out every "?" that stands for them.
+TEST(FileNames, ATypedNameWithLettersTheProgramLacksIsRefusedUntilTheyAreGone) {
+    struct Step {
+        enum Kind { Typed, Renamed, Loaded } kind;
+        const char* now;
+        bool held;     // of what was typed
+        bool refused;  // the name as it stands after the step
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"letters the program has",
+         {{Step::Typed,
+           "Pr\xFC"
+           "fung",
+           true, false}}},
+        {"a question mark of the user's own", {{Step::Typed, "a?b", true, false}}},
+        {"a lacking letter", {{Step::Typed, "?mega", false, true}}},
+        {"the extension added to it",
+         {{Step::Typed, "?mega", false, true}, {Step::Renamed, "?mega.tmo", true, true}}},
+        {"typed on beside it", {{Step::Typed, "?mega", false, true}, {Step::Typed, "?megax", true, true}}},
+        {"its \"?\" taken out", {{Step::Typed, "?mega", false, true}, {Step::Typed, "mega", true, false}}},
+        {"a name the program put there",
+         {{Step::Typed, "?mega", false, true}, {Step::Loaded, "2Step.tmo", true, false}}},
+        {"the extension added to a held name",
+         {{Step::Typed, "a?b", true, false}, {Step::Renamed, "a?b.tmo", true, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::TypedName typed;
+        std::string name;
+        for (const Step& step : c.steps) {
+            if (step.kind == Step::Typed) typed.Typed(name, step.now, step.held);
+            if (step.kind == Step::Renamed) typed.Renamed(name, step.now);
+            name = step.now;
+            EXPECT_EQ(typed.Held(name), !step.refused) << name;
+            EXPECT_EQ(typed.Refusal(name), step.refused ? files::NameNotHeldText(name) : std::string())
+                << name;
+        }
     }
 }
 

@@ -3,8 +3,8 @@
 // disk, as every other program of the system names its files; files named by the
 // shell in UTF-8 and files under an older save's single-byte names list in the
 // Library with their letters and open; a name the program's letters cannot hold is
-// listed and refused in words, and a refused entry opens nothing, least of all the
-// file before it.
+// listed and refused in words, typed in a field that names a file it is refused at
+// the save, and a refused entry opens nothing, least of all the file before it.
 #include "workshop_program.h"
 
 #include "library/frmLibrary.h"
@@ -104,6 +104,26 @@ protected:
     }
     static void ClickLine(QListView* list, const QModelIndex& line) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(line).center());
+    }
+    // The files of the user's folder, as the file system names them.
+    static std::vector<std::string> UserFiles() { return NamesOnDisk(platform::paths::UserFolder()); }
+    // Clicks `save`; a modal dialog that shows instead of a refusal is saved through,
+    // as a user would, and reported.
+    bool ClickSaveAnsweringADialog(QWidget* save) {
+        bool dialog = false;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr) return;
+            dialog = true;
+            watch.stop();
+            if (auto* button = modal->findChild<QPushButton*>("picSave")) button->click();
+        });
+        watch.start();
+        QTest::mouseClick(save, Qt::LeftButton);
+        watch.stop();
+        return dialog;
     }
 };
 
@@ -221,7 +241,86 @@ TEST_F(FileNamesTest, NamesGivenByTheShellAndOlderSingleByteNamesListAndOpenAndO
                                                          "fung.tmo"));
 }
 
+}  // namespace
+
 namespace {
+
+// Names whose letters the program's text lacks ("Ω", "ł"), as the program's text holds them.
+struct TypedCase {
+    const char* typed;  // UTF-8
+    const char* shown;  // the name refused, as the program's text shows it
+};
+const TypedCase kLackingLetters[] = {{"Ωmega", "?mega"}, {"Probe ł", "Probe ?"}};
+
+// Typed in the Workshop's protocol and plate-setup name boxes, such a name is refused
+// in words when Save is clicked: no Save As dialog, no file.
+TEST_F(FileNamesTest, ANameTypedInTheWorkshopWithLettersTheProgramLacksIsRefusedAtTheSave) {
+    Navigate(NavModule::Workshop);
+    ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 1);
+    ChooseTool("Unknown");
+    Drag(In<platform::qt::FlexGridView>("frmEdit", "flxgrdSamplePlate"), 2, 1, 2, 1);
+    struct Field {
+        int tab;
+        const char* box;
+        const char* save;
+        const char* extension;
+    };
+    const Field fields[] = {{0, "txtEditTOPcolName", "picEPSave", ".tmo"},
+                            {1, "txtEditPSFileName", "picEPSSave", ".psm"}};
+    const std::vector<std::string> before = UserFiles();
+    for (const Field& field : fields) {
+        for (const TypedCase& c : kLackingLetters) {
+            SCOPED_TRACE(std::string(field.box) + " " + c.typed);
+            ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), field.tab);
+            auto* box = In<QLineEdit>("frmEdit", field.box);
+            TypeLetters(box, QString::fromUtf8(c.typed));
+            // The box keeps the letters as typed.
+            EXPECT_EQ(box->text(), QString::fromUtf8(c.typed) + field.extension);
+            ui.ui.barLines.clear();
+            EXPECT_FALSE(ClickSaveAnsweringADialog(In<QLabel>("frmEdit", field.save))) << "a Save As dialog";
+            ASSERT_EQ(ui.ui.barLines.size(), 1U);
+            EXPECT_EQ(ui.ui.barLines[0].text,
+                      platform::files::NameNotHeldText(std::string(c.shown) + field.extension));
+            EXPECT_EQ(ui.ui.barLines[0].type, 1);
+            EXPECT_EQ(UserFiles(), before);
+        }
+    }
+}
+
+// The Library's Save As dialog refuses such a name typed in its name box and stays
+// open; nothing is written.
+TEST_F(FileNamesTest, ANameTypedInTheSaveAsDialogWithLettersTheProgramLacksIsRefusedThere) {
+    Navigate(NavModule::Workshop);
+    ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 1);
+    ChooseTool("Unknown");
+    Drag(In<platform::qt::FlexGridView>("frmEdit", "flxgrdSamplePlate"), 2, 1, 2, 1);
+    const std::vector<std::string> before = UserFiles();
+    const std::pair<int, const char*> saves[] = {{0, "picEPSave"}, {1, "picEPSSave"}};
+    for (const auto& [tab, save] : saves) {
+        ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), tab);
+        TypeLetters(In<QLineEdit>("frmEdit", tab == 0 ? "txtEditTOPcolName" : "txtEditPSFileName"), "Held");
+        for (const TypedCase& c : kLackingLetters) {
+            SCOPED_TRACE(std::string(save) + " " + c.typed);
+            ui.ui.barLines.clear();
+            bool stayed = false;
+            InSaveAsDialog([&] { QTest::mouseClick(In<QLabel>("frmEdit", save), Qt::LeftButton); },
+                           [&](QWidget* dialog) {
+                               TypeLetters(dialog->findChild<QLineEdit*>("txtSaveAsFileName"),
+                                           QString::fromUtf8(c.typed));
+                               QTest::mouseClick(dialog->findChild<QPushButton*>("picSave"), Qt::LeftButton);
+                               stayed = dialog->isVisible();
+                               EXPECT_EQ(dialog->findChild<QLineEdit*>("txtSaveAsFileName")->text(),
+                                         QString::fromUtf8(c.typed));
+                               QTest::mouseClick(dialog->findChild<QPushButton*>("picCancel"),
+                                                 Qt::LeftButton);
+                           });
+            EXPECT_TRUE(stayed);
+            ASSERT_FALSE(ui.ui.barLines.empty());
+            EXPECT_EQ(ui.ui.barLines[0].text, platform::files::NameNotHeldText(c.shown));
+            EXPECT_EQ(UserFiles(), before);
+        }
+    }
+}
 
 // The program's own "?mega" file (an older version wrote it; "?" is a letter a file
 // name may hold) beside another program's "Ωmega" file, on each of the Library's file
