@@ -215,9 +215,9 @@ std::string ProgramPathOf(const std::string& systemPath) {
 }
 
 std::string NameNotHeldText(const std::string& shownName) {
-    return "The name \"" + shownName +
-           "\" has characters this program cannot keep in a file name; they show as \"?\". Rename the "
-           "file, or choose another name.";
+    // One line of the error bar at 1024 pixels, with a name of some length.
+    return "Letters shown as \"?\" in \"" + shownName +
+           "\" cannot be kept in a file name. Rename the file or choose another name.";
 }
 
 std::string NewerLeftoverSave(const std::string& given) {

@@ -167,8 +167,8 @@ TEST(FileNames, ANameThatTheProgramsTextCannotHoldIsListedAsSuchAndNeverTakenFor
     std::string text;
     EXPECT_NE(files::ReadWholeFile(folder.file("?mega.psm"), text), 0);
     EXPECT_EQ(files::NameNotHeldText("?mega.psm"),
-              "The name \"?mega.psm\" has characters this program cannot keep in a file name; they show as "
-              "\"?\". Rename the file, or choose another name.");
+              "Letters shown as \"?\" in \"?mega.psm\" cannot be kept in a file name. Rename the file or "
+              "choose another name.");
     // Such names are no match when a name is looked up without regard to case.
     EXPECT_EQ(files::ResolveCaseInsensitive(folder.file("?MEGA.psm")), folder.file("?MEGA.psm"));
     EXPECT_EQ(files::ResolveCaseInsensitive(folder.file("PLAIN.PSM")), folder.file("Plain.psm"));
