@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -169,9 +170,9 @@ Reported RunProgram(const platform::testing::TempFolder& folder, const std::vect
 }
 
 // The folder PARVEX_HOME, XDG_DATA_HOME or the home folder names is the one the
-// program works in, byte for byte; one whose letters the program's text cannot hold
-// is refused at start-up in words that name it and PARVEX_HOME, and nothing is
-// written anywhere: no "?" folder stands in for it.
+// program works in, byte for byte; one whose letters the program's text cannot hold,
+// or whose name is no UTF-8, is refused at start-up in words that name it and
+// PARVEX_HOME, and nothing is written anywhere: no "?" folder stands in for it.
 TEST(ProgramFolder, TheFolderTheEnvironmentNamesOrARefusalThatNamesIt) {
     struct Case {
         const char* what;
@@ -185,7 +186,8 @@ TEST(ProgramFolder, TheFolderTheEnvironmentNamesOrARefusalThatNamesIt) {
         {"Cyrillic XDG_DATA_HOME", nullptr, "/Данные", "/home", nullptr},
         {"Greek home folder", nullptr, nullptr, "/Σοφία", nullptr},
         {"PARVEX_HOME of letters the program has", "/data/Müller", nullptr, "/home", "/data/Müller"},
-        {"PARVEX_HOME of single bytes, no UTF-8", "/data/M\xFCller", nullptr, "/home", "/data/M\xFCller"},
+        // The file dialogs cannot name a folder that is no UTF-8.
+        {"PARVEX_HOME of single bytes, no UTF-8", "/data/M\xFCller", nullptr, "/home", nullptr},
         {"home folder of letters the program has", nullptr, nullptr, "/Jürgen",
          "/Jürgen/.local/share/Parvex"},
     };
@@ -205,8 +207,10 @@ TEST(ProgramFolder, TheFolderTheEnvironmentNamesOrARefusalThatNamesIt) {
             const std::string named =
                 c.parvexHome ? root + c.parvexHome
                              : (c.dataHome ? root + c.dataHome : root + c.home + "/.local/share") + "/Parvex";
+            // The folder as the system names it, as far as its letters go.
+            const std::string shown = QFile::decodeName(QByteArray::fromStdString(named)).toStdString();
             EXPECT_EQ(run.boxes,
-                      std::vector<std::string>{"The program folder " + named +
+                      std::vector<std::string>{"The program folder " + shown +
                                                " has characters this program cannot keep in a file "
                                                "name. Name another folder in PARVEX_HOME and start "
                                                "the program again."})

@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include "platform/cp1252.h"
 #include "platform/emulated_optics.h"
 #include "platform/files.h"
 #include "platform/first_start.h"
@@ -60,11 +61,11 @@ std::string ProgramFolder() {
 
 bool ProgramFolderHeld() {
     const std::string system = ProgramFolderOnSystem();
-    if (!files::ProgramPathOf(system).empty()) return true;
-    // Single bytes that are no UTF-8 name the folder once it is there under them,
-    // unless the same name in UTF-8 is there first.
-    const files::ProgramName text = files::PathFromSystem(system);
-    return text.held && !pathOnDisk(system) && !pathOnDisk(files::SystemPath(text.text));
+    std::string text;
+    if (cp1252::FromUtf8(system, text) != cp1252::Decoded::Exact) return false;
+    // A folder under an older save's single bytes of the same name stands in for it
+    // only until it is made.
+    return files::SystemPath(text) == system || !pathOnDisk(system);
 }
 
 int MakeProgramFolder() {

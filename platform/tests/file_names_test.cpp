@@ -228,8 +228,8 @@ std::vector<std::string> Tree(const std::string& root) {
 }
 
 // The program folder that PARVEX_HOME, XDG_DATA_HOME or the home folder names is
-// made and worked in byte for byte, whatever its letters; one whose letters the
-// program's text cannot hold is refused with nothing written anywhere.
+// made and worked in byte for byte; one whose letters the program's text cannot
+// hold, or whose name is no UTF-8, is refused with nothing written anywhere.
 TEST(FileNames, TheProgramFolderIsTheOneTheEnvironmentNamesOrNone) {
     struct Case {
         const char* what;
@@ -250,10 +250,13 @@ TEST(FileNames, TheProgramFolderIsTheOneTheEnvironmentNamesOrNone) {
          "/Daten \xC3\xA4/Parvex"},
         {"home folder of letters the program has", nullptr, nullptr, "/J\xC3\xBCrgen",
          "/J\xC3\xBCrgen/.local/share/Parvex"},
-        {"PARVEX_HOME of single bytes, no UTF-8", "/M\xFCller", nullptr, "/home", "/M\xFCller"},
+        // The file dialogs cannot name a folder that is no UTF-8.
+        {"PARVEX_HOME of single bytes, no UTF-8", "/M\xFCller", nullptr, "/home", nullptr},
         {"PARVEX_HOME with a question mark of its own", "/?lab", nullptr, "/home", "/?lab"},
         {"single bytes beside the same name in UTF-8", "/M\xFCller", nullptr, "/home", nullptr,
          "/M\xC3\xBCller"},
+        {"UTF-8 beside the same name in an older save's single bytes", "/M\xC3\xBCller", nullptr, "/home",
+         "/M\xC3\xBCller", "/M\xFCller"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

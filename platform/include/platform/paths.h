@@ -18,8 +18,8 @@ std::string ProgramFolderOnSystem();
 std::string ProgramFolder();
 // Whether the program's text names the folder the environment names, byte for byte:
 // false for a name with characters the text cannot hold ("/data/Ωlab" would be
-// "/data/?lab", another folder), and for one whose single bytes are no UTF-8 while
-// the same name in UTF-8 is there beside it.
+// "/data/?lab", another folder), and for one that is no UTF-8, which the file
+// dialogs cannot name.
 bool ProgramFolderHeld();
 // EnsureProgramFolder's and MakeProgramFolder's answer for a folder that is not held.
 inline constexpr int kProgramFolderNotHeld = -1;
