@@ -5,6 +5,8 @@
 // module after it.
 #include "ShellProgram.h"
 
+#include "file_dialog_answer.h"
+
 #include "opticaldata/odf_file.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -16,9 +18,13 @@
 #include <QDir>
 #include <QMdiSubWindow>
 
+#include <dirent.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -111,6 +117,47 @@ TEST_F(ProgramRunOffscreen, BeginRunsFileDialogShowsItsFilesWholeAndItsCancelBeg
     EXPECT_FALSE(program.Run().IsProtocolRunning(0));
     EXPECT_TRUE(program.App().Run().RunPrep().IsRunEnabled());
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+}
+
+// A data-file name typed in Begin Run's dialog with letters the program's text lacks
+// ("Ω", "ł") is refused in words: the run is not begun and nothing is written.
+TEST_F(ProgramRunOffscreen, BeginRunsFileDialogRefusesANameWithLettersTheProgramLacks) {
+    shell::ui::ShellProgram program(clock);
+    platform::UiService& programUi = platform::Ui();
+    Start(program, true);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(runroad::WriteProtocol("Offscreen", runroad::CollectingProtocol(3, 3)).empty());
+    ASSERT_FALSE(runroad::WritePlate("Offscreen", 4).empty());
+    RunFromTheLibrary(program, "Offscreen.psm", "Offscreen.tmo");
+    if (HasFatalFailure()) return;
+    ChooseWellFactors(program, run::wfmode::Persistent);
+    auto* begin = Widget<QWidget>(program, "frmEdit", "picRPBegin");
+    ASSERT_NE(begin, nullptr);
+    ASSERT_TRUE(begin->isVisible());
+    const auto written = [] {
+        std::vector<std::string> names;
+        if (DIR* dir = ::opendir(platform::files::SystemPath(platform::paths::UserFolder()).c_str())) {
+            while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+            ::closedir(dir);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = written();
+    const std::pair<const char*, const char*> names[] = {{"Ωmega", "?mega.odm"}, {"Probe ł", "Probe ?.odm"}};
+    for (const auto& [typed, shown] : names) {
+        SCOPED_TRACE(typed);
+        platform::SetUi(&programUi);
+        const shell::testing::Answered answered = shell::testing::AnswerFileDialog(
+            [begin] { QTest::mouseClick(begin, Qt::LeftButton); }, QString::fromUtf8(typed));
+        platform::SetUi(&ui.ui);
+        EXPECT_TRUE(answered.fileDialog);
+        EXPECT_EQ(answered.boxes, std::vector<std::string>{platform::files::NameNotHeldText(shown)});
+        EXPECT_FALSE(program.Run().IsProtocolRunning(0));
+        EXPECT_TRUE(program.App().Run().RunPrep().IsRunEnabled());
+        EXPECT_EQ(written(), before);
+        EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+    }
 }
 
 }  // namespace

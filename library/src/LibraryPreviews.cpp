@@ -51,21 +51,36 @@ std::string DamagedFileText(const std::string& kind, const std::string& name, st
 
 namespace {
 
-template <class List>
-bool refusedName(const List& list, const std::string& entry) {
-    if (list.NameHeld(entry)) return false;
-    platform::Ui().ErrorBarMessage(platform::files::NameNotHeldText(entry), 1, true);
-    return true;
+void tellNotHeld(const std::string& shown) {
+    platform::Ui().ErrorBarMessage(platform::files::NameNotHeldText(shown), 1, true);
 }
 
 }  // namespace
 
-bool RefusedName(const platform::FileListModel& files, const std::string& entry) {
-    return refusedName(files, entry);
+bool RefusedName(const platform::FileListModel& files, int index) {
+    if (files.NameHeld(index)) return false;
+    tellNotHeld(index >= 0 && index < files.ListCount() ? files.FileName(index) : std::string());
+    return true;
 }
 
-bool RefusedName(const platform::DirListModel& folders, const std::string& entry) {
-    return refusedName(folders, entry);
+bool RefusedName(const platform::DirListModel& folders, int index) {
+    if (folders.NameHeld(index)) return false;
+    const auto& names = folders.Folders();
+    tellNotHeld(index >= 0 && static_cast<std::size_t>(index) < names.size()
+                    ? names[static_cast<std::size_t>(index)]
+                    : std::string());
+    return true;
+}
+
+std::string OpenedFolder(const platform::DirListModel& folders, int index) {
+    const std::string& current = folders.Path();
+    if (index == kParentFolderEntry) {
+        const std::size_t cut = current.find_last_of('/');
+        return cut == 0 || cut == std::string::npos ? "/" : current.substr(0, cut);
+    }
+    if (RefusedName(folders, index)) return {};
+    const std::string& name = folders.Folders()[static_cast<std::size_t>(index)];
+    return current == "/" ? "/" + name : current + "/" + name;
 }
 
 void frmLibrary::SelectProtocolInListbox(std::string& protocolName, bool suppressLoad) {
@@ -73,7 +88,7 @@ void frmLibrary::SelectProtocolInListbox(std::string& protocolName, bool suppres
     files.Refresh();
     const std::string wanted = upperCase(protocolName);
     for (int i = 0; i < files.ListCount(); ++i) {
-        if (upperCase(files.FileName(i)) != wanted) continue;
+        if (upperCase(files.FileName(i)) != wanted || !files.NameHeld(i)) continue;
         protocolName = files.FileName(i);
         if (files.ListIndex() != i) {
             m_bSkipFileListClick = suppressLoad;
@@ -143,8 +158,15 @@ void frmLibrary::fillstbxPcolFiles_Click() {
         platform::FileListModel& files = pcol.files;
         if (files.ListIndex() < 0 || !links_.protocols) return;
         protocol::ProtocolSession& session = *links_.protocols;
+        if (RefusedName(files, files.ListIndex())) {
+            const std::string& shown = session.vp.FilePath;
+            const std::size_t cut = shown.find_last_of('/');
+            choosePreviewed(files, cut == std::string::npos ? std::string() : shown.substr(0, cut),
+                            cut == std::string::npos ? std::string() : shown.substr(cut + 1),
+                            m_bSkipFileListClick);
+            return;
+        }
         const std::string entry = files.FileName(files.ListIndex());
-        if (RefusedName(files, entry)) return;
         const std::string lastPath = session.vp.FilePath;
         const std::string lastName = session.library.txtViewTOPcolName.text;
         const std::int32_t status =
@@ -204,8 +226,11 @@ void frmLibrary::fillstbxPSFiles_Click() {
         platform::FileListModel& files = ps.files;
         if (files.ListIndex() < 0 || !links_.plates) return;
         platesetup::PlateEditor& plates = *links_.plates;
+        if (RefusedName(files, files.ListIndex())) {
+            choosePreviewed(files, m_strLastPSFolder, m_strLastPSFileName, m_bSkipFileListClick);
+            return;
+        }
         const std::string entry = files.FileName(files.ListIndex());
-        if (RefusedName(files, entry)) return;
         flxgrdDyePlateViewVisible = false;
         const std::int32_t status = plates.LoadLibraryVPS(files.Path() + "/" + entry);
         if (status == 0) {

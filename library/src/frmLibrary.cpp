@@ -203,9 +203,16 @@ int frmLibrary::findEntry(const platform::FileListModel& files, const std::strin
     const std::string wanted = ignoreCase ? upper(name) : name;
     for (int i = 0; i < files.ListCount(); ++i) {
         const std::string& entry = files.FileName(i);
-        if ((ignoreCase ? upper(entry) : entry) == wanted) return i;
+        if ((ignoreCase ? upper(entry) : entry) == wanted && files.NameHeld(i)) return i;
     }
     return -1;
+}
+
+void frmLibrary::choosePreviewed(platform::FileListModel& files, const std::string& folder,
+                                 const std::string& name, bool& skip) {
+    const int entry = !name.empty() && files.Path() == folder ? findEntry(files, name, false) : -1;
+    if (entry >= 0 && entry != files.ListIndex()) skip = true;
+    files.SetListIndex(entry);
 }
 
 // ---- View Post-Run Data ----
@@ -219,8 +226,11 @@ void frmLibrary::fillstbxVPRD_Click() {
         }
         platform::FileListModel& files = vprd.files;
         if (files.ListIndex() < 0) return;
+        if (RefusedName(files, files.ListIndex())) {
+            choosePreviewed(files, m_strLastODFolder, m_strLastODFileName, g_bSkipVPRDClick);
+            return;
+        }
         const std::string fileName = files.FileName(files.ListIndex());
-        if (RefusedName(files, fileName)) return;
         const std::string fullPath = files.Path() + "/" + fileName;
         // The buffer check has told the user that the file is open.
         if (protocol::modTOBufferMngr::IsOpen(fullPath, true)) return;
@@ -292,6 +302,8 @@ void frmLibrary::fillstbxVPRD_DblClick() {
         m_bSkipVPRDDblClick = false;
         return;
     }
+    // A refused entry opens nothing, least of all the file previewed before it.
+    if (!vprd.files.NameHeld(vprd.files.ListIndex())) return;
     VPRDQuantification_Click();
 }
 

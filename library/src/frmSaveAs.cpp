@@ -27,6 +27,7 @@ void frmSaveAs::Prepare(const protocol::SaveAsRequest& request) {
     fillstbxSavePcolFiles.SetPath(request.folder);
     dirlstbxSavePcolDir.SetPath(fillstbxSavePcolFiles.Path());
     txtSaveAsFileName = request.fileName;
+    fileNameTyped = {};
     m_bLoading = false;
     visible = true;
 }
@@ -46,14 +47,24 @@ void frmSaveAs::dirlstbxSavePcolDir_Change() {
 
 void frmSaveAs::fillstbxSavePcolFiles_Click() {
     const int index = fillstbxSavePcolFiles.ListIndex();
-    if (index < 0) return;
-    const std::string& name = fillstbxSavePcolFiles.FileName(index);
-    if (!RefusedName(fillstbxSavePcolFiles, name)) txtSaveAsFileName = name;
+    if (index < 0 || RefusedName(fillstbxSavePcolFiles, index)) return;
+    txtSaveAsFileName = fillstbxSavePcolFiles.FileName(index);
+    fileNameTyped = {};
+}
+
+void frmSaveAs::txtSaveAsFileName_Change(const std::string& text, bool held) {
+    fileNameTyped.Typed(txtSaveAsFileName, text, held);
+    txtSaveAsFileName = text;
 }
 
 void frmSaveAs::AcceptFileName() {
     if (!protocol::modTOPcolUtils::IsFileNameValid(txtSaveAsFileName)) {
         platform::Ui().ErrorBarMessage("Empty or invalid filename.", 1, true);
+        return;
+    }
+    // Never saved under the "?" that stand for letters the program cannot keep.
+    if (const std::string refusal = fileNameTyped.Refusal(txtSaveAsFileName); !refusal.empty()) {
+        platform::Ui().ErrorBarMessage(refusal, 1, true);
         return;
     }
     // The Library shows the new file's folder afterwards.

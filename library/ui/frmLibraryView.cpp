@@ -1,5 +1,6 @@
 #include "frmLibraryView.h"
 
+#include "folder_items.h"
 #include "library/library_roles.h"
 
 #include "GradientBoxView.h"
@@ -223,14 +224,8 @@ QWidget* frmLibraryView::browserColumn(Browser& browser, FileBrowser& model, con
     browser.folders = new QListWidget(column);
     // A double-click opens a folder, as the folder list did; ".." goes up.
     connect(browser.folders, &QListWidget::itemDoubleClicked, this, [this, &browser](QListWidgetItem* item) {
-        const std::string current = browser.model->dirs.Path();
-        const std::string name = ToCp1252(item->text());
-        if (library::RefusedName(browser.model->dirs, name)) return;
-        std::string target = current == "/" ? "/" + name : current + "/" + name;
-        if (name == "..") {
-            const std::size_t cut = current.find_last_of('/');
-            target = cut == 0 || cut == std::string::npos ? "/" : current.substr(0, cut);
-        }
+        const std::string target = library::OpenedFolder(browser.model->dirs, FolderIndex(*item));
+        if (target.empty()) return;
         browser.model->dirs.SetPath(target);
         Refresh();
     });
@@ -284,11 +279,7 @@ void frmLibraryView::refreshBrowser(Browser& browser) {
         if (drives[static_cast<std::size_t>(i)] == browser.model->drives.Drive())
             browser.drives->setCurrentIndex(i);
     }
-    browser.folders->clear();
-    if (browser.model->dirs.Path() != "/") browser.folders->addItem("..");
-    for (const std::string& folder : browser.model->dirs.Folders())
-        browser.folders->addItem(FromCp1252(folder));
-    browser.folders->setToolTip(FromCp1252(browser.model->dirs.Path()));
+    FillFolderItems(*browser.folders, browser.model->dirs);
 }
 
 void frmLibraryView::Refresh() {

@@ -1,9 +1,11 @@
 #include "frmSaveAsView.h"
 
+#include "folder_items.h"
 #include "library/library_roles.h"
 
 #include "list_binding.h"
 #include "qt_text.h"
+#include "typed_name_field.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +18,6 @@
 namespace library::ui {
 
 using platform::qt::FromCp1252;
-using platform::qt::ToCp1252;
 
 frmSaveAsView::frmSaveAsView(frmSaveAs& form, QWidget* parent) : QDialog(parent), form_(form) {
     setObjectName("frmSaveAs");
@@ -27,14 +28,8 @@ frmSaveAsView::frmSaveAsView(frmSaveAs& form, QWidget* parent) : QDialog(parent)
     folders_->setObjectName("dirlstbxSavePcolDir");
     // A double-click opens a folder; ".." goes up.
     connect(folders_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        const std::string current = form_.dirlstbxSavePcolDir.Path();
-        const std::string name = ToCp1252(item->text());
-        if (library::RefusedName(form_.dirlstbxSavePcolDir, name)) return;
-        std::string target = current == "/" ? "/" + name : current + "/" + name;
-        if (name == "..") {
-            const std::size_t cut = current.find_last_of('/');
-            target = cut == 0 || cut == std::string::npos ? "/" : current.substr(0, cut);
-        }
+        const std::string target = library::OpenedFolder(form_.dirlstbxSavePcolDir, FolderIndex(*item));
+        if (target.empty()) return;
         form_.dirlstbxSavePcolDir.SetPath(target);
         Refresh();
     });
@@ -49,8 +44,10 @@ frmSaveAsView::frmSaveAsView(frmSaveAs& form, QWidget* parent) : QDialog(parent)
     nameRow->addWidget(new QLabel("File name:", this));
     name_ = new QLineEdit(this);
     name_->setObjectName("txtSaveAsFileName");
-    connect(name_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { form_.txtSaveAsFileName = ToCp1252(text); });
+    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const platform::files::ProgramName typed = platform::qt::TypedNameOf(text);
+        form_.txtSaveAsFileName_Change(typed.text, typed.held);
+    });
     nameRow->addWidget(name_, 1);
     column->addLayout(nameRow);
     auto* buttons = new QHBoxLayout;
@@ -76,13 +73,9 @@ frmSaveAsView::~frmSaveAsView() {
 
 void frmSaveAsView::Refresh() {
     setWindowTitle(FromCp1252(form_.Caption));
-    folders_->clear();
-    if (form_.dirlstbxSavePcolDir.Path() != "/") folders_->addItem("..");
-    for (const std::string& folder : form_.dirlstbxSavePcolDir.Folders())
-        folders_->addItem(FromCp1252(folder));
-    folders_->setToolTip(FromCp1252(form_.dirlstbxSavePcolDir.Path()));
-    if (name_->text() != FromCp1252(form_.txtSaveAsFileName))
-        name_->setText(FromCp1252(form_.txtSaveAsFileName));
+    FillFolderItems(*folders_, form_.dirlstbxSavePcolDir);
+    // The letters the user typed stay, also those the program keeps as "?".
+    platform::qt::ShowTypedName(*name_, form_.txtSaveAsFileName);
 }
 
 }  // namespace library::ui

@@ -200,6 +200,13 @@ std::int32_t PlateEditor::SaveAsFilePS() {
     });
 }
 
+bool PlateEditor::RefusedTypedName() {
+    // Never saved under the "?" that stand for letters the program cannot keep.
+    const std::string refusal = workshop.psNameTyped.Refusal(workshop.txtEditPSFileName);
+    if (!refusal.empty()) platform::Ui().ErrorBarMessage(refusal, 1, true);
+    return !refusal.empty();
+}
+
 bool PlateEditor::IsPSNameChanged(const std::string& name) const {
     const std::string& path = docs.EPSDocRec.FilePath;
     const std::size_t cut = path.find_last_of("\\/");
@@ -376,6 +383,7 @@ bool PlateEditor::SavePSToFile(bool loadInLibrary) {
             platform::Ui().ErrorBarMessage("Empty or invalid filename.", 1, true);
             return;
         }
+        if (RefusedTypedName()) return;
         const std::int32_t status = IsPSNameChanged(name) ? SaveAsFilePS() : SaveFilePS();
         if (status != 0) return;
         workshop.psChanged = false;

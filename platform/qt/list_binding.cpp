@@ -81,8 +81,11 @@ ListItemModel* BindListView(QListView* view, ListModel& list, const ImageList* i
     QObject::connect(model, &ListItemModel::currentChanged, view, show);
     QObject::connect(view, &QAbstractItemView::clicked, view,
                      [model](const QModelIndex& i) { model->list().UserSelect(i.row()); });
-    QObject::connect(view, &QAbstractItemView::doubleClicked, view,
-                     [model] { model->list().UserDblClick(); });
+    // A double-click acts on the chosen entry: on a line whose click the program
+    // turned down (the choice went elsewhere) it does nothing.
+    QObject::connect(view, &QAbstractItemView::doubleClicked, view, [model](const QModelIndex& i) {
+        if (i.row() == model->list().ListIndex()) model->list().UserDblClick();
+    });
     show();
     return model;
 }

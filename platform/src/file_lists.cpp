@@ -9,7 +9,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <set>
 
 namespace platform {
 
@@ -18,10 +17,6 @@ namespace {
 std::string lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-bool lessByLowerCase(const std::string& a, const std::string& b) {
-    return lower(a) < lower(b);
 }
 
 std::int32_t errnoNumber(int e) {
@@ -43,26 +38,30 @@ std::int32_t errnoNumber(int e) {
 }
 
 // Entries of a folder: its subfolders or its files (no "." or ".."), as the
-// program's text; the names it cannot hold also go into `unheld` when given.
-std::int32_t readFolder(const std::string& folder, bool folders, std::vector<std::string>& names,
-                        std::set<std::string>* unheld = nullptr) {
+// program's text, each with whether the text names it. Two entries may show alike
+// (the program's own "?mega.tmo" and another program's "Ωmega.tmo"): the one
+// the text names comes first.
+std::int32_t readFolder(const std::string& folder, bool folders, std::vector<files::ProgramName>& names) {
     const std::string systemFolder = files::SystemPath(folder);
     DIR* dir = ::opendir(systemFolder.c_str());
     if (!dir) return errnoNumber(errno);
     names.clear();
-    if (unheld) unheld->clear();
     while (dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         struct stat st {};
         if (::stat((systemFolder + "/" + name).c_str(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode) != folders) continue;
-        files::ProgramName shown = files::FromSystemName(name);
-        if (!shown.held && unheld) unheld->insert(shown.text);
-        names.push_back(std::move(shown.text));
+        names.push_back(files::FromSystemName(name));
     }
     ::closedir(dir);
-    std::sort(names.begin(), names.end(), lessByLowerCase);
+    std::sort(names.begin(), names.end(), [](const files::ProgramName& a, const files::ProgramName& b) {
+        const std::string la = lower(a.text);
+        const std::string lb = lower(b.text);
+        if (la != lb) return la < lb;
+        if (a.text != b.text) return a.text < b.text;
+        return a.held && !b.held;
+    });
     return 0;
 }
 
@@ -82,14 +81,17 @@ bool matches(const std::string& name, const std::string& pattern) {
 }  // namespace
 
 std::int32_t CheckFolder(const std::string& folder) {
-    std::vector<std::string> names;
+    std::vector<files::ProgramName> names;
     return readFolder(withoutTrailingSlash(folder), true, names);
 }
 
 DriveListModel::DriveListModel() {
     drives_.push_back("/");
-    if (const char* home = std::getenv("HOME"); home && *home && std::string(home) != "/")
-        drives_.push_back(withoutTrailingSlash(files::FromSystemPath(home)));
+    // A home whose name the program's text cannot hold would stand for another folder.
+    if (const char* home = std::getenv("HOME"); home && *home && std::string(home) != "/") {
+        const std::string text = files::ProgramPathOf(home);
+        if (!text.empty()) drives_.push_back(withoutTrailingSlash(text));
+    }
     drive_ = drives_.front();
 }
 
@@ -120,12 +122,15 @@ void DriveListModel::SetCurrentFolder(const std::string& folder) {
 
 std::int32_t DirListModel::SetPath(const std::string& folder) {
     const std::string f = withoutTrailingSlash(folder);
-    std::vector<std::string> names;
-    std::set<std::string> unheld;
-    if (std::int32_t e = readFolder(f, true, names, &unheld)) return e;
+    std::vector<files::ProgramName> names;
+    if (std::int32_t e = readFolder(f, true, names)) return e;
     path_ = f;
-    folders_ = std::move(names);
-    unheld_ = std::move(unheld);
+    folders_.clear();
+    held_.clear();
+    for (files::ProgramName& name : names) {
+        folders_.push_back(std::move(name.text));
+        held_.push_back(name.held);
+    }
     if (change) change();
     return 0;
 }
@@ -151,11 +156,13 @@ void FileListModel::Refresh() {
 
 void FileListModel::reload() {
     list.Clear();
-    std::vector<std::string> names;
-    unheld_.clear();
-    if (path_.empty() || readFolder(path_, false, names, &unheld_) != 0) return;
-    for (const std::string& name : names) {
-        if (matches(name, pattern_)) list.AddItem(name);
+    held_.clear();
+    std::vector<files::ProgramName> names;
+    if (path_.empty() || readFolder(path_, false, names) != 0) return;
+    for (const files::ProgramName& name : names) {
+        if (!matches(name.text, pattern_)) continue;
+        list.AddItem(name.text);
+        held_.push_back(name.held);
     }
 }
 

@@ -188,16 +188,36 @@ ProgramName FromSystemName(const std::string& name) {
     return out;
 }
 
+ProgramName PathFromSystem(const std::string& path) {
+    ProgramName out;
+    if (ascii(path)) {
+        out.text = path;
+        return out;
+    }
+    bool held = true;
+    out.text = nameByName(path, [&held](const std::string&, const std::string& name) {
+        ProgramName shown = FromSystemName(name);
+        held = held && shown.held;
+        return shown.text;
+    });
+    out.held = held;
+    return out;
+}
+
 std::string FromSystemPath(const std::string& path) {
-    if (ascii(path)) return path;
-    return nameByName(path,
-                      [](const std::string&, const std::string& name) { return FromSystemName(name).text; });
+    return PathFromSystem(path).text;
+}
+
+std::string ProgramPathOf(const std::string& systemPath) {
+    const ProgramName text = PathFromSystem(systemPath);
+    if (!text.held || SystemPath(text.text) != systemPath) return {};
+    return text.text;
 }
 
 std::string NameNotHeldText(const std::string& shownName) {
-    return "The name \"" + shownName +
-           "\" has characters this program cannot keep in a file name; they show as \"?\". Rename the "
-           "file, or choose another name.";
+    // One line of the error bar at 1024 pixels, with a name of some length.
+    return "Letters shown as \"?\" in \"" + shownName +
+           "\" cannot be kept in a file name. Rename the file or choose another name.";
 }
 
 std::string NewerLeftoverSave(const std::string& given) {

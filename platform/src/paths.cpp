@@ -1,11 +1,13 @@
 #include "platform/paths.h"
 
+#include "platform/cp1252.h"
 #include "platform/emulated_optics.h"
 #include "platform/files.h"
 #include "platform/first_start.h"
 #include "platform/ini.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <array>
@@ -19,16 +21,22 @@ namespace platform::paths {
 
 namespace {
 
+// The environment's own bytes: they name folders of the file system.
 std::string env(const char* name) {
     const char* v = std::getenv(name);
-    return v ? files::FromSystemPath(v) : std::string();
+    return v ? v : std::string();
 }
 
 std::string homeFolder() {
     std::string home = env("HOME");
     if (!home.empty()) return home;
-    if (passwd* pw = ::getpwuid(::getuid())) return files::FromSystemPath(pw->pw_dir);
+    if (passwd* pw = ::getpwuid(::getuid())) return pw->pw_dir;
     return "/tmp";
+}
+
+bool pathOnDisk(const std::string& systemPath) {
+    struct stat st {};
+    return ::lstat(systemPath.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -39,12 +47,32 @@ std::string Join(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
-std::string ProgramFolder() {
+std::string ProgramFolderOnSystem() {
     std::string home = env("PARVEX_HOME");
     if (!home.empty()) return home;
     std::string data = env("XDG_DATA_HOME");
     if (data.empty()) data = Join(homeFolder(), ".local/share");
     return Join(data, "Parvex");
+}
+
+std::string ProgramFolder() {
+    return files::FromSystemPath(ProgramFolderOnSystem());
+}
+
+bool ProgramFolderHeld() {
+    const std::string system = ProgramFolderOnSystem();
+    std::string text;
+    if (cp1252::FromUtf8(system, text) != cp1252::Decoded::Exact) return false;
+    // A folder under an older save's single bytes of the same name stands in for it
+    // only until it is made.
+    return files::SystemPath(text) == system || !pathOnDisk(system);
+}
+
+int MakeProgramFolder() {
+    if (!ProgramFolderHeld()) return kProgramFolderNotHeld;
+    std::error_code error;
+    std::filesystem::create_directories(ProgramFolderOnSystem(), error);
+    return error ? error.value() : 0;
 }
 
 std::string IniFolder() {
@@ -149,9 +177,10 @@ std::string FirstStartPersistentWellFactors(const std::string& responseMatrix, s
 }
 
 int EnsureProgramFolder() {
+    if (int e = MakeProgramFolder()) return e;
     const std::string root = ProgramFolder();
-    for (const char* sub : {"", "Ini", "User1", "Diags", "Report Templates"}) {
-        if (int e = files::CreateDirectories(*sub ? Join(root, sub) : root)) return e;
+    for (const char* sub : {"Ini", "User1", "Diags", "Report Templates"}) {
+        if (int e = files::CreateDirectories(Join(root, sub))) return e;
     }
     // Each default on its own: whatever else the folder holds (the serial link's
     // log is written before the program starts), a missing default is written

@@ -4,14 +4,17 @@
 #include "platform/file_lists.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/typed_name.h"
 
 #include "test_folder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -124,7 +127,7 @@ TEST(FileNames, AnOlderSingleByteNameStillListsOpensAndIsSavedOverUnderItsOwnNam
         "Alt S\xFC"
         "d.psm";
     ASSERT_EQ(Listed(list), std::vector<std::string>{name});
-    EXPECT_TRUE(list.NameHeld(name));
+    EXPECT_TRUE(list.NameHeld(0));
     const std::string path = folder.file(name);
     std::string text;
     ASSERT_EQ(files::ReadWholeFile(path, text), 0);
@@ -155,16 +158,17 @@ TEST(FileNames, ANameThatTheProgramsTextCannotHoldIsListedAsSuchAndNeverTakenFor
     list.SetPattern("*.psm");
     ASSERT_EQ(list.SetPath(folder.path()), 0);
     EXPECT_EQ(Listed(list), (std::vector<std::string>{"?mega.psm", "ok ?.psm", "Plain.psm"}));
-    EXPECT_FALSE(list.NameHeld("?mega.psm"));
-    EXPECT_FALSE(list.NameHeld("ok ?.psm"));
-    EXPECT_TRUE(list.NameHeld("Plain.psm"));
+    EXPECT_FALSE(list.NameHeld(0));
+    EXPECT_FALSE(list.NameHeld(1));
+    EXPECT_TRUE(list.NameHeld(2));
+    EXPECT_FALSE(list.NameHeld(3));
     EXPECT_FALSE(files::FromSystemName("\xCE\xA9mega.psm").held);
     // The text it shows names no file.
     std::string text;
     EXPECT_NE(files::ReadWholeFile(folder.file("?mega.psm"), text), 0);
     EXPECT_EQ(files::NameNotHeldText("?mega.psm"),
-              "The name \"?mega.psm\" has characters this program cannot keep in a file name; they show as "
-              "\"?\". Rename the file, or choose another name.");
+              "Letters shown as \"?\" in \"?mega.psm\" cannot be kept in a file name. Rename the file or "
+              "choose another name.");
     // Such names are no match when a name is looked up without regard to case.
     EXPECT_EQ(files::ResolveCaseInsensitive(folder.file("?MEGA.psm")), folder.file("?MEGA.psm"));
     EXPECT_EQ(files::ResolveCaseInsensitive(folder.file("PLAIN.PSM")), folder.file("Plain.psm"));
@@ -182,6 +186,174 @@ TEST(FileNames, TheProgramFolderFromTheEnvironmentIsTheProgramsText) {
     ASSERT_EQ(files::CreateDirectories(platform::paths::UserFolder()), 0);
     EXPECT_EQ(NamesOnDisk(home.folder().path()), std::vector<std::string>{"Pr\xC3\xBC"
                                                                           "fung"});
+}
+
+// Another program's "Ωmega.psm" lists as "?mega.psm" beside the program's own file of
+// that name: the program's own opens, the other is the one refused; folders alike.
+TEST(FileNames, TheProgramsOwnNameIsHeldBesideAnotherThatShowsAlike) {
+    TempFolder folder;
+    MakeOnDisk(folder.path(), "\xCE\xA9mega.psm", "omega");
+    MakeOnDisk(folder.path(), "?mega.psm", "own");
+    ASSERT_EQ(files::CreateDirectories(folder.file("?rdner")), 0);
+    ASSERT_EQ(::mkdir(folder.file("\xCE\xA9rdner").c_str(), 0755), 0);
+    platform::FileListModel list;
+    list.SetPattern("*.psm");
+    ASSERT_EQ(list.SetPath(folder.path()), 0);
+    ASSERT_EQ(Listed(list), (std::vector<std::string>{"?mega.psm", "?mega.psm"}));
+    EXPECT_TRUE(list.NameHeld(0));
+    EXPECT_FALSE(list.NameHeld(1));
+    for (const int outside : {-1, 2}) EXPECT_FALSE(list.NameHeld(outside)) << outside;
+    std::string text;
+    ASSERT_EQ(files::ReadWholeFile(folder.file(list.FileName(0)), text), 0);
+    EXPECT_EQ(text, "own");
+    platform::DirListModel dirs;
+    ASSERT_EQ(dirs.SetPath(folder.path()), 0);
+    ASSERT_EQ(dirs.Folders(), (std::vector<std::string>{"?rdner", "?rdner"}));
+    EXPECT_TRUE(dirs.NameHeld(0));
+    EXPECT_FALSE(dirs.NameHeld(1));
+}
+
+// Every path under `root` (folders end in "/"), in the file system's bytes.
+std::vector<std::string> Tree(const std::string& root) {
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        std::string path = it->path().string().substr(root.size());
+        if (it->is_directory()) path += "/";
+        paths.push_back(path);
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// The program folder that PARVEX_HOME, XDG_DATA_HOME or the home folder names is
+// made and worked in byte for byte; one whose letters the program's text cannot
+// hold, or whose name is no UTF-8, is refused with nothing written anywhere.
+TEST(FileNames, TheProgramFolderIsTheOneTheEnvironmentNamesOrNone) {
+    struct Case {
+        const char* what;
+        const char* parvexHome;        // under the test's folder; null: unset
+        const char* dataHome;          // XDG_DATA_HOME, likewise
+        const char* home;              // HOME, made beforehand as a home is
+        const char* made;              // the folder that must hold Ini/ and User1/; null: refused
+        const char* before = nullptr;  // a folder there beforehand
+    };
+    const Case cases[] = {
+        {"Greek PARVEX_HOME", "/\xCE\xA9lab", nullptr, "/home", nullptr},
+        {"Cyrillic XDG_DATA_HOME", nullptr, "/\xD0\x94\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5", "/home",
+         nullptr},
+        {"Greek home folder", nullptr, nullptr, "/\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1", nullptr},
+        {"PARVEX_HOME of letters the program has", "/M\xC3\xBCller \xE2\x82\xAC", nullptr, "/home",
+         "/M\xC3\xBCller \xE2\x82\xAC"},
+        {"XDG_DATA_HOME of letters the program has", nullptr, "/Daten \xC3\xA4", "/home",
+         "/Daten \xC3\xA4/Parvex"},
+        {"home folder of letters the program has", nullptr, nullptr, "/J\xC3\xBCrgen",
+         "/J\xC3\xBCrgen/.local/share/Parvex"},
+        // The file dialogs cannot name a folder that is no UTF-8.
+        {"PARVEX_HOME of single bytes, no UTF-8", "/M\xFCller", nullptr, "/home", nullptr},
+        {"PARVEX_HOME with a question mark of its own", "/?lab", nullptr, "/home", "/?lab"},
+        {"single bytes beside the same name in UTF-8", "/M\xFCller", nullptr, "/home", nullptr,
+         "/M\xC3\xBCller"},
+        {"UTF-8 beside the same name in an older save's single bytes", "/M\xC3\xBCller", nullptr, "/home",
+         "/M\xC3\xBCller", "/M\xFCller"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder root;
+        ASSERT_EQ(::mkdir((root.path() + c.home).c_str(), 0755), 0);
+        if (c.before) {
+            ASSERT_EQ(::mkdir((root.path() + c.before).c_str(), 0755), 0);
+        }
+        const std::string parvexHome = c.parvexHome ? root.path() + c.parvexHome : std::string();
+        const std::string dataHome = c.dataHome ? root.path() + c.dataHome : std::string();
+        const std::string home = root.path() + c.home;
+        platform::testing::ScopedEnv setHome("PARVEX_HOME", c.parvexHome ? parvexHome.c_str() : nullptr);
+        platform::testing::ScopedEnv setData("XDG_DATA_HOME", c.dataHome ? dataHome.c_str() : nullptr);
+        platform::testing::ScopedEnv setUser("HOME", home.c_str());
+        const std::vector<std::string> before = Tree(root.path());
+        EXPECT_EQ(platform::paths::ProgramFolderHeld(), c.made != nullptr);
+        const int status = platform::paths::EnsureProgramFolder();
+        if (c.made == nullptr) {
+            EXPECT_EQ(status, platform::paths::kProgramFolderNotHeld);
+            EXPECT_EQ(platform::paths::MakeProgramFolder(), platform::paths::kProgramFolderNotHeld);
+            EXPECT_EQ(Tree(root.path()), before);
+            continue;
+        }
+        ASSERT_EQ(status, 0);
+        const std::string made = root.path() + c.made;
+        EXPECT_EQ(platform::paths::ProgramFolderOnSystem(), made);
+        EXPECT_EQ(files::SystemPath(platform::paths::UserFolder()), made + "/User1");
+        for (const char* sub : {"/Ini", "/User1"})
+            EXPECT_TRUE(std::filesystem::is_directory(made + sub)) << sub;
+        // Nothing but the folder named and what leads to it.
+        for (const std::string& path : Tree(root.path())) {
+            if (std::find(before.begin(), before.end(), path) != before.end()) continue;
+            EXPECT_TRUE((root.path() + path + "/").rfind(made + "/", 0) == 0 ||
+                        (made + "/").rfind(root.path() + path, 0) == 0)
+                << path;
+        }
+    }
+}
+
+// The home folder is a drive of the file lists only when the program's text names it.
+TEST(FileNames, AHomeFolderTheProgramCannotNameIsNoDrive) {
+    TempFolder root;
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"/\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1", {"/"}},
+        {"/J\xC3\xBCrgen", {"/", root.path() + "/J\xFCrgen"}},
+    };
+    for (const auto& [home, drives] : cases) {
+        SCOPED_TRACE(home);
+        ASSERT_EQ(::mkdir((root.path() + home).c_str(), 0755), 0);
+        platform::testing::ScopedEnv setUser("HOME", (root.path() + home).c_str());
+        EXPECT_EQ(platform::DriveListModel().Drives(), drives);
+    }
+}
+
+// A name typed into a field: letters the program's text lacks come in as "?", and the
+// name is refused until the user takes out every "?" that stands for them.
+TEST(FileNames, ATypedNameWithLettersTheProgramLacksIsRefusedUntilTheyAreGone) {
+    struct Step {
+        enum Kind { Typed, Renamed, Loaded } kind;
+        const char* now;
+        bool held;     // of what was typed
+        bool refused;  // the name as it stands after the step
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"letters the program has",
+         {{Step::Typed,
+           "Pr\xFC"
+           "fung",
+           true, false}}},
+        {"a question mark of the user's own", {{Step::Typed, "a?b", true, false}}},
+        {"a lacking letter", {{Step::Typed, "?mega", false, true}}},
+        {"the extension added to it",
+         {{Step::Typed, "?mega", false, true}, {Step::Renamed, "?mega.tmo", true, true}}},
+        {"typed on beside it", {{Step::Typed, "?mega", false, true}, {Step::Typed, "?megax", true, true}}},
+        {"its \"?\" taken out", {{Step::Typed, "?mega", false, true}, {Step::Typed, "mega", true, false}}},
+        {"a name the program put there",
+         {{Step::Typed, "?mega", false, true}, {Step::Loaded, "2Step.tmo", true, false}}},
+        {"the extension added to a held name",
+         {{Step::Typed, "a?b", true, false}, {Step::Renamed, "a?b.tmo", true, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::TypedName typed;
+        std::string name;
+        for (const Step& step : c.steps) {
+            if (step.kind == Step::Typed) typed.Typed(name, step.now, step.held);
+            if (step.kind == Step::Renamed) typed.Renamed(name, step.now);
+            name = step.now;
+            EXPECT_EQ(typed.Held(name), !step.refused) << name;
+            EXPECT_EQ(typed.Refusal(name), step.refused ? files::NameNotHeldText(name) : std::string())
+                << name;
+        }
+    }
 }
 
 TEST(Cp1252, Utf8IsReadExactlyLossilyOrAsNoUtf8) {

@@ -322,6 +322,12 @@ bool SaveTOPcolToFile(ProtocolSession& session) {
         Ui().ErrorBarMessage(kInvalidName, 1, true);
         return false;
     }
+    // Never saved under the "?" that stand for letters the program cannot keep.
+    if (const std::string refusal = session.workshop.tmoNameTyped.Refusal(session.workshop.txtEditTOPcolName);
+        !refusal.empty()) {
+        Ui().ErrorBarMessage(refusal, 1, true);
+        return false;
+    }
     bool dirty = session.workshop.tmoDirty;
     const bool otherOwner = !IsCurrentUser(session.ep.Header.OwnerID, session.currentUserName);
     const std::int32_t rc = otherOwner || session.workshop.tmoNameDirty ? SaveEPProtocolAs(session, dirty)

@@ -5,6 +5,7 @@
 
 #include "link.h"
 #include "link_log.h"
+#include "platform/files.h"
 #include "remote/function_table.h"
 #include "remote/remote.h"
 
@@ -75,7 +76,8 @@ bool Link::OpenCommPort(std::uint32_t baud, std::int32_t portIndex) {
     }
     const unsigned portNumber = static_cast<unsigned>(portIndex) + 1;
     std::string device = ComPortDevice(portIndex);
-    AppendLog(device);
+    // The log is the program's text; the device is named in the system's bytes.
+    AppendLog(platform::files::FromSystemPath(device));
     int handle = device.empty() ? -1 : driver_->Open(device);
     if (handle < 0) {
         AppendLog("\nOpen comm port failed.\n");

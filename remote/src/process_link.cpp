@@ -8,7 +8,6 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/files.h"
 #include "platform/paths.h"
 #include "remote/remote.h"
 #include "remote/remote_search_testing.h"
@@ -66,10 +65,10 @@ private:
 // The link log sits in the program folder beside the diagnostics file. The
 // library loads before the program has made its folder, so the folder itself is
 // made here (its subfolders and their default files are the program's business).
+// A folder the program refuses is neither made nor written in: no log then.
 std::string DefaultLogFile() {
-    const std::string folder = platform::paths::ProgramFolder();
-    if (!platform::files::IsDirectory(folder)) platform::files::CreateDirectories(folder);
-    return platform::paths::Join(folder, kLogFileName);
+    if (platform::paths::MakeProgramFolder() == platform::paths::kProgramFolderNotHeld) return {};
+    return platform::paths::Join(platform::paths::ProgramFolder(), kLogFileName);
 }
 
 // Made on first use and destroyed only by the unload entry, after it has closed

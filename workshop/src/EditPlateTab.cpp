@@ -228,9 +228,10 @@ void EditPlateTab::txtUserDefinedFluorName_Commit(const std::string& text) {
     form_.Refresh();
 }
 
-void EditPlateTab::txtEditPSFileName_Change(const std::string& text) {
+void EditPlateTab::txtEditPSFileName_Change(const std::string& text, bool held) {
     common::TrappedVoid("txtEditPSFileName_Change", [&] {
         platesetup::WorkshopPlateControls& w = controls();
+        w.psNameTyped.Typed(w.txtEditPSFileName, text, held);
         w.txtEditPSFileName = text;
         form_.SetPTSNameChangedFlag(true);
         markChanged();
@@ -253,7 +254,8 @@ void EditPlateTab::txtEditPSFileName_LostFocus() {
         }
         form_.SetPTSNameChangedFlag(true);
         markChanged();
-        // Writing the box runs its change handler, as a user's edit would.
+        // Writing the box runs its change handler, as a user's edit would; a "?"
+        // standing for a letter the program cannot keep stays one.
         txtEditPSFileName_Change(name);
     });
     form_.Refresh();

@@ -496,8 +496,9 @@ void EditProtocolTab::SetRowGradientDefaults(std::int16_t row) {
 
 // ---- text boxes ----
 
-void EditProtocolTab::txtEditTOPcolName_Change(const std::string& text) {
+void EditProtocolTab::txtEditTOPcolName_Change(const std::string& text, bool held) {
     common::TrappedVoid("txtEditTOPcolName_Change", [&] {
+        session_.workshop.tmoNameTyped.Typed(session_.workshop.txtEditTOPcolName, text, held);
         session_.workshop.txtEditTOPcolName = text;
         EPMarkChanged();
         session_.workshop.tmoNameDirty = true;
@@ -513,6 +514,7 @@ void EditProtocolTab::txtEditTOPcolName_LostFocus() {
         if (tu::IsDifferentFromEPFileName(session_, name)) {
             EPMarkChanged();
             session_.workshop.tmoNameDirty = true;
+            session_.workshop.tmoNameTyped.Renamed(session_.workshop.txtEditTOPcolName, name);
             tu::DisplayProtocolName(session_, name);
         } else {
             session_.workshop.tmoNameDirty = false;

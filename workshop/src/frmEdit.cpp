@@ -315,6 +315,7 @@ bool frmEdit::SavePSToFile(bool loadInLibrary) {
             platform::Ui().ErrorBarMessage(kInvalidName, 1, true);
             return;
         }
+        if (plates_.RefusedTypedName()) return;
         if (m_bPTSNameDirty) {
             // Another owner's plate or a name typed over: always a new file.
             if (plates_.SaveAsFilePS() != 0) return;

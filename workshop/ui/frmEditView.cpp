@@ -13,6 +13,7 @@
 #include "spread_view.h"
 #include "tabstrip_binding.h"
 #include "tree_view.h"
+#include "typed_name_field.h"
 #include "well_images.h"
 
 #include "common/picture_keys.h"
@@ -33,7 +34,6 @@
 namespace workshop::ui {
 
 using platform::qt::FromCp1252;
-using platform::qt::ToCp1252;
 
 namespace {
 
@@ -85,7 +85,8 @@ frmEditView::frmEditView(frmEdit& form, const common::ui::PictureImages& images,
         protocolName_ = new QLineEdit(frames_[0]);
         protocolName_->setObjectName("txtEditTOPcolName");
         connect(protocolName_, &QLineEdit::textEdited, this, [this](const QString& text) {
-            form_.EditProtocol().txtEditTOPcolName_Change(ToCp1252(text));
+            const platform::files::ProgramName typed = platform::qt::TypedNameOf(text);
+            form_.EditProtocol().txtEditTOPcolName_Change(typed.text, typed.held);
         });
         connect(protocolName_, &QLineEdit::editingFinished, this, [this] {
             form_.EditProtocol().txtEditTOPcolName_LostFocus();
@@ -126,8 +127,10 @@ frmEditView::frmEditView(frmEdit& form, const common::ui::PictureImages& images,
         auto* top = new QHBoxLayout;
         plateName_ = new QLineEdit(frames_[1]);
         plateName_->setObjectName("txtEditPSFileName");
-        connect(plateName_, &QLineEdit::textEdited, this,
-                [this](const QString& text) { form_.EditPlate().txtEditPSFileName_Change(ToCp1252(text)); });
+        connect(plateName_, &QLineEdit::textEdited, this, [this](const QString& text) {
+            const platform::files::ProgramName typed = platform::qt::TypedNameOf(text);
+            form_.EditPlate().txtEditPSFileName_Change(typed.text, typed.held);
+        });
         connect(plateName_, &QLineEdit::editingFinished, this,
                 [this] { form_.EditPlate().txtEditPSFileName_LostFocus(); });
         top->addWidget(plateName_, 1);
@@ -213,11 +216,10 @@ void frmEditView::Refresh() {
     frames_[3]->setVisible(form_.fraEditRunPrepVisible);
     const auto& plate = form_.Plates().workshop;
     const auto& session = form_.Session();
-    const QString name = FromCp1252(session.workshop.txtEditTOPcolName);
-    if (protocolName_->text() != name) protocolName_->setText(name);
+    // The letters the user typed stay in the name boxes, also those the program keeps as "?".
+    platform::qt::ShowTypedName(*protocolName_, session.workshop.txtEditTOPcolName);
     protocolPlateName_->setText("Plate Setup: " + FromCp1252(plate.txtEditTOPColPSFileName));
-    if (plateName_->text() != FromCp1252(plate.txtEditPSFileName))
-        plateName_->setText(FromCp1252(plate.txtEditPSFileName));
+    platform::qt::ShowTypedName(*plateName_, plate.txtEditPSFileName);
     plateTools_->Refresh();
     fluorName_->setText("Fluorophore: " + FromCp1252(plate.txtEPSQIDsFluorName));
     runProtocol_->setText("Protocol: " + FromCp1252(session.runPrep.txtRPPcolFilename));

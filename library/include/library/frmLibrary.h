@@ -231,8 +231,13 @@ private:
     void returnLists(FileBrowser& browser, const std::string& folder);
     void driveChanged(FileBrowser& browser);
     void selectFrames(int tab);
-    // Selects the first entry equal to `name` (case-sensitive, or ignoring case).
+    // The first entry equal to `name` (case-sensitive, or ignoring case) that names a
+    // file: an entry whose letters the program cannot hold only shows like it.
     static int findEntry(const platform::FileListModel& files, const std::string& name, bool ignoreCase);
+    // After a refused entry the list chooses what its panel previews, the file `name`
+    // of `folder` (`skip` set so that its click loads nothing again), or nothing.
+    static void choosePreviewed(platform::FileListModel& files, const std::string& folder,
+                                const std::string& name, bool& skip);
     std::string startFolder(FileBrowser& browser, const std::string& defaultName);
     void loadDefaultProtocol();
     void loadDefaultPlateSetup();

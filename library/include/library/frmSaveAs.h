@@ -6,6 +6,7 @@
 
 #include "library/frmLibrary.h"
 #include "platform/file_lists.h"
+#include "platform/typed_name.h"
 #include "protocol/protocol_roles.h"
 
 #include <functional>
@@ -23,6 +24,8 @@ public:
     void Prepare(const protocol::SaveAsRequest& request);
     void dirlstbxSavePcolDir_Change();
     void fillstbxSavePcolFiles_Click();
+    // The user typed in the name box; `held` false when letters came in as "?".
+    void txtSaveAsFileName_Change(const std::string& text, bool held = true);
     void m_picSave_Click() { AcceptFileName(); }
     void m_picCancel_Click() { CancelSaveAs(); }
     void AcceptFileName();
@@ -30,6 +33,7 @@ public:
 
     std::string Caption = "Save Protocol As";
     std::string txtSaveAsFileName;
+    platform::TypedName fileNameTyped;  // whether the name the user typed is held
     platform::DirListModel dirlstbxSavePcolDir;
     platform::FileListModel fillstbxSavePcolFiles;
     bool visible = false;

@@ -29,11 +29,18 @@ inline constexpr std::int32_t kStatusCancelled = 1129;
 // kind is "protocol" or "plate setup"; the status is the open's.
 std::string DamagedFileText(const std::string& kind, const std::string& name, std::int32_t status);
 
-// True, with the user told on the error bar, when `entry` of `files` is a name the
-// program cannot hold: that file is not opened, nor one of the name it shows.
-bool RefusedName(const platform::FileListModel& files, const std::string& entry);
-// The same for a subfolder `entry` of `folders`, before it is opened.
-bool RefusedName(const platform::DirListModel& folders, const std::string& entry);
+// True, with the user told on the error bar, when the entry at `index` of `files`
+// is a name the program cannot hold: that file is not opened, nor one of the name
+// it shows.
+bool RefusedName(const platform::FileListModel& files, int index);
+// The same for the subfolder at `index` of `folders`, before it is opened.
+bool RefusedName(const platform::DirListModel& folders, int index);
+
+// The entry ".." of a folder list, which goes up.
+inline constexpr int kParentFolderEntry = -1;
+// The folder a folder list's entry opens: the subfolder at `index` of Folders(), or
+// the parent for kParentFolderEntry. Empty when the subfolder's name is refused.
+std::string OpenedFolder(const platform::DirListModel& folders, int index);
 
 // The analysis coordinator as the Library reaches it.
 class PostRunData {

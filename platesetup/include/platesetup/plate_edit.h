@@ -19,6 +19,7 @@
 
 #include "platform/flexgrid_model.h"
 #include "platform/spread_model.h"
+#include "platform/typed_name.h"
 #include "platform/vbcolor.h"
 #include "protocol/protocol_roles.h"
 
@@ -151,6 +152,7 @@ struct WorkshopPlateControls {
     std::string txtEditPSOwnerID;
     std::string txtEditPTSDesc;
     std::string txtEditPSFileName;        // Edit Plate Setup tab
+    platform::TypedName psNameTyped;      // whether the name the user typed is held
     std::string txtEditTOPColPSFileName;  // the same name beside the protocol
     bool psChanged = false;               // the plate setup has unsaved changes
     std::int16_t m_intOpticalOpMode = 0;
@@ -329,6 +331,9 @@ public:
     void DisplayEPSInVPS();
     // The Workshop's save command: save-as when the name box names another file.
     bool SavePSToFile(bool loadInLibrary);
+    // A Workshop plate name typed with letters the program cannot keep is refused on
+    // the error bar: true then, and nothing may be saved.
+    bool RefusedTypedName();
     // Editor resets of the Workshop's plate tab.
     void SetEPSDisplayControls();
     void DisplayHighlightFirstWell(std::int32_t type);

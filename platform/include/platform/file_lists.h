@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +27,12 @@ inline constexpr std::int32_t PathNotFound = 76;
 // 0 when `folder` is a folder that can be listed, else the number above that
 // says why not.
 std::int32_t CheckFolder(const std::string& folder);
+
+// An entry out of a list's range is no name at all.
+inline bool heldAt(const std::vector<bool>& held, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < held.size() &&
+           held[static_cast<std::size_t>(index)];
+}
 
 class DriveListModel {
 public:
@@ -59,15 +64,16 @@ public:
     std::int32_t SetPath(const std::string& folder);
     // The subfolders of the folder shown, sorted.
     const std::vector<std::string>& Folders() const { return folders_; }
-    // False for a subfolder whose name the program's text cannot hold (see FileListModel).
-    bool NameHeld(const std::string& name) const { return unheld_.count(name) == 0; }
+    // False for the subfolder at `index` of Folders() when the program's text cannot
+    // hold its name (see FileListModel).
+    bool NameHeld(int index) const { return heldAt(held_, index); }
 
     std::function<void()> change;
 
 private:
     std::string path_;
     std::vector<std::string> folders_;
-    std::set<std::string> unheld_;
+    std::vector<bool> held_;
 };
 
 class FileListModel {
@@ -90,14 +96,16 @@ public:
     int ListIndex() const { return list.ListIndex(); }
     std::int32_t SetListIndex(int index) { return list.SetListIndex(index); }
     const std::string& FileName(int index) const { return list.List(index); }
-    // False for a listed name with characters the program's text cannot hold (they
-    // show as "?"): the program cannot name that file, and must not open another.
-    bool NameHeld(const std::string& name) const { return unheld_.count(name) == 0; }
+    // False for the entry at `index` when its name has characters the program's text
+    // cannot hold (they show as "?"): the program cannot name that file, and must not
+    // open another. Asked by entry, not by name: the program's own "?mega.tmo" is held
+    // beside another program's "Ωmega.tmo", which lists alike.
+    bool NameHeld(int index) const { return heldAt(held_, index); }
 
 private:
     void reload();
 
-    std::set<std::string> unheld_;
+    std::vector<bool> held_;
 
     std::string path_;
     std::string pattern_ = "*.*";

@@ -27,8 +27,13 @@ struct ProgramName {
     bool held = true;
 };
 ProgramName FromSystemName(const std::string& name);
-// A whole path from the system (an environment variable), name by name.
+// A whole path from the system (an environment variable), name by name; `held`
+// false when a name has characters the program's text cannot hold.
+ProgramName PathFromSystem(const std::string& path);
 std::string FromSystemPath(const std::string& path);
+// The program's text that names exactly the path the system gave (SystemPath of it
+// gives those very bytes back); empty when the program's text cannot name it.
+std::string ProgramPathOf(const std::string& systemPath);
 // What the user is told of such a name, as it shows.
 std::string NameNotHeldText(const std::string& shownName);
 

@@ -1,6 +1,8 @@
 // The program folder and the places the program keeps its files.
 //
-// PARVEX_HOME when set, else $XDG_DATA_HOME/Parvex, else ~/.local/share/Parvex.
+// PARVEX_HOME when set, else $XDG_DATA_HOME/Parvex, else ~/.local/share/Parvex. The
+// program works in that very folder or in none: a name the program's text cannot
+// hold is refused at start-up, never taken for another folder's.
 // Windows locations of the original system map into it: the INI folder, the user
 // folder "User1", "Diags", "Report Templates" and the diagnostics file.
 #pragma once
@@ -10,7 +12,20 @@
 
 namespace platform::paths {
 
+// The program folder in the file system's own bytes, as the environment names it.
+std::string ProgramFolderOnSystem();
+// The same as the program's text.
 std::string ProgramFolder();
+// Whether the program's text names the folder the environment names, byte for byte:
+// false for a name with characters the text cannot hold ("/data/Ωlab" would be
+// "/data/?lab", another folder), and for one that is no UTF-8, which the file
+// dialogs cannot name.
+bool ProgramFolderHeld();
+// EnsureProgramFolder's and MakeProgramFolder's answer for a folder that is not held.
+inline constexpr int kProgramFolderNotHeld = -1;
+// Makes the program folder itself, under the environment's own bytes, where it is
+// missing; nothing when it is not held. 0, kProgramFolderNotHeld or an errno value.
+int MakeProgramFolder();
 std::string IniFolder();              // <program>/Ini
 std::string UserFolder();             // <program>/User1
 std::string DiagsFolder();            // <program>/Diags
@@ -31,7 +46,8 @@ std::string Join(const std::string& folder, const std::string& name);
 
 // Creates the program folder tree and writes each shipped default that is missing,
 // whatever else the folder holds; a file already there is never replaced. Then the
-// first-start files of platform/first_start.h. Answers 0 or an errno value.
+// first-start files of platform/first_start.h. Answers 0, kProgramFolderNotHeld
+// (nothing is written) or an errno value.
 int EnsureProgramFolder();
 
 // The shipped default files, as (path relative to the program folder, content).

@@ -6,6 +6,7 @@
 #include "common/mirrored_name.h"
 #include "common/text_box.h"
 #include "platform/tree_model.h"
+#include "platform/typed_name.h"
 #include "protocol/gradient_box.h"
 #include "protocol/gradient_tables.h"
 #include "protocol/null_roles.h"
@@ -62,7 +63,8 @@ struct ProtocolEditForm {
     ProtocolGridForm vaSpreadEdit{kWorkshopGrid};
     platform::TreeModel tvwDataCollection;
     GradientBox gbGradientBox;
-    std::string txtEditTOPcolName;  // protocol file name
+    std::string txtEditTOPcolName;     // protocol file name
+    platform::TypedName tmoNameTyped;  // whether the name the user typed is held
     std::string txtEditTOOwnerID;
     std::string txtEditCitations;
     std::string txtEditPcolDesc;

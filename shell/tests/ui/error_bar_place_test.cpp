@@ -1,6 +1,7 @@
 // The error bar of the assembled program takes its own line below the client
 // area: while it shows a refusal of the Library, every button of the Library
-// stays clear of it and inside the client area, at 1024x768 and maximised.
+// stays clear of it and inside the client area, at 1024x768 and maximised; and a
+// name refused for letters the program cannot keep reads whole on it.
 #include "ShellProgram.h"
 
 #include "frmLibraryView.h"
@@ -13,12 +14,16 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMdiArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -103,6 +108,84 @@ TEST(ErrorBarPlace, TheLibrarysButtonsStayClearOfTheErrorBar) {
                 EXPECT_GT(r.height(), 10) << name;
             }
             EXPECT_GT(checked, 3);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The refusal of a file whose name has letters the program cannot keep, clicked in
+// the Library, reads whole on the error bar in a window 1024 pixels wide, at the
+// window's default size and maximised on a screen of that width.
+TEST(ErrorBarPlace, ARefusedNameReadsWholeOnTheBarAt1024PixelsWide) {
+    struct Refused {
+        int tab;
+        const char* from;    // the file copied
+        const char* onDisk;  // UTF-8
+        const char* shown;
+    };
+    const Refused names[] = {
+        {library::frmLibrary::kTabProtocol, "2Step.tmo", "\xCE\xA9mega.tmo", "?mega.tmo"},
+        {library::frmLibrary::kTabPlateSetup, "Template.psm", "Probe \xC5\x82.psm", "Probe ?.psm"}};
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "1024x768");
+        shell::testing::FreshProgramFolder home;
+        ASSERT_EQ(home.status, 0);
+        platform::FakeClock clock{0, 1'700'000'000};
+        shell::NoInstrumentSearch search;
+        BarOnScreenUi ui;
+        {
+            ShellProgram program(clock, &search);
+            struct Installed {
+                explicit Installed(platform::UiService* ui) : previous(platform::SetUi(ui)) {}
+                ~Installed() { platform::SetUi(previous); }
+                platform::UiService* previous;
+            } installed(&ui);
+            ui.bar = program.MainScreen().ErrorBarLine();
+            program.SetOnEndProgram([] {});
+            // Another program's files, there before the Library first lists the folder.
+            const std::string user = platform::files::SystemPath(platform::paths::UserFolder());
+            for (const Refused& name : names)
+                ASSERT_EQ(std::system(
+                              ("cd '" + user + "' && cp '" + name.from + "' '" + name.onDisk + "'").c_str()),
+                          0);
+            ASSERT_TRUE(program.RunStartUp());
+            shell::ui::mdifrmMainScreenView& main = program.MainView();
+            if (maximised) {
+                main.showMaximized();
+            } else {
+                main.showNormal();
+                main.resize(1024, 768);
+            }
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+            QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Library), Qt::LeftButton);
+            auto* library = main.findChild<library::ui::frmLibraryView*>();
+            ASSERT_NE(library, nullptr);
+            for (const Refused& name : names) {
+                SCOPED_TRACE(name.shown);
+                ui.barLines.clear();
+                shell::testing::ClickLibraryFile(*library, name.tab, name.shown);
+                if (testing::Test::HasFatalFailure()) return;
+                QCoreApplication::processEvents();
+                ASSERT_EQ(ui.barLines.size(), 1U);
+                ASSERT_EQ(ui.barLines[0].text, platform::files::NameNotHeldText(name.shown));
+                QWidget* bar = main.ErrorBarWidget();
+                ASSERT_TRUE(bar->isVisible());
+                int shownWhole = 0;
+                for (const QLabel* panel : bar->findChildren<QLabel*>()) {
+                    const QString text = panel->text();
+                    if (text.isEmpty()) continue;
+                    const int needed = QFontMetrics(panel->font()).horizontalAdvance(text);
+                    EXPECT_LE(needed, panel->contentsRect().width())
+                        << text.toStdString() << " needs " << needed << " pixels of "
+                        << panel->contentsRect().width();
+                    ++shownWhole;
+                }
+                EXPECT_EQ(shownWhole, 2);
+                QDir().mkpath(PARVEX_BINARY_DIR "/artifacts");
+                main.grab().save(QString(PARVEX_BINARY_DIR "/artifacts/refused_name_%1_%2.png")
+                                     .arg(maximised ? "maximised" : "default")
+                                     .arg(name.tab));
+            }
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -3,7 +3,8 @@
 // disk, as every other program of the system names its files; files named by the
 // shell in UTF-8 and files under an older save's single-byte names list in the
 // Library with their letters and open; a name the program's letters cannot hold is
-// listed and refused in words.
+// listed and refused in words, typed in a field that names a file it is refused at
+// the save, and a refused entry opens nothing, least of all the file before it.
 #include "workshop_program.h"
 
 #include "library/frmLibrary.h"
@@ -96,6 +97,33 @@ protected:
         return list->model()
                    ->match(list->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly)
                    .size() == 1;
+    }
+    // The lines of a list that show `text`.
+    static QModelIndexList LinesShowing(QListView* list, const QString& text) {
+        return list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, text, -1, Qt::MatchExactly);
+    }
+    static void ClickLine(QListView* list, const QModelIndex& line) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(line).center());
+    }
+    // The files of the user's folder, as the file system names them.
+    static std::vector<std::string> UserFiles() { return NamesOnDisk(platform::paths::UserFolder()); }
+    // Clicks `save`; a modal dialog that shows instead of a refusal is saved through,
+    // as a user would, and reported.
+    bool ClickSaveAnsweringADialog(QWidget* save) {
+        bool dialog = false;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr) return;
+            dialog = true;
+            watch.stop();
+            if (auto* button = modal->findChild<QPushButton*>("picSave")) button->click();
+        });
+        watch.start();
+        QTest::mouseClick(save, Qt::LeftButton);
+        watch.stop();
+        return dialog;
     }
 };
 
@@ -211,6 +239,161 @@ TEST_F(FileNamesTest, NamesGivenByTheShellAndOlderSingleByteNamesListAndOpenAndO
     EXPECT_EQ(session.vp.FilePath, platform::paths::Join(platform::paths::UserFolder(),
                                                          "Alt Pr\xFC"
                                                          "fung.tmo"));
+}
+
+}  // namespace
+
+namespace {
+
+// Names whose letters the program's text lacks ("Ω", "ł"), as the program's text holds them.
+struct TypedCase {
+    const char* typed;  // UTF-8
+    const char* shown;  // the name refused, as the program's text shows it
+};
+const TypedCase kLackingLetters[] = {{"Ωmega", "?mega"}, {"Probe ł", "Probe ?"}};
+
+// Typed in the Workshop's protocol and plate-setup name boxes, such a name is refused
+// in words when Save is clicked: no Save As dialog, no file.
+TEST_F(FileNamesTest, ANameTypedInTheWorkshopWithLettersTheProgramLacksIsRefusedAtTheSave) {
+    Navigate(NavModule::Workshop);
+    ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 1);
+    ChooseTool("Unknown");
+    Drag(In<platform::qt::FlexGridView>("frmEdit", "flxgrdSamplePlate"), 2, 1, 2, 1);
+    struct Field {
+        int tab;
+        const char* box;
+        const char* save;
+        const char* extension;
+    };
+    const Field fields[] = {{0, "txtEditTOPcolName", "picEPSave", ".tmo"},
+                            {1, "txtEditPSFileName", "picEPSSave", ".psm"}};
+    const std::vector<std::string> before = UserFiles();
+    for (const Field& field : fields) {
+        for (const TypedCase& c : kLackingLetters) {
+            SCOPED_TRACE(std::string(field.box) + " " + c.typed);
+            ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), field.tab);
+            auto* box = In<QLineEdit>("frmEdit", field.box);
+            TypeLetters(box, QString::fromUtf8(c.typed));
+            // The box keeps the letters as typed.
+            EXPECT_EQ(box->text(), QString::fromUtf8(c.typed) + field.extension);
+            ui.ui.barLines.clear();
+            EXPECT_FALSE(ClickSaveAnsweringADialog(In<QLabel>("frmEdit", field.save))) << "a Save As dialog";
+            ASSERT_EQ(ui.ui.barLines.size(), 1U);
+            EXPECT_EQ(ui.ui.barLines[0].text,
+                      platform::files::NameNotHeldText(std::string(c.shown) + field.extension));
+            EXPECT_EQ(ui.ui.barLines[0].type, 1);
+            EXPECT_EQ(UserFiles(), before);
+        }
+    }
+}
+
+// The Library's Save As dialog refuses such a name typed in its name box and stays
+// open; nothing is written.
+TEST_F(FileNamesTest, ANameTypedInTheSaveAsDialogWithLettersTheProgramLacksIsRefusedThere) {
+    Navigate(NavModule::Workshop);
+    ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 1);
+    ChooseTool("Unknown");
+    Drag(In<platform::qt::FlexGridView>("frmEdit", "flxgrdSamplePlate"), 2, 1, 2, 1);
+    const std::vector<std::string> before = UserFiles();
+    const std::pair<int, const char*> saves[] = {{0, "picEPSave"}, {1, "picEPSSave"}};
+    for (const auto& [tab, save] : saves) {
+        ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), tab);
+        TypeLetters(In<QLineEdit>("frmEdit", tab == 0 ? "txtEditTOPcolName" : "txtEditPSFileName"), "Held");
+        for (const TypedCase& c : kLackingLetters) {
+            SCOPED_TRACE(std::string(save) + " " + c.typed);
+            ui.ui.barLines.clear();
+            bool stayed = false;
+            InSaveAsDialog([&] { QTest::mouseClick(In<QLabel>("frmEdit", save), Qt::LeftButton); },
+                           [&](QWidget* dialog) {
+                               TypeLetters(dialog->findChild<QLineEdit*>("txtSaveAsFileName"),
+                                           QString::fromUtf8(c.typed));
+                               QTest::mouseClick(dialog->findChild<QPushButton*>("picSave"), Qt::LeftButton);
+                               stayed = dialog->isVisible();
+                               EXPECT_EQ(dialog->findChild<QLineEdit*>("txtSaveAsFileName")->text(),
+                                         QString::fromUtf8(c.typed));
+                               QTest::mouseClick(dialog->findChild<QPushButton*>("picCancel"),
+                                                 Qt::LeftButton);
+                           });
+            EXPECT_TRUE(stayed);
+            ASSERT_FALSE(ui.ui.barLines.empty());
+            EXPECT_EQ(ui.ui.barLines[0].text, platform::files::NameNotHeldText(c.shown));
+            EXPECT_EQ(UserFiles(), before);
+        }
+    }
+}
+
+// The program's own "?mega" file (an older version wrote it; "?" is a letter a file
+// name may hold) beside another program's "Ωmega" file, on each of the Library's file
+// lists: the program's own opens, the other is refused, and its click leaves the
+// list on the file shown; a double-click on it opens nothing.
+TEST_F(FileNamesTest, TheProgramsOwnQuestionMarkNameOpensAndTheOneThatShowsAlikeOpensNothing) {
+    struct Road {
+        int tab;
+        const char* frame;
+        const char* own;    // copied to "?mega" + its extension
+        const char* other;  // the file shown before
+        std::function<std::string()> shown;
+    };
+    library::frmLibrary& lib = program.Library();
+    protocol::ProtocolSession& session = program.App().Workshop().Session();
+    const Road roads[] = {
+        {0, "fraViewThermal", "EndPointAnalysis.tmo", "2Step.tmo",
+         [&] { return session.library.txtViewTOPcolName.text; }},
+        {1, "fraViewOptical", "Template.psm", "Template.psm", [&] { return lib.txtViewPSFileName.caption; }},
+        {3, "fraViewDataFiles", "Sample Linearity File.odm", "Sample Linearity File.odm",
+         [&] { return lib.txtVPRDODFileName.text; }},
+    };
+    for (const Road& road : roads) {
+        const std::string extension = std::string(road.own).substr(std::string(road.own).size() - 4);
+        ShellCopy(road.own, "?mega" + extension);
+        ShellCopy(road.other, "Ωmega" + extension);
+    }
+    const std::string analysed = program.App().Analyst().Record().FilePath;
+    Navigate(NavModule::Library);
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.frame);
+        const std::string name = "?mega" + std::string(road.own).substr(std::string(road.own).size() - 4);
+        ClickTab(In<QTabBar>("frmLibrary", "tabstripLibrary"), road.tab);
+        ReadUserFolderAgain(road.frame);
+        QListView* list = Files(road.frame);
+        ASSERT_NE(list, nullptr);
+        const QModelIndexList lines = LinesShowing(list, QString::fromStdString(name));
+        ASSERT_EQ(lines.size(), 2);
+        // Each line clicked once: one opens the program's own file, one is refused.
+        int opened = -1;
+        int refused = -1;
+        for (const QModelIndex& line : lines) {
+            ui.ui.barLines.clear();
+            const std::string before = road.shown();
+            ClickLine(list, line);
+            if (ui.ui.barLines.empty()) {
+                opened = line.row();
+                EXPECT_EQ(road.shown(), name);
+                continue;
+            }
+            refused = line.row();
+            EXPECT_EQ(ui.ui.barLines[0].text, platform::files::NameNotHeldText(name));
+            EXPECT_EQ(road.shown(), before);
+        }
+        ASSERT_GE(opened, 0) << "the program's own file never opened";
+        ASSERT_GE(refused, 0) << "the other file was not refused";
+        // After a refusal the list stays on the file shown, whichever it is.
+        for (const char* first : {road.other, name.c_str()}) {
+            ClickEntry(list, QString::fromUtf8(first));
+            const int shownLine = list->currentIndex().row();
+            ui.ui.barLines.clear();
+            ClickLine(list, list->model()->index(refused, 0));
+            EXPECT_EQ(ui.ui.barLines.size(), 1U);
+            EXPECT_EQ(road.shown(), first);
+            EXPECT_EQ(list->currentIndex().row(), shownLine) << first;
+            // A double-click on the refused line opens nothing.
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                               list->visualRect(list->model()->index(refused, 0)).center());
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(program.Module("frmLibrary")->IsVisible());
+            EXPECT_EQ(program.App().Analyst().Record().FilePath, analysed);
+        }
+    }
 }
 
 }  // namespace

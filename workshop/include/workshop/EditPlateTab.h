@@ -34,7 +34,8 @@ public:
     void optSYBR_Click();
     void optUserDefinedFluorName_Click();
     void txtUserDefinedFluorName_Commit(const std::string& text);
-    void txtEditPSFileName_Change(const std::string& text);
+    // `held` false when letters the user typed came in as "?": the name is refused at the save.
+    void txtEditPSFileName_Change(const std::string& text, bool held = true);
     void txtEditPSFileName_LostFocus();
     void txtEditPTSDesc_Change(const std::string& text);
 

@@ -87,7 +87,8 @@ public:
     platform::Event<> ToolsChanged;
 
     // ---- the text boxes (the view calls these on the user's edits) ----
-    void txtEditTOPcolName_Change(const std::string& text);
+    // `held` false when letters the user typed came in as "?": the name is refused at the save.
+    void txtEditTOPcolName_Change(const std::string& text, bool held = true);
     void txtEditTOPcolName_LostFocus();
     void txtEditPcolDesc_Change(const std::string& text);
     void txtEditCitations_Change(const std::string& text);

@@ -1,0 +1,252 @@
+// The program folder as the environment names it, the program started as its main
+// starts it in a process of its own (the serial-link library makes its log in the
+// folder as the process loads it): PARVEX_HOME, XDG_DATA_HOME and the home folder,
+// with letters the program's text holds or not, and a COM port's device named with
+// letters it does not hold. The program is this test program run again with the
+// filter ProgramFolderChild.*, which reports the boxes it shows and answers them.
+#include "ProgramMain.h"
+#include "mdifrmMainScreenView.h"
+
+#include "simulator/simulator.h"
+#include "test_folder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Set in the program started by the test: where it reports.
+constexpr const char* kReportVariable = "PARVEX_FOLDER_PROGRAM_REPORT";
+constexpr const char* kComPortFailure = " Com Port failure.  Running in Edit Mode only.";
+
+// The program as its main runs it. Each box it shows is reported ("box:" and its
+// text) and answered with its default button; "main" once the main window shows,
+// and the program ends; "exit:" and the program's exit code.
+TEST(ProgramFolderChild, RunsAsItsMainRunsIt) {
+    const char* report = std::getenv(kReportVariable);
+    if (report == nullptr) GTEST_SKIP() << "started by ProgramFolder only";
+    const int fd = std::atoi(report);
+    auto say = [fd](const std::string& line) {
+        const std::string text = line + "\n";
+        return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    };
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (!box->isVisible()) return;
+            say("box:" + box->text().toStdString());
+            QAbstractButton* answer = box->defaultButton();
+            if (answer == nullptr && !box->buttons().isEmpty()) answer = box->buttons().front();
+            if (answer != nullptr) answer->click();
+            return;
+        }
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<shell::ui::mdifrmMainScreenView*>(window) == nullptr || !window->isVisible())
+                continue;
+            say("main");
+            watch.stop();
+            QCoreApplication::quit();
+            return;
+        }
+    });
+    watch.start();
+    say("exit:" + std::to_string(shell::ui::RunProgram()));
+}
+
+// Every path under `root` (folders end in "/"), in the file system's bytes.
+std::vector<std::string> Tree(const std::string& root) {
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        std::string path = it->path().string().substr(root.size());
+        if (it->is_directory()) path += "/";
+        paths.push_back(path);
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+struct Variable {
+    const char* name;
+    std::string value;  // empty: unset
+};
+
+struct Reported {
+    std::vector<std::string> boxes;
+    bool main = false;
+    std::string exit;
+    std::string log;
+};
+
+// The program run with `variables` set in its environment until it ends.
+Reported RunProgram(const platform::testing::TempFolder& folder, const std::vector<Variable>& variables) {
+    Reported out;
+    int report[2];
+    if (::pipe(report) != 0) return out;
+    const std::string logFile = folder.file("program.log");
+    const pid_t program = ::fork();
+    if (program == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::close(report[0]);
+        ::setenv(kReportVariable, std::to_string(report[1]).c_str(), 1);
+        ::setenv("PARVEX_SCAN_PAUSE_MS", "0", 1);
+        for (const char* port : {"PARVEX_COM1", "PARVEX_COM2", "PARVEX_COM3", "PARVEX_COM4"})
+            ::setenv(port, "/nonexistent/parvex-port", 1);
+        // The caches and settings of the libraries under the program stay out of the folders looked at.
+        ::setenv("XDG_CACHE_HOME", folder.file("cache").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", folder.file("config").c_str(), 1);
+        for (const Variable& v : variables) {
+            if (v.value.empty())
+                ::unsetenv(v.name);
+            else
+                ::setenv(v.name, v.value.c_str(), 1);
+        }
+        const int log = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(log, 1);
+        ::dup2(log, 2);
+        ::execl("/proc/self/exe", "program", "--gtest_filter=ProgramFolderChild.*",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    if (program < 0) {
+        ::close(report[0]);
+        return out;
+    }
+    // The program ends itself at its main window or its refusal; one that does neither is ended.
+    std::atomic<bool> ended{false};
+    std::thread deadline([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+        while (!ended && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!ended) ::kill(program, SIGKILL);
+    });
+    if (std::FILE* lines = ::fdopen(report[0], "r")) {
+        char line[4096];
+        while (std::fgets(line, sizeof line, lines) != nullptr) {
+            std::string text(line);
+            if (!text.empty() && text.back() == '\n') text.pop_back();
+            if (text.rfind("box:", 0) == 0) out.boxes.push_back(text.substr(4));
+            if (text == "main") out.main = true;
+            if (text.rfind("exit:", 0) == 0) out.exit = text.substr(5);
+        }
+        std::fclose(lines);
+    }
+    int status = 0;
+    ::waitpid(program, &status, 0);
+    ended = true;
+    deadline.join();
+    if (std::FILE* f = std::fopen(logFile.c_str(), "r")) {
+        char line[4096];
+        while (std::fgets(line, sizeof line, f) != nullptr) out.log += line;
+        std::fclose(f);
+    }
+    return out;
+}
+
+// The folder PARVEX_HOME, XDG_DATA_HOME or the home folder names is the one the
+// program works in, byte for byte; one whose letters the program's text cannot hold,
+// or whose name is no UTF-8, is refused at start-up in words that name it and
+// PARVEX_HOME, and nothing is written anywhere: no "?" folder stands in for it.
+TEST(ProgramFolder, TheFolderTheEnvironmentNamesOrARefusalThatNamesIt) {
+    struct Case {
+        const char* what;
+        const char* parvexHome;  // under the test's folder; null: unset
+        const char* dataHome;    // XDG_DATA_HOME, likewise
+        const char* home;        // HOME, made beforehand as a home is
+        const char* made;        // the folder that must hold Ini/ and User1/; null: refused
+    };
+    const Case cases[] = {
+        {"Greek PARVEX_HOME", "/data/Ωlab", nullptr, "/home", nullptr},
+        {"Cyrillic XDG_DATA_HOME", nullptr, "/Данные", "/home", nullptr},
+        {"Greek home folder", nullptr, nullptr, "/Σοφία", nullptr},
+        {"PARVEX_HOME of letters the program has", "/data/Müller", nullptr, "/home", "/data/Müller"},
+        // The file dialogs cannot name a folder that is no UTF-8.
+        {"PARVEX_HOME of single bytes, no UTF-8", "/data/M\xFCller", nullptr, "/home", nullptr},
+        {"home folder of letters the program has", nullptr, nullptr, "/Jürgen",
+         "/Jürgen/.local/share/Parvex"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::testing::TempFolder folder;
+        const std::string root = folder.file("root");
+        ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir((root + "/data").c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir((root + c.home).c_str(), 0755), 0);
+        const std::vector<std::string> before = Tree(root);
+        const Reported run =
+            RunProgram(folder, {{"PARVEX_HOME", c.parvexHome ? root + c.parvexHome : std::string()},
+                                {"XDG_DATA_HOME", c.dataHome ? root + c.dataHome : std::string()},
+                                {"HOME", root + c.home}});
+        if (c.made == nullptr) {
+            const std::string named =
+                c.parvexHome ? root + c.parvexHome
+                             : (c.dataHome ? root + c.dataHome : root + c.home + "/.local/share") + "/Parvex";
+            // The folder as the system names it, as far as its letters go.
+            const std::string shown = QFile::decodeName(QByteArray::fromStdString(named)).toStdString();
+            EXPECT_EQ(run.boxes,
+                      std::vector<std::string>{"The program folder " + shown +
+                                               " has characters this program cannot keep in a file "
+                                               "name. Name another folder in PARVEX_HOME and start "
+                                               "the program again."})
+                << run.log;
+            EXPECT_FALSE(run.main);
+            EXPECT_EQ(run.exit, "1") << run.log;
+            EXPECT_EQ(Tree(root), before);
+            continue;
+        }
+        ASSERT_TRUE(run.main) << run.log;
+        EXPECT_EQ(run.boxes, std::vector<std::string>{kComPortFailure}) << run.log;
+        const std::string made = root + c.made;
+        for (const char* sub : {"/Ini", "/User1", "/REMOTERR.LOG"})
+            EXPECT_TRUE(std::filesystem::exists(made + sub)) << sub;
+        // Nothing but the folder named and what leads to it.
+        for (const std::string& path : Tree(root)) {
+            if (std::find(before.begin(), before.end(), path) != before.end()) continue;
+            EXPECT_TRUE((root + path + "/").rfind(made + "/", 0) == 0 ||
+                        (made + "/").rfind(root + path, 0) == 0)
+                << path;
+        }
+    }
+}
+
+// PARVEX_COM1 names the instrument's port by a path with letters the program's text
+// cannot hold: the port is opened by that very path, and the instrument answers.
+TEST(ProgramFolder, AComPortNamedWithLettersTheProgramLacksReachesTheInstrument) {
+    simulator::Simulator sim;
+    ASSERT_TRUE(sim.ok());
+    platform::testing::TempFolder folder;
+    const std::string port = folder.file("Порт COM1");
+    ASSERT_EQ(::symlink(sim.DevicePath().c_str(), port.c_str()), 0);
+    const Reported run = RunProgram(folder, {{"PARVEX_HOME", folder.file("Parvex")}, {"PARVEX_COM1", port}});
+    ASSERT_TRUE(run.main) << run.log;
+    EXPECT_EQ(std::count(run.boxes.begin(), run.boxes.end(), kComPortFailure), 0) << run.log;
+    EXPECT_FALSE(sim.Frames().empty());
+}
+
+}  // namespace
