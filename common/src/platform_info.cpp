@@ -3,6 +3,7 @@
 #include "common/failure.h"
 #include "common/library_services.h"
 #include "common/str_utils.h"
+#include "platform/files.h"
 
 #include <pwd.h>
 #include <sys/utsname.h>
@@ -97,8 +98,8 @@ std::int32_t SysInfoLoadComputerInfoRec(std::string& computerName) {
     return Trapped("SysInfoLoadComputerInfoRec", [&]() -> std::int32_t {
         char buffer[256] = {};
         if (::gethostname(buffer, sizeof buffer - 1) != 0) return errno;
-        // The name is kept in a 32-character field.
-        computerName = std::string(buffer).substr(0, 31);
+        // The system names it in UTF-8; the 32-character field holds the program's text.
+        computerName = platform::files::FromSystemName(buffer).text.substr(0, 31);
         return 0;
     });
 }
@@ -113,7 +114,7 @@ std::int32_t SysInfoLoadUserInfoRec(std::string& userName) {
             userName.clear();
             return error != 0 ? error : ENOENT;
         }
-        userName = std::string(entry.pw_name).substr(0, 513);
+        userName = platform::files::FromSystemName(entry.pw_name).text.substr(0, 513);
         return 0;
     });
 }
