@@ -421,7 +421,8 @@ std::unique_ptr<QPrinter> PrinterForJob(const std::string& jobName, const std::s
     return printer;
 }
 
-PrintDelivery::PrintDelivery(const QPrinter& printer) : folder_(std::make_shared<QTemporaryDir>()) {
+PrintDelivery::PrintDelivery(const QPrinter& printer, const PrintoutLabel& label)
+    : folder_(std::make_shared<QTemporaryDir>()), command_(label.command) {
     {
         NoServiceAsked noService;
         pages_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -442,8 +443,10 @@ PrintDelivery::PrintDelivery(const QPrinter& printer) : folder_(std::make_shared
         duplex_ = printer.duplex();
         if (QPrintEngine* engine = printer.printEngine())
             dialogOptions_ = engine->property(kDialogCupsOptions).toStringList();
-        // Offered as a file, should the service not answer, under the job's name.
-        proposedFile_ = ProposedPdfFile(ToCp1252(printer.docName()));
+        // Offered as a file, should the service not answer, under the name it is
+        // proposed as on every road.
+        proposedFile_ =
+            ProposedPdfFile(label.fileName.empty() ? ToCp1252(printer.docName()) : label.fileName);
     }
     pages_->setOutputFormat(QPrinter::PdfFormat);
     pages_->setResolution(printer.resolution());
@@ -507,7 +510,7 @@ PrintOutcome PrintDelivery::Deliver(bool painted) {
     if (!toFile_ && !notReached_ && printerName_.isEmpty()) return {Kind::NoPrinter, {}, {}};
     if (!painted || !folder_->isValid()) {
         if (toFile_) return {Kind::FileNotWritten, ToCp1252(file_), {}};
-        return {Kind::PrinterRefused, ToCp1252(printerName_), {}, ToCp1252(pages_->docName())};
+        return {Kind::PrinterRefused, ToCp1252(printerName_), {}, ToCp1252(pages_->docName()), command_};
     }
     // A printout without a page (an empty sheet) has nothing to send.
     if (!QFileInfo::exists(pages_->outputFileName())) return {Kind::Cancelled, {}, {}};
@@ -516,8 +519,11 @@ PrintOutcome PrintDelivery::Deliver(bool painted) {
 }
 
 PrintOutcome PrintDelivery::notSent() const {
-    PrintOutcome outcome{
-        PrintOutcome::Kind::NoPrintService, ToCp1252(printerName_), {}, ToCp1252(pages_->docName())};
+    PrintOutcome outcome{PrintOutcome::Kind::NoPrintService,
+                         ToCp1252(printerName_),
+                         {},
+                         ToCp1252(pages_->docName()),
+                         command_};
     outcome.instead = [folder = folder_, pages = pages_->outputFileName(), proposed = proposedFile_,
                        docName = pages_->docName(), layout = pages_->pageLayout()] {
         return OfferPages(folder, pages, proposed, docName, layout);
@@ -594,18 +600,19 @@ PrintOutcome PrintDelivery::toPrinter() {
     if (job == 0 && gaveUp) return notSent();
     if (job == 0) {
         // The client library words a scheduler it cannot reach as the socket's error.
-        if (!connected || !PrintServiceAnswers()) return {Kind::NoPrintService, name, {}, printout};
-        return {Kind::PrinterRefused, name, cp1252::FromUtf8(cupsLastErrorString()), printout};
+        if (!connected || !PrintServiceAnswers()) return {Kind::NoPrintService, name, {}, printout, command_};
+        return {Kind::PrinterRefused, name, cp1252::FromUtf8(cupsLastErrorString()), printout, command_};
     }
     // The scheduler copied the pages: the job needs nothing more of this delivery.
-    PrintJobFollowing().Follow(
-        TakenJob{cupsServer(), ippPort(), static_cast<int>(cupsEncryption()), job, queue, name, printout},
-        QApplication::activeModalWidget());
-    return {Kind::Printed, name, {}, printout};
+    PrintJobFollowing().Follow(TakenJob{cupsServer(), ippPort(), static_cast<int>(cupsEncryption()), job,
+                                        queue, name, printout, command_},
+                               QApplication::activeModalWidget());
+    return {Kind::Printed, name, {}, printout, command_};
 }
 
-PrintOutcome PrintPages(QPrinter& printer, const std::function<bool(QPagedPaintDevice&)>& paint) {
-    PrintDelivery delivery(printer);
+PrintOutcome PrintPages(QPrinter& printer, const std::function<bool(QPagedPaintDevice&)>& paint,
+                        const PrintoutLabel& label) {
+    PrintDelivery delivery(printer, label);
     const bool painted = paint(delivery.Pages());
     return delivery.Deliver(painted);
 }

@@ -137,13 +137,20 @@ protected:
     QString FileFor(std::size_t road) const {
         return QString::fromStdString(files.file("road " + std::to_string(road) + ".pdf"));
     }
-    // The one box since `shown` boxes: the job not sent, however the printer is named.
-    void ExpectToldNotSent(std::size_t shown) {
+    // The one box since `shown` boxes: the job of `c` not sent, however the printer is
+    // named.
+    void ExpectToldNotSent(std::size_t shown, const PrintCommand& c) {
         ASSERT_EQ(ui.ui.boxes.size(), shown + 1) << Shown();
         const std::string& text = ui.ui.boxes.back().text;
-        EXPECT_EQ(text.rfind("The print service of this computer does not answer, so the job \"", 0), 0U)
-            << text;
-        EXPECT_NE(text.find("\" was not sent to the printer"), std::string::npos) << text;
+        const std::string before = "The print service of this computer does not answer, so the job \"";
+        EXPECT_EQ(text.rfind(before, 0), 0U) << text;
+        const std::size_t job = text.find('"', before.size());
+        ASSERT_NE(job, std::string::npos) << text;
+        const std::string name = text.substr(before.size(), job - before.size());
+        EXPECT_EQ(text.find(c.Told(name) + " was not sent to the printer"), before.size()) << text;
+        if (c.title) {
+            EXPECT_EQ(name, c.title());
+        }
     }
 
     // What the window did by the time the printout was offered as a file. Kept apart
@@ -211,7 +218,7 @@ TEST_F(PrintServiceHangTest, EveryRoadTellsAndOffersTheFileWhileTheServiceHangs)
         EXPECT_TRUE(offer->refusal.isEmpty()) << offer->refusal.toStdString();
         EXPECT_LT(offered->waited, kAnswersWithin);
         EXPECT_TRUE(offered->told) << "the file was offered before the user was told";
-        ExpectToldNotSent(shown);
+        ExpectToldNotSent(shown, c);
         if (HasFatalFailure()) return;
         shell::testing::ExpectPdfHolds(FileFor(road), texts);
         ui.ui.boxes.clear();
@@ -266,7 +273,7 @@ TEST_F(PrintServiceHangTest, APrintDialogWhoseServiceHangsAtItsPrintTellsAndOffe
         ASSERT_TRUE(offer->shown) << "the printout was not offered as a file\n" << Shown();
         EXPECT_LT(offered->waited, kAnswersWithin);
         EXPECT_TRUE(offered->told) << "the file was offered before the user was told";
-        ExpectToldNotSent(shown);
+        ExpectToldNotSent(shown, c);
         if (HasFatalFailure()) return;
         EXPECT_NE(ui.ui.boxes.back().text.find("was not sent to the printer ParvexTakes."), std::string::npos)
             << ui.ui.boxes.back().text;
