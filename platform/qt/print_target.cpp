@@ -128,13 +128,14 @@ DefaultPrinterAnswer& LastAnswer() {
     return answer;
 }
 
-// Keeps what `response` to the question for the default printer tells of it.
+// The text of the attribute `name` of `response` ("" when it has none).
 std::string AnswerText(ipp_t* response, const char* name) {
     ipp_attribute_t* a = ippFindAttribute(response, name, IPP_TAG_ZERO);
     const char* text = a ? ippGetString(a, 0, nullptr) : nullptr;
     return text ? text : "";
 }
 
+// Keeps what `response` to the question for the default printer tells of it.
 void KeepAnswer(ipp_t* response) {
     if (response == nullptr) return;
     const ipp_status_t status = ippGetStatusCode(response);
@@ -339,9 +340,9 @@ std::optional<QPageSize> QueuePage(const std::string& printer) {
     return MediaPage(media);
 }
 
-// The page a job meant for the printer it was meant for would have had, while the
-// service does not answer: its queue's default page as the service last told it,
-// else the page its last job had; Letter where nothing is known of it.
+// The page a job would have had on the printer it was meant for, while the service
+// does not answer: that queue's default page as the service last told it, else the
+// page its last job had; Letter where nothing is known of it.
 QPageSize PageNotReached() {
     std::string printer = LastPrinter();
     if (printer.empty()) {

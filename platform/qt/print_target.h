@@ -52,12 +52,15 @@ bool PrintServiceHangs();
 // True when the print system has at least one printer; nothing when the print
 // service hangs.
 std::optional<bool> PrinterInstalled();
-// The print system's default printer (only when one is installed); nullptr when the
-// print service hangs.
+// The print system's default printer (only when one is installed), on the page its
+// queue prints on by default as the service told it; nullptr when the print service
+// hangs.
 std::unique_ptr<QPrinter> DefaultPrinter();
 // Stands for the printer of the job named `jobName` while the print service hangs:
 // its pages are kept, the user is told that the job was not sent and is offered them
-// as a PDF file, proposed as `proposedFile` (see ProposedPdfFile).
+// as a PDF file, proposed as `proposedFile` (see ProposedPdfFile). They are laid out
+// on the page the job would have had on its printer, as far as the service told it
+// before; on Letter where it told nothing.
 std::unique_ptr<QPrinter> PrinterNotReached(const std::string& jobName, const std::string& proposedFile);
 
 // A printer writing a PDF file, proposed as `proposedFile`; its folder is made now so

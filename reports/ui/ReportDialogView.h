@@ -29,7 +29,8 @@ class PagedDevicePrinter;
 // Where not even that exists, the error bar says that no printer is installed.
 // While the print service hangs the dialogs are not shown: Print prints on the
 // printer chosen before, or on one standing for it (platform::qt::PrinterNotReached),
-// and the user is told that the report was not sent and is offered it as a PDF file.
+// and the user is told that the report was not sent and is offered it as a PDF file,
+// on the page and margins chosen in Printer Setup.
 class ProgramPrinter : public ReportPrintDialogs {
 public:
     explicit ProgramPrinter(QWidget* parent);
