@@ -69,12 +69,14 @@ TEST_F(AmpMenuTest, PrintCommandsReachThePrinterOrAskForOne) {
                                                      "PCR Amplification vs Cycle: run 7.opd"}));
     EXPECT_EQ(f.window.oc2dPCRAmpCycle.HeaderTitle, "");
     // The data grid prints with the chart title as page header, the threshold-cycle
-    // grid under a title of its own; each job goes under the name of its file, which
-    // the graph's title does not tell from the data.
+    // grid under a title of its own; both jobs go under the chart title, and each is
+    // proposed as a file of its own.
     EXPECT_EQ(f.window.vaspreadDD.print.header, "PCR Amplification vs Cycle: run 7.opd");
-    EXPECT_EQ(f.window.vaspreadDD.print.jobName, "run 7 PCR Base Line Subtracted Amplification Data");
+    EXPECT_EQ(f.window.vaspreadDD.print.jobName, "PCR Amplification vs Cycle: run 7.opd");
+    EXPECT_EQ(f.window.vaspreadDD.print.fileName, "run 7 PCR Base Line Subtracted Amplification Data");
     EXPECT_EQ(f.window.vaspreadTCC.print.header, "Threshold Results: run 7.opd");
-    EXPECT_EQ(f.window.vaspreadTCC.print.jobName, "run 7 PCR Base Line Subtracted Threshold Results");
+    EXPECT_EQ(f.window.vaspreadTCC.print.jobName, "PCR Amplification vs Cycle: run 7.opd");
+    EXPECT_EQ(f.window.vaspreadTCC.print.fileName, "run 7 PCR Base Line Subtracted Threshold Results");
     EXPECT_FALSE(f.window.vaspreadDD.print.useDataMax);
 }
 

@@ -399,8 +399,7 @@ platform::PrintOutcome frmDDPCRAmpCycleView::Print(charts::PrintJob job) {
     const platform::SpreadModel* sheet = job == charts::PrintJob::Data               ? &form_.vaspreadDD
                                          : job == charts::PrintJob::ThresholdResults ? &form_.vaspreadTCC
                                                                                      : nullptr;
-    // Graph, data and form show the one title: each job goes under its own file's name.
-    return charts::PrintChartJob(form_.PrintoutName(job), sheet, this,
+    return charts::PrintChartJob(job, form_.PrintoutName(job), sheet, this,
                                  [&](QPagedPaintDevice& device) { return PrintTo(job, device); });
 }
 

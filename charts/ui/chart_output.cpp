@@ -181,13 +181,15 @@ bool PrintWidgetPage(QWidget& widget, QPagedPaintDevice& device) {
     return painter.end();
 }
 
-platform::PrintOutcome PrintChartJob(const std::string& printout, const platform::SpreadModel* sheet,
-                                     QWidget* parent, const std::function<bool(QPagedPaintDevice&)>& draw) {
+platform::PrintOutcome PrintChartJob(PrintJob job, const std::string& printout,
+                                     const platform::SpreadModel* sheet, QWidget* parent,
+                                     const std::function<bool(QPagedPaintDevice&)>& draw) {
+    const std::string& name = sheet && !sheet->print.jobName.empty() ? sheet->print.jobName : printout;
     std::unique_ptr<QPrinter> printer =
-        platform::qt::PrinterForJob(printout, printout, sheet ? sheet->print.orientation : 1, parent);
+        platform::qt::PrinterForJob(name, printout, sheet ? sheet->print.orientation : 1, parent);
     if (!printer) return {platform::PrintOutcome::Kind::Cancelled, {}, {}};
     if (sheet) platform::qt::ConfigurePrinter(*printer, sheet->print);
-    return platform::qt::PrintPages(*printer, draw);
+    return platform::qt::PrintPages(*printer, draw, {PrintCommandName(job), printout});
 }
 
 void AddMenuItem(QMenu& menu, const char* caption, const MenuItemState& state,

@@ -27,13 +27,15 @@ void CopyChartToClipboard(QChartView& view);
 // than tall), each part only where it shows on screen, its texts kept as text
 // where they show whole; false as above.
 bool PrintWidgetPage(QWidget& widget, QPagedPaintDevice& device);
-// One print command of a chart window: the default printer when one is installed,
-// else the PDF file the user names, proposed as `printout` (paths::PrintoutName),
-// the name the job goes under as well; laid out by `sheet`'s print settings when a
-// sheet is printed; `draw` paints the pages. Nothing happens when the user cancels.
-// Answers what became of the job.
-platform::PrintOutcome PrintChartJob(const std::string& printout, const platform::SpreadModel* sheet,
-                                     QWidget* parent, const std::function<bool(QPagedPaintDevice&)>& draw);
+// The print command `job` of a chart window: the default printer when one is
+// installed, else the PDF file the user names, proposed as `printout`
+// (paths::PrintoutName). A sheet printed goes under its print settings' job name and
+// is laid out by them; the graph and the window go under `printout`. What the user
+// is told of the job names the command. `draw` paints the pages. Nothing happens
+// when the user cancels. Answers what became of the job.
+platform::PrintOutcome PrintChartJob(PrintJob job, const std::string& printout,
+                                     const platform::SpreadModel* sheet, QWidget* parent,
+                                     const std::function<bool(QPagedPaintDevice&)>& draw);
 // Adds an item of the "DataHandling" menu as its state says: hidden items are
 // left out; a checked item shows its check mark.
 void AddMenuItem(QMenu& menu, const char* caption, const MenuItemState& state, std::function<void()> command);

@@ -100,17 +100,20 @@ int AdviseUserFileExists(const std::string& fileName) {
 
 namespace {
 
-// "the job" (`first`: "The job"), named where the print command gave it a name.
-std::string jobNamed(const std::string& printout, bool first = false) {
-    const std::string job = first ? "The job" : "the job";
-    return printout.empty() ? job : job + " \"" + printout + "\"";
+// "the job" (`first`: "The job"), named where the print command gave it a name,
+// and the command that printed it where that is told.
+std::string jobNamed(const platform::PrintOutcome& outcome, bool first = false) {
+    std::string job = first ? "The job" : "the job";
+    if (!outcome.printout.empty()) job += " \"" + outcome.printout + "\"";
+    if (!outcome.command.empty()) job += " (" + outcome.command + ")";
+    return job;
 }
 
 }  // namespace
 
 std::string PrintOutcomeText(const platform::PrintOutcome& outcome) {
     using Kind = platform::PrintOutcome::Kind;
-    const std::string job = jobNamed(outcome.printout);
+    const std::string job = jobNamed(outcome);
     std::string text;
     switch (outcome.kind) {
         case Kind::Printed:
@@ -125,7 +128,7 @@ std::string PrintOutcomeText(const platform::PrintOutcome& outcome) {
             text = "The printer " + outcome.where + " did not print " + job + ".";
             break;
         case Kind::PrinterStopped:
-            text = "The printer " + outcome.where + " is stopped. " + jobNamed(outcome.printout, true) +
+            text = "The printer " + outcome.where + " is stopped. " + jobNamed(outcome, true) +
                    " waits in its queue and prints once the printer is started again.";
             break;
         case Kind::NoPrintService:

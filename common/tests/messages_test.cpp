@@ -161,6 +161,27 @@ TEST(UserMessages, PrintOutcomes) {
          "The print service of this computer no longer answers, so whether the printer Office printed the "
          "job \"Protocol Graph: 2Step\" is not known.",
          false},
+        // Two commands of one chart print under its one title: the box says which it was.
+        {{Kind::JobFailed, "Office", "", "PCR Standard Curve: Run 7.odm", "Print Data"},
+         "The printer Office did not print the job \"PCR Standard Curve: Run 7.odm\" (Print Data).",
+         true},
+        {{Kind::PrinterRefused, "Office", "", "Run 7 Standard Curve Graph", "Print Graph"},
+         "The printer Office did not take the job \"Run 7 Standard Curve Graph\" (Print Graph).",
+         true},
+        {{Kind::PrinterStopped, "Office", "", "Quantities/Identifiers: a.psm FAM-490", "Print Sheet"},
+         "The printer Office is stopped. The job \"Quantities/Identifiers: a.psm FAM-490\" (Print Sheet) "
+         "waits "
+         "in its queue and prints once the printer is started again.",
+         false},
+        {{Kind::NoPrintService, "", "", "Melt Curve: quant.odm", "Print Data"},
+         "The print service of this computer does not answer, so the job \"Melt Curve: quant.odm\" (Print "
+         "Data) was not sent to the printer.",
+         true},
+        {{Kind::PrintServiceLost, "Office", "", "PCR Amplification vs Cycle: quant.odm",
+          "Print Threshold Results"},
+         "The print service of this computer no longer answers, so whether the printer Office printed the "
+         "job \"PCR Amplification vs Cycle: quant.odm\" (Print Threshold Results) is not known.",
+         false},
         {{Kind::FileNotWritten, "/home/lab/Report Files/run.pdf", "No space left on device"},
          "The file /home/lab/Report Files/run.pdf could not be written. Nothing was printed.\r\n"
          "No space left on device",

@@ -328,8 +328,9 @@ TEST_F(StdCurvePageTest, CopiesAndPrintsCarryTheTitleAsFooterAndNoPrinterIsTold)
     EXPECT_FALSE(page.footer.Shown);
     EXPECT_EQ(page.footer.FontSize, 6);
     EXPECT_EQ(page.vaspreadPCRStdCurve.print.header, "PCR Standard Curve: Run 7.odm");
-    // The job goes under its file's name: the title is the graph's too.
-    EXPECT_EQ(page.vaspreadPCRStdCurve.print.jobName, "Run 7 PCR Base Line Subtracted Standard Curve Data");
+    // The job goes under the title; it is proposed as a file of its own, apart from the graph.
+    EXPECT_EQ(page.vaspreadPCRStdCurve.print.jobName, "PCR Standard Curve: Run 7.odm");
+    EXPECT_EQ(page.vaspreadPCRStdCurve.print.fileName, "Run 7 PCR Base Line Subtracted Standard Curve Data");
     EXPECT_FALSE(page.vaspreadPCRStdCurve.print.useDataMax);
     ASSERT_EQ(capture.boxes().size(), 1u);
     EXPECT_EQ(capture.boxes()[0].text.rfind("Before you can print, you need to install a printer.", 0), 0u);

@@ -194,9 +194,8 @@ void frmStdCurveView::CopyGraph() {
 
 platform::PrintOutcome frmStdCurveView::Print(charts::PrintJob job) {
     const bool data = job == charts::PrintJob::Data;
-    // Graph and data show the one title: each job goes under its own file's name.
-    return charts::PrintChartJob(page_.PrintoutName(job), data ? &page_.vaspreadPCRStdCurve : nullptr, this,
-                                 [&](QPagedPaintDevice& device) { return PrintTo(job, device); });
+    return charts::PrintChartJob(job, page_.PrintoutName(job), data ? &page_.vaspreadPCRStdCurve : nullptr,
+                                 this, [&](QPagedPaintDevice& device) { return PrintTo(job, device); });
 }
 
 bool frmStdCurveView::PrintTo(charts::PrintJob job, QPagedPaintDevice& device) {

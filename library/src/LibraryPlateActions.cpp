@@ -111,7 +111,7 @@ void frmLibrary::PrintSpread() {
         if (!links_.plates) return;
         platesetup::PrintQuantitiesSheet(links_.plates->library.vaSpreadVPSQuantitiesIDs,
                                          txtViewPSFileName.text, txtVPSFluorName.text, "Quantities",
-                                         printer_.get());
+                                         "Print in the Library", printer_.get());
     });
 }
 

@@ -230,7 +230,8 @@ TEST_F(Actions, TheQuantitiesSheetIsCopiedWholeAndPrintedUnderThePlateAndFluor) 
     ASSERT_EQ(printer.prints, 1);
     EXPECT_EQ(printer.printed.header, "Quantities/Identifiers: Template.psm FAM-490");
     EXPECT_EQ(printer.printed.fileName, "Template FAM-490 Quantities");
-    EXPECT_EQ(printer.printed.jobName, printer.printed.fileName);
+    EXPECT_EQ(printer.printed.jobName, printer.printed.header);
+    EXPECT_EQ(printer.printed.command, "Print in the Library");
     EXPECT_TRUE(printer.printed.border && printer.printed.colHeaders && printer.printed.rowHeaders &&
                 printer.printed.grid);
     EXPECT_FALSE(printer.printed.useDataMax);

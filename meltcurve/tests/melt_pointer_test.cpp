@@ -474,6 +474,8 @@ TEST_F(MeltScale, CopyAndPrintGoToTheViewOrAskForAPrinter) {
     form.mnuDataHPrintData_Click();
     EXPECT_EQ(capture.boxes().size(), 2U);
     EXPECT_EQ(form.vaspreadDD.print.header, "Melt Curve: melt run.odm");
+    EXPECT_EQ(form.vaspreadDD.print.jobName, "Melt Curve: melt run.odm");
+    EXPECT_EQ(form.vaspreadDD.print.fileName, "melt run Melt Curve Data");
 }
 
 }  // namespace

@@ -409,8 +409,7 @@ void frmDDMeltCurveView::CopyGraph() {
 
 platform::PrintOutcome frmDDMeltCurveView::Print(charts::PrintJob job) {
     const bool data = job == charts::PrintJob::Data;
-    // Graph, data and form show the one title: each job goes under its own file's name.
-    return charts::PrintChartJob(form_.PrintoutName(job), data ? &form_.vaspreadDD : nullptr, this,
+    return charts::PrintChartJob(job, form_.PrintoutName(job), data ? &form_.vaspreadDD : nullptr, this,
                                  [&](QPagedPaintDevice& device) { return PrintTo(job, device); });
 }
 

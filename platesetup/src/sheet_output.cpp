@@ -11,17 +11,19 @@ void CopyWholeSheet(platform::SpreadModel& sheet, SheetOutput& output) {
 }
 
 void PrintQuantitiesSheet(platform::SpreadModel& sheet, const std::string& plateName,
-                          const std::string& fluorName, const std::string& kind, SheetOutput& output) {
+                          const std::string& fluorName, const std::string& kind, const std::string& command,
+                          SheetOutput& output) {
     const std::string header = "Quantities/Identifiers: " + plateName + " " + fluorName;
     sheet.print = platform::SpreadPrintSettings{};
     sheet.print.header = header;
+    sheet.print.jobName = header;
     sheet.print.useDataMax = false;
     sheet.print.orientation = 2;
     sheet.print.fileName =
         platform::paths::PrintoutName(plateName, fluorName.empty() ? kind : fluorName + " " + kind);
-    // The Library's sheet and the Workshop's show the one header: each job goes under
-    // its own file's name.
-    sheet.print.jobName = sheet.print.fileName;
+    // The Library's sheet and the Workshop's go under the one header: the user is told
+    // which command printed it.
+    sheet.print.command = command;
     output.Print(sheet);
 }
 

@@ -19,8 +19,8 @@ void QtSheetOutput::Print(const platform::SpreadModel& sheet) {
     if (!printer) return;
     platform::qt::ConfigurePrinter(*printer, sheet.print);
     common::modUserMsg::AdviseUserPrintOutcome(platform::qt::PrintPages(
-        *printer,
-        [&sheet](QPagedPaintDevice& pages) { return platform::qt::PrintSpread(sheet, pages) >= 0; }));
+        *printer, [&sheet](QPagedPaintDevice& pages) { return platform::qt::PrintSpread(sheet, pages) >= 0; },
+        {sheet.print.command, sheet.print.fileName}));
 }
 
 }  // namespace platesetup::ui

@@ -240,7 +240,10 @@ void PrintJobs::follow() {
             Watched& w = *it;
             const TakenJob& job = w.job;
             auto report = [&](std::optional<PrintOutcome> outcome, bool done) {
-                if (outcome) outcome->printout = job.printout;
+                if (outcome) {
+                    outcome->printout = job.printout;
+                    outcome->command = job.command;
+                }
                 reports.push_back(Report{w.key, std::move(outcome), done});
             };
             const Clock::time_point asked = Clock::now();

@@ -34,6 +34,7 @@ struct TakenJob {
     std::string queue;     // the printer's queue
     std::string printer;   // the printer as the user chose it
     std::string printout;  // the job's name
+    std::string command;   // the command that printed it, where told (PrintOutcome::command)
 };
 
 // Where a job goes once its printer took it.

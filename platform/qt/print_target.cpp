@@ -26,8 +26,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace platform::qt {
 
@@ -108,13 +110,57 @@ std::shared_ptr<ServiceQuestion>& Unanswered() {
     return question;
 }
 
+// The default printer and the page its queue prints on unless told otherwise, as
+// the print service last told them: a job meant for that printer is laid out on that
+// page, also once the service no longer answers.
+struct DefaultPrinterAnswer {
+    std::string queue;  // empty: no default printer
+    std::string media;  // the queue's default media, a PWG name; empty: not told
+};
+
+std::mutex& AnswerMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+DefaultPrinterAnswer& LastAnswer() {
+    static DefaultPrinterAnswer answer;
+    return answer;
+}
+
+// The text of the attribute `name` of `response` ("" when it has none).
+std::string AnswerText(ipp_t* response, const char* name) {
+    ipp_attribute_t* a = ippFindAttribute(response, name, IPP_TAG_ZERO);
+    const char* text = a ? ippGetString(a, 0, nullptr) : nullptr;
+    return text ? text : "";
+}
+
+// Keeps what `response` to the question for the default printer tells of it.
+void KeepAnswer(ipp_t* response) {
+    if (response == nullptr) return;
+    const ipp_status_t status = ippGetStatusCode(response);
+    // "Not found": there is no default printer.
+    const bool found = status <= IPP_STATUS_OK_CONFLICTING;
+    if (!found && status != IPP_STATUS_ERROR_NOT_FOUND) return;
+    DefaultPrinterAnswer answer;
+    if (found) answer = {AnswerText(response, "printer-name"), AnswerText(response, "media-default")};
+    std::lock_guard lock(AnswerMutex());
+    LastAnswer() = std::move(answer);
+}
+
 std::shared_ptr<ServiceQuestion> Ask(const std::string& server, int port, http_encryption_t encryption) {
     auto question = std::make_shared<ServiceQuestion>();
     std::thread([question, server, port, encryption] {
         // A service that refuses the connection answers too: it is not there.
         if (http_t* http =
                 httpConnect2(server.c_str(), port, nullptr, AF_UNSPEC, encryption, 1, 30000, nullptr)) {
-            ippDelete(cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
+            ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+            static const char* const kWanted[] = {"printer-name", "media-default"};
+            ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+                          kWanted);
+            ipp_t* response = cupsDoRequest(http, request, "/");
+            KeepAnswer(response);
+            ippDelete(response);
             httpClose(http);
         }
         std::lock_guard lock(question->mutex);
@@ -252,6 +298,66 @@ std::string& LastPrinter() {
     return name;
 }
 
+// The page the default printer's last job was laid out on, for a queue that does not
+// tell its own.
+struct PrinterPage {
+    std::string printer;
+    QPageSize page;
+};
+
+PrinterPage& LastDefaultPage() {
+    static PrinterPage page;
+    return page;
+}
+
+// The queue of a printer as the print dialog names it: its name without its instance.
+std::string QueueOf(const std::string& printer) {
+    return printer.substr(0, printer.find('/'));
+}
+
+// The page of the media a queue names (a PWG name, or a legacy or PPD one).
+std::optional<QPageSize> MediaPage(const std::string& media) {
+    if (media.empty()) return std::nullopt;
+    const pwg_media_t* pwg = pwgMediaForPWG(media.c_str());
+    if (pwg == nullptr) pwg = pwgMediaForLegacy(media.c_str());
+    if (pwg == nullptr) pwg = pwgMediaForPPD(media.c_str());
+    if (pwg == nullptr || pwg->width <= 0 || pwg->length <= 0) return std::nullopt;
+    // Hundredths of a millimetre; a standard size is known as such (A4, Letter).
+    const QPageSize page(QSizeF(pwg->width / 100.0, pwg->length / 100.0), QPageSize::Millimeter);
+    if (!page.isValid()) return std::nullopt;
+    return page;
+}
+
+// The page the queue of `printer` prints on by default, as the print service last
+// told it; nothing when it did not.
+std::optional<QPageSize> QueuePage(const std::string& printer) {
+    std::string media;
+    {
+        std::lock_guard lock(AnswerMutex());
+        if (LastAnswer().queue.empty() || LastAnswer().queue != QueueOf(printer)) return std::nullopt;
+        media = LastAnswer().media;
+    }
+    return MediaPage(media);
+}
+
+// The page a job would have had on the printer it was meant for, while the service
+// does not answer: that queue's default page as the service last told it, else the
+// page its last job had; Letter where nothing is known of it.
+QPageSize PageNotReached() {
+    std::string printer = LastPrinter();
+    if (printer.empty()) {
+        // No job was meant for a printer yet: this one goes to the default printer.
+        std::lock_guard lock(AnswerMutex());
+        printer = LastAnswer().queue;
+    }
+    if (!printer.empty()) {
+        if (const std::optional<QPageSize> page = QueuePage(printer)) return *page;
+        const PrinterPage& last = LastDefaultPage();
+        if (last.printer == printer && last.page.isValid()) return last.page;
+    }
+    return QPageSize(QPageSize::Letter);
+}
+
 // A printer standing for the one the print service could not be asked for.
 class NotReachedPrinter final : public QPrinter {
 public:
@@ -319,7 +425,14 @@ std::optional<bool> PrinterInstalled() {
 std::unique_ptr<QPrinter> DefaultPrinter() {
     if (PrintServiceHangs()) return nullptr;
     std::unique_ptr<QPrinter> printer = CurrentPrintSystem()->DefaultPrinter();
-    if (printer && !printer->printerName().isEmpty()) LastPrinter() = Local(printer->printerName());
+    if (printer && !printer->printerName().isEmpty()) {
+        const std::string name = Local(printer->printerName());
+        // A job goes on the page its printer's queue prints on, as the service told
+        // it a moment ago.
+        if (const std::optional<QPageSize> page = QueuePage(name)) printer->setPageSize(*page);
+        LastPrinter() = name;
+        LastDefaultPage() = {name, printer->pageLayout().pageSize()};
+    }
     return printer;
 }
 
@@ -327,7 +440,7 @@ std::unique_ptr<QPrinter> PrinterNotReached(const std::string& jobName, const st
     NoServiceAsked noService;
     auto printer = std::make_unique<NotReachedPrinter>(LastPrinter(), proposedFile);
     printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setPageSize(QPageSize(QPageSize::Letter));
+    printer->setPageSize(PageNotReached());
     printer->setDocName(FromCp1252(jobName));
     return printer;
 }
@@ -421,7 +534,8 @@ std::unique_ptr<QPrinter> PrinterForJob(const std::string& jobName, const std::s
     return printer;
 }
 
-PrintDelivery::PrintDelivery(const QPrinter& printer) : folder_(std::make_shared<QTemporaryDir>()) {
+PrintDelivery::PrintDelivery(const QPrinter& printer, const PrintoutLabel& label)
+    : folder_(std::make_shared<QTemporaryDir>()), command_(label.command) {
     {
         NoServiceAsked noService;
         pages_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -442,8 +556,10 @@ PrintDelivery::PrintDelivery(const QPrinter& printer) : folder_(std::make_shared
         duplex_ = printer.duplex();
         if (QPrintEngine* engine = printer.printEngine())
             dialogOptions_ = engine->property(kDialogCupsOptions).toStringList();
-        // Offered as a file, should the service not answer, under the job's name.
-        proposedFile_ = ProposedPdfFile(ToCp1252(printer.docName()));
+        // Offered as a file, should the service not answer, under the name it is
+        // proposed as on every road.
+        proposedFile_ =
+            ProposedPdfFile(label.fileName.empty() ? ToCp1252(printer.docName()) : label.fileName);
     }
     pages_->setOutputFormat(QPrinter::PdfFormat);
     pages_->setResolution(printer.resolution());
@@ -507,7 +623,7 @@ PrintOutcome PrintDelivery::Deliver(bool painted) {
     if (!toFile_ && !notReached_ && printerName_.isEmpty()) return {Kind::NoPrinter, {}, {}};
     if (!painted || !folder_->isValid()) {
         if (toFile_) return {Kind::FileNotWritten, ToCp1252(file_), {}};
-        return {Kind::PrinterRefused, ToCp1252(printerName_), {}, ToCp1252(pages_->docName())};
+        return {Kind::PrinterRefused, ToCp1252(printerName_), {}, ToCp1252(pages_->docName()), command_};
     }
     // A printout without a page (an empty sheet) has nothing to send.
     if (!QFileInfo::exists(pages_->outputFileName())) return {Kind::Cancelled, {}, {}};
@@ -516,8 +632,11 @@ PrintOutcome PrintDelivery::Deliver(bool painted) {
 }
 
 PrintOutcome PrintDelivery::notSent() const {
-    PrintOutcome outcome{
-        PrintOutcome::Kind::NoPrintService, ToCp1252(printerName_), {}, ToCp1252(pages_->docName())};
+    PrintOutcome outcome{PrintOutcome::Kind::NoPrintService,
+                         ToCp1252(printerName_),
+                         {},
+                         ToCp1252(pages_->docName()),
+                         command_};
     outcome.instead = [folder = folder_, pages = pages_->outputFileName(), proposed = proposedFile_,
                        docName = pages_->docName(), layout = pages_->pageLayout()] {
         return OfferPages(folder, pages, proposed, docName, layout);
@@ -594,18 +713,19 @@ PrintOutcome PrintDelivery::toPrinter() {
     if (job == 0 && gaveUp) return notSent();
     if (job == 0) {
         // The client library words a scheduler it cannot reach as the socket's error.
-        if (!connected || !PrintServiceAnswers()) return {Kind::NoPrintService, name, {}, printout};
-        return {Kind::PrinterRefused, name, cp1252::FromUtf8(cupsLastErrorString()), printout};
+        if (!connected || !PrintServiceAnswers()) return {Kind::NoPrintService, name, {}, printout, command_};
+        return {Kind::PrinterRefused, name, cp1252::FromUtf8(cupsLastErrorString()), printout, command_};
     }
     // The scheduler copied the pages: the job needs nothing more of this delivery.
-    PrintJobFollowing().Follow(
-        TakenJob{cupsServer(), ippPort(), static_cast<int>(cupsEncryption()), job, queue, name, printout},
-        QApplication::activeModalWidget());
-    return {Kind::Printed, name, {}, printout};
+    PrintJobFollowing().Follow(TakenJob{cupsServer(), ippPort(), static_cast<int>(cupsEncryption()), job,
+                                        queue, name, printout, command_},
+                               QApplication::activeModalWidget());
+    return {Kind::Printed, name, {}, printout, command_};
 }
 
-PrintOutcome PrintPages(QPrinter& printer, const std::function<bool(QPagedPaintDevice&)>& paint) {
-    PrintDelivery delivery(printer);
+PrintOutcome PrintPages(QPrinter& printer, const std::function<bool(QPagedPaintDevice&)>& paint,
+                        const PrintoutLabel& label) {
+    PrintDelivery delivery(printer, label);
     const bool painted = paint(delivery.Pages());
     return delivery.Deliver(painted);
 }

@@ -52,12 +52,15 @@ bool PrintServiceHangs();
 // True when the print system has at least one printer; nothing when the print
 // service hangs.
 std::optional<bool> PrinterInstalled();
-// The print system's default printer (only when one is installed); nullptr when the
-// print service hangs.
+// The print system's default printer (only when one is installed), on the page its
+// queue prints on by default as the service told it; nullptr when the print service
+// hangs.
 std::unique_ptr<QPrinter> DefaultPrinter();
 // Stands for the printer of the job named `jobName` while the print service hangs:
 // its pages are kept, the user is told that the job was not sent and is offered them
-// as a PDF file, proposed as `proposedFile` (see ProposedPdfFile).
+// as a PDF file, proposed as `proposedFile` (see ProposedPdfFile). They are laid out
+// on the page the job would have had on its printer, as far as the service told it
+// before; on Letter where it told nothing.
 std::unique_ptr<QPrinter> PrinterNotReached(const std::string& jobName, const std::string& proposedFile);
 
 // A printer writing a PDF file, proposed as `proposedFile`; its folder is made now so
@@ -95,6 +98,15 @@ std::unique_ptr<QPrinter> PrinterForJob(const std::string& jobName, const std::s
                                         int orientation, QWidget* parent = nullptr,
                                         PrintSetup setup = PrintSetup::None);
 
+// What the user is told of a printout besides its job's name (the printer's document
+// name): the command that printed it, where another command's job may go under the
+// same name; and the name of the PDF file it is offered as should the print service
+// not answer (paths::PrintoutName; empty: the job's name).
+struct PrintoutLabel {
+    std::string command;
+    std::string fileName;
+};
+
 // One printout on its way where `printer` leads: its pages are painted on Pages(), a
 // PDF file of its own, and Deliver() sends them on. A printer's job goes to its queue:
 // refused there, it failed at once; taken, it is handed to the program's follower
@@ -105,7 +117,7 @@ std::unique_ptr<QPrinter> PrinterForJob(const std::string& jobName, const std::s
 class PrintDelivery {
 public:
     // `printer` as the print dialog or PrinterForJob left it; read now, not kept.
-    explicit PrintDelivery(const QPrinter& printer);
+    explicit PrintDelivery(const QPrinter& printer, const PrintoutLabel& label = {});
     ~PrintDelivery();
     PrintDelivery(const PrintDelivery&) = delete;
     PrintDelivery& operator=(const PrintDelivery&) = delete;
@@ -127,6 +139,7 @@ private:
     QString printerName_;
     QString file_;
     std::string proposedFile_;
+    std::string command_;
     int copies_ = 1;
     bool collate_ = false;
     int duplex_ = 0;
@@ -134,8 +147,10 @@ private:
 };
 
 // Paints one printout with `paint` (false: it could not) and delivers it to where
-// `printer` leads: the one way the print commands print. Answers what became of it.
-PrintOutcome PrintPages(QPrinter& printer, const std::function<bool(QPagedPaintDevice&)>& paint);
+// `printer` leads, told as `label` says: the one way the print commands print.
+// Answers what became of it.
+PrintOutcome PrintPages(QPrinter& printer, const std::function<bool(QPagedPaintDevice&)>& paint,
+                        const PrintoutLabel& label = {});
 
 // A file name made of `text`: what a file name cannot hold dropped or replaced.
 std::string FileNameFromText(const std::string& text, const std::string& fallback);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -108,9 +109,13 @@ public:
     }
 
     // A queue named `name` that prints to /dev/null; one that refuses jobs
-    // (cupsreject) unless `accepting`.
-    void AddQueue(const std::string& name, bool accepting) {
-        Expect({"lpadmin", "-p", name, "-E", "-v", "file:///dev/null"});
+    // (cupsreject) unless `accepting`. With `media` (a PWG name, such as
+    // "iso_a4_210x297mm") it prints on that page unless a job asks for another, as
+    // its "media-default" says.
+    void AddQueue(const std::string& name, bool accepting, const std::string& media = {}) {
+        std::vector<std::string> add{"lpadmin", "-p", name, "-E", "-v", "file:///dev/null"};
+        if (!media.empty()) add.insert(add.end(), {"-o", "media-default=" + media});
+        Expect(add);
         if (!accepting) Expect({"cupsreject", name});
     }
     // A queue that takes each job and then fails it: its driver's filter fails.
@@ -215,6 +220,20 @@ public:
             }
         cupsFreeJobs(count, jobs);
         return title;
+    }
+    // The file of the document of queue `name`'s newest job, as the scheduler keeps it
+    // (for a day after the job ended, unless told otherwise); empty when it has none.
+    std::string NewestJobDocument(const std::string& name) {
+        cups_job_t* jobs = nullptr;
+        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.c_str(), 0, CUPS_WHICHJOBS_ALL);
+        int newest = 0;
+        for (int i = 0; i < count; ++i) newest = std::max(newest, jobs[i].id);
+        cupsFreeJobs(count, jobs);
+        if (newest == 0) return {};
+        char file[32];
+        std::snprintf(file, sizeof(file), "spool/d%05d-001", newest);
+        const std::string path = folder_.file(file);
+        return ::access(path.c_str(), R_OK) == 0 ? path : std::string();
     }
     // The jobs' documents the scheduler has taken whole, as its access log counts them
     // once it has answered each.

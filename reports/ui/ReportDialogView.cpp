@@ -74,6 +74,7 @@ bool ProgramPrinter::ensurePrinter() {
     systemFile_ = printer->outputFileName();
     device_.reset();
     printer_ = std::move(printer);
+    keepSetup();
     device_ = std::make_unique<PagedDevicePrinter>(
         printer_.get(),
         pdfOnly_ || notReached_ ? std::string("PDF") : platform::qt::ToCp1252(printer_->printerName()));
@@ -87,7 +88,14 @@ std::optional<std::int32_t> ProgramPrinter::ShowPrintSetup(std::int32_t orientat
     printer_->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPageSetupDialog dialog(printer_.get(), parent_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    setup_ = printer_->pageLayout();
     return printer_->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+}
+
+void ProgramPrinter::keepSetup() {
+    if (!setup_ || !printer_) return;
+    printer_->setPageSize(setup_->pageSize());
+    printer_->setPageMargins(setup_->margins(), setup_->units());
 }
 
 std::optional<std::int32_t> ProgramPrinter::ShowPrint(const std::string& fileName, std::int32_t orientation) {
@@ -106,6 +114,7 @@ std::optional<std::int32_t> ProgramPrinter::ShowPrint(const std::string& fileNam
         if (notReached_) {
             device_.reset();
             printer_ = platform::qt::PrinterNotReached(fileName, proposed);
+            keepSetup();
             printer_->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
             device_ = std::make_unique<PagedDevicePrinter>(printer_.get(), "PDF");
         }

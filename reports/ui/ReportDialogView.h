@@ -5,9 +5,11 @@
 
 #include "reports/ReportDialog.h"
 
+#include <QPageLayout>
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -27,7 +29,8 @@ class PagedDevicePrinter;
 // Where not even that exists, the error bar says that no printer is installed.
 // While the print service hangs the dialogs are not shown: Print prints on the
 // printer chosen before, or on one standing for it (platform::qt::PrinterNotReached),
-// and the user is told that the report was not sent and is offered it as a PDF file.
+// and the user is told that the report was not sent and is offered it as a PDF file,
+// on the page and margins chosen in Printer Setup.
 class ProgramPrinter : public ReportPrintDialogs {
 public:
     explicit ProgramPrinter(QWidget* parent);
@@ -65,12 +68,16 @@ private:
     // error bar told) when neither exists. While the print service hangs, the printer
     // chosen before, or one standing for it until the service answers again.
     bool ensurePrinter();
+    // A printer made anew keeps the page and margins chosen in Printer Setup.
+    void keepSetup();
 
     QWidget* parent_;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<PagedDevicePrinter> device_;
     bool pdfOnly_ = false;
     bool notReached_ = false;
+    // Printer Setup's page and margins, once the user confirmed them.
+    std::optional<QPageLayout> setup_;
     // The file the installed printer writes of its own accord (none for a printer).
     QString systemFile_;
     NoPrinterInstalled none_;

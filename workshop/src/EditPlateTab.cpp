@@ -563,7 +563,8 @@ void EditPlateTab::PrintSpread() {
     common::TrappedVoid("PrintSpread", [&] {
         platesetup::WorkshopPlateControls& w = controls();
         platesetup::PrintQuantitiesSheet(w.vaSpreadPTSQuantitiesIDs, w.txtEditPSFileName,
-                                         w.txtEPSQIDsFluorName, "Workshop Quantities", sheetOutput.get());
+                                         w.txtEPSQIDsFluorName, "Workshop Quantities",
+                                         "Print Sheet in the Workshop", sheetOutput.get());
     });
 }
 

@@ -388,10 +388,11 @@ TEST_F(EditPlate, CopyAndPrintTheWholeSheet) {
     EXPECT_EQ(output.copied.row2, sheet.MaxRows());
     tab.PrintSpread();
     EXPECT_EQ(output.printed.header, "Quantities/Identifiers: Plate1.psm FAM-490");
-    // Kept apart from the Library's printout of the stored plate setup, as a file and
-    // as a job.
+    // Kept apart from the Library's printout of the stored plate setup as a file, and
+    // told by its command: the job goes under the header, as the Library's does.
     EXPECT_EQ(output.printed.fileName, "Plate1 FAM-490 Workshop Quantities");
-    EXPECT_EQ(output.printed.jobName, output.printed.fileName);
+    EXPECT_EQ(output.printed.jobName, output.printed.header);
+    EXPECT_EQ(output.printed.command, "Print Sheet in the Workshop");
     EXPECT_EQ(output.printed.orientation, 2);
     EXPECT_FALSE(output.printed.useDataMax);
     EXPECT_TRUE(output.printed.rowHeaders && output.printed.colHeaders && output.printed.grid &&

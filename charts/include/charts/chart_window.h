@@ -27,6 +27,10 @@ struct MenuItemState {
 // What a print command sends to the printer.
 enum class PrintJob { Graph, Data, Form, ThresholdResults };
 
+// The command of the chart's pop-up menu that prints `job`, as the user is told it:
+// the graph and its data go under one title.
+const char* PrintCommandName(PrintJob job);
+
 class ChartWindowOutput {
 public:
     virtual ~ChartWindowOutput() = default;
@@ -60,9 +64,8 @@ public:
 void PrintOrAdvise(ChartWindowOutput& output, PrintJob job);
 
 // The print settings of a chart window's grid: border, column and row headers and
-// grid lines, the chart's title as page header, the whole sheet, in `orientation`,
-// proposed as the file `fileName` where no printer is installed and going under that
-// name as a job.
+// grid lines, the chart's title as page header and job name, the whole sheet, in
+// `orientation`, proposed as the file `fileName` where no printer is installed.
 platform::SpreadPrintSettings GridPrintSettings(const std::string& title, int orientation,
                                                 const std::string& fileName);
 

@@ -28,10 +28,12 @@ public:
 // The whole sheet with its header row and column selected and copied.
 void CopyWholeSheet(platform::SpreadModel& sheet, SheetOutput& output);
 // The whole sheet printed landscape under "Quantities/Identifiers: <plate> <fluor>",
-// with border, headers and grid lines; without a printer it is proposed as the file
-// "<plate> <fluor> <kind>" ("Quantities" in the Library, "Workshop Quantities" for
-// the Workshop's sheet, which may differ from the stored plate setup).
+// as page header and job name, with border, headers and grid lines; without a
+// printer it is proposed as the file "<plate> <fluor> <kind>" ("Quantities" in the
+// Library, "Workshop Quantities" for the Workshop's sheet, which may differ from the
+// stored plate setup). What the user is told of the job names `command`.
 void PrintQuantitiesSheet(platform::SpreadModel& sheet, const std::string& plateName,
-                          const std::string& fluorName, const std::string& kind, SheetOutput& output);
+                          const std::string& fluorName, const std::string& kind, const std::string& command,
+                          SheetOutput& output);
 
 }  // namespace platesetup

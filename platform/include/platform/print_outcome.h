@@ -22,13 +22,20 @@ struct PrintOutcome {
     };
 
     PrintOutcome() = default;
-    PrintOutcome(Kind k, std::string at, std::string reason, std::string name = {})
-        : kind(k), where(std::move(at)), why(std::move(reason)), printout(std::move(name)) {}
+    PrintOutcome(Kind k, std::string at, std::string reason, std::string name = {}, std::string by = {})
+        : kind(k),
+          where(std::move(at)),
+          why(std::move(reason)),
+          printout(std::move(name)),
+          command(std::move(by)) {}
 
     Kind kind = Kind::Printed;
     std::string where;     // the printer's name, or the file's path
     std::string why;       // the print system's own words, when it gave any
     std::string printout;  // the job's name, as the print command named it
+    // The command that printed it, where its job's name alone does not say which
+    // (the data and the graph of one chart go under one title); empty: none told.
+    std::string command;
     // What the user is offered once told, when the printout is kept: the job that the
     // print service did not answer for, as a PDF file the user names. Answers what
     // became of that.

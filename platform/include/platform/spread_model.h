@@ -101,6 +101,9 @@ struct SpreadPrintSettings {
     // The file a printout is proposed as without a printer (paths::PrintoutName);
     // empty: named after the job.
     std::string fileName;
+    // The command that prints it, told with the job's name where another command's
+    // job goes under the same name; empty: not told.
+    std::string command;
 };
 
 // The control's events, raised by the User* calls.

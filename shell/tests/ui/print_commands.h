@@ -26,10 +26,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -40,7 +42,9 @@
 #include <QtCharts/QChartView>
 
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -99,6 +103,17 @@ struct PrintCommand {
     bool asksFirst = false;
     // A report: printed from the viewer, in the template chosen there.
     bool report = false;
+    // The name its job goes under where that is fixed for it: the title of what it
+    // prints (empty: none fixed).
+    std::function<std::string()> title = {};
+    // The command the user is told printed the job ("": none told).
+    std::string command = {};
+
+    // What the user is told of its job named `job`: the name between quotation
+    // marks, then the command where one is told.
+    std::string Told(const std::string& job) const {
+        return job + "\"" + (command.empty() ? "" : " (" + command + ")");
+    }
 };
 
 class PrintCommandsTest : public PrintingProgramTest {
@@ -233,7 +248,7 @@ protected:
         };
         app::Program& app = program->App();
         using S = PrintSource;
-        return {
+        std::vector<PrintCommand> commands{
             {"PCR Quantification report", showDataTab(dataanalysis::kTabQuantification),
              reportTexts("PCR Quantification"),
              report([this] { return In<QWidget>("frmData", "picReportViewerPCRQC"); }), S::Amplification,
@@ -316,6 +331,55 @@ protected:
              },
              chartMenu(meltArea, "&Print Data"), S::Melt},
         };
+        // The data grids and the quantities sheets go under the titles they print
+        // under; where another command's job goes under the same title, or a chart's
+        // graph and data show one title, the user is told which command it was.
+        const auto fixed = [](std::string title) { return [title] { return title; }; };
+        // The sheet's title as its window shows the plate setup's name and the fluor.
+        const auto sheetTitle = [this](const char* window, const char* plate, const char* fluor) {
+            return [this, window, plate, fluor] {
+                const auto shown = [this, window](const char* name) {
+                    QWidget* w = In<QWidget>(window, name);
+                    const QString text = qobject_cast<QLineEdit*>(w) ? qobject_cast<QLineEdit*>(w)->text()
+                                         : qobject_cast<QLabel*>(w)  ? qobject_cast<QLabel*>(w)->text()
+                                                                     : QString();
+                    EXPECT_FALSE(text.isEmpty()) << window << ": " << name;
+                    // The Workshop's banner shows the name after a caption of its own.
+                    return QString(text).remove(QRegularExpression("^Fluorophore: ")).trimmed().toStdString();
+                };
+                return "Quantities/Identifiers: " + shown(plate) + " " + shown(fluor);
+            };
+        };
+        const std::map<std::string, std::pair<std::function<std::string()>, std::string>> named{
+            {"standard curve Print Graph", {{}, "Print Graph"}},
+            {"standard curve Print Data", {fixed("PCR Standard Curve: quant.odm"), "Print Data"}},
+            {"amplification Print Graph", {{}, "Print Graph"}},
+            {"amplification Print Form", {{}, "Print Form"}},
+            {"amplification Print Data", {fixed("PCR Amplification vs Cycle: quant.odm"), "Print Data"}},
+            {"amplification Print Threshold Results",
+             {fixed("PCR Amplification vs Cycle: quant.odm"), "Print Threshold Results"}},
+            {"melt Print Graph", {{}, "Print Graph"}},
+            {"melt Print Form", {{}, "Print Form"}},
+            {"melt Print Data",
+             {[&app] {
+                  // The view shown: the curves, or their negative derivative's peaks.
+                  return app.MeltCurveWindow().QueryCurrentMeltCurvePlotType() == meltcurve::kPlotDerivative
+                             ? "Melt Peak: quant.odm"
+                             : "Melt Curve: quant.odm";
+              },
+              "Print Data"}},
+            {"the Library's quantities",
+             {sheetTitle("frmLibrary", "lblViewPSFileName", "lblVPSFluorName"), "Print in the Library"}},
+            {"the Workshop's Print Sheet",
+             {sheetTitle("frmEdit", "txtEditPSFileName", "lblEPSQIDsFluorName"),
+              "Print Sheet in the Workshop"}},
+        };
+        for (PrintCommand& c : commands)
+            if (const auto it = named.find(c.what); it != named.end()) {
+                c.title = it->second.first;
+                c.command = it->second.second;
+            }
+        return commands;
     }
 };
 

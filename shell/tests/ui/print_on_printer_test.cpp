@@ -193,7 +193,8 @@ protected:
 // What becomes of a job on one kind of printer, and how the user hears of it.
 struct QueueCase {
     const char* queue;
-    // The box for each job: its text up to the job's name and after it ("" for none).
+    // The box for each job: its text up to the job's name, and after the job and its
+    // command ("" for none).
     const char* toldBefore;
     const char* toldAfter;
     bool refused;  // told at once, no job taken
@@ -217,8 +218,10 @@ class PrintOnEveryRoadTest : public PrintOnQueuesTest, public testing::WithParam
 // the job, with one line in the diagnostics log for a failure: an abort seconds
 // later, a driver that fails it (the job then no longer waits in its queue to print
 // after all), a stopped printer (the job waits in its queue). A printed job is not
-// told. Each printout goes under a name of its own, the name of the file it proposes,
-// so that what the user is told says which one it was.
+// told. A grid or sheet goes under the title it prints under, as the scheduler keeps
+// the job; a printout offered as a file goes under that file's name. What the user is
+// told of a job says which one it was: where two commands' jobs share a title, or a
+// chart's graph and data show one title, the box names the command.
 TEST_P(PrintOnEveryRoadTest, TellsWhatBecameOfTheJob) {
     const QueueCase& k = GetParam();
     OpenQuantificationRun();
@@ -228,7 +231,7 @@ TEST_P(PrintOnEveryRoadTest, TellsWhatBecameOfTheJob) {
     const int completed = scheduler.CompletedJobs(k.queue);
     std::vector<std::string> jobs;
     std::vector<std::string> told;
-    std::map<std::string, std::string> named;  // job name -> the command that printed under it
+    std::map<std::string, std::string> named;  // what the user is told of a job -> its command
     for (const PrintCommand& c : commands) {
         SCOPED_TRACE(std::string(k.queue) + ": " + c.what);
         c.go();
@@ -244,24 +247,28 @@ TEST_P(PrintOnEveryRoadTest, TellsWhatBecameOfTheJob) {
             EXPECT_EQ(text.rfind(k.toldBefore, 0), 0U) << text;
             EXPECT_NE(text.find(k.toldAfter), std::string::npos) << text;
             told.push_back(text);
-            // The box names the job between quotation marks.
+            // The box names the job between quotation marks, then the command.
             const std::size_t from = text.find('"');
             const std::size_t to = text.find('"', from + 1);
             ASSERT_NE(to, std::string::npos) << text;
             job = text.substr(from + 1, to - from - 1);
+            EXPECT_EQ(text.rfind(k.toldBefore + c.Told(job), 0), 0U) << text;
         } else {
             ExpectAnswered(answered);
             if (HasFatalFailure()) return;
             jobs.push_back(scheduler.NewestJobName(k.queue));
             EXPECT_FALSE(jobs.back().empty()) << "a job without a name";
-            if (*k.toldBefore != '\0') told.push_back(k.toldBefore + jobs.back() + k.toldAfter);
+            if (*k.toldBefore != '\0') told.push_back(k.toldBefore + c.Told(jobs.back()) + k.toldAfter);
             job = jobs.back();
+        }
+        if (c.title) {
+            EXPECT_EQ(job, c.title());
         }
         if (!offered.isEmpty()) {
             EXPECT_EQ(QFileInfo(offered).completeBaseName().toStdString(), job);
         }
-        const auto [first, added] = named.emplace(job, c.what);
-        EXPECT_TRUE(added) << "\"" << job << "\" is the job of " << first->second << " too";
+        const auto [first, added] = named.emplace(c.Told(job), c.what);
+        EXPECT_TRUE(added) << "\"" << c.Told(job) << " is told of " << first->second << " too";
     }
     EXPECT_TRUE(ui.ui.barLines.empty()) << Shown();
     if (k.refused) {
@@ -282,16 +289,15 @@ TEST_P(PrintOnEveryRoadTest, TellsWhatBecameOfTheJob) {
 
 INSTANTIATE_TEST_SUITE_P(
     Queues, PrintOnEveryRoadTest,
-    testing::Values(QueueCase{"ParvexRefuses", "The printer ParvexRefuses did not take the job \"",
-                              "not accepting jobs", true, true, false},
-                    QueueCase{"ParvexTakes", "", "", false, false, false},
-                    QueueCase{"ParvexAbortsLate", "The printer ParvexAbortsLate did not print the job \"",
-                              "\".\r\nThe printer stopped answering.", false, true, false},
-                    QueueCase{"ParvexFails", "The printer ParvexFails did not print the job \"", "\".", false,
-                              true, false},
-                    QueueCase{"ParvexStopped", "The printer ParvexStopped is stopped. The job \"",
-                              "\" waits in its queue and prints once the printer is started again.", false,
-                              false, true}),
+    testing::Values(
+        QueueCase{"ParvexRefuses", "The printer ParvexRefuses did not take the job \"", "not accepting jobs",
+                  true, true, false},
+        QueueCase{"ParvexTakes", "", "", false, false, false},
+        QueueCase{"ParvexAbortsLate", "The printer ParvexAbortsLate did not print the job \"",
+                  ".\r\nThe printer stopped answering.", false, true, false},
+        QueueCase{"ParvexFails", "The printer ParvexFails did not print the job \"", ".", false, true, false},
+        QueueCase{"ParvexStopped", "The printer ParvexStopped is stopped. The job \"",
+                  " waits in its queue and prints once the printer is started again.", false, false, true}),
     CaseName);
 
 // A printer's own words come in the print system's UTF-8 and show with their letters:
@@ -316,12 +322,15 @@ TEST_F(PrintOnQueuesTest, APrintersWordsShowWithTheirLettersInTheBoxAndTheDiagno
     ExpectAnswered(PrintOn(*atOnce, "ParvexSays", true));
     if (HasFatalFailure()) return;
     const std::string job = scheduler.NewestJobName("ParvexSays");
-    const std::string told = "The printer ParvexSays did not print the job \"" + job + "\".\r\n" + kept;
+    const std::string told =
+        "The printer ParvexSays did not print the job \"" + atOnce->Told(job) + ".\r\n" + kept;
     ExpectToldOnceEach({told});
     ASSERT_EQ(ui.ui.boxes.size(), 1U);
     EXPECT_EQ(ui.ui.boxes[0].text, told);
     EXPECT_TRUE(platform::qt::FromCp1252(ui.ui.boxes[0].text).endsWith(QString::fromUtf8(said)));
-    EXPECT_EQ(FailedPrintLines("The printer ParvexSays did not print the job \"" + job + "\". " + kept), 1);
+    EXPECT_EQ(
+        FailedPrintLines("The printer ParvexSays did not print the job \"" + atOnce->Told(job) + ". " + kept),
+        1);
 }
 
 // A print service that is down when Print is clicked is told in the words of a user,

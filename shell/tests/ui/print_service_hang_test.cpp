@@ -12,8 +12,11 @@
 
 #include "test_folder.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPushButton>
 
@@ -26,6 +29,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,13 +154,20 @@ protected:
     QString FileFor(std::size_t road) const {
         return QString::fromStdString(files.file("road " + std::to_string(road) + ".pdf"));
     }
-    // The one box since `shown` boxes: the job not sent, however the printer is named.
-    void ExpectToldNotSent(std::size_t shown) {
+    // The one box since `shown` boxes: the job of `c` not sent, however the printer is
+    // named.
+    void ExpectToldNotSent(std::size_t shown, const PrintCommand& c) {
         ASSERT_EQ(ui.ui.boxes.size(), shown + 1) << Shown();
         const std::string& text = ui.ui.boxes.back().text;
-        EXPECT_EQ(text.rfind("The print service of this computer does not answer, so the job \"", 0), 0U)
-            << text;
-        EXPECT_NE(text.find("\" was not sent to the printer"), std::string::npos) << text;
+        const std::string before = "The print service of this computer does not answer, so the job \"";
+        EXPECT_EQ(text.rfind(before, 0), 0U) << text;
+        const std::size_t job = text.find('"', before.size());
+        ASSERT_NE(job, std::string::npos) << text;
+        const std::string name = text.substr(before.size(), job - before.size());
+        EXPECT_EQ(text.find(c.Told(name) + " was not sent to the printer"), before.size()) << text;
+        if (c.title) {
+            EXPECT_EQ(name, c.title());
+        }
     }
 
     // What the window did by the time the printout was offered as a file. Kept apart
@@ -225,7 +236,7 @@ TEST_F(PrintServiceHangTest, EveryRoadTellsAndOffersTheFileWhileTheServiceHangs)
         EXPECT_TRUE(offer->refusal.isEmpty()) << offer->refusal.toStdString();
         EXPECT_LT(offered->waited, kAnswersWithin);
         EXPECT_TRUE(offered->told) << "the file was offered before the user was told";
-        ExpectToldNotSent(shown);
+        ExpectToldNotSent(shown, c);
         if (HasFatalFailure()) return;
         shell::testing::ExpectPdfHolds(FileFor(road), texts);
         ui.ui.boxes.clear();
@@ -281,7 +292,7 @@ TEST_F(PrintServiceHangTest, APrintDialogWhoseServiceHangsAtItsPrintTellsAndOffe
         ASSERT_TRUE(offer->shown) << "the printout was not offered as a file\n" << Shown();
         EXPECT_LT(offered->waited, kAnswersWithin);
         EXPECT_TRUE(offered->told) << "the file was offered before the user was told";
-        ExpectToldNotSent(shown);
+        ExpectToldNotSent(shown, c);
         if (HasFatalFailure()) return;
         EXPECT_NE(ui.ui.boxes.back().text.find("was not sent to the printer ParvexTakes."), std::string::npos)
             << ui.ui.boxes.back().text;
@@ -371,5 +382,187 @@ TEST_F(PrintServiceTest, APrinterInstalledWhileTheReportViewerIsOpenPrintsWhatIt
     EXPECT_EQ(scheduler.WaitForCompletedJobs("ParvexTakes", 1), 1) << Shown();
     EXPECT_EQ(Shown(), "");
 }
+
+// A page a printer's queue prints on unless a job asks for another: its PWG name and
+// its size in points.
+struct Paper {
+    const char* media;
+    QSizeF points;
+};
+
+void PrintTo(const Paper& paper, std::ostream* out) {
+    *out << paper.media;
+}
+
+std::string PaperName(const testing::TestParamInfo<Paper>& info) {
+    // "iso_a4", "iso_a5"
+    return std::string(info.param.media).substr(0, 6);
+}
+
+// The default printer, whose queue prints on the case's page.
+class PrinterPageTest : public PrintServiceTest, public testing::WithParamInterface<Paper> {
+protected:
+    void AddQueues() override {
+        scheduler.AddQueue("ParvexPaper", true, GetParam().media);
+        scheduler.SetDefault("ParvexPaper");
+    }
+    // `pdf` on the case's page, every page of it, and read whole: each word within its
+    // page, and each of `texts` there. Answers its pages.
+    int ExpectOnThePage(const QString& pdf, const QStringList& texts) {
+        shell::testing::ExpectPdfHolds(pdf, texts);
+        const std::vector<QSizeF> pages = shell::testing::PdfPageSizes(pdf);
+        EXPECT_FALSE(pages.empty()) << pdf.toStdString();
+        const QSizeF& paper = GetParam().points;
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            // Upright or across.
+            const QSizeF page = pages[i].width() > pages[i].height() ? pages[i].transposed() : pages[i];
+            EXPECT_NEAR(page.width(), paper.width(), 1.0) << "page " << i + 1;
+            EXPECT_NEAR(page.height(), paper.height(), 1.0) << "page " << i + 1;
+        }
+        for (const shell::testing::PdfWord& w : shell::testing::PdfWords(pdf))
+            EXPECT_TRUE(QRectF(QPointF(0, 0), w.pageSize).contains(w.box))
+                << "\"" << w.text.toStdString() << "\" off page " << w.page;
+        return static_cast<int>(pages.size());
+    }
+};
+
+// A printout printed while the print service answers goes on the page its printer
+// prints on; once the service hangs, the printout offered in place of the job is laid
+// out on that same page, over as many pages, each read whole: grids, a sheet across
+// the page, a graph, a report, and a protocol graph that would have asked first.
+TEST_P(PrinterPageTest, TheFileOfferedWhileTheServiceHangsIsOnThePageTheJobWouldHaveHad) {
+    const std::vector<std::string> wanted{"amplification Print Data",  "standard curve Print Data",
+                                          "the Library's quantities",  "amplification Print Graph",
+                                          "PCR Quantification report", "the Library's protocol graph"};
+    std::vector<PrintCommand> roads;
+    for (const PrintCommand& c : EveryCommand())
+        if (std::find(wanted.begin(), wanted.end(), c.what) != wanted.end()) roads.push_back(c);
+    ASSERT_EQ(roads.size(), wanted.size());
+    std::vector<int> pages;
+    for (const PrintCommand& c : roads) {
+        SCOPED_TRACE(std::string("printed: ") + c.what);
+        c.go();
+        if (HasFatalFailure()) return;
+        const QStringList texts = c.shown();
+        if (c.asksFirst) {
+            auto dialog = std::make_shared<PrintDialogAnswer>();
+            shell::testing::AnswerPrintDialog({}, dialog, "ParvexPaper");
+            c.print();
+            ASSERT_TRUE(dialog->shown) << Shown();
+        } else {
+            PrintAtOnce(c);
+        }
+        const int printed = static_cast<int>(pages.size()) + 1;
+        ASSERT_EQ(scheduler.WaitForCompletedJobs("ParvexPaper", printed), printed) << Shown();
+        const std::string kept = scheduler.NewestJobDocument("ParvexPaper");
+        ASSERT_FALSE(kept.empty());
+        pages.push_back(ExpectOnThePage(QString::fromStdString(kept), texts));
+        EXPECT_EQ(Shown(), "");
+    }
+    scheduler.Hang();
+    GoesOnLater goesOn(scheduler, std::chrono::seconds(60));
+    for (std::size_t road = 0; road < roads.size(); ++road) {
+        const PrintCommand& c = roads[road];
+        SCOPED_TRACE(std::string("offered: ") + c.what);
+        c.go();
+        if (HasFatalFailure()) return;
+        const QStringList texts = c.shown();
+        const std::size_t shown = ui.ui.boxes.size();
+        auto offer = std::make_shared<PrintDialogAnswer>();
+        AnswerOffer(road, offer, std::make_shared<Offered>(), shown);
+        c.print();
+        ASSERT_TRUE(offer->shown) << "the printout was not offered as a file\n" << Shown();
+        ExpectToldNotSent(shown, c);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(ExpectOnThePage(FileFor(road), texts), pages[road]);
+        ui.ui.boxes.clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, PrinterPageTest,
+                         testing::Values(Paper{"iso_a4_210x297mm", QSizeF(595.3, 841.9)},
+                                         Paper{"iso_a5_148x210mm", QSizeF(419.5, 595.3)}),
+                         PaperName);
+
+// When the report viewer's Printer Setup chose the page: before the service hung,
+// on the printer; or while it hangs, on the printer standing for it.
+struct SetupCase {
+    const char* when;
+    bool hangsFirst;
+};
+
+void PrintTo(const SetupCase& c, std::ostream* out) {
+    *out << c.when;
+}
+
+std::string SetupCaseName(const testing::TestParamInfo<SetupCase>& info) {
+    return info.param.when;
+}
+
+class PrinterSetupPageTest : public PrintServiceHangTest, public testing::WithParamInterface<SetupCase> {};
+
+// The page chosen in the report viewer's Printer Setup is the page of the printout
+// offered once the service hangs, on each road to that Printer Setup.
+TEST_P(PrinterSetupPageTest, TheFileOfferedIsOnThePageChosenInPrinterSetup) {
+    ShowDataTab(dataanalysis::kTabQuantification);
+    QWidget* reports = In<QWidget>("frmData", "picReportViewerPCRQC");
+    ASSERT_NE(reports, nullptr);
+    std::unique_ptr<GoesOnLater> goesOn;
+    const auto hang = [&] {
+        scheduler.Hang();
+        goesOn = std::make_unique<GoesOnLater>(scheduler, std::chrono::seconds(60));
+    };
+    if (GetParam().hangsFirst) hang();
+    auto offer = std::make_shared<PrintDialogAnswer>();
+    bool setUp = false;
+    std::size_t shown = 0;
+    shell::testing::WhenModal(
+        [](QWidget* w) {
+            return w->findChild<QPushButton*>() != nullptr && !qobject_cast<QPrintDialog*>(w) &&
+                   !qobject_cast<QPageSetupDialog*>(w);
+        },
+        [&](QWidget* viewer) {
+            const auto click = [viewer](const QString& text) {
+                for (QPushButton* b : viewer->findChildren<QPushButton*>())
+                    if (b->text() == text) return QTest::mouseClick(b, Qt::LeftButton);
+                ADD_FAILURE() << "no button " << text.toStdString();
+            };
+            // A5 chosen in the page setup's list of pages, then OK.
+            shell::testing::WhenModal(
+                [](QWidget* w) { return qobject_cast<QPageSetupDialog*>(w) != nullptr; },
+                [&setUp](QWidget* dialog) {
+                    auto* sizes = dialog->findChild<QComboBox*>("pageSizeCombo");
+                    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+                    if (sizes == nullptr || buttons == nullptr)
+                        return qobject_cast<QDialog*>(dialog)->reject();
+                    shell::testing::ChooseFromList(sizes, "A5");
+                    setUp = sizes->currentText() == "A5";
+                    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                });
+            click("Printer Setup");
+            if (!GetParam().hangsFirst) hang();
+            shown = ui.ui.boxes.size();
+            AnswerOffer(0, offer, std::make_shared<Offered>(), shown);
+            click("Print");
+            qobject_cast<QDialog*>(viewer)->reject();
+        });
+    QTest::mouseClick(reports, Qt::LeftButton);
+    ASSERT_TRUE(setUp) << "A5 was not chosen in Printer Setup\n" << Shown();
+    ASSERT_TRUE(offer->shown) << "the report was not offered as a file\n" << Shown();
+    ASSERT_EQ(ui.ui.boxes.size(), shown + 1) << Shown();
+    EXPECT_NE(ui.ui.boxes.back().text.find("was not sent to the printer"), std::string::npos) << Shown();
+    const std::vector<QSizeF> pages = shell::testing::PdfPageSizes(FileFor(0));
+    ASSERT_FALSE(pages.empty());
+    for (const QSizeF& page : pages) {
+        EXPECT_NEAR(page.width(), 419.5, 1.0);
+        EXPECT_NEAR(page.height(), 595.3, 1.0);
+    }
+    shell::testing::ExpectPdfHolds(FileFor(0), {"PCR Quantification", "quant.odm"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PrinterSetupPageTest,
+                         testing::Values(SetupCase{"BeforeTheServiceHung", false},
+                                         SetupCase{"WhileTheServiceHangs", true}),
+                         SetupCaseName);
 
 }  // namespace

@@ -40,6 +40,21 @@ inline std::vector<QString> PdfPages(const QString& pdf) {
     return {pages.begin(), pages.end()};
 }
 
+// The size of each page of a PDF, in points, as its reader gives it.
+inline std::vector<QSizeF> PdfPageSizes(const QString& pdf) {
+    QProcess process;
+    process.start("pdfinfo", {"-f", "1", "-l", "100000", pdf});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
+    static const QRegularExpression line(R"re(^Page\s+\d+ size:\s+([0-9.]+) x ([0-9.]+) pts)re",
+                                         QRegularExpression::MultilineOption);
+    std::vector<QSizeF> sizes;
+    for (auto it = line.globalMatch(QString::fromUtf8(process.readAllStandardOutput())); it.hasNext();) {
+        const auto m = it.next();
+        sizes.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return sizes;
+}
+
 // One word of a PDF where its reader finds it (points from the page's top left).
 struct PdfWord {
     int page = 0;
