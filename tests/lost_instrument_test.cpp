@@ -442,6 +442,13 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
         case Road::AdapterPulledMidRun: {
             Start(program, false, true);
             ASSERT_NO_FATAL_FAILURE(BeginOwnRun(program));
+            // What Run-Time Central shows of the own run while the program follows it.
+            QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument),
+                              Qt::LeftButton);
+            const std::string plateSetup = CentralText(program, "lblB1RtePlateSetup");
+            const std::string startTime = CentralText(program, "txtRTEStartTime");
+            ASSERT_EQ(plateSetup, std::string(kName) + ".psm");
+            ASSERT_NE(startTime, "");
             // The adapter pulled: the line answers nothing, and the run is given up.
             PullTcsimCable();
             ASSERT_NO_FATAL_FAILURE(WaitForTheLoss(program, 120));
@@ -468,7 +475,28 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
                       0u)
                 << status;
             EXPECT_TRUE(program.RunTimeCentral().tmrGetHeadStatus.Enabled());
+            // What the program kept of its run, beside the run found.
+            EXPECT_EQ(CentralText(program, "lblB1RtePlateSetup"), plateSetup);
+            EXPECT_EQ(CentralText(program, "txtRTEStartTime"), startTime);
             Step(program, "run given up found again", kRunsWait, kOwnData);
+            // Lost once more: the box names the run as Run-Time Central does.
+            ui.ui.boxes.clear();
+            PullTcsimCable();
+            ASSERT_NO_FATAL_FAILURE(WaitForTheLoss(program, 60));
+            const std::vector<std::string> lost = BoxesWith(kLostInstrumentWords);
+            ASSERT_EQ(lost.size(), 1u) << Shown();
+            EXPECT_NE(lost[0].find("the protocol given up by this program can no longer be followed"),
+                      std::string::npos)
+                << lost[0];
+            EXPECT_NE(lost[0].find("Its readings until then are in " + UserFile(kOwnData) + "."),
+                      std::string::npos)
+                << lost[0];
+            EXPECT_EQ(lost[0].find("started before this program"), std::string::npos) << lost[0];
+            QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument),
+                              Qt::LeftButton);
+            EXPECT_EQ(CentralText(program, "lblB1RteProtocol"), std::string(kName) + ".tmo");
+            EXPECT_EQ(CentralText(program, "lblCycleStatus"), "The instrument is not responding.");
+            Step(program, "run given up lost again", kRunsWaitDataFree, kOwnData);
             break;
         }
         case Road::InitializeFindsARunLeft: {
