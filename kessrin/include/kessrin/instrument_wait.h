@@ -2,7 +2,8 @@
 // while one of them is slow to come back. A silent instrument keeps a call for up
 // to ten seconds of the serial link's own waits, and the callers ask again: the
 // window must say why it does not answer, and take no click that would start an
-// action halfway through the wait.
+// action halfway through the wait; and an action of many asks need not wait for
+// each of them.
 #pragma once
 
 #include <chrono>
