@@ -117,27 +117,46 @@ protected:
     pid_t StartKilledProgram(std::FILE*& report, int cycles, bool paused, int meltStep = 0) {
         int out[2];
         if (::pipe(out) != 0) return -1;
+        // All the child needs is made before the fork: the test's other threads (the
+        // program's instrument wait and print jobs, just started) may hold the
+        // allocator's lock as it forks, and the child could then never allocate, nor
+        // set a variable, before its exec.
+        const int log =
+            ::open(folder.file("killed.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        // The copy outlives the exec, as the tcsim socket does not.
+        const int releases = TcsimReleases() >= 0 ? ::dup(TcsimReleases()) : -1;
+        std::vector<std::string> variables;
+        for (char** v = environ; *v != nullptr; ++v) variables.emplace_back(*v);
+        auto set = [&variables](const std::string& name, const std::string& value) {
+            std::erase_if(variables, [&](const std::string& v) { return v.rfind(name + "=", 0) == 0; });
+            variables.push_back(name + "=" + value);
+        };
+        set(kChildDevice, device);
+        set(kChildReport, std::to_string(out[1]));
+        const char* home = std::getenv("PARVEX_HOME");
+        set(kChildHome, home != nullptr ? home : "");
+        set(kChildCycles, std::to_string(cycles));
+        if (paused) set(kChildPaused, "1");
+        if (meltStep > 0) set(kChildMeltStep, std::to_string(meltStep));
+        if (releases >= 0) set(kChildReleases, std::to_string(releases));
+        std::vector<char*> env;
+        for (std::string& v : variables) env.push_back(v.data());
+        env.push_back(nullptr);
+        char name[] = "killed";
+        char filter[] = "--gtest_filter=KilledProgram.RunsUntilKilled";
+        char* const args[] = {name, filter, nullptr};
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             ::close(out[0]);
-            const int log = ::open(folder.file("killed.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(log, 1);
             ::dup2(log, 2);
-            ::setenv(kChildDevice, device.c_str(), 1);
-            ::setenv(kChildReport, std::to_string(out[1]).c_str(), 1);
-            ::setenv(kChildHome, std::getenv("PARVEX_HOME"), 1);
-            ::setenv(kChildCycles, std::to_string(cycles).c_str(), 1);
-            if (paused) ::setenv(kChildPaused, "1", 1);
-            if (meltStep > 0) ::setenv(kChildMeltStep, std::to_string(meltStep).c_str(), 1);
-            // The copy outlives the exec, as the tcsim socket does not.
-            if (TcsimReleases() >= 0)
-                ::setenv(kChildReleases, std::to_string(::dup(TcsimReleases())).c_str(), 1);
-            ::execl("/proc/self/exe", "killed", "--gtest_filter=KilledProgram.RunsUntilKilled",
-                    static_cast<char*>(nullptr));
+            ::execve("/proc/self/exe", args, env.data());
             ::_exit(127);
         }
         ::close(out[1]);
+        if (log >= 0) ::close(log);
+        if (releases >= 0) ::close(releases);
         report = ::fdopen(out[0], "r");
         return pid;
     }

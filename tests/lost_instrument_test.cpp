@@ -4,7 +4,8 @@
 // every run command waits while the program says so, a run prepared before the loss
 // waits to be prepared again, with Run Prep saying what is left to do and showing the
 // well-factor source the run prepared again takes, and no click reaches a box that
-// asks to close the program.
+// asks to close the program. Begin Run on an instrument that stopped answering is
+// refused after one wait for it, whichever road prepared the run.
 #include "ShellProgram.h"
 #include "killed_program.h"
 
@@ -13,6 +14,7 @@
 #include "mdifrmMainScreenView.h"
 #include "opticaldata/odf_file.h"
 #include "picture_images.h"
+#include "protocol/run_load.h"
 
 #include <QAction>
 #include <QLabel>
@@ -27,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -96,7 +99,7 @@ std::ostream& operator<<(std::ostream& out, const RoadCase& road) {
     return out << road.name;
 }
 
-class LostInstrumentRoads : public KilledDuringARun, public ::testing::WithParamInterface<RoadCase> {
+class LostInstrument : public KilledDuringARun {
 protected:
     static QLabel* WorkshopPicture(shell::ui::ShellProgram& program, const char* name) {
         return Widget<QLabel>(program, "frmEdit", name);
@@ -374,6 +377,8 @@ protected:
     }
 };
 
+class LostInstrumentRoads : public LostInstrument, public ::testing::WithParamInterface<RoadCase> {};
+
 TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt) {
     const Road road = GetParam().road;
     shell::ui::ShellProgram program;
@@ -513,6 +518,13 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
         case Road::AdapterPulledMidRun: {
             Start(program, false, true);
             ASSERT_NO_FATAL_FAILURE(BeginOwnRun(program));
+            // What Run-Time Central shows of the own run while the program follows it.
+            QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument),
+                              Qt::LeftButton);
+            const std::string plateSetup = CentralText(program, "lblB1RtePlateSetup");
+            const std::string startTime = CentralText(program, "txtRTEStartTime");
+            ASSERT_EQ(plateSetup, std::string(kName) + ".psm");
+            ASSERT_NE(startTime, "");
             // The adapter pulled: the line answers nothing, and the run is given up.
             PullTcsimCable();
             ASSERT_NO_FATAL_FAILURE(WaitForTheLoss(program, 120));
@@ -539,7 +551,28 @@ TEST_P(LostInstrumentRoads, RunsWaitWhereTheProgramSaysSoAndNoClickAsksToCloseIt
                       0u)
                 << status;
             EXPECT_TRUE(program.RunTimeCentral().tmrGetHeadStatus.Enabled());
+            // What the program kept of its run, beside the run found.
+            EXPECT_EQ(CentralText(program, "lblB1RtePlateSetup"), plateSetup);
+            EXPECT_EQ(CentralText(program, "txtRTEStartTime"), startTime);
             Step(program, "run given up found again", kRunsWait, kOwnData);
+            // Lost once more: the box names the run as Run-Time Central does.
+            ui.ui.boxes.clear();
+            PullTcsimCable();
+            ASSERT_NO_FATAL_FAILURE(WaitForTheLoss(program, 60));
+            const std::vector<std::string> lost = BoxesWith(kLostInstrumentWords);
+            ASSERT_EQ(lost.size(), 1u) << Shown();
+            EXPECT_NE(lost[0].find("the protocol given up by this program can no longer be followed"),
+                      std::string::npos)
+                << lost[0];
+            EXPECT_NE(lost[0].find("Its readings until then are in " + UserFile(kOwnData) + "."),
+                      std::string::npos)
+                << lost[0];
+            EXPECT_EQ(lost[0].find("started before this program"), std::string::npos) << lost[0];
+            QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument),
+                              Qt::LeftButton);
+            EXPECT_EQ(CentralText(program, "lblB1RteProtocol"), std::string(kName) + ".tmo");
+            EXPECT_EQ(CentralText(program, "lblCycleStatus"), "The instrument is not responding.");
+            Step(program, "run given up lost again", kRunsWaitDataFree, kOwnData);
             break;
         }
         case Road::InitializeFindsARunLeft: {
@@ -600,5 +633,142 @@ INSTANTIATE_TEST_SUITE_P(Roads, LostInstrumentRoads,
                          [](const ::testing::TestParamInfo<RoadCase>& road) {
                              return std::string(road.param.name);
                          });
+
+// Begin Run pressed on a run prepared while the instrument answered, once it no
+// longer answers and with no Initialize Instrument between: one wait for it, then
+// the refusal; and the instrument found again takes a run prepared afresh.
+enum class Prepared { LibraryRunProtocol, WorkshopRunWithPlate, EndPointRun, CollectFactors };
+
+struct SilentStartCase {
+    Prepared prepared;
+    bool cablePulled;  // else tcsim stopped (SIGSTOP)
+    const char* name;
+};
+
+std::ostream& operator<<(std::ostream& out, const SilentStartCase& c) {
+    return out << c.name;
+}
+
+// The serial link waits ten seconds for an answer: the refusal comes after one such
+// wait and its margin, not one per ask of the start.
+constexpr double kOneWaitSeconds = 15;
+constexpr const char* kHeadStatusUnread =
+    "The instrument's head status cannot be read.  Reinitialize the instrument and try again.";
+
+class SilentAtBeginRun : public LostInstrument, public ::testing::WithParamInterface<SilentStartCase> {
+protected:
+    // The run prepared by the road's own button: Run Prep shown, Begin Run on.
+    void Prepare(shell::ui::ShellProgram& program, Prepared road) {
+        const std::string plate = std::string(kName) + ".psm";
+        const std::string protocol = std::string(kName) + ".tmo";
+        switch (road) {
+            case Prepared::LibraryRunProtocol:
+                ASSERT_NO_FATAL_FAILURE(RunFromTheLibrary(program, plate, protocol));
+                break;
+            case Prepared::WorkshopRunWithPlate: {
+                // Chosen in the Library, which opens them in the Workshop too.
+                QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Library),
+                                  Qt::LeftButton);
+                library::ui::frmLibraryView* library = LibraryView(program);
+                ASSERT_NE(library, nullptr);
+                shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabPlateSetup, plate,
+                                                 Shown());
+                shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabProtocol, protocol,
+                                                 Shown());
+                QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Workshop),
+                                  Qt::LeftButton);
+                ASSERT_NO_FATAL_FAILURE(ClickWorkshopTab(program, 0));
+                QLabel* run = WorkshopPicture(program, "picEPRun");
+                ASSERT_NE(run, nullptr);
+                QTest::mouseClick(run, Qt::LeftButton);
+                break;
+            }
+            case Prepared::EndPointRun: {
+                QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Library),
+                                  Qt::LeftButton);
+                library::ui::frmLibraryView* library = LibraryView(program);
+                ASSERT_NE(library, nullptr);
+                shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabPlateSetup, plate,
+                                                 Shown());
+                auto* endPoint = library->findChild<QPushButton*>("picVPSEPARun");
+                ASSERT_NE(endPoint, nullptr);
+                QTest::mouseClick(endPoint, Qt::LeftButton);
+                ASSERT_EQ(program.Run().rtuQueryPcolRunType(), protocol::runtype::EndPoint) << Shown();
+                break;
+            }
+            case Prepared::CollectFactors: {
+                QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Instrument),
+                                  Qt::LeftButton);
+                auto* tabs = Widget<QTabBar>(program, "frmInstrument", "tabstripInstrument");
+                ASSERT_NE(tabs, nullptr);
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+                ASSERT_NO_FATAL_FAILURE(ClickInRunTimeCentral(program, "picCollectPWF"));
+                ASSERT_EQ(program.Run().rtuQueryPcolRunType(), protocol::runtype::PersistentWellFactor)
+                    << Shown();
+                break;
+            }
+        }
+        ASSERT_TRUE(program.App().Run().RunPrep().IsRunEnabled()) << Shown();
+    }
+};
+
+TEST_P(SilentAtBeginRun, IsRefusedAfterOneWaitAndARunPreparedAgainCompletes) {
+    const SilentStartCase& c = GetParam();
+    shell::ui::ShellProgram program;
+    // Every dwell held until the program is done with its step: the run after the
+    // refusal is read whole however busy the machine.
+    StopTcsim(SIGTERM);
+    hold_ = runroad::HoldDwells{};
+    ASSERT_NO_FATAL_FAILURE(StartTcsim());
+    Start(program, false, true);
+    ASSERT_NO_FATAL_FAILURE(WriteRunDocuments(3));
+    ASSERT_NO_FATAL_FAILURE(Prepare(program, c.prepared));
+    if (c.cablePulled) {
+        PullTcsimCable();
+    } else {
+        SilenceTcsim();
+    }
+    ui.ui.barLines.clear();
+    const std::size_t boxes = ui.ui.boxes.size();
+    // A collection run's data file is named without asking.
+    if (c.prepared != Prepared::CollectFactors) ui.ui.dialogAnswers.push_back(UserFile("Refused.odm"));
+    QLabel* begin = WorkshopPicture(program, "picRPBegin");
+    ASSERT_NE(begin, nullptr);
+    ASSERT_TRUE(begin->isVisible());
+    const auto clicked = std::chrono::steady_clock::now();
+    QTest::mouseClick(begin, Qt::LeftButton);
+    const double held = SecondsSince(clicked);
+    EXPECT_LT(held, kOneWaitSeconds);
+    // Refused in today's words, Begin Run off with Run Prep's line, no box.
+    EXPECT_FALSE(program.Run().IsProtocolRunning(0));
+    ASSERT_EQ(ui.ui.barLines.size(), 1u) << Shown();
+    EXPECT_EQ(ui.ui.barLines[0].type, 1);
+    EXPECT_EQ(ui.ui.barLines[0].text, kHeadStatusUnread);
+    EXPECT_EQ(ui.ui.boxes.size(), boxes) << Shown();
+    EXPECT_FALSE(program.App().Run().RunPrep().IsRunEnabled());
+    EXPECT_FALSE(PictureEnabled(begin, "beginemurun"));
+    EXPECT_EQ(RunPrepSays(program), kNoAnswerPrepareAgain);
+
+    // The instrument back, found by Initialize Instrument: a run prepared again completes.
+    if (c.cablePulled) {
+        PlugTcsimCableBack();
+    } else {
+        ContinueTcsim();
+    }
+    ASSERT_NO_FATAL_FAILURE(ClickInitializeInstrument(program));
+    EXPECT_EQ(ui.ui.boxes.size(), boxes) << Shown();
+    EXPECT_EQ(StatusPanel3(program), "Running: EMULATION MODE ONLY");
+    ASSERT_NO_FATAL_FAILURE(RunToItsEnd(program, "After.odm"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, SilentAtBeginRun,
+    ::testing::Values(SilentStartCase{Prepared::LibraryRunProtocol, false, "LibraryRunProtocolTcsimStopped"},
+                      SilentStartCase{Prepared::LibraryRunProtocol, true, "LibraryRunProtocolCablePulled"},
+                      SilentStartCase{Prepared::WorkshopRunWithPlate, false,
+                                      "WorkshopRunWithPlateTcsimStopped"},
+                      SilentStartCase{Prepared::EndPointRun, false, "EndPointRunTcsimStopped"},
+                      SilentStartCase{Prepared::CollectFactors, false, "CollectFactorsTcsimStopped"}),
+    [](const ::testing::TestParamInfo<SilentStartCase>& c) { return std::string(c.param.name); });
 
 }  // namespace

@@ -114,11 +114,27 @@ private:
     std::thread thread_;  // last: it starts once everything above is set
 };
 
+// The asks of one thread since the scope began: whether one left the link's error.
+class ScopedStopAskingWhenSilent::Latch {
+public:
+    Latch() : owner_(std::this_thread::get_id()) {}
+    bool Mine() const { return std::this_thread::get_id() == owner_; }
+    bool stopped = false;
+
+private:
+    const std::thread::id owner_;
+};
+
 namespace {
 
 ScopedInstrumentWait::Waiter*& installed() {
     static ScopedInstrumentWait::Waiter* waiter = nullptr;
     return waiter;
+}
+
+ScopedStopAskingWhenSilent::Latch*& latched() {
+    static ScopedStopAskingWhenSilent::Latch* latch = nullptr;
+    return latch;
 }
 
 }  // namespace
@@ -135,6 +151,21 @@ ScopedInstrumentWait::~ScopedInstrumentWait() {
     detail::RebindTable();
 }
 
+ScopedStopAskingWhenSilent::ScopedStopAskingWhenSilent()
+    : latch_(std::make_unique<Latch>()), previous_(latched()) {
+    latched() = latch_.get();
+    detail::RebindTable();
+}
+
+ScopedStopAskingWhenSilent::~ScopedStopAskingWhenSilent() {
+    latched() = previous_;
+    detail::RebindTable();
+}
+
+bool ScopedStopAskingWhenSilent::Stopped() const {
+    return latch_->stopped;
+}
+
 namespace detail {
 
 std::int32_t CallInstrument(const std::function<std::int32_t()>& call) {
@@ -144,6 +175,21 @@ std::int32_t CallInstrument(const std::function<std::int32_t()>& call) {
 
 bool InstrumentWaitInstalled() {
     return installed() != nullptr;
+}
+
+bool AskingLatchInstalled() {
+    return latched() != nullptr;
+}
+
+bool AskingStopped() {
+    const ScopedStopAskingWhenSilent::Latch* latch = latched();
+    return latch != nullptr && latch->Mine() && latch->stopped;
+}
+
+void Asked(std::int32_t errorBefore, std::int32_t errorAfter) {
+    ScopedStopAskingWhenSilent::Latch* latch = latched();
+    // An error left from before the ask says nothing of this one.
+    if (latch != nullptr && latch->Mine() && errorBefore == 0 && errorAfter != 0) latch->stopped = true;
 }
 
 }  // namespace detail

@@ -28,10 +28,18 @@ void returnCodeLine(const std::string& source, std::int32_t code) {
     common::AddDiagnosticLine(line);
 }
 
-constexpr const char* kRunLeftLostText =
-    "The instrument is not responding: the protocol started before this program can no longer be "
-    "followed, and Data Analysis no longer waits for its end.  Continuing in edit mode only; choose "
-    "Initialize Instrument once the instrument answers again.";
+// The run left lost, named as Run-Time Central names it: started before this
+// program, or this program's run given up (with the file of its readings).
+std::string runLeftLostText(const RunGivenUp& givenUp) {
+    const bool own = givenUp.IsOwn();
+    std::string text = std::string("The instrument is not responding: the protocol ") +
+                       (own ? "given up by this program" : "started before this program") +
+                       " can no longer be followed, and Data Analysis no longer waits for its end.  ";
+    if (own && !givenUp.dataFile.empty())
+        text += "Its readings until then are in " + givenUp.dataFile + ".  ";
+    return text +
+           "Continuing in edit mode only; choose Initialize Instrument once the instrument answers again.";
+}
 
 std::string failedPollMessage(std::int32_t status, int failures) {
     switch (status) {
@@ -110,7 +118,7 @@ void RunPoller::watchRunLeft() {
     // The Library's Analyze Data and the Data Analysis controls follow the run flag.
     roles_.windows.ManageDAControls(false);
     if (seen.what == RunState::RunLeftSeen::Lost)
-        platform::Ui().MsgBox(kRunLeftLostText, platform::mb::OKOnly);
+        platform::Ui().MsgBox(runLeftLostText(seen.givenUp), platform::mb::OKOnly);
 }
 
 void RunPoller::rtuGetHeadStatus() {

@@ -224,6 +224,24 @@ TEST_F(CameraControlTest, InitCameraStopsAtAFailingDriver) {
     EXPECT_TRUE(camera.Status().Fault);
 }
 
+// A wheel that fails to home says nothing of the camera being there: the start still
+// sets both wheels, and that is what it answers.
+TEST_F(CameraControlTest, InitCameraSetsTheWheelsWhateverTheirHomingAnswered) {
+    camera.LoadCameraPreferencesRec();
+    camera.LoadCameraBiasLevels();
+    FakeCamera::results["TcdHomeLampWheel"] = -2;
+    FakeCamera::results["TcdHomeCameraWheel"] = -1;
+    FakeCamera::calls.clear();
+    EXPECT_EQ(camera.InitCamera(true), 0);
+    EXPECT_EQ(WheelCalls(),
+              (std::vector<std::string>{"TcdHomeLampWheel", "TcdHomeCameraWheel", "TcdSetFilterWheels 0,0"}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"HomeLampWheel: Error return = 1142",
+                                                    "HomeCameraWheel: Error return = 1131"}));
+    EXPECT_EQ(camera.Settings().ExFilterIndex, 0);
+    EXPECT_EQ(camera.Settings().EmFilterIndex, 0);
+    EXPECT_FALSE(camera.Status().Fault);
+}
+
 TEST_F(CameraControlTest, DriverStartStatuses) {
     struct Case {
         std::int32_t driver;

@@ -252,6 +252,7 @@ void frmInstrument::DisplayRunStart(const std::string& protocolName, const std::
     lstbxRteRunListB1.assign(1, protocolName + " RUNNING");
     lstbxRteRunListB1Index = 0;
     SetRtePlateSetup(plateSetupName);
+    startedPlateSetup_ = plateSetupName;
     m_picPauseStop.SetPictureEnabled(true);
     txtHSCVDwellTimeRemainingB1 = "00:00";
     lblHoldingB1.caption.clear();

@@ -175,12 +175,17 @@ void frmInstrument::ShowHeadFoundFree(std::int32_t runState) {
 void frmInstrument::ShowRunStartedBefore(std::int32_t runState, float timeLeft,
                                          const run::RunGivenUp& givenUp) {
     common::TrappedQuietly("ShowRunStartedBefore", [&]() -> std::int32_t {
+        const bool own = givenUp.IsOwn();
         if (!runLeftShown_) {
-            // Nothing of an earlier run of this program stays beside the run found.
+            // Nothing of an earlier run of this program stays beside the run found,
+            // but what it kept of the run found when that is its own.
             runLeftShown_ = true;
             clearEarlierRun();
+            if (own) {
+                SetRtePlateSetup(startedPlateSetup_);
+                txtRTEStartTime = startedTime_;
+            }
         }
-        const bool own = !givenUp.protocol.empty() || !givenUp.dataFile.empty();
         SetRteProtocol(own ? givenUp.protocol : "(started before this program)");
         const std::string notCollected = own ? "Given up by this program when the instrument stopped "
                                                "answering: its readings since then are "
@@ -235,6 +240,7 @@ void frmInstrument::DisplayHeadStatusUnknown() {
 void frmInstrument::rtuDisplayStartStopTime(std::int32_t duration) {
     common::TrappedQuietly(" rtuDisplayStartStopTime", [&]() -> std::int32_t {
         txtRTEStartTime = timeOfDay(0);
+        startedTime_ = txtRTEStartTime;
         txtRTEStopTime = timeOfDay(duration);
         return 0;
     });

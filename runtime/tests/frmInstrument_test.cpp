@@ -321,27 +321,43 @@ TEST_F(RunTimeCentral, ARunStartedBeforeTheProgramShowsItsStateAndTimeLeft) {
 }
 
 // A run of the program terminated, then a run found on the instrument: the tab
-// shows the run found, and nothing of the terminated one beside it.
+// shows the run found, and nothing of the terminated one beside it; when the run
+// found is the one terminated (given up), what the program kept of it too.
 TEST_F(RunTimeCentral, ARunFoundIsShownAloneBesideNothingOfTheTerminatedRun) {
-    StartRunAndReadItMidway();
-    form.ShowHolding("TERMINATED", true);
-    ASSERT_FALSE(form.txtRTEStartTime.empty());
-    ASSERT_FALSE(form.txtHSCSStageB1.empty());
-    ASSERT_EQ(form.lblB1RtePlateSetup.caption, "Plate A");
-    ASSERT_FALSE(form.graph.Head(0).samples.empty());
+    struct Case {
+        const char* name;
+        run::RunGivenUp found;
+        const char* protocol;
+        bool keptShown;  // its plate setup and start time
+    } cases[] = {
+        {"started before this program", {}, "(started before this program)", false},
+        {"this program's run given up", {"Run A", "/home/u/User1/A.odm"}, "Run A", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartRunAndReadItMidway();
+        form.ShowHolding("TERMINATED", true);
+        const std::string started = form.txtRTEStartTime;
+        ASSERT_FALSE(started.empty());
+        ASSERT_FALSE(form.txtHSCSStageB1.empty());
+        ASSERT_EQ(form.lblB1RtePlateSetup.caption, "Plate A");
+        ASSERT_FALSE(form.graph.Head(0).samples.empty());
 
-    form.ShowRunStartedBefore(run::headstate::Running, -1.0f, {});
-    EXPECT_FALSE(form.lblHoldingB1.visible);
-    EXPECT_EQ(form.lblHoldingB1.caption, "");
-    EXPECT_EQ(form.txtRunStateB1, "Running");
-    EXPECT_EQ(form.lblB1RteProtocol.caption, "(started before this program)");
-    for (const std::string* box :
-         {&form.txtRTEStartTime, &form.txtRTEStopTime, &form.txtHSCSStageB1, &form.txtHSCSStepB1,
-          &form.txtHSCSIterationB1, &form.txtHSPVSetPointB1, &form.txtHSPVDwellTimeB1,
-          &form.txtHSCVDwellTimeRemainingB1, &form.txtSampleTempB1, &form.lblB1RtePlateSetup.caption})
-        EXPECT_EQ(*box, "");
-    EXPECT_TRUE(form.graph.Head(0).samples.empty());
-    EXPECT_EQ(form.graph.Head(0).graph, 0);
+        form.ShowRunStartedBefore(run::headstate::Running, -1.0f, c.found);
+        EXPECT_FALSE(form.lblHoldingB1.visible);
+        EXPECT_EQ(form.lblHoldingB1.caption, "");
+        EXPECT_EQ(form.txtRunStateB1, "Running");
+        EXPECT_EQ(form.lblB1RteProtocol.caption, c.protocol);
+        EXPECT_EQ(form.txtRTEStartTime, c.keptShown ? started : "");
+        EXPECT_EQ(form.lblB1RtePlateSetup.caption, c.keptShown ? "Plate A" : "");
+        for (const std::string* box :
+             {&form.txtRTEStopTime, &form.txtHSCSStageB1, &form.txtHSCSStepB1, &form.txtHSCSIterationB1,
+              &form.txtHSPVSetPointB1, &form.txtHSPVDwellTimeB1, &form.txtHSCVDwellTimeRemainingB1,
+              &form.txtSampleTempB1})
+            EXPECT_EQ(*box, "");
+        EXPECT_TRUE(form.graph.Head(0).samples.empty());
+        EXPECT_EQ(form.graph.Head(0).graph, 0);
+    }
 }
 
 TEST_F(RunTimeCentral, AnIndefiniteHoldStaysHoldWhilePausedUntilARunningFiniteDwell) {

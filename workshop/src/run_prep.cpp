@@ -5,6 +5,7 @@
 #include "common/library_services.h"
 #include "common/picture_keys.h"
 #include "common/str_utils.h"
+#include "kessrin/instrument_wait.h"
 #include "platesetup/plate_grid.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -339,6 +340,9 @@ std::int32_t RunPrepTab::dataFileName(std::string& name) {
 
 void RunPrepTab::BeginRun() {
     common::TrappedVoid("BeginRun", [&] {
+        // An instrument that does not answer is waited for once: the rest of the
+        // start asks it nothing, and the start is refused as after any wait.
+        const kessrin::ScopedStopAskingWhenSilent oneWait;
         protocol::RunPrepForm& f = Form();
         if (!ManageRPPlateSetupControls()) return;
         std::int32_t status = 0;

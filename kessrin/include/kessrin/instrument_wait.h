@@ -2,7 +2,8 @@
 // while one of them is slow to come back. A silent instrument keeps a call for up
 // to ten seconds of the serial link's own waits, and the callers ask again: the
 // window must say why it does not answer, and take no click that would start an
-// action halfway through the wait.
+// action halfway through the wait; and an action of many asks need not wait for
+// each of them.
 #pragma once
 
 #include <chrono>
@@ -53,6 +54,33 @@ public:
 private:
     std::unique_ptr<Waiter> waiter_;
     Waiter* previous_ = nullptr;
+};
+
+// One action that asks the instrument many things (Begin Run) and is refused as soon
+// as it does not answer: for its lifetime, once a call of the table that asks the
+// instrument something, made on the thread that created this object, leaves the
+// serial link's error (TcrGetRemoteError 0 before the call, not 0 after it: no
+// answer, or not the one asked for), the later such calls of that thread are not
+// sent. Each answers at once what the library answers for an ask the instrument
+// did not answer (its numbers left 0), and the link's error stays for
+// TcrGetRemoteError, so the action goes on to its refusal as after every wait, in
+// one wait instead of one per ask. A call that fails on its own (a status, no link
+// error) stops nothing.
+class ScopedStopAskingWhenSilent {
+public:
+    ScopedStopAskingWhenSilent();
+    ~ScopedStopAskingWhenSilent();
+    ScopedStopAskingWhenSilent(const ScopedStopAskingWhenSilent&) = delete;
+    ScopedStopAskingWhenSilent& operator=(const ScopedStopAskingWhenSilent&) = delete;
+
+    // An ask of this scope left the link's error: nothing more is sent.
+    bool Stopped() const;
+
+    class Latch;
+
+private:
+    std::unique_ptr<Latch> latch_;
+    Latch* previous_ = nullptr;
 };
 
 }  // namespace kessrin

@@ -20,6 +20,7 @@ namespace run {
 struct RunGivenUp {
     std::string protocol;
     std::string dataFile;
+    bool IsOwn() const { return !protocol.empty() || !dataFile.empty(); }
     bool operator==(const RunGivenUp&) const = default;
 };
 

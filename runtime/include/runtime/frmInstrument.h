@@ -216,6 +216,9 @@ private:
     // The run found on the instrument is shown: its first look cleared what an
     // earlier run left on the tab.
     bool runLeftShown_ = false;
+    // The plate setup and start time of this program's last run started: a run of
+    // it given up and found again still has them.
+    std::string startedPlateSetup_, startedTime_;
 };
 
 // The set point and the temperature as the tab shows them: one decimal, " to "
