@@ -657,6 +657,16 @@ constexpr const char* kHeadStatusUnread =
 
 class SilentAtBeginRun : public LostInstrument, public ::testing::WithParamInterface<SilentStartCase> {
 protected:
+    // The Library shown with the run's plate clicked in it.
+    library::ui::frmLibraryView* LibraryWithPlate(shell::ui::ShellProgram& program,
+                                                  const std::string& plate) {
+        QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Library), Qt::LeftButton);
+        library::ui::frmLibraryView* library = LibraryView(program);
+        EXPECT_NE(library, nullptr);
+        if (library != nullptr)
+            shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabPlateSetup, plate, Shown());
+        return library;
+    }
     // The run prepared by the road's own button: Run Prep shown, Begin Run on.
     void Prepare(shell::ui::ShellProgram& program, Prepared road) {
         const std::string plate = std::string(kName) + ".psm";
@@ -667,12 +677,8 @@ protected:
                 break;
             case Prepared::WorkshopRunWithPlate: {
                 // Chosen in the Library, which opens them in the Workshop too.
-                QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Library),
-                                  Qt::LeftButton);
-                library::ui::frmLibraryView* library = LibraryView(program);
+                library::ui::frmLibraryView* library = LibraryWithPlate(program, plate);
                 ASSERT_NE(library, nullptr);
-                shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabPlateSetup, plate,
-                                                 Shown());
                 shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabProtocol, protocol,
                                                  Shown());
                 QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Workshop),
@@ -684,12 +690,8 @@ protected:
                 break;
             }
             case Prepared::EndPointRun: {
-                QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Library),
-                                  Qt::LeftButton);
-                library::ui::frmLibraryView* library = LibraryView(program);
+                library::ui::frmLibraryView* library = LibraryWithPlate(program, plate);
                 ASSERT_NE(library, nullptr);
-                shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabPlateSetup, plate,
-                                                 Shown());
                 auto* endPoint = library->findChild<QPushButton*>("picVPSEPARun");
                 ASSERT_NE(endPoint, nullptr);
                 QTest::mouseClick(endPoint, Qt::LeftButton);

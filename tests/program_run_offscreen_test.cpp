@@ -30,7 +30,21 @@ namespace {
 
 using shell::NavModule;
 
-class ProgramRunOffscreen : public runroad::ProgramOnCycler {};
+class ProgramRunOffscreen : public runroad::ProgramOnCycler {
+protected:
+    // A run of "Offscreen" handed from the Library to Run Prep with persistent well
+    // factors: Run Prep's Begin Run, shown.
+    QWidget* PreparedBeginRun(shell::ui::ShellProgram& program) {
+        EXPECT_FALSE(runroad::WriteProtocol("Offscreen", runroad::CollectingProtocol(3, 3)).empty());
+        EXPECT_FALSE(runroad::WritePlate("Offscreen", 4).empty());
+        RunFromTheLibrary(program, "Offscreen.psm", "Offscreen.tmo");
+        if (HasFailure()) return nullptr;
+        ChooseWellFactors(program, run::wfmode::Persistent);
+        auto* begin = Widget<QWidget>(program, "frmEdit", "picRPBegin");
+        EXPECT_TRUE(begin != nullptr && begin->isVisible());
+        return HasFailure() ? nullptr : begin;
+    }
+};
 
 TEST_F(ProgramRunOffscreen, BeginRunFromRunPrepPollsInRunTimeCentralAndEndsWithDataAnalysisAvailable) {
     shell::ui::ShellProgram program(clock);
@@ -98,14 +112,8 @@ TEST_F(ProgramRunOffscreen, BeginRunsFileDialogShowsItsFilesWholeAndItsCancelBeg
     Start(program, true);
     if (HasFatalFailure()) return;
     program.MainView().resize(1024, 768);
-    ASSERT_FALSE(runroad::WriteProtocol("Offscreen", runroad::CollectingProtocol(3, 3)).empty());
-    ASSERT_FALSE(runroad::WritePlate("Offscreen", 4).empty());
-    RunFromTheLibrary(program, "Offscreen.psm", "Offscreen.tmo");
-    if (HasFatalFailure()) return;
-    ChooseWellFactors(program, run::wfmode::Persistent);
-    auto* begin = Widget<QWidget>(program, "frmEdit", "picRPBegin");
+    QWidget* begin = PreparedBeginRun(program);
     ASSERT_NE(begin, nullptr);
-    ASSERT_TRUE(begin->isVisible());
 
     platform::SetUi(&programUi);
     const bool shown = shell::testing::CheckModalWindow(*begin, [](QDialog& dialog) {
@@ -126,14 +134,8 @@ TEST_F(ProgramRunOffscreen, BeginRunsFileDialogRefusesANameWithLettersTheProgram
     platform::UiService& programUi = platform::Ui();
     Start(program, true);
     if (HasFatalFailure()) return;
-    ASSERT_FALSE(runroad::WriteProtocol("Offscreen", runroad::CollectingProtocol(3, 3)).empty());
-    ASSERT_FALSE(runroad::WritePlate("Offscreen", 4).empty());
-    RunFromTheLibrary(program, "Offscreen.psm", "Offscreen.tmo");
-    if (HasFatalFailure()) return;
-    ChooseWellFactors(program, run::wfmode::Persistent);
-    auto* begin = Widget<QWidget>(program, "frmEdit", "picRPBegin");
+    QWidget* begin = PreparedBeginRun(program);
     ASSERT_NE(begin, nullptr);
-    ASSERT_TRUE(begin->isVisible());
     const auto written = [] {
         std::vector<std::string> names;
         if (DIR* dir = ::opendir(platform::files::SystemPath(platform::paths::UserFolder()).c_str())) {

@@ -41,6 +41,34 @@ public:
     shell::mdifrmMainScreen::ErrorBarLineFn bar;
 };
 
+// The program from the folder in force, its boxes recorded and its error-bar line
+// shown on its own bar, until this ends.
+struct ProgramWithBar {
+    platform::FakeClock clock{0, 1'700'000'000};
+    shell::NoInstrumentSearch search;
+    BarOnScreenUi ui;
+    ShellProgram program{clock, &search};
+    platform::UiService* previous = platform::SetUi(&ui);
+
+    ProgramWithBar() {
+        ui.bar = program.MainScreen().ErrorBarLine();
+        program.SetOnEndProgram([] {});
+    }
+    ~ProgramWithBar() { platform::SetUi(previous); }
+    ProgramWithBar(const ProgramWithBar&) = delete;
+    ProgramWithBar& operator=(const ProgramWithBar&) = delete;
+};
+
+// The main window at 1024x768, or maximised on the screen.
+void ShowAt(QWidget& main, bool maximised) {
+    if (maximised) {
+        main.showMaximized();
+    } else {
+        main.showNormal();
+        main.resize(1024, 768);
+    }
+}
+
 QRect OnScreen(const QWidget* widget) {
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
@@ -55,27 +83,13 @@ TEST(ErrorBarPlace, TheLibrarysButtonsStayClearOfTheErrorBar) {
         SCOPED_TRACE(maximised ? "maximised" : "1024x768");
         shell::testing::FreshProgramFolder home;
         ASSERT_EQ(home.status, 0);
-        platform::FakeClock clock{0, 1'700'000'000};
-        shell::NoInstrumentSearch search;
-        BarOnScreenUi ui;
         {
-            ShellProgram program(clock, &search);
-            // The program installs its own message boxes; the test records them instead.
-            struct Installed {
-                explicit Installed(platform::UiService* ui) : previous(platform::SetUi(ui)) {}
-                ~Installed() { platform::SetUi(previous); }
-                platform::UiService* previous;
-            } installed(&ui);
-            ui.bar = program.MainScreen().ErrorBarLine();
-            program.SetOnEndProgram([] {});
+            ProgramWithBar started;
+            ShellProgram& program = started.program;
+            BarOnScreenUi& ui = started.ui;
             ASSERT_TRUE(program.RunStartUp());
             QWidget& main = program.MainView();
-            if (maximised) {
-                main.showMaximized();
-            } else {
-                main.showNormal();
-                main.resize(1024, 768);
-            }
+            ShowAt(main, maximised);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
 
             // A protocol the Library cannot read: its click is refused on the error bar.
@@ -130,18 +144,10 @@ TEST(ErrorBarPlace, ARefusedNameReadsWholeOnTheBarAt1024PixelsWide) {
         SCOPED_TRACE(maximised ? "maximised" : "1024x768");
         shell::testing::FreshProgramFolder home;
         ASSERT_EQ(home.status, 0);
-        platform::FakeClock clock{0, 1'700'000'000};
-        shell::NoInstrumentSearch search;
-        BarOnScreenUi ui;
         {
-            ShellProgram program(clock, &search);
-            struct Installed {
-                explicit Installed(platform::UiService* ui) : previous(platform::SetUi(ui)) {}
-                ~Installed() { platform::SetUi(previous); }
-                platform::UiService* previous;
-            } installed(&ui);
-            ui.bar = program.MainScreen().ErrorBarLine();
-            program.SetOnEndProgram([] {});
+            ProgramWithBar started;
+            ShellProgram& program = started.program;
+            BarOnScreenUi& ui = started.ui;
             // Another program's files, there before the Library first lists the folder.
             const std::string user = platform::files::SystemPath(platform::paths::UserFolder());
             for (const Refused& name : names)
@@ -150,12 +156,7 @@ TEST(ErrorBarPlace, ARefusedNameReadsWholeOnTheBarAt1024PixelsWide) {
                           0);
             ASSERT_TRUE(program.RunStartUp());
             shell::ui::mdifrmMainScreenView& main = program.MainView();
-            if (maximised) {
-                main.showMaximized();
-            } else {
-                main.showNormal();
-                main.resize(1024, 768);
-            }
+            ShowAt(main, maximised);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
             QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Library), Qt::LeftButton);
             auto* library = main.findChild<library::ui::frmLibraryView*>();

@@ -49,12 +49,8 @@ class FileDialogNamesTest : public WholeTextsTest {
 protected:
     // The settings window's save of the data file, its "Save Data" picture.
     QWidget* SettingsSave() {
-        if (!ShowTab(dataanalysis::kTabViewSaveData)) return nullptr;
-        auto* open = DataWindow()->findChild<QLabel*>("saveodmfile");
-        if (open == nullptr) return nullptr;
-        QTest::mouseClick(open, Qt::LeftButton);
-        auto* settings = DataWindow()->findChild<QWidget*>("frmDDThresholdParams");
-        if (settings == nullptr || !QTest::qWaitForWindowExposed(settings)) return nullptr;
+        QWidget* settings = OpenTheSettingsWindow();
+        if (settings == nullptr) return nullptr;
         QWidget* save = nullptr;
         for (QWidget* widget : settings->findChildren<QWidget*>())
             if (dynamic_cast<common::ui::PictureButtonView*>(widget) != nullptr && widget->isVisible())

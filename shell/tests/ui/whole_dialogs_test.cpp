@@ -47,16 +47,6 @@ protected:
         auto* view = shell::testing::FindView<meltcurve::ui::frmDDMeltCurveView>(*program);
         return view != nullptr ? view->ChartView()->viewport() : nullptr;
     }
-    // "View and Save Analysis Settings", opened from the View/Save Data page.
-    dataanalysis::ui::frmDDThresholdParamsView* OpenTheSettingsWindow() {
-        if (!ShowTab(dataanalysis::kTabViewSaveData)) return nullptr;
-        auto* open = DataWindow()->findChild<QLabel*>("saveodmfile");
-        if (open == nullptr) return nullptr;
-        QTest::mouseClick(open, Qt::LeftButton);
-        auto* settings = DataWindow()->findChild<QWidget*>("frmDDThresholdParams");
-        if (settings == nullptr || !QTest::qWaitForWindowExposed(settings)) return nullptr;
-        return dynamic_cast<dataanalysis::ui::frmDDThresholdParamsView*>(settings);
-    }
     // The item `item` of the pop-up menu of the chart of page `tab`, chosen; `check` runs
     // on the modal window it shows, which is closed after. Answers whether it showed.
     bool ChooseFromChartMenu(int tab, const QString& item, const std::function<void(QDialog&)>& check) {
@@ -178,7 +168,7 @@ TEST_P(WholeDialogsTest, TheSettingsWindowShowsItsFilteringCellsWhole) {
             QTest::mouseClick(buttons[0], Qt::LeftButton);  // OK
         }));
     }
-    dataanalysis::ui::frmDDThresholdParamsView* view = OpenTheSettingsWindow();
+    auto* view = dynamic_cast<dataanalysis::ui::frmDDThresholdParamsView*>(OpenTheSettingsWindow());
     ASSERT_NE(view, nullptr);
     QWidget* settings = view;
     QTest::mouseClick(&view->Tab(dataanalysis::SettingsPage::Settings), Qt::LeftButton);

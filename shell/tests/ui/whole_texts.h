@@ -314,6 +314,16 @@ protected:
         QCoreApplication::processEvents();
         return tabs->currentIndex() == tab - 1;
     }
+    // "View and Save Analysis Settings", opened from the View/Save Data page.
+    QWidget* OpenTheSettingsWindow() {
+        if (!ShowTab(dataanalysis::kTabViewSaveData)) return nullptr;
+        auto* open = DataWindow()->findChild<QLabel*>("saveodmfile");
+        if (open == nullptr) return nullptr;
+        QTest::mouseClick(open, Qt::LeftButton);
+        auto* settings = DataWindow()->findChild<QWidget*>("frmDDThresholdParams");
+        if (settings == nullptr || !QTest::qWaitForWindowExposed(settings)) return nullptr;
+        return settings;
+    }
     void ExpectNothingCut(QWidget& root, const char* where, int leastNumbers) {
         QStringList cut;
         const int numbers = CollectCutTexts(root, cut);
