@@ -5,6 +5,7 @@
 
 #include "ShellProgram.h"
 
+#include "child_process.h"
 #include "frmLibraryView.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -18,9 +19,7 @@
 #include <QStatusBar>
 #include <QTest>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,45 +116,21 @@ protected:
     pid_t StartKilledProgram(std::FILE*& report, int cycles, bool paused, int meltStep = 0) {
         int out[2];
         if (::pipe(out) != 0) return -1;
-        // All the child needs is made before the fork: the test's other threads (the
-        // program's instrument wait and print jobs, just started) may hold the
-        // allocator's lock as it forks, and the child could then never allocate, nor
-        // set a variable, before its exec.
-        const int log =
-            ::open(folder.file("killed.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         // The copy outlives the exec, as the tcsim socket does not.
         const int releases = TcsimReleases() >= 0 ? ::dup(TcsimReleases()) : -1;
-        std::vector<std::string> variables;
-        for (char** v = environ; *v != nullptr; ++v) variables.emplace_back(*v);
-        auto set = [&variables](const std::string& name, const std::string& value) {
-            std::erase_if(variables, [&](const std::string& v) { return v.rfind(name + "=", 0) == 0; });
-            variables.push_back(name + "=" + value);
-        };
-        set(kChildDevice, device);
-        set(kChildReport, std::to_string(out[1]));
         const char* home = std::getenv("PARVEX_HOME");
-        set(kChildHome, home != nullptr ? home : "");
-        set(kChildCycles, std::to_string(cycles));
-        if (paused) set(kChildPaused, "1");
-        if (meltStep > 0) set(kChildMeltStep, std::to_string(meltStep));
-        if (releases >= 0) set(kChildReleases, std::to_string(releases));
-        std::vector<char*> env;
-        for (std::string& v : variables) env.push_back(v.data());
-        env.push_back(nullptr);
-        char name[] = "killed";
-        char filter[] = "--gtest_filter=KilledProgram.RunsUntilKilled";
-        char* const args[] = {name, filter, nullptr};
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            ::close(out[0]);
-            ::dup2(log, 1);
-            ::dup2(log, 2);
-            ::execve("/proc/self/exe", args, env.data());
-            ::_exit(127);
-        }
+        platform::testing::ChildProcess child("/proc/self/exe",
+                                              {"killed", "--gtest_filter=KilledProgram.RunsUntilKilled"});
+        child.Set(kChildDevice, device)
+            .Set(kChildReport, std::to_string(out[1]))
+            .Set(kChildHome, home != nullptr ? home : "")
+            .Set(kChildCycles, std::to_string(cycles));
+        if (paused) child.Set(kChildPaused, "1");
+        if (meltStep > 0) child.Set(kChildMeltStep, std::to_string(meltStep));
+        if (releases >= 0) child.Set(kChildReleases, std::to_string(releases));
+        const pid_t pid =
+            child.OutputToFile(folder.file("killed.log")).Close(out[0]).DieWithParent(SIGKILL).Start();
         ::close(out[1]);
-        if (log >= 0) ::close(log);
         if (releases >= 0) ::close(releases);
         report = ::fdopen(out[0], "r");
         return pid;

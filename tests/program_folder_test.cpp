@@ -6,20 +6,16 @@
 // filter ProgramFolderChild.*, which reports the boxes it shows and answers them.
 #include "ProgramMain.h"
 #include "mdifrmMainScreenView.h"
+#include "reporting_program.h"
 
+#include "child_process.h"
 #include "simulator/simulator.h"
 #include "test_folder.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,32 +45,13 @@ TEST(ProgramFolderChild, RunsAsItsMainRunsIt) {
     const char* report = std::getenv(kReportVariable);
     if (report == nullptr) GTEST_SKIP() << "started by ProgramFolder only";
     const int fd = std::atoi(report);
-    auto say = [fd](const std::string& line) {
-        const std::string text = line + "\n";
-        return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    };
-    QTimer watch;
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            if (!box->isVisible()) return;
-            say("box:" + box->text().toStdString());
-            QAbstractButton* answer = box->defaultButton();
-            if (answer == nullptr && !box->buttons().isEmpty()) answer = box->buttons().front();
-            if (answer != nullptr) answer->click();
-            return;
-        }
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (qobject_cast<shell::ui::mdifrmMainScreenView*>(window) == nullptr || !window->isVisible())
-                continue;
-            say("main");
-            watch.stop();
-            QCoreApplication::quit();
-            return;
-        }
+    reporting::BoxesAnsweredUntilMain watch(fd, [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<shell::ui::mdifrmMainScreenView*>(window) != nullptr && window->isVisible())
+                return true;
+        return false;
     });
-    watch.start();
-    say("exit:" + std::to_string(shell::ui::RunProgram()));
+    reporting::Say(fd, "exit:" + std::to_string(shell::ui::RunProgram()));
 }
 
 // Every path under `root` (folders end in "/"), in the file system's bytes.
@@ -109,30 +86,20 @@ Reported RunProgram(const platform::testing::TempFolder& folder, const std::vect
     int report[2];
     if (::pipe(report) != 0) return out;
     const std::string logFile = folder.file("program.log");
-    const pid_t program = ::fork();
-    if (program == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        ::close(report[0]);
-        ::setenv(kReportVariable, std::to_string(report[1]).c_str(), 1);
-        ::setenv("PARVEX_SCAN_PAUSE_MS", "0", 1);
-        for (const char* port : {"PARVEX_COM1", "PARVEX_COM2", "PARVEX_COM3", "PARVEX_COM4"})
-            ::setenv(port, "/nonexistent/parvex-port", 1);
-        // The caches and settings of the libraries under the program stay out of the folders looked at.
-        ::setenv("XDG_CACHE_HOME", folder.file("cache").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", folder.file("config").c_str(), 1);
-        for (const Variable& v : variables) {
-            if (v.value.empty())
-                ::unsetenv(v.name);
-            else
-                ::setenv(v.name, v.value.c_str(), 1);
-        }
-        const int log = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(log, 1);
-        ::dup2(log, 2);
-        ::execl("/proc/self/exe", "program", "--gtest_filter=ProgramFolderChild.*",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
+    platform::testing::ChildProcess child("/proc/self/exe",
+                                          {"program", "--gtest_filter=ProgramFolderChild.*"});
+    child.Set(kReportVariable, std::to_string(report[1])).Set("PARVEX_SCAN_PAUSE_MS", "0");
+    for (const char* port : {"PARVEX_COM1", "PARVEX_COM2", "PARVEX_COM3", "PARVEX_COM4"})
+        child.Set(port, "/nonexistent/parvex-port");
+    // The caches and settings of the libraries under the program stay out of the folders looked at.
+    child.Set("XDG_CACHE_HOME", folder.file("cache")).Set("XDG_CONFIG_HOME", folder.file("config"));
+    for (const Variable& v : variables) {
+        if (v.value.empty())
+            child.Unset(v.name);
+        else
+            child.Set(v.name, v.value);
     }
+    const pid_t program = child.OutputToFile(logFile).Close(report[0]).DieWithParent(SIGKILL).Start();
     ::close(report[1]);
     if (program < 0) {
         ::close(report[0]);
@@ -146,17 +113,11 @@ Reported RunProgram(const platform::testing::TempFolder& folder, const std::vect
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (!ended) ::kill(program, SIGKILL);
     });
-    if (std::FILE* lines = ::fdopen(report[0], "r")) {
-        char line[4096];
-        while (std::fgets(line, sizeof line, lines) != nullptr) {
-            std::string text(line);
-            if (!text.empty() && text.back() == '\n') text.pop_back();
-            if (text.rfind("box:", 0) == 0) out.boxes.push_back(text.substr(4));
-            if (text == "main") out.main = true;
-            if (text.rfind("exit:", 0) == 0) out.exit = text.substr(5);
-        }
-        std::fclose(lines);
-    }
+    reporting::ReadLines(report[0], [&out](const std::string& text) {
+        if (text.rfind("box:", 0) == 0) out.boxes.push_back(text.substr(4));
+        if (text == "main") out.main = true;
+        if (text.rfind("exit:", 0) == 0) out.exit = text.substr(5);
+    });
     int status = 0;
     ::waitpid(program, &status, 0);
     ended = true;

@@ -6,6 +6,7 @@
 #include "analysis/data_analyst.h"
 #include "four_well_run.h"
 #include "kessrin/api.h"
+#include "killed_save.h"
 #include "opticaldata/odf_file.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -16,8 +17,6 @@
 #include <QEvent>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,22 +28,18 @@
 
 namespace {
 
+constexpr const char* kSaveChild = "KilledSaveChild.SavesUntilKilled";
+
+// The program's save that KilledSave starts and kills.
+TEST(KilledSaveChild, SavesUntilKilled) {
+    if (!platform::testing::IsKilledSave()) GTEST_SKIP() << "started by KilledSave only";
+    platform::testing::SaveUntilKilled();
+}
+
 // The program's save of `path` in a process of its own, killed once `bytes` are in
 // its temporary file and before that file takes the place of `path`.
 void KilledSave(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        platform::files::SetWriteFaultHookForTesting([size = bytes.size()](std::size_t written) {
-            if (written == size) ::_exit(0);
-            return true;
-        });
-        platform::files::WriteFileAtomic(path, bytes);
-        ::_exit(1);
-    }
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save was not killed before its rename";
+    platform::testing::KilledSave(kSaveChild, path, bytes.data(), bytes.size());
 }
 
 std::vector<std::string> FolderNames(const std::string& folder) {

@@ -5,18 +5,15 @@
 // the filter SilentPortProgram.*, which reports the boxes it shows and answers them.
 #include "ShellProgram.h"
 #include "mdifrmMainScreenView.h"
+#include "reporting_program.h"
 
+#include "child_process.h"
 #include "test_folder.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
 
-#include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -103,10 +100,6 @@ TEST(SilentPortProgram, StartsAsItsMainStartsIt) {
     const char* report = std::getenv(kReportVariable);
     if (report == nullptr) GTEST_SKIP() << "started by StartUpOnDisplay only";
     const int fd = std::atoi(report);
-    auto say = [fd](const std::string& line) {
-        const std::string text = line + "\n";
-        return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    };
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Parvex");
     shell::ui::ShellProgram program;
@@ -114,24 +107,8 @@ TEST(SilentPortProgram, StartsAsItsMainStartsIt) {
     QObject::connect(&program.MainView(), &shell::ui::mdifrmMainScreenView::closed, qApp,
                      &QApplication::quit);
     ASSERT_TRUE(program.Start());
-    QTimer watch;
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            if (!box->isVisible()) return;
-            say("box:" + box->text().toStdString());
-            QAbstractButton* answer = box->defaultButton();
-            if (answer == nullptr && !box->buttons().isEmpty()) answer = box->buttons().front();
-            if (answer != nullptr) answer->click();
-            return;
-        }
-        if (program.MainView().isVisible() && !program.LogOn().IsLoaded()) {
-            say("main");
-            watch.stop();
-            QCoreApplication::quit();
-        }
-    });
-    watch.start();
+    reporting::BoxesAnsweredUntilMain watch(
+        fd, [&program] { return program.MainView().isVisible() && !program.LogOn().IsLoaded(); });
     QApplication::exec();
 }
 
@@ -152,27 +129,19 @@ TEST(StartUpOnDisplay, ASilentPortLeavesAWindowOnScreenThroughoutAndTheMainWindo
     platform::testing::TempFolder home;
     int report[2];
     ASSERT_EQ(::pipe(report), 0);
+    platform::testing::ChildProcess child("/proc/self/exe",
+                                          {"program", "--gtest_filter=SilentPortProgram.*"});
+    child.Set(kReportVariable, std::to_string(report[1]))
+        .Set("PARVEX_HOME", home.path() + "/Parvex")
+        .Set("PARVEX_COM1", com1)
+        .Set("PARVEX_SCAN_PAUSE_MS", "0");
+    for (const char* port : {"PARVEX_COM2", "PARVEX_COM3", "PARVEX_COM4"})
+        child.Set(port, "/nonexistent/parvex-port");
+    child.OutputToFile(home.file("program.log")).Close(report[0]).Close(silentMaster).DieWithParent(SIGKILL);
 
     const auto launch = std::chrono::steady_clock::now();
-    const pid_t program = ::fork();
+    const pid_t program = child.Start();
     ASSERT_GE(program, 0);
-    if (program == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        ::close(report[0]);
-        ::close(silentMaster);
-        ::setenv(kReportVariable, std::to_string(report[1]).c_str(), 1);
-        ::setenv("PARVEX_HOME", (home.path() + "/Parvex").c_str(), 1);
-        ::setenv("PARVEX_COM1", com1, 1);
-        ::setenv("PARVEX_SCAN_PAUSE_MS", "0", 1);
-        for (const char* port : {"PARVEX_COM2", "PARVEX_COM3", "PARVEX_COM4"})
-            ::setenv(port, "/nonexistent/parvex-port", 1);
-        const int log = ::open(home.file("program.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(log, 1);
-        ::dup2(log, 2);
-        ::execl("/proc/self/exe", "program", "--gtest_filter=SilentPortProgram.*",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
     ::close(report[1]);
 
     struct Sample {
@@ -202,16 +171,10 @@ TEST(StartUpOnDisplay, ASilentPortLeavesAWindowOnScreenThroughoutAndTheMainWindo
 
     std::vector<std::string> boxes;
     double mainSeconds = -1;
-    std::FILE* lines = ::fdopen(report[0], "r");
-    ASSERT_NE(lines, nullptr);
-    char line[4096];
-    while (std::fgets(line, sizeof line, lines) != nullptr) {
-        std::string text(line);
-        if (!text.empty() && text.back() == '\n') text.pop_back();
+    const bool read = reporting::ReadLines(report[0], [&](const std::string& text) {
         if (text.rfind("box:", 0) == 0) boxes.push_back(text.substr(4));
         if (text == "main") mainSeconds = SecondsSince(launch);
-    }
-    std::fclose(lines);
+    });
     sampling = false;
     sampler.join();
     deadline.join();
@@ -220,10 +183,12 @@ TEST(StartUpOnDisplay, ASilentPortLeavesAWindowOnScreenThroughoutAndTheMainWindo
     ::close(silentMaster);
     std::string log;
     if (std::FILE* f = std::fopen(home.file("program.log").c_str(), "r")) {
+        char line[4096];
         while (std::fgets(line, sizeof line, f) != nullptr) log += line;
         std::fclose(f);
     }
 
+    ASSERT_TRUE(read) << "the program's report could not be read";
     ASSERT_GE(mainSeconds, 0) << "the main window never showed\n" << log;
     EXPECT_EQ(boxes, std::vector<std::string>{kComPortFailure}) << log;
     // The first window is the log-on window; from then on one is always shown.

@@ -7,6 +7,7 @@
 #include "frmSplashLogOnView.h"
 #include "program_start_up.h"
 
+#include "child_process.h"
 #include "kessrin/api.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -322,20 +323,19 @@ TEST(LogOnSearch, FollowsThePortTheLoadsSearchHoldsUntilItEnds) {
     platform::testing::TempFolder folder;
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
-    const pid_t child = ::fork();
+    const pid_t child =
+        platform::testing::ChildProcess("/proc/self/exe", {"search", "--gtest_filter=LogOnSearch.*"})
+            .Set(kSearchChild, "1")
+            .Set("PARVEX_HOME", folder.path())
+            // Pauses long enough to be seen; the instrument on COM2.
+            .Set("PARVEX_SCAN_PAUSE_MS", "500")
+            .Set("PARVEX_COM1", silent.DevicePath())
+            .Set("PARVEX_COM2", sim.DevicePath())
+            .StdoutTo(out[1])
+            .Close(out[0])
+            .Close(out[1])
+            .Start();
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::dup2(out[1], 1);
-        ::close(out[0]);
-        ::setenv(kSearchChild, "1", 1);
-        ::setenv("PARVEX_HOME", folder.path().c_str(), 1);
-        // Pauses long enough to be seen; the instrument on COM2.
-        ::setenv("PARVEX_SCAN_PAUSE_MS", "500", 1);
-        ::setenv("PARVEX_COM1", silent.DevicePath().c_str(), 1);
-        ::setenv("PARVEX_COM2", sim.DevicePath().c_str(), 1);
-        ::execl("/proc/self/exe", "search", "--gtest_filter=LogOnSearch.*", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
     ::close(out[1]);
     std::FILE* lines = ::fdopen(out[0], "r");
     ASSERT_NE(lines, nullptr);

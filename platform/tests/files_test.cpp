@@ -1,10 +1,9 @@
 #include "platform/files.h"
 
+#include "killed_save.h"
 #include "test_folder.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -168,22 +167,12 @@ TEST(AtomicWrite, NextSaveRemovesOnlyStaleTemporariesOfItsOwnName) {
 
 namespace {
 
+constexpr const char* kSaveChild = "KilledSaveChild.SavesUntilKilled";
+
 // A save of `path` in a process of its own, killed once every byte is in the
 // temporary file and before it takes the file's place: what a crash leaves.
 void KilledSave(const std::string& path, const std::string& text) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        files::SetWriteFaultHookForTesting([size = text.size()](std::size_t written) {
-            if (written == size) ::_exit(0);
-            return true;
-        });
-        files::WriteFileAtomic(path, text);
-        ::_exit(1);
-    }
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save was not killed in its rename";
+    platform::testing::KilledSave(kSaveChild, path, text.data(), text.size());
 }
 
 void SetAge(const std::string& path, std::chrono::minutes age) {
@@ -198,6 +187,12 @@ std::vector<std::string> Names(const TempFolder& dir) {
 }
 
 }  // namespace
+
+// The save that KilledSave starts and kills.
+TEST(KilledSaveChild, SavesUntilKilled) {
+    if (!platform::testing::IsKilledSave()) GTEST_SKIP() << "started by KilledSave only";
+    platform::testing::SaveUntilKilled();
+}
 
 TEST(AtomicWrite, AKilledSaveLeavesItsDataUnderANameThatSaysWhichFileItWasFor) {
     TempFolder dir;

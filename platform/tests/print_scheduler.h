@@ -7,12 +7,12 @@
 // started again on the same queues and jobs, or hang.
 #pragma once
 
+#include "child_process.h"
 #include "test_folder.h"
 
 #include <cups/cups.h>
 #include <dirent.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,14 +80,9 @@ public:
                   "\nPageLog " + folder_.file("log/page_log") + "\nFileDevice Yes\n");
         const std::string conf = folder_.file("cupsd.conf");
         const std::string files = folder_.file("cups-files.conf");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            // Stopped with the test, even when it dies before its end.
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            ::execl(kScheduler, "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(),
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        // Stopped with the test, even when it dies before its end.
+        pid_ =
+            ChildProcess(kScheduler, {"cupsd", "-f", "-c", conf, "-s", files}).DieWithParent(SIGTERM).Start();
         if (pid_ < 0) return "cupsd could not be started";
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (Run({"lpstat", "-r"}).output.find("scheduler is running") == std::string::npos) {
@@ -261,23 +256,19 @@ private:
 
     // Runs a CUPS command against this scheduler; its output and error output.
     Result Run(const std::vector<std::string>& args) const {
+        // The administration commands live in sbin, which a user's path may lack.
+        const std::string searched = "/usr/sbin:/usr/bin:/sbin:/bin";
+        const std::string program = FindProgram(args.at(0), searched);
+        if (program.empty()) return {-1, args[0] + " is not in " + searched};
         int out[2];
         if (::pipe(out) != 0) return {};
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(out[1], 1);
-            ::dup2(out[1], 2);
-            ::close(out[0]);
-            ::close(out[1]);
-            ::setenv("CUPS_SERVER", socket_.c_str(), 1);
-            std::vector<char*> argv;
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            // The administration commands live in sbin, which a user's path may lack.
-            ::setenv("PATH", "/usr/sbin:/usr/bin:/sbin:/bin", 1);
-            ::execvp(argv[0], argv.data());
-            ::_exit(127);
-        }
+        const pid_t pid = ChildProcess(program, args)
+                              .Set("CUPS_SERVER", socket_)
+                              .Set("PATH", searched)
+                              .OutputTo(out[1])
+                              .Close(out[0])
+                              .Close(out[1])
+                              .Start();
         ::close(out[1]);
         Result result;
         char buffer[4096];
