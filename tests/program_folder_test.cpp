@@ -54,20 +54,6 @@ TEST(ProgramFolderChild, RunsAsItsMainRunsIt) {
     reporting::Say(fd, "exit:" + std::to_string(shell::ui::RunProgram()));
 }
 
-// Every path under `root` (folders end in "/"), in the file system's bytes.
-std::vector<std::string> Tree(const std::string& root) {
-    std::vector<std::string> paths;
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        std::string path = it->path().string().substr(root.size());
-        if (it->is_directory()) path += "/";
-        paths.push_back(path);
-    }
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
 struct Variable {
     const char* name;
     std::string value;  // empty: unset
@@ -159,7 +145,7 @@ TEST(ProgramFolder, TheFolderTheEnvironmentNamesOrARefusalThatNamesIt) {
         ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
         ASSERT_EQ(::mkdir((root + "/data").c_str(), 0755), 0);
         ASSERT_EQ(::mkdir((root + c.home).c_str(), 0755), 0);
-        const std::vector<std::string> before = Tree(root);
+        const std::vector<std::string> before = platform::testing::Tree(root);
         const Reported run =
             RunProgram(folder, {{"PARVEX_HOME", c.parvexHome ? root + c.parvexHome : std::string()},
                                 {"XDG_DATA_HOME", c.dataHome ? root + c.dataHome : std::string()},
@@ -178,7 +164,7 @@ TEST(ProgramFolder, TheFolderTheEnvironmentNamesOrARefusalThatNamesIt) {
                 << run.log;
             EXPECT_FALSE(run.main);
             EXPECT_EQ(run.exit, "1") << run.log;
-            EXPECT_EQ(Tree(root), before);
+            EXPECT_EQ(platform::testing::Tree(root), before);
             continue;
         }
         ASSERT_TRUE(run.main) << run.log;
@@ -187,7 +173,7 @@ TEST(ProgramFolder, TheFolderTheEnvironmentNamesOrARefusalThatNamesIt) {
         for (const char* sub : {"/Ini", "/User1", "/REMOTERR.LOG"})
             EXPECT_TRUE(std::filesystem::exists(made + sub)) << sub;
         // Nothing but the folder named and what leads to it.
-        for (const std::string& path : Tree(root)) {
+        for (const std::string& path : platform::testing::Tree(root)) {
             if (std::find(before.begin(), before.end(), path) != before.end()) continue;
             EXPECT_TRUE((root + path + "/").rfind(made + "/", 0) == 0 ||
                         (made + "/").rfind(root + path, 0) == 0)

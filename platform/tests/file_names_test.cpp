@@ -213,20 +213,6 @@ TEST(FileNames, TheProgramsOwnNameIsHeldBesideAnotherThatShowsAlike) {
     EXPECT_FALSE(dirs.NameHeld(1));
 }
 
-// Every path under `root` (folders end in "/"), in the file system's bytes.
-std::vector<std::string> Tree(const std::string& root) {
-    std::vector<std::string> paths;
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        std::string path = it->path().string().substr(root.size());
-        if (it->is_directory()) path += "/";
-        paths.push_back(path);
-    }
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
 // The program folder that PARVEX_HOME, XDG_DATA_HOME or the home folder names is
 // made and worked in byte for byte; one whose letters the program's text cannot
 // hold, or whose name is no UTF-8, is refused with nothing written anywhere.
@@ -271,13 +257,13 @@ TEST(FileNames, TheProgramFolderIsTheOneTheEnvironmentNamesOrNone) {
         platform::testing::ScopedEnv setHome("PARVEX_HOME", c.parvexHome ? parvexHome.c_str() : nullptr);
         platform::testing::ScopedEnv setData("XDG_DATA_HOME", c.dataHome ? dataHome.c_str() : nullptr);
         platform::testing::ScopedEnv setUser("HOME", home.c_str());
-        const std::vector<std::string> before = Tree(root.path());
+        const std::vector<std::string> before = platform::testing::Tree(root.path());
         EXPECT_EQ(platform::paths::ProgramFolderHeld(), c.made != nullptr);
         const int status = platform::paths::EnsureProgramFolder();
         if (c.made == nullptr) {
             EXPECT_EQ(status, platform::paths::kProgramFolderNotHeld);
             EXPECT_EQ(platform::paths::MakeProgramFolder(), platform::paths::kProgramFolderNotHeld);
-            EXPECT_EQ(Tree(root.path()), before);
+            EXPECT_EQ(platform::testing::Tree(root.path()), before);
             continue;
         }
         ASSERT_EQ(status, 0);
@@ -287,7 +273,7 @@ TEST(FileNames, TheProgramFolderIsTheOneTheEnvironmentNamesOrNone) {
         for (const char* sub : {"/Ini", "/User1"})
             EXPECT_TRUE(std::filesystem::is_directory(made + sub)) << sub;
         // Nothing but the folder named and what leads to it.
-        for (const std::string& path : Tree(root.path())) {
+        for (const std::string& path : platform::testing::Tree(root.path())) {
             if (std::find(before.begin(), before.end(), path) != before.end()) continue;
             EXPECT_TRUE((root.path() + path + "/").rfind(made + "/", 0) == 0 ||
                         (made + "/").rfind(root.path() + path, 0) == 0)

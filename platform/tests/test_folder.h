@@ -1,9 +1,12 @@
 // A temporary folder that is removed with its contents at the end of a test.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace platform::testing {
 
@@ -81,5 +84,19 @@ private:
     bool hadHome_ = false;
     std::string oldHome_;
 };
+
+// Every path under `root` (folders end in "/"), in the file system's bytes.
+inline std::vector<std::string> Tree(const std::string& root) {
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        std::string path = it->path().string().substr(root.size());
+        if (it->is_directory()) path += "/";
+        paths.push_back(path);
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
 
 }  // namespace platform::testing

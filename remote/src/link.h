@@ -23,6 +23,8 @@ namespace remote {
 
 // Read calls one response may spend; with ~10 ms reads about 10 s of silence.
 inline constexpr int kReadBudget = 1000;
+// Nor more than this, however late a busy machine returns from each read.
+inline constexpr std::int64_t kReadBudgetMs = 10000;
 // Write calls that may make no progress before a write gives up (~10 s).
 inline constexpr int kWriteBudget = 1000;
 // Bytes a drain may discard before it gives up: ~10 s of a line that never falls
@@ -104,7 +106,7 @@ private:
     bool BeginMemoryRequest(std::uint8_t code, std::uint32_t address, std::uint16_t count);
     bool ExchangeRequest(int resultSize);
     bool ReadResponse(std::uint8_t code, std::size_t count);
-    bool ReadEcho(std::uint8_t code, int& budget, std::size_t at);
+    bool ReadEcho(std::uint8_t code, int& budget, std::int64_t until, std::size_t at);
     bool EnsureTransferAddress();
     void LogLinkError(std::int32_t code);
     std::string Now() const;

@@ -51,8 +51,8 @@ bool Link::ExchangeRequest(int resultSize) {
     return true;
 }
 
-bool Link::ReadEcho(std::uint8_t code, int& budget, std::size_t at) {
-    while (budget < kReadBudget) {
+bool Link::ReadEcho(std::uint8_t code, int& budget, std::int64_t until, std::size_t at) {
+    while (budget < kReadBudget && clock_->TickMs() < until) {
         std::uint8_t byte = 0;
         if (ReadPortByte(byte) == 1) {
             request_[at] = byte;
@@ -67,16 +67,17 @@ bool Link::ReadResponse(std::uint8_t code, std::size_t count) {
     const bool closingEcho = count == 0 || code == kWriteMemory || code == kReadMemory;
     if (count > 256 || 1 + count + (closingEcho ? 1 : 0) > request_.size() || handle_ < 0) return false;
     int budget = 0;
-    if (!ReadEcho(code, budget, 0)) return false;
+    const std::int64_t until = clock_->TickMs() + kReadBudgetMs;
+    if (!ReadEcho(code, budget, until, 0)) return false;
     std::size_t got = 0;
     while (got < count) {
-        if (budget >= kReadBudget || abandoned_) return false;
+        if (budget >= kReadBudget || clock_->TickMs() >= until || abandoned_) return false;
         ++budget;
         long n = driver_->Read(handle_, request_.data() + 1 + got, count - got);
         if (n < 0) return false;
         got += static_cast<std::size_t>(n);
     }
-    return !closingEcho || ReadEcho(code, budget, 1 + count);
+    return !closingEcho || ReadEcho(code, budget, until, 1 + count);
 }
 
 bool Link::BeginMemoryRequest(std::uint8_t code, std::uint32_t address, std::uint16_t count) {

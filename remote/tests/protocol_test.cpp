@@ -2,6 +2,7 @@
 // the size table, results, faults, memory chunks and the transfer buffer.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 
 #include "link_fixture.h"
@@ -136,6 +137,23 @@ TEST_F(Protocol, EachFaultGivesLinkError6AndTheLineIsDrained) {
         EXPECT_EQ(link().RemoteCall(2, 0, 0), 2032u) << c.name;
         EXPECT_EQ(link().GetLinkError(), 0) << c.name;
     }
+}
+
+// On a busy machine each read comes back later than its wait; a silent instrument is
+// still given up after the link's ten seconds, not after the count of reads.
+TEST_F(Protocol, ReadsThatComeBackLateStillGiveUpOnSilenceAfterTenSeconds) {
+    platform::SystemClock clock;
+    link().SetClock(clock);
+    s->driver.SetWaitMs(25);  // 2.5 times the wait the count of reads allows for
+    s->sim.InjectFault(simulator::Fault::Silence, 72);
+    s->driver.reads = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(link().RemoteCall(72), 0u);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    link().SetClock(s->clock);
+    EXPECT_EQ(link().GetLinkError(), LINK_ERROR_RESPONSE);
+    EXPECT_LT(s->driver.reads, kReadBudget);
+    EXPECT_GE(waited, std::chrono::milliseconds(kReadBudgetMs));
 }
 
 TEST_F(Protocol, StrayInputBeforeARequestIsDiscarded) {
