@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -11,8 +10,6 @@
 
 namespace kessrin {
 namespace {
-
-using namespace std::chrono_literals;
 
 // A serial link as the fakes see it: its error register and the asks that reached it.
 struct FakeLink {
@@ -170,10 +167,11 @@ TEST_F(StopAskingWhenSilent, OnlyTheThreadOfTheScopeStopsAsking) {
     EXPECT_EQ(link_.asks["TcrResetHead"], 2);
 }
 
-// What the display was told.
+// What the display was told. Always still waiting, so every ask that goes out is
+// shown at once, however fast the fake answers: only an ask not sent is not shown.
 class WaitsShown final : public InstrumentWaitDisplay {
 public:
-    bool StillWaiting() const override { return false; }
+    bool StillWaiting() const override { return true; }
     void BeginWait() override { ++begun; }
     void WhileWaiting() override {}
     void EndWait() override {}
@@ -183,8 +181,7 @@ public:
 TEST_F(StopAskingWhenSilent, AStoppedAskHoldsTheWindowNoMoreThanAnAnsweredOne) {
     ScopedKessrinApi scoped(fake_);
     WaitsShown display;
-    // Every ask that goes out is shown as a wait.
-    ScopedInstrumentWait wait(display, 0ms);
+    ScopedInstrumentWait wait(display);
     ScopedStopAskingWhenSilent oneWait;
     link_.silent = true;
     Kessrin().TcrClearRemoteError();
