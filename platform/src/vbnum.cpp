@@ -342,8 +342,10 @@ std::string formatSection(double magnitude, const std::vector<Token>& toks) {
                     break;
             }
         }
-        if (firstPlaceholder < 0 && !whole.empty() && pointAt == toks.size() && expAt == toks.size())
-            built += whole;  // a pattern without digit places still shows the number
+        // Whole digits are never dropped: without a digit place before the point they
+        // stand right before it (".00" shows 12.345 as "12.35"), or at the end of a
+        // pattern without any.
+        if (firstPlaceholder < 0 && !whole.empty() && expAt == toks.size()) built += whole;
         out = built;
     }
 

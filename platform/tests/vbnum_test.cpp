@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -95,6 +96,76 @@ TEST(VbFormat, DigitPatterns) {
         {3.0, "0\\h", "3h"},
     };
     for (const auto& c : cases) EXPECT_EQ(Format(c.value, c.pattern), c.text) << c.value << " " << c.pattern;
+}
+
+// Every pattern the program formats numbers with, over the same values, as the
+// Basic rules show them: whole digits always in full (a pattern without a digit
+// place before the point still shows them, without a leading "0" where it has none),
+// decimals rounded half away from zero at the last shown digit.
+TEST(VbFormat, PatternsTheProgramUsesShowEveryValueByTheRules) {
+    const double values[] = {0.0, 0.5, 1.0, 1.5, 12.345, 1234.5};
+    struct Row {
+        const char* pattern;
+        const char* texts[6];  // of `values`, in order
+    } rows[] = {
+        {".00", {".00", ".50", "1.00", "1.50", "12.35", "1234.50"}},
+        {"##.00", {".00", ".50", "1.00", "1.50", "12.35", "1234.50"}},
+        {"##.#", {".", ".5", "1.", "1.5", "12.3", "1234.5"}},
+        {"#.#%", {".%", "50.%", "100.%", "150.%", "1234.5%", "123450.%"}},
+        {"0", {"0", "1", "1", "2", "12", "1235"}},
+        {"#0", {"0", "1", "1", "2", "12", "1235"}},
+        {"000", {"000", "001", "001", "002", "012", "1235"}},
+        {"0.0", {"0.0", "0.5", "1.0", "1.5", "12.3", "1234.5"}},
+        {"#0.0", {"0.0", "0.5", "1.0", "1.5", "12.3", "1234.5"}},
+        {"###0.0", {"0.0", "0.5", "1.0", "1.5", "12.3", "1234.5"}},
+        {"000.0", {"000.0", "000.5", "001.0", "001.5", "012.3", "1234.5"}},
+        {"0.00", {"0.00", "0.50", "1.00", "1.50", "12.35", "1234.50"}},
+        {"#0.00", {"0.00", "0.50", "1.00", "1.50", "12.35", "1234.50"}},
+        {"00.00", {"00.00", "00.50", "01.00", "01.50", "12.35", "1234.50"}},
+        {"0.#0", {"0.00", "0.50", "1.00", "1.50", "12.35", "1234.50"}},
+        {"0.000", {"0.000", "0.500", "1.000", "1.500", "12.345", "1234.500"}},
+        {"#,##0.0", {"0.0", "0.5", "1.0", "1.5", "12.3", "1,234.5"}},
+        {"Standard", {"0.00", "0.50", "1.00", "1.50", "12.35", "1,234.50"}},
+        {"Fixed", {"0.00", "0.50", "1.00", "1.50", "12.35", "1234.50"}},
+        {"Percent", {"0.00%", "50.00%", "100.00%", "150.00%", "1234.50%", "123450.00%"}},
+        {"$#,##0.00;($#,##0.00)", {"$0.00", "$0.50", "$1.00", "$1.50", "$12.35", "$1,234.50"}},
+        {"0.00e+00", {"0.00e+00", "5.00e-01", "1.00e+00", "1.50e+00", "1.23e+01", "1.23e+03"}},
+        {"0.000e+00", {"0.000e+00", "5.000e-01", "1.000e+00", "1.500e+00", "1.235e+01", "1.235e+03"}},
+        {"0.00E+00", {"0.00E+00", "5.00E-01", "1.00E+00", "1.50E+00", "1.23E+01", "1.23E+03"}},
+        {"Scientific", {"0.00E+00", "5.00E-01", "1.00E+00", "1.50E+00", "1.23E+01", "1.23E+03"}},
+        {"0.000000E+000",
+         {"0.000000E+000", "5.000000E-001", "1.000000E+000", "1.500000E+000", "1.234500E+001",
+          "1.234500E+003"}},
+        {"General Number", {"0", "0.5", "1", "1.5", "12.345", "1234.5"}},
+        {"", {"0", "0.5", "1", "1.5", "12.345", "1234.5"}},
+        {"Yes/No", {"No", "Yes", "Yes", "Yes", "Yes", "Yes"}},
+        {"On/Off", {"Off", "On", "On", "On", "On", "On"}},
+    };
+    for (const Row& row : rows)
+        for (std::size_t i = 0; i < std::size(values); ++i)
+            EXPECT_EQ(Format(values[i], row.pattern), row.texts[i])
+                << values[i] << " \"" << row.pattern << "\"";
+
+    // The patterns that format values below zero too: the sign before the digits, or
+    // the negative section in its place.
+    const double negatives[] = {-0.5, -1.5, -12.345, -1234.5};
+    struct NegativeRow {
+        const char* pattern;
+        const char* texts[4];  // of `negatives`, in order
+    } negativeRows[] = {
+        {".00", {"-.50", "-1.50", "-12.35", "-1234.50"}},
+        {"#0", {"-1", "-2", "-12", "-1235"}},
+        {"0.0", {"-0.5", "-1.5", "-12.3", "-1234.5"}},
+        {"#0.0", {"-0.5", "-1.5", "-12.3", "-1234.5"}},
+        {"0.00", {"-0.50", "-1.50", "-12.35", "-1234.50"}},
+        {"Standard", {"-0.50", "-1.50", "-12.35", "-1,234.50"}},
+        {"0.00E+00", {"-5.00E-01", "-1.50E+00", "-1.23E+01", "-1.23E+03"}},
+        {"$#,##0.00;($#,##0.00)", {"($0.50)", "($1.50)", "($12.35)", "($1,234.50)"}},
+    };
+    for (const NegativeRow& row : negativeRows)
+        for (std::size_t i = 0; i < std::size(negatives); ++i)
+            EXPECT_EQ(Format(negatives[i], row.pattern), row.texts[i])
+                << negatives[i] << " \"" << row.pattern << "\"";
 }
 
 TEST(VbFormat, NamedFormatsAndSections) {

@@ -46,7 +46,9 @@ std::int32_t ParseNumber(std::string_view text, double& out);
 // Format(value, pattern): named formats ("General Number", "Fixed", "Standard",
 // "Percent", "Scientific", "Yes/No", "True/False", "On/Off") and digit patterns of
 // "0", "#", ".", ",", "%", "E+"/"E-"/"e+"/"e-", quoted and "\" escaped literals, with
-// up to three ";" sections (positive; negative; zero). The value is first taken to
+// up to three ";" sections (positive; negative; zero). The digits left of the point
+// are always shown in full, also where the pattern has no digit place there (".00"
+// gives "1.00" for 1, "12.35" for 12.345, ".50" for 0.5). The value is first taken to
 // 15 significant digits and then rounded half away from zero at the last shown
 // digit (1.25 with "0.0" gives "1.3"), as the format function of the platform did;
 // where halves must go to the even neighbour, Round first (Format(Round(1.25, 1),
