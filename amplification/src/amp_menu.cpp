@@ -107,11 +107,9 @@ void frmDDPCRAmpCycle::mnuDataHPrintData_Click() {
 
 void frmDDPCRAmpCycle::mnuDataHPrintThresholdResults_Click() {
     common::TrappedVoid("mnuDataHPrintThresholdResults_Click", [&] {
-        const std::string title = modDDPCRAmpCycleUtils::GetThresholdResultsTitle(Analyst());
+        const std::string title = modDDPCRAmpCycleUtils::GetPCRAmpCycleChartTitle(Analyst());
         vaspreadTCC.print = charts::GridPrintSettings(title, vaspreadTCC.print.orientation,
                                                       PrintoutName(charts::PrintJob::ThresholdResults));
-        // The page says what it holds; the job goes under the chart's title, as the data's does.
-        vaspreadTCC.print.jobName = modDDPCRAmpCycleUtils::GetPCRAmpCycleChartTitle(Analyst());
         charts::PrintOrAdvise(*output_, charts::PrintJob::ThresholdResults);
     });
 }

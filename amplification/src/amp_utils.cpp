@@ -110,16 +110,6 @@ std::string GetPCRAmpCycleChartTitle(const analysis::DataAnalyst& analyst) {
     return title;
 }
 
-std::string GetThresholdResultsTitle(const analysis::DataAnalyst& analyst) {
-    std::string title;
-    common::TrappedVoid("GetThresholdResultsTitle", [&] {
-        const std::string path = analyst.QueryODMasterRecFileName(0);
-        const std::string file = path.empty() ? "Untitled" : dataanalysis::FileNamePart(path);
-        title = "Threshold Results: " + file;
-    });
-    return title;
-}
-
 bool IsSingleTemperatureStep(const opticaldata::CollectEnabledStepRec& step) {
     return Hundredths(step.SetpointHigh) == Hundredths(step.Setpoint);
 }

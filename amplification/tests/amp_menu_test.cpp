@@ -68,13 +68,12 @@ TEST_F(AmpMenuTest, PrintCommandsReachThePrinterOrAskForOne) {
     EXPECT_EQ(view.titles, (std::vector<std::string>{"PCR Amplification vs Cycle: run 7.opd",
                                                      "PCR Amplification vs Cycle: run 7.opd"}));
     EXPECT_EQ(f.window.oc2dPCRAmpCycle.HeaderTitle, "");
-    // The data grid prints with the chart title as page header, the threshold-cycle
-    // grid under a title of its own; both jobs go under the chart title, and each is
+    // Both grids print with the chart title as page header and job name; each is
     // proposed as a file of its own.
     EXPECT_EQ(f.window.vaspreadDD.print.header, "PCR Amplification vs Cycle: run 7.opd");
     EXPECT_EQ(f.window.vaspreadDD.print.jobName, "PCR Amplification vs Cycle: run 7.opd");
     EXPECT_EQ(f.window.vaspreadDD.print.fileName, "run 7 PCR Base Line Subtracted Amplification Data");
-    EXPECT_EQ(f.window.vaspreadTCC.print.header, "Threshold Results: run 7.opd");
+    EXPECT_EQ(f.window.vaspreadTCC.print.header, "PCR Amplification vs Cycle: run 7.opd");
     EXPECT_EQ(f.window.vaspreadTCC.print.jobName, "PCR Amplification vs Cycle: run 7.opd");
     EXPECT_EQ(f.window.vaspreadTCC.print.fileName, "run 7 PCR Base Line Subtracted Threshold Results");
     EXPECT_FALSE(f.window.vaspreadDD.print.useDataMax);

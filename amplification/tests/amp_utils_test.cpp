@@ -71,14 +71,6 @@ TEST(AmpTexts, ChartTitleNamesTheLoadedFile) {
     EXPECT_EQ(u::GetPCRAmpCycleChartTitle(analyst), "PCR Amplification vs Cycle: run 7.opd");
 }
 
-TEST(AmpTexts, ThresholdResultsTitleNamesTheLoadedFile) {
-    analysis::testing::FakeFiles files;
-    analysis::DataAnalyst analyst(files);
-    EXPECT_EQ(u::GetThresholdResultsTitle(analyst), "Threshold Results: Untitled");
-    analyst.SetODMasterRecFileName(0, "/home/lab/User1/run 7.opd");
-    EXPECT_EQ(u::GetThresholdResultsTitle(analyst), "Threshold Results: run 7.opd");
-}
-
 class AmpListsTest : public ::testing::Test {
 protected:
     analysis::testing::FakeFiles files;

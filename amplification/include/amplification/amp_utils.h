@@ -49,9 +49,6 @@ std::string PCRAmpCycleYAxisTitle(std::int32_t mode);
 void DisplayPCRAmpCycleYAxisTitle(charts::ChartGroupModel& chart, std::int32_t mode);
 // "PCR Amplification vs Cycle: " and the loaded file's name, "Untitled" without one.
 std::string GetPCRAmpCycleChartTitle(const analysis::DataAnalyst& analyst);
-// "Threshold Results: " and the loaded file's name, "Untitled" without one: the
-// heading of the printed threshold-cycle grid.
-std::string GetThresholdResultsTitle(const analysis::DataAnalyst& analyst);
 // "Step 2 (Setpoint 60.0)" or "Step 2 (Setpoint 55.0 to 70.0)".
 std::string ReadingSelectText(const opticaldata::CollectEnabledStepRec& step);
 // A step whose end rounds (to hundredths, half to even) to its setpoint.

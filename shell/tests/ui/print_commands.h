@@ -303,7 +303,7 @@ protected:
             {"amplification Print Threshold Results", showDataTab(dataanalysis::kTabQuantification),
              [this, sheetTexts] {
                  return sheetTexts("frmData", "vaspreadTCC")() << QString::fromStdString(
-                            amplification::modDDPCRAmpCycleUtils::GetThresholdResultsTitle(
+                            amplification::modDDPCRAmpCycleUtils::GetPCRAmpCycleChartTitle(
                                 program->App().Analyst()));
              },
              chartMenu(ampArea, "Print &Threshold Results"), S::Amplification},
