@@ -206,6 +206,13 @@ protected:
             };
         };
         const auto showDataTab = [this](int tab) { return [this, tab] { ShowDataTab(tab); }; };
+        // The melt window's data grid.
+        const auto meltData = [this, meltView]() -> platform::qt::SpreadView* {
+            for (auto* grid : meltView->findChildren<platform::qt::SpreadView*>())
+                if (&grid->spreadModel()->sheet() == &program->App().MeltCurveWindow().vaspreadDD)
+                    return grid;
+            return nullptr;
+        };
         const auto libraryTab = [this](int tab) {
             return [this, tab] {
                 Navigate(NavModule::Library);
@@ -318,17 +325,13 @@ protected:
             {"melt Print Form", showDataTab(dataanalysis::kTabMeltCurve),
              [meltView] { return LabelTexts(*meltView); }, chartMenu(meltArea, "Print &Form"), S::Melt},
             {"melt Print Data",
-             [this, meltArea, chartMenu] {
+             [this, meltArea, chartMenu, meltData] {
                  ShowDataTab(dataanalysis::kTabMeltCurve);
-                 if (!program->App().MeltCurveWindow().mnuDataHPrintData.enabled)
+                 // Print Data is offered while the data grid shows.
+                 if (meltData() == nullptr || !meltData()->isVisible())
                      chartMenu(meltArea, "&Display Data")();
              },
-             [this, meltView] {
-                 for (auto* grid : meltView->findChildren<platform::qt::SpreadView*>())
-                     if (&grid->spreadModel()->sheet() == &program->App().MeltCurveWindow().vaspreadDD)
-                         return CellTexts(*grid);
-                 return QStringList();
-             },
+             [meltData] { return meltData() ? CellTexts(*meltData()) : QStringList(); },
              chartMenu(meltArea, "&Print Data"), S::Melt},
         };
         // The data grids and the quantities sheets go under the titles they print

@@ -5,6 +5,8 @@
 // a printer is installed, the commands that ask first propose their files the same way.
 #include "print_commands.h"
 #include "fake_printer.h"
+#include "report_columns.h"
+#include "report_text.h"
 
 #include "flexgrid_view.h"
 #include "list_choice.h"
@@ -22,7 +24,9 @@
 #include <QListWidget>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QTextEdit>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -37,6 +41,7 @@ using shell::NavModule;
 using shell::testing::AnswerPrintDialog;
 using shell::testing::CellTexts;
 using shell::testing::ExpectPdfHolds;
+using shell::testing::PdfWord;
 using shell::testing::PrintCommand;
 using shell::testing::PrintDialogAnswer;
 using shell::testing::PrintFromNextReportViewer;
@@ -400,6 +405,177 @@ TEST_F(PrintCommandsTest, TheStandardCurveTakesItsPlaceBackAfterItsReportIsPrint
     EXPECT_EQ(chart->geometry(), before);
     EXPECT_LE(chart->geometry().right(), page->contentsRect().right()) << "the chart's right edge is cut";
     EXPECT_EQ(chart->chart()->size().toSize(), chart->viewport()->size());
+    EXPECT_EQ(Shown(), "");
+}
+
+// The first line of each page of a PDF: its words left to right.
+QStringList TopLines(const std::vector<PdfWord>& words) {
+    QStringList lines;
+    for (int page = 1;; ++page) {
+        const PdfWord* top = nullptr;
+        for (const PdfWord& w : words)
+            if (w.page == page && (!top || w.box.top() < top->box.top())) top = &w;
+        if (top == nullptr) return lines;
+        std::vector<const PdfWord*> line;
+        for (const PdfWord& w : words)
+            if (shell::testing::SamePrintedLine(*top, w)) line.push_back(&w);
+        std::sort(line.begin(), line.end(),
+                  [](const PdfWord* a, const PdfWord* b) { return a->box.left() < b->box.left(); });
+        QStringList text;
+        for (const PdfWord* w : line) text << w->text;
+        lines << text.join(' ');
+    }
+}
+
+// Every grid printed goes under its title: the first line of each of its pages is
+// the title its job goes under, the chart's for a chart window's grid (the threshold
+// results too), the sheet's as its window names it.
+TEST_F(PrintCommandsTest, EveryPageOfAPrintedGridIsHeadedByItsTitle) {
+    OpenQuantificationRun();
+    if (HasFatalFailure()) return;
+    std::vector<std::string> printed;
+    for (const PrintCommand& c : EveryCommand()) {
+        if (!c.title) continue;
+        SCOPED_TRACE(c.what);
+        c.go();
+        if (HasFatalFailure()) return;
+        const QString title = QString::fromStdString(c.title());
+        auto answer = std::make_shared<PrintDialogAnswer>();
+        AnswerPrintDialog({}, answer);
+        c.print();
+        ASSERT_TRUE(answer->shown) << "no print dialog\n" << Shown();
+        const QStringList tops = TopLines(shell::testing::PdfWords(answer->offered));
+        ASSERT_FALSE(tops.isEmpty()) << answer->offered.toStdString();
+        for (qsizetype page = 0; page < tops.size(); ++page)
+            EXPECT_EQ(tops[page].toStdString(), title.toStdString()) << "page " << page + 1;
+        EXPECT_EQ(Shown(), "");
+        ui.ui.boxes.clear();
+        ui.ui.barLines.clear();
+        printed.push_back(c.what);
+    }
+    EXPECT_EQ(printed,
+              (std::vector<std::string>{"standard curve Print Data", "the Library's quantities",
+                                        "the Workshop's Print Sheet", "amplification Print Data",
+                                        "amplification Print Threshold Results", "melt Print Data"}));
+}
+
+// The fields of the saved report's paragraph that holds the field `id`, as a reader
+// of the file takes them: split at its tab marks, control words and braces dropped.
+QStringList SavedRowFields(const QByteArray& rtf, const QString& id) {
+    static const QRegularExpression control(R"(\\[a-z]+-?[0-9]* ?|[{}\r\n])");
+    static const QRegularExpression paragraphMark(R"(\\par(?![a-z]))");
+    static const QRegularExpression tabMark(R"(\\tab ?)");
+    for (const QString& paragraph : QString::fromLatin1(rtf).split(paragraphMark)) {
+        QStringList fields = paragraph.split(tabMark);
+        for (QString& field : fields) field = field.remove(control).trimmed();
+        if (fields.contains(id)) return fields;
+    }
+    return {};
+}
+
+// A peak that is all of its well's counted area shows "1.00", as the ".00" format
+// gives 1; the others show their fraction without a leading zero (".35"). So in the
+// melt peak grid, in the Melt Curve report's preview, on its printout under
+// "% of Total" and in the file it is saved as.
+TEST_F(PrintCommandsTest, AWellsOnlyCountedPeakIsShownAsAllOfItsAreaEverywhere) {
+    OpenQuantificationRun();
+    if (HasFatalFailure()) return;
+    ShowDataTab(dataanalysis::kTabMeltCurve);
+    if (HasFatalFailure()) return;
+    auto* meltView = Find<meltcurve::ui::frmDDMeltCurveView>();
+    ASSERT_NE(meltView, nullptr);
+    ClickTab(meltView->findChild<QTabBar*>(), meltcurve::kPlotDerivative - 1);
+    if (HasFatalFailure()) return;
+    platform::qt::SpreadView* grid = nullptr;
+    for (auto* view : meltView->findChildren<platform::qt::SpreadView*>())
+        if (&view->spreadModel()->sheet() == &program->App().MeltCurveWindow().vaSpreadDDMCPeakID)
+            grid = view;
+    ASSERT_NE(grid, nullptr);
+
+    // Each peak the grid lists, by its ID, with its fraction as the grid's view gives it.
+    std::map<QString, QString> fractions;
+    std::map<QString, int> peaksOfWell;
+    for (int row = 1; row <= grid->spreadModel()->sheet().MaxRows(); ++row) {
+        const auto cell = [&](int col) { return grid->spreadModel()->indexOf(col, row).data().toString(); };
+        const QString id = cell(meltcurve::kColPeakId);
+        if (id.isEmpty()) continue;
+        fractions[id] = cell(meltcurve::kColFraction);
+        ++peaksOfWell[id.section('.', 0, 0)];
+    }
+    static const QRegularExpression part(R"(^\.[0-9]{2}$)");
+    int alone = 0;
+    for (const auto& [id, fraction] : fractions) {
+        if (peaksOfWell[id.section('.', 0, 0)] == 1) {
+            ++alone;
+            EXPECT_EQ(fraction.toStdString(), "1.00") << id.toStdString();
+        } else {
+            EXPECT_TRUE(part.match(fraction).hasMatch())
+                << id.toStdString() << ": " << fraction.toStdString();
+        }
+    }
+    ASSERT_GE(alone, 2) << "the run's wells of one peak";
+    ASSERT_GT(fractions.size(), static_cast<std::size_t>(alone)) << "the run's wells of two peaks";
+
+    // The report: its table as the preview shows it, then printed.
+    QWidget* reports =
+        shell::testing::PictureOf(*program, *program->App().MeltCurveWindow().m_picMeltCurveReports);
+    ASSERT_NE(reports, nullptr);
+    ASSERT_TRUE(reports->isVisible());
+    QStringList heading;
+    std::vector<QStringList> rows;
+    auto answer = std::make_shared<PrintDialogAnswer>();
+    PrintFromNextReportViewer(answer, [&](QWidget* viewer) {
+        auto* box = viewer->findChild<QTextEdit*>("rtbReport");
+        ASSERT_NE(box, nullptr);
+        for (const QString& line : shell::testing::ShownReportText(*box).split('\n')) {
+            const QStringList fields = line.split('\t');
+            if (fields.value(6).simplified() == "% of Total") {
+                heading = fields;
+            } else if (!heading.isEmpty() && fields.size() == heading.size()) {
+                rows.push_back(fields);
+            }
+        }
+    });
+    QTest::mouseClick(reports, Qt::LeftButton);
+    ASSERT_TRUE(answer->shown) << Shown();
+    ASSERT_EQ(rows.size(), fractions.size()) << "the preview's peak rows";
+    const QStringList onPaper =
+        shell::testing::PrintedColumn(shell::testing::PdfWords(answer->offered), {heading}, rows, 6);
+    ASSERT_EQ(onPaper.size(), static_cast<qsizetype>(rows.size())) << "the printout's peak rows";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const QString id = rows[r].value(2).simplified();
+        SCOPED_TRACE(id.toStdString());
+        ASSERT_EQ(fractions.count(id), 1U) << "a peak the grid does not list";
+        EXPECT_EQ(rows[r].value(6).simplified().toStdString(), fractions[id].toStdString()) << "preview";
+        EXPECT_EQ(onPaper[static_cast<qsizetype>(r)].toStdString(), fractions[id].toStdString())
+            << "printout";
+    }
+    EXPECT_EQ(Shown(), "");
+
+    // The report saved from its viewer under the name given in its file dialog.
+    const std::string savedAs = platform::paths::Join(platform::paths::ReportFilesFolder(), "melt peaks.rtf");
+    ui.ui.dialogAnswers.push_back(savedAs);
+    bool saved = false;
+    shell::testing::WhenModal(
+        [](QWidget* w) { return w->findChild<QPushButton*>() != nullptr && !qobject_cast<QPrintDialog*>(w); },
+        [&saved](QWidget* viewer) {
+            for (QPushButton* b : viewer->findChildren<QPushButton*>())
+                if (b->text() == "Save") {
+                    saved = true;
+                    QTest::mouseClick(b, Qt::LeftButton);
+                }
+            qobject_cast<QDialog*>(viewer)->reject();
+        });
+    QTest::mouseClick(reports, Qt::LeftButton);
+    ASSERT_TRUE(saved) << Shown();
+    ASSERT_EQ(ui.ui.dialogs.size(), 1U);
+    EXPECT_EQ(ui.ui.dialogs[0].title, "Select filename for saved report ");
+    QFile file(QString::fromStdString(savedAs));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QByteArray rtf = file.readAll();
+    for (const auto& [id, fraction] : fractions)
+        EXPECT_EQ(SavedRowFields(rtf, id).value(6).toStdString(), fraction.toStdString())
+            << id.toStdString() << " in the saved report";
     EXPECT_EQ(Shown(), "");
 }
 
