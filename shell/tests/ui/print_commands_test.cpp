@@ -504,10 +504,11 @@ TEST_F(PrintCommandsTest, AWellsOnlyCountedPeakIsShownAsAllOfItsAreaEverywhere) 
     }
     static const QRegularExpression part(R"(^\.[0-9]{2}$)");
     int alone = 0;
-    for (const auto& [id, fraction] : fractions) {
+    for (auto& [id, fraction] : fractions) {
         if (peaksOfWell[id.section('.', 0, 0)] == 1) {
             ++alone;
             EXPECT_EQ(fraction.toStdString(), "1.00") << id.toStdString();
+            fraction = "1.00";  // what the report must show too
         } else {
             EXPECT_TRUE(part.match(fraction).hasMatch())
                 << id.toStdString() << ": " << fraction.toStdString();
