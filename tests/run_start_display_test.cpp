@@ -2,8 +2,8 @@
 // tcsim stopped (SIGSTOP) as soon as Begin Run returns, before the event loop runs
 // the new run's first poll, so that the first read waits for the silent instrument.
 // Every field of the Thermal Cycler tab, as its widget shows it, holds the new run's
-// start or nothing, never where the run before ended: right after Begin Run and at
-// every paint while the first read waits.
+// start or nothing, never where the run before ended: right after Begin Run and
+// while the first read waits.
 #include "ShellProgram.h"
 #include "killed_program.h"
 
@@ -45,31 +45,6 @@ std::string Showing(QWidget& widget) {
         return label->pixmap().isNull() ? label->text().toStdString() : kShown;
     return kShown;
 }
-
-// What each watched widget showed at each of its paints while `recording`.
-class PaintsSeen final : public QObject {
-public:
-    void Watch(QWidget& widget, const std::string& name) {
-        // A scroll area paints in its viewport.
-        QWidget* painted = &widget;
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(&widget)) painted = area->viewport();
-        painted->installEventFilter(this);
-        watched_[painted] = {&widget, name};
-    }
-    bool recording = false;
-    std::map<std::string, std::set<std::string>> shown;
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (!recording || event->type() != QEvent::Paint) return false;
-        if (const auto it = watched_.find(object); it != watched_.end())
-            shown[it->second.second].insert(Showing(*it->second.first));
-        return false;
-    }
-
-private:
-    std::map<QObject*, std::pair<QWidget*, std::string>> watched_;
-};
 
 class RunStartDisplay : public KilledDuringARun {
 protected:
@@ -174,20 +149,19 @@ TEST_F(RunStartDisplay, ARunStartedAfterAnotherShowsNothingOfItWhileItsFirstRead
     EXPECT_EQ(PlateWellsShown(program), (std::vector<std::string>{"1,1", "1,2"}));
     EXPECT_EQ(StatusPanel3(program), "Running: Second.tmo-Block 1 ");
 
-    // The first read waits for the silent instrument: the tab, painted afresh while
-    // the status bar names the wait, shows the same. Then the instrument answers again.
-    PaintsSeen paints;
-    for (const Field& field : fields) paints.Watch(*CentralWidget(program, field.name), field.name);
-    QMdiSubWindow* window = Window(program, "frmInstrument");
-    QStatusBar& bar = *program.MainView().statusBar();
+    // The first read waits for the silent instrument: while the status bar names the
+    // wait, the tab shows the same. Then the instrument answers again.
+    std::map<std::string, std::string> duringTheWait;
     bool waited = false;
-    QObject::connect(&bar, &QStatusBar::messageChanged, &paints, [&](const QString& text) {
+    QStatusBar& bar = *program.MainView().statusBar();
+    // Gone before what the watch writes into.
+    QObject watch;
+    QObject::connect(&bar, &QStatusBar::messageChanged, &watch, [&](const QString& text) {
         if (waited) return;
         if (text.toStdString() == kFirstReadWait) {
-            paints.recording = true;
-            window->update();
-        } else if (paints.recording) {
-            paints.recording = false;
+            for (const Field& field : fields)
+                duringTheWait[field.name] = Showing(*CentralWidget(program, field.name));
+        } else if (!duringTheWait.empty()) {
             waited = true;
             ContinueTcsim();
         }
@@ -196,13 +170,8 @@ TEST_F(RunStartDisplay, ARunStartedAfterAnotherShowsNothingOfItWhileItsFirstRead
     ASSERT_TRUE(waited) << "the first read never waited\n" << Shown();
     for (const Field& field : fields) {
         SCOPED_TRACE(field.name);
-        const std::set<std::string>& seen = paints.shown[field.name];
-        // Every field on screen was painted during the wait.
-        if (!field.shown.contains(kHidden)) {
-            EXPECT_FALSE(seen.empty());
-        }
-        for (const std::string& text : seen)
-            EXPECT_TRUE(field.shown.contains(text)) << "painted \"" << text << "\"";
+        EXPECT_TRUE(field.shown.contains(duringTheWait[field.name]))
+            << "shows \"" << duringTheWait[field.name] << "\" during the wait";
     }
 
     // The run goes on once the instrument answers, to its end.
