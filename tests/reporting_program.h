@@ -25,26 +25,30 @@ inline bool Say(int fd, const std::string& line) {
 }
 
 // While the event loop runs, every 20 ms: a message box shown is reported and
-// answered with its default button (else its first); once `mainShown` holds, "main"
-// is reported and the event loop ends.
+// answered with its default button (else its first); once `mainShown` holds, what
+// the user does then (`atMain`, when given) is done, "main" is reported and the
+// event loop ends.
 class BoxesAnsweredUntilMain {
 public:
-    BoxesAnsweredUntilMain(int fd, std::function<bool()> mainShown) {
+    BoxesAnsweredUntilMain(int fd, std::function<bool()> mainShown, std::function<void()> atMain = {}) {
         watch_.setInterval(20);
-        QObject::connect(&watch_, &QTimer::timeout, [this, fd, mainShown = std::move(mainShown)] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                if (!box->isVisible()) return;
-                Say(fd, "box:" + box->text().toStdString());
-                QAbstractButton* answer = box->defaultButton();
-                if (answer == nullptr && !box->buttons().isEmpty()) answer = box->buttons().front();
-                if (answer != nullptr) answer->click();
-                return;
-            }
-            if (!mainShown()) return;
-            Say(fd, "main");
-            watch_.stop();
-            QCoreApplication::quit();
-        });
+        QObject::connect(&watch_, &QTimer::timeout,
+                         [this, fd, mainShown = std::move(mainShown), atMain = std::move(atMain)] {
+                             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                                 if (!box->isVisible()) return;
+                                 Say(fd, "box:" + box->text().toStdString());
+                                 QAbstractButton* answer = box->defaultButton();
+                                 if (answer == nullptr && !box->buttons().isEmpty())
+                                     answer = box->buttons().front();
+                                 if (answer != nullptr) answer->click();
+                                 return;
+                             }
+                             if (!mainShown()) return;
+                             watch_.stop();
+                             if (atMain) atMain();
+                             Say(fd, "main");
+                             QCoreApplication::quit();
+                         });
         watch_.start();
     }
 

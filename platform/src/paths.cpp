@@ -34,6 +34,27 @@ std::string homeFolder() {
     return "/tmp";
 }
 
+// The working folder the program started in, taken once: a relative program
+// folder is that folder's, whatever the process does later.
+const std::filesystem::path& StartFolder() {
+    static const std::filesystem::path folder = [] {
+        std::error_code error;
+        std::filesystem::path start = std::filesystem::current_path(error);
+        return error ? std::filesystem::path() : start;
+    }();
+    return folder;
+}
+
+// A relative folder ("lab1", "./lab1/") as the absolute one it names from the start
+// folder, so that every later use (the Library's "..", the file dialogs) goes up from
+// it; an absolute one byte for byte.
+std::string Absolute(const std::string& folder) {
+    if (folder.empty() || folder.front() == '/' || StartFolder().empty()) return folder;
+    std::filesystem::path path = (StartFolder() / folder).lexically_normal();
+    if (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
+    return path.string();
+}
+
 bool pathOnDisk(const std::string& systemPath) {
     struct stat st {};
     return ::lstat(systemPath.c_str(), &st) == 0;
@@ -49,10 +70,10 @@ std::string Join(const std::string& folder, const std::string& name) {
 
 std::string ProgramFolderOnSystem() {
     std::string home = env("PARVEX_HOME");
-    if (!home.empty()) return home;
+    if (!home.empty()) return Absolute(home);
     std::string data = env("XDG_DATA_HOME");
     if (data.empty()) data = Join(homeFolder(), ".local/share");
-    return Join(data, "Parvex");
+    return Absolute(Join(data, "Parvex"));
 }
 
 std::string ProgramFolder() {

@@ -78,6 +78,11 @@ public:
         deathSignal_ = signal;
         return *this;
     }
+    // The child starts in the working folder `folder` (else in this process's).
+    ChildProcess& In(std::string folder) {
+        workingFolder_ = std::move(folder);
+        return *this;
+    }
 
     // The child's pid, or -1 when it could not be forked. A child whose exec fails
     // ends with 127.
@@ -107,6 +112,7 @@ public:
         const int* closed = closed_.data();
         const std::size_t closedCount = closed_.size();
         const int deathSignal = deathSignal_;
+        const char* workingFolder = workingFolder_.empty() ? nullptr : workingFolder_.c_str();
 
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -115,6 +121,7 @@ public:
             if (out >= 0) ::dup2(out, 1);
             if (err >= 0) ::dup2(err, 2);
             for (std::size_t i = 0; i < closedCount; ++i) ::close(closed[i]);
+            if (workingFolder != nullptr && ::chdir(workingFolder) != 0) ::_exit(127);
             ::execve(program, arguments, environment);
             ::_exit(127);
         }
@@ -133,6 +140,7 @@ private:
     std::vector<std::string> args_;
     std::vector<Change> changes_;
     std::string outputFile_;
+    std::string workingFolder_;
     std::vector<int> closed_;
     int stdout_ = -1;
     int stderr_ = -1;

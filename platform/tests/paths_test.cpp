@@ -5,6 +5,8 @@
 
 #include "test_folder.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <ctime>
@@ -34,6 +36,45 @@ TEST(ProgramFolder, FromEnvironment) {
         ScopedEnv user("HOME", "/home/lab");
         EXPECT_EQ(paths::ProgramFolder(), "/home/lab/.local/share/Parvex");
     }
+}
+
+// A relative folder in the environment names a folder from the working folder the
+// program started in, written out whole, and stays that folder however the working
+// folder moves afterwards.
+TEST(ProgramFolder, ARelativeFolderIsTheStartFoldersForGood) {
+    const std::filesystem::path start = std::filesystem::current_path();
+    struct Case {
+        std::string parvexHome;  // empty: unset
+        std::string dataHome;    // XDG_DATA_HOME; empty: unset
+        std::string home;
+        std::string folder;  // under the start folder
+    };
+    const Case cases[] = {
+        {"lab1", "", "/home/lab", "/lab1"},
+        {"./lab1/", "", "/home/lab", "/lab1"},
+        {"lab1//User1/..", "", "/home/lab", "/lab1"},
+        {"../" + start.filename().string() + "/lab1", "", "/home/lab", "/lab1"},
+        {"", "share", "/home/lab", "/share/Parvex"},
+        {"", "", "lab", "/lab/.local/share/Parvex"},
+    };
+    auto orUnset = [](const std::string& value) { return value.empty() ? nullptr : value.c_str(); };
+    TempFolder elsewhere;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parvexHome + " " + c.dataHome + " " + c.home);
+        ScopedEnv home("PARVEX_HOME", orUnset(c.parvexHome));
+        ScopedEnv xdg("XDG_DATA_HOME", orUnset(c.dataHome));
+        ScopedEnv user("HOME", c.home.c_str());
+        const std::string expected = start.string() + c.folder;
+        EXPECT_EQ(paths::ProgramFolderOnSystem(), expected);
+        EXPECT_EQ(paths::UserFolder(), expected + "/User1");
+        // The working folder moved: the program folder stays where it was.
+        ASSERT_EQ(::chdir(elsewhere.path().c_str()), 0);
+        EXPECT_EQ(paths::ProgramFolderOnSystem(), expected);
+        ASSERT_EQ(::chdir(start.c_str()), 0);
+    }
+    // An absolute one byte for byte.
+    ScopedEnv home("PARVEX_HOME", "/data/./px/");
+    EXPECT_EQ(paths::ProgramFolderOnSystem(), "/data/./px/");
 }
 
 // Folders that already hold something (the serial link writes its log into the

@@ -254,6 +254,9 @@ void frmInstrument::DisplayRunStart(const std::string& protocolName, const std::
     SetRtePlateSetup(plateSetupName);
     startedPlateSetup_ = plateSetupName;
     m_picPauseStop.SetPictureEnabled(true);
+    // Where the run before ended (its state, stage, temperature) is not this run's:
+    // the boxes wait for this run's first reading, however long the instrument takes.
+    clearHeadStatus();
     txtHSCVDwellTimeRemainingB1 = "00:00";
     lblHoldingB1.caption.clear();
     tabstripInstrument.Select(kTabThermalCycler);

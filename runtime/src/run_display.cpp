@@ -147,16 +147,26 @@ void frmInstrument::rtuDisplayHeadStatus(const opticaldata::PCRHeadStatusB& stat
     changed();
 }
 
+void frmInstrument::clearHeadStatus() {
+    txtRunStateB1.clear();
+    txtHSCSStageB1.clear();
+    txtHSCSStepB1.clear();
+    txtHSCSIterationB1.clear();
+    txtHSCSStateB1.clear();
+    txtHSPVSetPointB1.clear();
+    txtHSPVDwellTimeB1.clear();
+    txtHSCVDwellTimeRemainingB1.clear();
+    txtSampleTempB1.clear();
+    imgDataCollection.visible = false;
+}
+
 void frmInstrument::clearEarlierRun() {
     ClearRunDisplay();
+    clearHeadStatus();
     lblHoldingB1.caption.clear();
     lblHoldingB1.visible = false;
     txtRTEStartTime.clear();
     txtRTEStopTime.clear();
-    txtHSPVSetPointB1.clear();
-    txtHSPVDwellTimeB1.clear();
-    txtHSCSStateB1.clear();
-    imgDataCollection.visible = false;
     graph.ClearGraphRT(0);
 }
 

@@ -12,7 +12,8 @@
 
 namespace platform::paths {
 
-// The program folder in the file system's own bytes, as the environment names it.
+// The program folder in the file system's own bytes, as the environment names it;
+// a relative name is taken from the working folder the program started in, once.
 std::string ProgramFolderOnSystem();
 // The same as the program's text.
 std::string ProgramFolder();

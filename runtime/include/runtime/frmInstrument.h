@@ -196,6 +196,9 @@ private:
     void imagingServicesLeft();
     void dataCollectionMarker(std::int16_t head);
     void dwell(const opticaldata::PCRHeadStatusB& status);
+    // The head-status boxes and the data-collection marker emptied: what a poll
+    // showed of the head.
+    void clearHeadStatus();
     // Nothing of an earlier run stays on the tab: names, plate, times, where it was,
     // "COMPLETED" or "TERMINATED", its temperature trace.
     void clearEarlierRun();
