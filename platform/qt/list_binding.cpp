@@ -99,7 +99,7 @@ ListItemModel* BindComboBox(QComboBox* box, ListModel& list) {
     auto show = [box, model, guard] {
         *guard = true;
         box->setCurrentIndex(model->list().ListIndex());
-        if (box->isEditable()) box->setEditText(FromCp1252(model->list().Text()));
+        if (box->isEditable()) ShowText(*box->lineEdit(), FromCp1252(model->list().Text()));
         *guard = false;
     };
     QObject::connect(model, &ListItemModel::currentChanged, box, show);

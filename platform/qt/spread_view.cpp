@@ -335,7 +335,7 @@ void SpreadDelegate::setEditorData(QWidget* editor, const QModelIndex& index) co
     }
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         // The sheet taking the text being typed leaves the typing where it is.
-        if (edit->text() != text) edit->setText(text);
+        ShowText(*edit, text);
         return;
     }
     QStyledItemDelegate::setEditorData(editor, index);

@@ -57,6 +57,8 @@ protected:
 
 private:
     bool guardedMenu(QContextMenuEvent& event) {
+        // A field that shows no menu of its own gets none here either.
+        if (static_cast<QWidget*>(parent())->contextMenuPolicy() != Qt::DefaultContextMenu) return false;
         if (LettersNotKept(clipboardText(QClipboard::Clipboard)).isEmpty()) return false;
         QMenu* menu = menu_(event);
         if (menu == nullptr) return false;

@@ -104,7 +104,11 @@ inline TextRoad ContextMenuPaste() {
                 EXPECT_TRUE(paste != nullptr && paste->isEnabled()) << "no Paste in the context menu";
                 if (paste != nullptr) paste->trigger();
                 menu->close();
-                QCoreApplication::processEvents();
+                // Offscreen, the menu's window took the activation, which a desktop's
+                // pop-up never does: the field's window has it back, and the field the focus.
+                field.window()->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(field.window()));
+                field.setFocus(Qt::OtherFocusReason);
             }};
 }
 

@@ -8,11 +8,13 @@
 #include "platform/ui_service.h"
 #include "text_door.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,22 +58,29 @@ inline std::string Said(const RecordingUi& ui) {
 inline void ExpectRefusedAtTheEnd(QWidget& field, RecordingUi& ui) {
     std::vector<TextRoad> roads = TextRoads();
     roads.push_back(ContextMenuPaste());
+    // A field without a context menu (a sheet that takes only typed keys) is left out of its road.
+    const bool menu =
+        field.contextMenuPolicy() == Qt::DefaultContextMenu &&
+        (LineOf(field) == nullptr || LineOf(field)->contextMenuPolicy() == Qt::DefaultContextMenu);
     for (const TextRoad& road : roads) {
-        if (!RoadAvailable(road)) continue;
+        if (!RoadAvailable(road) || (std::string(road.how) == "context menu" && !menu)) continue;
         SCOPED_TRACE(road.how);
         CaretToEnd(field);
         const FieldState before = StateOf(field);
         ui.barLines.clear();
         road.bring(field, QString::fromUtf8("\u03A9mega"));
         const bool typed = std::string(road.how) == "typed";
+        // Typed, the keys after the refused one come in, as far as the line's length allows.
+        QString tail = typed ? QString("mega") : QString();
+        if (const QLineEdit* line = LineOf(field))
+            tail.truncate(std::max<qsizetype>(0, line->maxLength() - before.text.size()));
         const FieldState after = StateOf(field);
-        EXPECT_EQ(after.text, typed ? before.text + "mega" : before.text);
-        EXPECT_EQ(after.caret, typed ? before.caret + 4 : before.caret);
+        EXPECT_EQ(after.text, before.text + tail);
+        EXPECT_EQ(after.caret, before.caret + tail.size());
         ASSERT_EQ(ui.barLines.size(), 1u) << Said(ui);
         EXPECT_EQ(ui.barLines[0].text, platform::qt::TextNotKeptText());
         EXPECT_EQ(ui.barLines[0].type, 1);
-        if (typed)
-            for (int i = 0; i < 4; ++i) QTest::keyClick(&field, Qt::Key_Backspace);
+        for (int i = 0; i < tail.size(); ++i) QTest::keyClick(&field, Qt::Key_Backspace);
         EXPECT_EQ(StateOf(field).text, before.text);
     }
     ui.barLines.clear();

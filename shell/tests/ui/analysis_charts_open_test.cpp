@@ -18,9 +18,11 @@
 #include "meltcurve/frmDDMeltCurve.h"
 #include "picture_button_view.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
 #include "qt/editor_text_roads.h"
+#include "qt/text_door_check.h"
 #include "spread_view.h"
 #include "timed_message_view.h"
 
@@ -746,6 +748,59 @@ TEST_F(AnalysisChartsOpenTest, TextReachesThePeakGridOnlyWhereATypedKeyWould) {
         ASSERT_NE(stored, nullptr);
         EXPECT_EQ(stored->PeakName, "Amplicon \x80");
     }
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+}
+
+// A peak's descriptor, a cell of a sheet, is a door of typed text as every field is:
+// "Ωmega" is refused by every road, in words, and "Prüfung ß €" is kept, applied and
+// saved with the data file.
+TEST_F(AnalysisChartsOpenTest, APeaksDescriptorCellRefusesALetterItCannotKeepAndKeepsTheRest) {
+    ShowMeltPeaks();
+    meltcurve::frmDDMeltCurve& melt = Melt();
+    const platform::SpreadModel& sheet = melt.vaSpreadDDMCPeakID;
+    platform::qt::SpreadView* grid = PeakGrid();
+    ASSERT_NE(grid, nullptr);
+    const int row = RowOf(sheet, "A1.1");
+    ASSERT_NE(row, 0);
+    const QModelIndex cell = grid->spreadModel()->indexOf(meltcurve::kColDescriptor, row);
+    grid->scrollTo(cell);
+    const QPoint at = grid->visualRect(cell).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Amplicon ");
+    ui.ui.barLines.clear();
+    platform::testing::ExpectRefusedAtTheEnd(*editor, ui.ui);
+    const QString kept = QString::fromUtf8("Pr\u00FCfung \u00DF \u20AC");
+    platform::testing::TypeKept(*editor, ui.ui, kept);
+    QTest::keyClick(editor, Qt::Key_Return);
+    const std::string keptText =
+        "Amplicon Pr\xFC"
+        "fung \xDF \x80";
+    EXPECT_EQ(sheet.Text(meltcurve::kColDescriptor, row), keptText);
+    ASSERT_TRUE(melt.m_picApplyMeltPeakChanges->PictureEnabled());
+    QTest::mouseClick(ApplyPicture(), Qt::LeftButton);
+    const auto* stored = StoredEntry(StoredMeltParams(), "A1", 1);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->PeakName, keptText);
+
+    // Saved with the data file, and there when the file is opened again.
+    const std::string saved = platform::paths::Join(platform::paths::UserFolder(), "named peaks.odm");
+    QWidget* settings = shell::testing::OpenTheSettingsWindow(*program);
+    ASSERT_NE(settings, nullptr);
+    shell::testing::SaveFromTheSettingsWindow(*settings, ui.ui, saved);
+    ASSERT_TRUE(platform::files::Exists(saved)) << Shown();
+    settings->close();
+    shell::testing::OpenThroughTheLibrary(*program, "named peaks.odm");
+    ShowMeltPeaks();
+    const auto* reread = StoredEntry(StoredMeltParams(), "A1", 1);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->PeakName, keptText);
+    EXPECT_EQ(
+        Melt().vaSpreadDDMCPeakID.Text(meltcurve::kColDescriptor, RowOf(Melt().vaSpreadDDMCPeakID, "A1.1")),
+        keptText);
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
 }
 
