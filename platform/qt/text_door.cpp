@@ -93,6 +93,16 @@ QObject* doorOf(QWidget& field) {
     return field.findChild<QObject*>(TextDoor::kName, Qt::FindDirectChildrenOnly);
 }
 
+// A text box's door, on the box (keys, input methods) and on its viewport (the mouse, drops).
+template <class Box>
+void keepScrolledText(Box& field) {
+    auto* door = new TextDoor(
+        field, [&field](QContextMenuEvent& e) { return field.createStandardContextMenu(e.pos()); },
+        [&field] { field.paste(); });
+    field.installEventFilter(door);
+    field.viewport()->installEventFilter(door);
+}
+
 }  // namespace
 
 QString LettersNotKept(const QString& text) {
@@ -185,19 +195,11 @@ void KeepTypedText(QLineEdit& field) {
 }
 
 void KeepTypedText(QPlainTextEdit& field) {
-    auto* door = new TextDoor(
-        field, [&field](QContextMenuEvent& e) { return field.createStandardContextMenu(e.pos()); },
-        [&field] { field.paste(); });
-    field.installEventFilter(door);
-    field.viewport()->installEventFilter(door);
+    keepScrolledText(field);
 }
 
 void KeepTypedText(QTextEdit& field) {
-    auto* door = new TextDoor(
-        field, [&field](QContextMenuEvent& e) { return field.createStandardContextMenu(e.pos()); },
-        [&field] { field.paste(); });
-    field.installEventFilter(door);
-    field.viewport()->installEventFilter(door);
+    keepScrolledText(field);
 }
 
 void KeepTypedText(QComboBox& box) {

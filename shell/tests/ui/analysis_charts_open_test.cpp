@@ -177,6 +177,19 @@ protected:
             if (&grid->spreadModel()->sheet() == &Melt().vaSpreadDDMCPeakID) return grid;
         return nullptr;
     }
+    // The editor of a peak grid's cell, opened by a click and a double click, its caret at the end.
+    QLineEdit* OpenPeakEditor(int col, int row) {
+        platform::qt::SpreadView* grid = PeakGrid();
+        if (grid == nullptr) return nullptr;
+        const QModelIndex cell = grid->spreadModel()->indexOf(col, row);
+        grid->scrollTo(cell);
+        const QPoint at = grid->visualRect(cell).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (editor != nullptr) editor->end(false);
+        return editor;
+    }
     QCheckBox* MeltCheckBox(const QString& text) {
         for (auto* box : MeltView()->findChildren<QCheckBox*>())
             if (box->text() == text) return box;
@@ -698,16 +711,6 @@ TEST_F(AnalysisChartsOpenTest, TextReachesThePeakGridOnlyWhereATypedKeyWould) {
     const platform::SpreadModel& sheet = melt.vaSpreadDDMCPeakID;
     platform::qt::SpreadView* grid = PeakGrid();
     ASSERT_NE(grid, nullptr);
-    const auto openEditor = [&](int col, int row) -> QLineEdit* {
-        const QModelIndex cell = grid->spreadModel()->indexOf(col, row);
-        grid->scrollTo(cell);
-        const QPoint at = grid->visualRect(cell).center();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (editor != nullptr) editor->end(false);
-        return editor;
-    };
     // Each road names the descriptor of one peak.
     const std::vector<platform::testing::TextRoad> roads = platform::testing::TextRoads();
     const std::pair<const char*, std::int32_t> peaks[] = {{"A1", 1}, {"A1", 0}, {"A2", 1},
@@ -723,7 +726,7 @@ TEST_F(AnalysisChartsOpenTest, TextReachesThePeakGridOnlyWhereATypedKeyWould) {
         ASSERT_NE(row, 0);
         const std::string identifier = sheet.Text(meltcurve::kColIdentifier, row);
         for (const QString& text : {QString::fromUtf8("Sample 7"), QString::fromUtf8("\u20AC")}) {
-            QLineEdit* editor = openEditor(meltcurve::kColIdentifier, row);
+            QLineEdit* editor = OpenPeakEditor(meltcurve::kColIdentifier, row);
             ASSERT_NE(editor, nullptr);
             road.bring(*editor, text);
             QTest::keyClick(editor, Qt::Key_Return);
@@ -733,7 +736,7 @@ TEST_F(AnalysisChartsOpenTest, TextReachesThePeakGridOnlyWhereATypedKeyWould) {
             EXPECT_FALSE(melt.m_picApplyMeltPeakChanges->PictureEnabled());
         }
 
-        QLineEdit* editor = openEditor(meltcurve::kColDescriptor, row);
+        QLineEdit* editor = OpenPeakEditor(meltcurve::kColDescriptor, row);
         ASSERT_NE(editor, nullptr);
         road.bring(*editor, QString::fromUtf8("Amplicon \u20AC"));
         QTest::keyClick(editor, Qt::Key_Return);
@@ -758,16 +761,9 @@ TEST_F(AnalysisChartsOpenTest, APeaksDescriptorCellRefusesALetterItCannotKeepAnd
     ShowMeltPeaks();
     meltcurve::frmDDMeltCurve& melt = Melt();
     const platform::SpreadModel& sheet = melt.vaSpreadDDMCPeakID;
-    platform::qt::SpreadView* grid = PeakGrid();
-    ASSERT_NE(grid, nullptr);
     const int row = RowOf(sheet, "A1.1");
     ASSERT_NE(row, 0);
-    const QModelIndex cell = grid->spreadModel()->indexOf(meltcurve::kColDescriptor, row);
-    grid->scrollTo(cell);
-    const QPoint at = grid->visualRect(cell).center();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QLineEdit* editor = OpenPeakEditor(meltcurve::kColDescriptor, row);
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, "Amplicon ");

@@ -60,9 +60,7 @@ protected:
 // The plate setup's notes, a Standard well's identifier and quantity and the OTHER
 // fluorophore's name; saved with the plate setup and read back from the Library.
 TEST_F(TextDoorsTest, ThePlateSetupsBoxesRefuseALetterTheyCannotKeepAndKeepTheRestThroughASave) {
-    Navigate(NavModule::Workshop);
-    ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 1);
-    auto* grid = In<platform::qt::FlexGridView>("frmEdit", "flxgrdSamplePlate");
+    platform::qt::FlexGridView* grid = PlateTab();
     ASSERT_NE(grid, nullptr);
     ChooseTool("Standard");
     Drag(grid, 1, 1, 1, 1);
@@ -123,8 +121,7 @@ TEST_F(TextDoorsTest, ThePlateSetupsBoxesRefuseALetterTheyCannotKeepAndKeepTheRe
     ClickEntry(plateFiles, "Template.psm");
     ASSERT_NE(plates.workshop.txtEditPTSDesc, "Empty plate for FAM-490." + kKeptText);
     ClickEntry(plateFiles, "Doors.psm");
-    Navigate(NavModule::Workshop);
-    ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 1);
+    ASSERT_EQ(PlateTab(), grid);
     Drag(grid, 1, 1, 1, 1);
     EXPECT_EQ(notes->toPlainText(), "Empty plate for FAM-490." + kKept);
     EXPECT_EQ(id->text(), "S1" + kKept);
