@@ -11,12 +11,14 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "program_on_cycler.h"
+#include "qt/text_door_check.h"
 #include "run_documents.h"
 #include "whole_texts.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 
 #include <dirent.h>
 
@@ -160,6 +162,44 @@ TEST_F(ProgramRunOffscreen, BeginRunsFileDialogRefusesANameWithLettersTheProgram
         EXPECT_EQ(written(), before);
         EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
     }
+}
+
+// The run notes: "Ωmega" brought at the end of their text by every road is refused
+// in words and leaves the text and caret; "Prüfung ß €" typed there is kept and Begin
+// Run stores it as the data file's description, which the saved file holds.
+TEST_F(ProgramRunOffscreen, RunNotesRefuseALetterTheyCannotKeepAndBecomeTheDataFilesDescription) {
+    shell::ui::ShellProgram program(clock);
+    Start(program, true);
+    if (HasFatalFailure()) return;
+    ASSERT_NE(PreparedBeginRun(program), nullptr);
+    auto* notes = Widget<QPlainTextEdit>(program, "frmEdit", "txtDataRunNotes");
+    ASSERT_NE(notes, nullptr);
+    ASSERT_TRUE(notes->isEnabled());
+    notes->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(notes, "Plate 7 ");
+    platform::testing::ExpectRefusedAtTheEnd(*notes, ui.ui);
+    platform::testing::TypeKept(*notes, ui.ui, QString::fromUtf8("Pr\u00FCfung \u00DF \u20AC"));
+
+    const std::string dataPath = platform::paths::Join(platform::paths::UserFolder(), "Notes run.odm");
+    ClickBeginRun(program, dataPath);
+    if (HasFatalFailure()) return;
+    RunToEnd(program, 1000, 300);
+    ASSERT_FALSE(program.RunTimeCentral().tmrGetHeadStatus.Enabled()) << Shown();
+    opticaldata::ODDocRec saved;
+    saved.FilePath = dataPath;
+    ASSERT_EQ(opticaldata::modODFBufferMngr::OpenODDocRec(saved), 0);
+    EXPECT_EQ(saved.Description,
+              "Plate 7 Pr\xFC"
+              "fung \xDF \x80");
+    // The Library shows the file's description as typed.
+    QTest::mouseClick(program.NavigationBarView().Picture(NavModule::Library), Qt::LeftButton);
+    auto* library = program.MainView().findChild<library::ui::frmLibraryView*>();
+    ASSERT_NE(library, nullptr);
+    shell::testing::ClickLibraryFile(*library, library::frmLibrary::kTabPostRun, "Notes run.odm", Shown());
+    auto* description = Widget<QPlainTextEdit>(program, "frmLibrary", "txtVPRDODDescription");
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(description->toPlainText(), QString::fromUtf8("Plate 7 Pr\u00FCfung \u00DF \u20AC"));
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
 }
 
 }  // namespace

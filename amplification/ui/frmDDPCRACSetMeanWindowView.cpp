@@ -1,6 +1,7 @@
 #include "frmDDPCRACSetMeanWindowView.h"
 
 #include "qt_text.h"
+#include "text_door.h"
 #include "timer_binding.h"
 #include "twips.h"
 
@@ -69,10 +70,11 @@ frmDDPCRACSetMeanWindowView::frmDDPCRACSetMeanWindowView(frmDDPCRACSetMeanWindow
     width_ = new QLineEdit(panel_);
     width_->setAlignment(Qt::AlignCenter);
     width_->setMaxLength(2);
+    platform::qt::KeepTypedText(*width_);
     width_->installEventFilter(this);
     Place(width_, 1380, 2145, 660, 375);
     connect(width_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { form_.txtWindowWidth.SetText(text.toStdString()); });
+            [this](const QString& text) { form_.txtWindowWidth.SetText(platform::qt::ToCp1252(text)); });
     up_ = new QPushButton("+", panel_);
     Place(up_, 2250, 2130, 840, 510);
     connect(up_, &QPushButton::pressed, this, [this] { form_.picUp_MouseDown(); });
@@ -130,8 +132,7 @@ void frmDDPCRACSetMeanWindowView::Sync() {
     directions_->setVisible(form_.picUserDirectionsVisible);
     picked_->setVisible(form_.lblSMICPickFromPLot2Visible);
     picked_->setText(platform::qt::FromCp1252(form_.lblSMICPickFromPLot2));
-    const QString width = platform::qt::FromCp1252(form_.txtWindowWidth.Text());
-    if (width_->text() != width) width_->setText(width);
+    platform::qt::ShowText(*width_, platform::qt::FromCp1252(form_.txtWindowWidth.Text()));
     scan_->setChecked(form_.ckSMICUseForPCRThresholdScan);
 }
 

@@ -2,6 +2,8 @@
 
 #include "picture_button_view.h"
 #include "picture_images.h"
+#include "qt_text.h"
+#include "text_door.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -99,8 +101,9 @@ void frmAxesRangeDefinitionView::addBox(Box b, int x, int y) {
     edit->setGeometry(x, y, 70, 22);
     edit->setMaxLength(b == Box::XMin || b == Box::XMax ? 5 : 7);
     boxes_[static_cast<std::size_t>(b)] = edit;
+    platform::qt::KeepTypedText(*edit);
     connect(edit, &QLineEdit::textEdited, this, [this, b](const QString& text) {
-        form_.text(b).SetText(text.toStdString());
+        form_.text(b).SetText(platform::qt::ToCp1252(text));
         form_.Box_Change(b);
         Sync();
     });
@@ -133,8 +136,7 @@ void frmAxesRangeDefinitionView::Sync() {
     const auto hold = syncing_.Hold();
     setWindowTitle(QString::fromStdString(form_.Caption));
     for (Box b : {Box::XMin, Box::XMax, Box::YMin, Box::YMax}) {
-        const QString text = QString::fromStdString(form_.text(b).Text());
-        if (box(b).text() != text) box(b).setText(text);
+        platform::qt::ShowText(box(b), platform::qt::FromCp1252(form_.text(b).Text()));
     }
     log_->setChecked(form_.chkRFUAxisLog.Value);
     log_->setVisible(form_.chkRFUAxisLog.Visible);

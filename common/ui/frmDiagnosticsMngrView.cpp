@@ -1,6 +1,7 @@
 #include "frmDiagnosticsMngrView.h"
 
-#include "common/str_utils.h"
+#include "qt_text.h"
+#include "text_door.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -14,13 +15,8 @@
 
 namespace {
 
-QString fromCodePage(const std::string& text) {
-    return QString::fromStdString(common::MBytes::Cp1252ToUtf8(text));
-}
-
-std::string toCodePage(const QString& text) {
-    return common::MBytes::Utf8ToCp1252(text.toStdString());
-}
+using platform::qt::FromCp1252;
+using platform::qt::ToCp1252;
 
 }  // namespace
 
@@ -51,6 +47,7 @@ frmDiagnosticsMngrView::frmDiagnosticsMngrView(common::frmDiagnosticsMngr& form,
 
     lbDiagsDisplay = new QListWidget(this);
     txtDiagsDisplay = new QLineEdit(this);
+    platform::qt::KeepTypedText(*txtDiagsDisplay);
     pbDiagsDisplayClear = new QPushButton(tr("Clear"), this);
     pbDiagsDisplayAdd = new QPushButton(tr("Add"), this);
     pbDiagsDisplaySave = new QPushButton(tr("Save"), this);
@@ -67,7 +64,7 @@ frmDiagnosticsMngrView::frmDiagnosticsMngrView(common::frmDiagnosticsMngr& form,
     layout->addLayout(buttons);
 
     connect(txtDiagsDisplay, &QLineEdit::textEdited, this,
-            [this](const QString& text) { form_.txtDiagsDisplay_Change(toCodePage(text)); });
+            [this](const QString& text) { form_.txtDiagsDisplay_Change(ToCp1252(text)); });
     connect(lbDiagsDisplay, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!refreshing_.Active()) form_.log().setSelected(row);
     });
@@ -89,8 +86,7 @@ frmDiagnosticsMngrView::~frmDiagnosticsMngrView() {
 void frmDiagnosticsMngrView::refresh() {
     const auto hold = refreshing_.Hold();
     refreshList();
-    if (toCodePage(txtDiagsDisplay->text()) != form_.text())
-        txtDiagsDisplay->setText(fromCodePage(form_.text()));
+    platform::qt::ShowText(*txtDiagsDisplay, FromCp1252(form_.text()));
     pbDiagsDisplayClear->setEnabled(form_.log().clearEnabled());
     pbDiagsDisplayAdd->setEnabled(form_.addEnabled());
     pbDiagsDisplaySave->setEnabled(form_.log().saveEnabled());
@@ -104,11 +100,11 @@ void frmDiagnosticsMngrView::refreshList() {
     const int total = static_cast<int>(lines.size());
     // Lines usually only grow at the end; anything else redraws the list.
     bool prefix = shown <= total &&
-                  (shown == 0 || lbDiagsDisplay->item(shown - 1)->text() == fromCodePage(lines[shown - 1]));
+                  (shown == 0 || lbDiagsDisplay->item(shown - 1)->text() == FromCp1252(lines[shown - 1]));
     if (!prefix) {
         lbDiagsDisplay->clear();
     }
-    for (int i = lbDiagsDisplay->count(); i < total; ++i) lbDiagsDisplay->addItem(fromCodePage(lines[i]));
+    for (int i = lbDiagsDisplay->count(); i < total; ++i) lbDiagsDisplay->addItem(FromCp1252(lines[i]));
     const int selected = form_.log().selected();
     if (lbDiagsDisplay->currentRow() != selected) {
         lbDiagsDisplay->setCurrentRow(selected);

@@ -1,6 +1,7 @@
 #include "text_box_view.h"
 
 #include "qt_text.h"
+#include "text_door.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -15,6 +16,7 @@ using platform::qt::ToCp1252;
 
 TextBoxView::TextBoxView(CTextBox& field, TextBoxModel& box, QWidget* parent)
     : QLineEdit(parent), field_(field), box_(box) {
+    platform::qt::KeepTypedText(*this);
     showModel();
     changedConnection_ = box_.Changed.Connect([this] {
         if (!echo_) showModel();
@@ -66,10 +68,9 @@ void TextBoxView::keyPressEvent(QKeyEvent* event) {
         code = 13;
     } else if (event->key() == Qt::Key_Backspace) {
         code = 8;
-    } else if (event->text().size() == 1) {
-        // A character without a code page byte reaches the field as "?".
+    } else if (event->text().size() == 1 && Cp1252Code(event->text().at(0)) >= 0) {
+        // (A character without a code page byte was refused at the field's door.)
         code = Cp1252Code(event->text().at(0));
-        if (code < 0) code = '?';
     } else {
         // Keys without one character (arrows, Delete, Tab, composed input) are not
         // typed keys.

@@ -5,6 +5,7 @@
 #include "picture_images.h"
 #include "qt_text.h"
 #include "spread_view.h"
+#include "text_door.h"
 #include "twips.h"
 
 #include <QCheckBox>
@@ -116,6 +117,7 @@ frmDDThresholdParamsView::frmDDThresholdParamsView(frmDDThresholdParams& form,
     left->addWidget(fileName_);
     description_ = new QPlainTextEdit(frame);
     description_->setObjectName("txtVDDescription");
+    platform::qt::KeepTypedText(*description_);
     description_->setStyleSheet("font: 9pt 'Tahoma'; background: white;");
     description_->setFixedHeight(Twips(900));
     left->addWidget(description_);
@@ -180,8 +182,7 @@ frmDDThresholdParamsView::frmDDThresholdParamsView(frmDDThresholdParams& form,
             // The box takes at most 800 characters.
             text.resize(frmDDThresholdParams::kDescriptionMax);
             auto hold = syncing_.Hold();
-            description_->setPlainText(FromCp1252(text));
-            description_->moveCursor(QTextCursor::End);
+            platform::qt::ShowText(*description_, FromCp1252(text));
         }
         form_.txtVDDescription_Change(text);
     });
@@ -202,8 +203,7 @@ void frmDDThresholdParamsView::Sync() {
     auto hold = syncing_.Hold();
     fileName_->setText(FromCp1252(form_.lblVSDOPDFileName));
     date_->setText(FromCp1252(form_.lbldatetimeOPD));
-    if (ToCp1252(description_->toPlainText()) != form_.txtVDDescription)
-        description_->setPlainText(FromCp1252(form_.txtVDDescription));
+    platform::qt::ShowText(*description_, FromCp1252(form_.txtVDDescription));
     autoSave_->setChecked(form_.chkTPAutoSave);
     const SettingsOption* options[3] = {&form_.optShowQCOnly, &form_.optShowMCOnly, &form_.optShowAll};
     for (std::size_t i = 0; i < 3; ++i) {

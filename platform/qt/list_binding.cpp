@@ -1,6 +1,7 @@
 #include "list_binding.h"
 
 #include "qt_text.h"
+#include "text_door.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -98,7 +99,7 @@ ListItemModel* BindComboBox(QComboBox* box, ListModel& list) {
     auto show = [box, model, guard] {
         *guard = true;
         box->setCurrentIndex(model->list().ListIndex());
-        if (box->isEditable()) box->setEditText(FromCp1252(model->list().Text()));
+        if (box->isEditable()) ShowText(*box->lineEdit(), FromCp1252(model->list().Text()));
         *guard = false;
     };
     QObject::connect(model, &ListItemModel::currentChanged, box, show);
@@ -106,6 +107,7 @@ ListItemModel* BindComboBox(QComboBox* box, ListModel& list) {
     QObject::connect(box, &QComboBox::activated, box, [model, guard](int i) {
         if (!*guard) model->list().UserSelect(i);
     });
+    if (box->isEditable()) KeepTypedText(*box);
     if (box->isEditable())
         QObject::connect(box->lineEdit(), &QLineEdit::textEdited, box, [model, guard](const QString& t) {
             if (!*guard) model->list().UserEditText(ToCp1252(t));

@@ -1,6 +1,7 @@
 #include "spread_view.h"
 
 #include "qt_text.h"
+#include "text_door.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -136,55 +137,6 @@ bool Cp1252Bytes(const QString& text, std::string& bytes) {
 bool SheetTakes(SpreadModel& sheet, const QString& text) {
     std::string bytes;
     return Cp1252Bytes(text, bytes) && sheet.TakesTypedText(bytes);
-}
-
-// The text a key press, a middle click, a drop or an input method would put into
-// a line editor, or a null string when the event brings no text.
-QString IncomingText(const QEvent* event) {
-    const auto clipboardText = [](QClipboard::Mode mode) {
-        const QClipboard* clipboard = QGuiApplication::clipboard();
-        if (mode == QClipboard::Selection && !clipboard->supportsSelection()) return QString();
-        const QString text = clipboard->text(mode);
-        return text.isNull() ? QString("") : text;
-    };
-    switch (event->type()) {
-        case QEvent::KeyPress: {
-            const auto* key = static_cast<const QKeyEvent*>(event);
-            if (key->matches(QKeySequence::Paste)) {
-                // The line editor pastes the selection on Ctrl+Shift+Insert where there is one.
-                const bool selection = key->key() == Qt::Key_Insert &&
-                                       key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
-                return clipboardText(selection ? QClipboard::Selection : QClipboard::Clipboard);
-            }
-            // Enter, Tab and Escape end the edit; they bring no text.
-            switch (key->key()) {
-                case Qt::Key_Return:
-                case Qt::Key_Enter:
-                case Qt::Key_Tab:
-                case Qt::Key_Backtab:
-                case Qt::Key_Escape:
-                    return {};
-                default:
-                    return key->text().isEmpty() ? QString() : key->text();
-            }
-        }
-        case QEvent::MouseButtonRelease:
-            if (static_cast<const QMouseEvent*>(event)->button() == Qt::MiddleButton)
-                return clipboardText(QClipboard::Selection);
-            return {};
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop: {
-            const QMimeData* data = static_cast<const QDropEvent*>(event)->mimeData();
-            return data != nullptr && data->hasText() ? data->text() : QString();
-        }
-        case QEvent::InputMethod: {
-            const QString commit = static_cast<const QInputMethodEvent*>(event)->commitString();
-            return commit.isEmpty() ? QString() : commit;
-        }
-        default:
-            return {};
-    }
 }
 
 int ShiftOf(Qt::KeyboardModifiers modifiers) {
@@ -337,6 +289,7 @@ QWidget* SpreadDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
             auto* box = new QComboBox(parent);
             box->setEditable(f.editableList);
             for (const auto& item : f.items) box->addItem(FromCp1252(item));
+            KeepTypedText(*box);
             return box;
         }
         default:
@@ -366,6 +319,7 @@ QWidget* SpreadDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     }
     // A sheet that filters the keys typed takes no pasted text either.
     if (m->sheet().editorKeysFiltered) edit->setContextMenuPolicy(Qt::NoContextMenu);
+    KeepTypedText(*edit);
     return edit;
 }
 
@@ -381,13 +335,15 @@ void SpreadDelegate::setEditorData(QWidget* editor, const QModelIndex& index) co
     }
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         // The sheet taking the text being typed leaves the typing where it is.
-        if (edit->text() != text) edit->setText(text);
+        ShowText(*edit, text);
         return;
     }
     QStyledItemDelegate::setEditorData(editor, index);
 }
 
 bool SpreadDelegate::eventFilter(QObject* object, QEvent* event) {
+    // Before the sheet's own rule, so that a letter no cell keeps is refused in words.
+    if (RefuseTextNotKept(event)) return true;
     const auto* view = qobject_cast<const SpreadView*>(parent());
     if (view != nullptr && view->spreadModel()->sheet().editorKeysFiltered) {
         // Every road by which text reaches the editor (keys, paste keys, the middle
@@ -698,17 +654,26 @@ void SpreadView::selectionChanged(const QItemSelection& selected, const QItemSel
 
 void SpreadView::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
+    if (!LettersNotKept(text).isEmpty()) {
+        // Refused before it opens an editor.
+        TellTextNotKept();
+        event->accept();
+        return;
+    }
     if (text.size() == 1) {
-        // The handler hears a character by its code page 1252 byte; one without a
-        // byte cannot open the editor of a sheet that filters its editor's keys.
-        SpreadModel& sheet = model_->sheet();
-        const int code = Cp1252Code(text[0]);
-        if (code < 0 ? sheet.editorKeysFiltered : sheet.UserKeyPress(code) == 0) {
+        // The handler hears a character by its code page 1252 byte.
+        if (model_->sheet().UserKeyPress(Cp1252Code(text[0])) == 0) {
             event->accept();
             return;
         }
     }
     QTableView::keyPressEvent(event);
+}
+
+void SpreadView::inputMethodEvent(QInputMethodEvent* event) {
+    // A commit the door empties opens no editor.
+    RefuseTextNotKept(event);
+    QTableView::inputMethodEvent(event);
 }
 
 void SpreadView::keyReleaseEvent(QKeyEvent* event) {

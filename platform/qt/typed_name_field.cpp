@@ -1,6 +1,7 @@
 #include "typed_name_field.h"
 
 #include "qt_text.h"
+#include "text_door.h"
 
 #include <QLineEdit>
 
@@ -9,8 +10,7 @@ namespace platform::qt {
 files::ProgramName TypedNameOf(const QString& typed) {
     files::ProgramName name;
     name.text = ToCp1252(typed);
-    for (const QChar c : typed)
-        if (Cp1252Code(c) < 0) name.held = false;
+    name.held = LettersNotKept(typed).isEmpty();
     return name;
 }
 

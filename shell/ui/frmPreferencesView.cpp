@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include "qt_text.h"
+#include "text_door.h"
 
 #include <cmath>
 
@@ -58,6 +59,7 @@ public:
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             if (maxChars_ > 0) line->setMaxLength(maxChars_);
             line->setValidator(new QRegularExpressionValidator(QRegularExpression("[^ ]*"), line));
+            platform::qt::KeepTypedText(*line);
         }
         return editor;
     }

@@ -2,6 +2,7 @@
 
 #include "picture_button_view.h"
 #include "qt_text.h"
+#include "text_door.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,6 +73,7 @@ EditPlateView::EditPlateView(frmEdit& form, const common::ui::PictureImages& ima
     quantity_ = new QLineEdit(this);
     quantity_->setObjectName("txtStandardQuantity");
     quantity_->setMaxLength(10);
+    platform::qt::KeepTypedText(*quantity_);
     connect(quantity_, &QLineEdit::editingFinished, this, [this] {
         if (!refreshing_.Active()) form_.EditPlate().txtStandardQuantity_Commit(ToCp1252(quantity_->text()));
         Refresh();
@@ -138,6 +140,7 @@ EditPlateView::EditPlateView(frmEdit& form, const common::ui::PictureImages& ima
     notes_ = new QPlainTextEdit(this);
     notes_->setObjectName("txtEditPTSDesc");
     notes_->setPlaceholderText("Notes");
+    platform::qt::KeepTypedText(*notes_);
     connect(notes_, &QPlainTextEdit::textChanged, this, [this] {
         if (!refreshing_.Active()) form_.EditPlate().txtEditPTSDesc_Change(ToCp1252(notes_->toPlainText()));
     });
@@ -158,6 +161,7 @@ QLineEdit* EditPlateView::box(const char* name, int maxLength,
     auto* edit = new QLineEdit(this);
     edit->setObjectName(name);
     edit->setMaxLength(maxLength);
+    platform::qt::KeepTypedText(*edit);
     connect(edit, &QLineEdit::editingFinished, this, [this, edit, commit] {
         if (!refreshing_.Active()) (form_.EditPlate().*commit)(ToCp1252(edit->text()));
         Refresh();
@@ -166,8 +170,7 @@ QLineEdit* EditPlateView::box(const char* name, int maxLength,
 }
 
 void EditPlateView::setText(QLineEdit* edit, const std::string& text) {
-    const QString shown = FromCp1252(text);
-    if (edit->text() != shown) edit->setText(shown);
+    platform::qt::ShowText(*edit, FromCp1252(text));
 }
 
 void EditPlateView::Refresh() {
@@ -217,8 +220,7 @@ void EditPlateView::refreshWidgets() {
     setText(seriesId_, w.txtSeriesID);
     increasing_->setChecked(w.optIncreaseConc);
     decreasing_->setChecked(!w.optIncreaseConc);
-    if (notes_->toPlainText() != FromCp1252(w.txtEditPTSDesc))
-        notes_->setPlainText(FromCp1252(w.txtEditPTSDesc));
+    platform::qt::ShowText(*notes_, FromCp1252(w.txtEditPTSDesc));
 }
 
 void EditPlateView::moveFocus() {

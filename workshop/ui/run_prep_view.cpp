@@ -4,6 +4,7 @@
 #include "picture_button_view.h"
 #include "qt_text.h"
 #include "text_box_view.h"
+#include "text_door.h"
 #include "well_images.h"
 
 #include <QGridLayout>
@@ -41,6 +42,7 @@ RunPrepView::RunPrepView(RunPrepTab& tab, const common::ui::PictureImages& image
     column->addWidget(new QLabel("Run Notes:"));
     notes_ = new QPlainTextEdit(this);
     notes_->setObjectName("txtDataRunNotes");
+    platform::qt::KeepTypedText(*notes_);
     connect(notes_, &QPlainTextEdit::textChanged, this, [this] {
         if (refreshing_.Active()) return;
         std::string text = ToCp1252(notes_->toPlainText());
@@ -109,8 +111,7 @@ RunPrepView::~RunPrepView() {
 void RunPrepView::Refresh() {
     const auto hold = refreshing_.Hold();
     const protocol::RunPrepForm& f = tab_.Form();
-    if (ToCp1252(notes_->toPlainText()) != f.txtDataRunNotes)
-        notes_->setPlainText(FromCp1252(f.txtDataRunNotes));
+    platform::qt::ShowText(*notes_, FromCp1252(f.txtDataRunNotes));
     notes_->setEnabled(f.runNotesEnabled);
     persistent_->setChecked(f.optRPWellFactors[0].value);
     persistent_->setEnabled(f.optRPWellFactors[0].enabled);

@@ -1,13 +1,19 @@
-// The roads by which text reaches an open cell editor of a sheet: typed keys (one
-// key event per character, whatever the keyboard), the paste keys, the middle
-// button, a drop and an input method's commit.
+// The roads by which text reaches a text field (a line, a notes box, an editable
+// combo box, a sheet's cell editor): typed keys (one key event per character,
+// whatever the keyboard), the paste keys, the middle button, a drop, an input
+// method's commit and the context menu's Paste.
 #pragma once
 
+#include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 
@@ -15,12 +21,23 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace platform::testing {
 
 struct TextRoad {
     const char* how;
-    std::function<void(QLineEdit& editor, const QString& text)> bring;
+    std::function<void(QWidget& field, const QString& text)> bring;
 };
+
+// The widget under the pointer of a field: a scrolled box's viewport, an editable
+// combo box's line, else the field itself (which takes the keys).
+inline QWidget& Surface(QWidget& field) {
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(&field)) return *area->viewport();
+    if (auto* box = qobject_cast<QComboBox*>(&field); box != nullptr && box->lineEdit() != nullptr)
+        return *box->lineEdit();
+    return field;
+}
 
 // The middle button pastes only where the platform keeps a selection (X11, not offscreen).
 inline bool RoadAvailable(const TextRoad& road) {
@@ -29,43 +46,70 @@ inline bool RoadAvailable(const TextRoad& road) {
 
 inline std::vector<TextRoad> TextRoads() {
     const auto pasteKeys = [](Qt::Key key, Qt::KeyboardModifiers mods) {
-        return [key, mods](QLineEdit& editor, const QString& text) {
+        return [key, mods](QWidget& field, const QString& text) {
             QGuiApplication::clipboard()->setText(text);
-            QTest::keyClick(&editor, key, mods);
+            QTest::keyClick(&field, key, mods);
         };
     };
     return {
         {"typed",
-         [](QLineEdit& editor, const QString& text) {
-             for (QChar c : text) QTest::sendKeyEvent(QTest::Click, &editor, Qt::Key_unknown, QString(c), {});
+         [](QWidget& field, const QString& text) {
+             for (QChar c : text) QTest::sendKeyEvent(QTest::Click, &field, Qt::Key_unknown, QString(c), {});
          }},
         {"Shift+Insert", pasteKeys(Qt::Key_Insert, Qt::ShiftModifier)},
         {"Ctrl+V", pasteKeys(Qt::Key_V, Qt::ControlModifier)},
         {"middle button",
-         [](QLineEdit& editor, const QString& text) {
+         [](QWidget& field, const QString& text) {
              QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
-             QTest::mouseClick(&editor, Qt::MiddleButton, {}, editor.rect().center());
+             QWidget& surface = Surface(field);
+             QTest::mouseClick(&surface, Qt::MiddleButton, {}, surface.rect().center());
          }},
         {"drop",
-         [](QLineEdit& editor, const QString& text) {
+         [](QWidget& field, const QString& text) {
              QMimeData data;
              data.setText(text);
-             const QPoint at = editor.rect().center();
+             QWidget& surface = Surface(field);
+             const QPoint at = surface.rect().center();
              QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-             QApplication::sendEvent(&editor, &enter);
+             QApplication::sendEvent(&surface, &enter);
              QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-             QApplication::sendEvent(&editor, &move);
+             QApplication::sendEvent(&surface, &move);
              if (!move.isAccepted()) return;  // a refused drag has no drop
              QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
-             QApplication::sendEvent(&editor, &drop);
+             QApplication::sendEvent(&surface, &drop);
          }},
         {"input method",
-         [](QLineEdit& editor, const QString& text) {
+         [](QWidget& field, const QString& text) {
              QInputMethodEvent commit;
              commit.setCommitString(text);
-             QApplication::sendEvent(&editor, &commit);
+             QApplication::sendEvent(&field, &commit);
          }},
     };
+}
+
+// Paste chosen from the context menu the keyboard's menu key opens on the field
+// (the menu pops up and waits; the test picks Paste in it).
+inline TextRoad ContextMenuPaste() {
+    return {"context menu", [](QWidget& field, const QString& text) {
+                QGuiApplication::clipboard()->setText(text);
+                QWidget& surface = Surface(field);
+                QContextMenuEvent open(QContextMenuEvent::Keyboard, surface.rect().center(),
+                                       surface.mapToGlobal(surface.rect().center()));
+                QApplication::sendEvent(&surface, &open);
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_NE(menu, nullptr) << "no context menu";
+                QAction* paste = nullptr;
+                for (QAction* action : menu->actions())
+                    if (action->objectName() == QLatin1String("edit-paste")) paste = action;
+                EXPECT_TRUE(paste != nullptr && paste->isEnabled()) << "no Paste in the context menu";
+                if (paste != nullptr) paste->trigger();
+                menu->close();
+                // Offscreen, the menu's window took the activation, which a desktop's
+                // pop-up never does: the field's window has it back, and the field the focus.
+                field.window()->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(field.window()));
+                field.setFocus(Qt::OtherFocusReason);
+            }};
 }
 
 }  // namespace platform::testing

@@ -18,9 +18,11 @@
 #include "meltcurve/frmDDMeltCurve.h"
 #include "picture_button_view.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/ui_service.h"
 #include "qt/editor_text_roads.h"
+#include "qt/text_door_check.h"
 #include "spread_view.h"
 #include "timed_message_view.h"
 
@@ -174,6 +176,19 @@ protected:
         for (auto* grid : MeltView()->findChildren<platform::qt::SpreadView*>())
             if (&grid->spreadModel()->sheet() == &Melt().vaSpreadDDMCPeakID) return grid;
         return nullptr;
+    }
+    // The editor of a peak grid's cell, opened by a click and a double click, its caret at the end.
+    QLineEdit* OpenPeakEditor(int col, int row) {
+        platform::qt::SpreadView* grid = PeakGrid();
+        if (grid == nullptr) return nullptr;
+        const QModelIndex cell = grid->spreadModel()->indexOf(col, row);
+        grid->scrollTo(cell);
+        const QPoint at = grid->visualRect(cell).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (editor != nullptr) editor->end(false);
+        return editor;
     }
     QCheckBox* MeltCheckBox(const QString& text) {
         for (auto* box : MeltView()->findChildren<QCheckBox*>())
@@ -696,16 +711,6 @@ TEST_F(AnalysisChartsOpenTest, TextReachesThePeakGridOnlyWhereATypedKeyWould) {
     const platform::SpreadModel& sheet = melt.vaSpreadDDMCPeakID;
     platform::qt::SpreadView* grid = PeakGrid();
     ASSERT_NE(grid, nullptr);
-    const auto openEditor = [&](int col, int row) -> QLineEdit* {
-        const QModelIndex cell = grid->spreadModel()->indexOf(col, row);
-        grid->scrollTo(cell);
-        const QPoint at = grid->visualRect(cell).center();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (editor != nullptr) editor->end(false);
-        return editor;
-    };
     // Each road names the descriptor of one peak.
     const std::vector<platform::testing::TextRoad> roads = platform::testing::TextRoads();
     const std::pair<const char*, std::int32_t> peaks[] = {{"A1", 1}, {"A1", 0}, {"A2", 1},
@@ -721,7 +726,7 @@ TEST_F(AnalysisChartsOpenTest, TextReachesThePeakGridOnlyWhereATypedKeyWould) {
         ASSERT_NE(row, 0);
         const std::string identifier = sheet.Text(meltcurve::kColIdentifier, row);
         for (const QString& text : {QString::fromUtf8("Sample 7"), QString::fromUtf8("\u20AC")}) {
-            QLineEdit* editor = openEditor(meltcurve::kColIdentifier, row);
+            QLineEdit* editor = OpenPeakEditor(meltcurve::kColIdentifier, row);
             ASSERT_NE(editor, nullptr);
             road.bring(*editor, text);
             QTest::keyClick(editor, Qt::Key_Return);
@@ -731,7 +736,7 @@ TEST_F(AnalysisChartsOpenTest, TextReachesThePeakGridOnlyWhereATypedKeyWould) {
             EXPECT_FALSE(melt.m_picApplyMeltPeakChanges->PictureEnabled());
         }
 
-        QLineEdit* editor = openEditor(meltcurve::kColDescriptor, row);
+        QLineEdit* editor = OpenPeakEditor(meltcurve::kColDescriptor, row);
         ASSERT_NE(editor, nullptr);
         road.bring(*editor, QString::fromUtf8("Amplicon \u20AC"));
         QTest::keyClick(editor, Qt::Key_Return);
@@ -746,6 +751,52 @@ TEST_F(AnalysisChartsOpenTest, TextReachesThePeakGridOnlyWhereATypedKeyWould) {
         ASSERT_NE(stored, nullptr);
         EXPECT_EQ(stored->PeakName, "Amplicon \x80");
     }
+    EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+}
+
+// A peak's descriptor, a cell of a sheet, is a door of typed text as every field is:
+// "Ωmega" is refused by every road, in words, and "Prüfung ß €" is kept, applied and
+// saved with the data file.
+TEST_F(AnalysisChartsOpenTest, APeaksDescriptorCellRefusesALetterItCannotKeepAndKeepsTheRest) {
+    ShowMeltPeaks();
+    meltcurve::frmDDMeltCurve& melt = Melt();
+    const platform::SpreadModel& sheet = melt.vaSpreadDDMCPeakID;
+    const int row = RowOf(sheet, "A1.1");
+    ASSERT_NE(row, 0);
+    QLineEdit* editor = OpenPeakEditor(meltcurve::kColDescriptor, row);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Amplicon ");
+    ui.ui.barLines.clear();
+    platform::testing::ExpectRefusedAtTheEnd(*editor, ui.ui);
+    const QString kept = QString::fromUtf8("Pr\u00FCfung \u00DF \u20AC");
+    platform::testing::TypeKept(*editor, ui.ui, kept);
+    QTest::keyClick(editor, Qt::Key_Return);
+    const std::string keptText =
+        "Amplicon Pr\xFC"
+        "fung \xDF \x80";
+    EXPECT_EQ(sheet.Text(meltcurve::kColDescriptor, row), keptText);
+    ASSERT_TRUE(melt.m_picApplyMeltPeakChanges->PictureEnabled());
+    QTest::mouseClick(ApplyPicture(), Qt::LeftButton);
+    const auto* stored = StoredEntry(StoredMeltParams(), "A1", 1);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->PeakName, keptText);
+
+    // Saved with the data file, and there when the file is opened again.
+    const std::string saved = platform::paths::Join(platform::paths::UserFolder(), "named peaks.odm");
+    QWidget* settings = shell::testing::OpenTheSettingsWindow(*program);
+    ASSERT_NE(settings, nullptr);
+    shell::testing::SaveFromTheSettingsWindow(*settings, ui.ui, saved);
+    ASSERT_TRUE(platform::files::Exists(saved)) << Shown();
+    settings->close();
+    shell::testing::OpenThroughTheLibrary(*program, "named peaks.odm");
+    ShowMeltPeaks();
+    const auto* reread = StoredEntry(StoredMeltParams(), "A1", 1);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->PeakName, keptText);
+    EXPECT_EQ(
+        Melt().vaSpreadDDMCPeakID.Text(meltcurve::kColDescriptor, RowOf(Melt().vaSpreadDDMCPeakID, "A1.1")),
+        keptText);
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "ShellProgram.h"
+#include "dataanalysis/frmData.h"
+#include "picture_button_view.h"
 #include "platform/clock.h"
 #include "platform/ui_service.h"
 #include "program_home.h"
@@ -10,7 +12,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -37,6 +41,41 @@ inline void OnNextMenu(std::function<void(QMenu&)> act) {
         act(*menu);
         menu->close();
     });
+}
+
+// "View and Save Analysis Settings", opened from the View/Save Data page as a user
+// opens it; null when it does not show.
+inline QWidget* OpenTheSettingsWindow(shell::ui::ShellProgram& program) {
+    auto* tabs = program.MainView().findChild<QTabBar*>("tabstripData");
+    auto* data = program.MainView().findChild<QWidget*>("frmData");
+    if (tabs == nullptr || data == nullptr) return nullptr;
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(dataanalysis::kTabViewSaveData - 1).center());
+    QCoreApplication::processEvents();
+    if (tabs->currentIndex() != dataanalysis::kTabViewSaveData - 1) return nullptr;
+    auto* open = data->findChild<QLabel*>("saveodmfile");
+    if (open == nullptr) return nullptr;
+    QTest::mouseClick(open, Qt::LeftButton);
+    auto* settings = data->findChild<QWidget*>("frmDDThresholdParams");
+    if (settings == nullptr || !QTest::qWaitForWindowExposed(settings)) return nullptr;
+    return settings;
+}
+
+// The settings window's Save Data, its one picture button.
+inline QWidget* SettingsSave(QWidget& settings) {
+    QWidget* save = nullptr;
+    for (QWidget* widget : settings.findChildren<QWidget*>())
+        if (dynamic_cast<common::ui::PictureButtonView*>(widget) != nullptr && widget->isVisible())
+            save = widget;
+    return save;
+}
+
+// The settings window's Save, the file dialog answered with `path` from `ui`'s script.
+inline void SaveFromTheSettingsWindow(QWidget& settings, platform::RecordingUi& ui, const std::string& path) {
+    QWidget* save = SettingsSave(settings);
+    ASSERT_NE(save, nullptr);
+    ui.dialogAnswers.push_back(path);
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(ui.dialogAnswers.empty()) << "no file dialog";
 }
 
 // Started with its messages recorded in `ui`, and shown.

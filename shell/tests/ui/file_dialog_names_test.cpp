@@ -6,8 +6,6 @@
 
 #include "file_dialog_answer.h"
 
-#include "picture_button_view.h"
-
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -50,12 +48,7 @@ protected:
     // The settings window's save of the data file, its "Save Data" picture.
     QWidget* SettingsSave() {
         QWidget* settings = OpenTheSettingsWindow();
-        if (settings == nullptr) return nullptr;
-        QWidget* save = nullptr;
-        for (QWidget* widget : settings->findChildren<QWidget*>())
-            if (dynamic_cast<common::ui::PictureButtonView*>(widget) != nullptr && widget->isVisible())
-                save = widget;
-        return save;
+        return settings == nullptr ? nullptr : shell::testing::SettingsSave(*settings);
     }
     // The Quantification tab's report button, which opens the report viewer.
     QWidget* ReportButton() {

@@ -216,10 +216,7 @@ TEST_P(WholeDialogsTest, TheSaveFileDialogShowsItsFilesWhole) {
     OpenARealRun();
     QWidget* settings = OpenTheSettingsWindow();
     ASSERT_NE(settings, nullptr);
-    QWidget* save = nullptr;
-    for (QWidget* widget : settings->findChildren<QWidget*>())
-        if (dynamic_cast<common::ui::PictureButtonView*>(widget) != nullptr && widget->isVisible())
-            save = widget;
+    QWidget* save = shell::testing::SettingsSave(*settings);
     ASSERT_NE(save, nullptr);
     ASSERT_NE(programUi, nullptr);
     platform::SetUi(programUi);

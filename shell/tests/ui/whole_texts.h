@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ShellProgram.h"
+#include "analysis_program.h"
 
 #include "program_home.h"
 #include "quantification_run.h"
@@ -315,15 +316,7 @@ protected:
         return tabs->currentIndex() == tab - 1;
     }
     // "View and Save Analysis Settings", opened from the View/Save Data page.
-    QWidget* OpenTheSettingsWindow() {
-        if (!ShowTab(dataanalysis::kTabViewSaveData)) return nullptr;
-        auto* open = DataWindow()->findChild<QLabel*>("saveodmfile");
-        if (open == nullptr) return nullptr;
-        QTest::mouseClick(open, Qt::LeftButton);
-        auto* settings = DataWindow()->findChild<QWidget*>("frmDDThresholdParams");
-        if (settings == nullptr || !QTest::qWaitForWindowExposed(settings)) return nullptr;
-        return settings;
-    }
+    QWidget* OpenTheSettingsWindow() { return shell::testing::OpenTheSettingsWindow(*program); }
     void ExpectNothingCut(QWidget& root, const char* where, int leastNumbers) {
         QStringList cut;
         const int numbers = CollectCutTexts(root, cut);

@@ -88,6 +88,14 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(found[0]).center());
     }
     static QString Selected(QListView* list) { return list->currentIndex().data().toString(); }
+    // The Workshop's Edit Plate Setup tab shown: its plate grid.
+    platform::qt::FlexGridView* PlateTab() {
+        Navigate(shell::NavModule::Workshop);
+        ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 1);
+        auto* grid = In<platform::qt::FlexGridView>("frmEdit", "flxgrdSamplePlate");
+        EXPECT_NE(grid, nullptr);
+        return grid;
+    }
     // A sample-type tool picked in the plate tab's list.
     void ChooseTool(const char* caption) {
         auto* tools = In<QListWidget>("frmEdit", "lstvwSampleSetup");

@@ -621,9 +621,7 @@ TEST_F(WorkshopRoadTest, TheQuantitiesSheetListsTheWellsTheGridShowsAfterEveryTo
 // With a dilution series defined its boxes stand where the well editor's stood, so
 // every caption of the plate tab's fields has its box beside it in both states.
 TEST_F(WorkshopRoadTest, EveryCaptionOfThePlateFieldsHasItsBoxWithAndWithoutASeries) {
-    Navigate(NavModule::Workshop);
-    ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 1);
-    auto* grid = In<platform::qt::FlexGridView>("frmEdit", "flxgrdSamplePlate");
+    platform::qt::FlexGridView* grid = PlateTab();
     ASSERT_NE(grid, nullptr);
     ChooseTool("Standard");
     Drag(grid, 1, 1, 1, 1);
