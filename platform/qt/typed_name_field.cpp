@@ -11,6 +11,7 @@ files::ProgramName TypedNameOf(const QString& typed) {
     name.text = ToCp1252(typed);
     for (const QChar c : typed)
         if (Cp1252Code(c) < 0) name.held = false;
+    if (!name.held) name.spelled = typed.toStdString();
     return name;
 }
 
