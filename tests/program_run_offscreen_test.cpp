@@ -167,12 +167,15 @@ TEST_F(ProgramRunOffscreen, EveryFileDialogRefusesANameWithLettersTheProgramLack
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
         return Widget<QWidget>(program, "frmEdit", name);
     };
-    const auto inImagingServices = [&program](const char* name) -> QWidget* {
+    // Imaging Services' picture button that says `tip` when pointed at.
+    const auto inImagingServices = [&program](const char* tip) -> QWidget* {
         QTest::mouseClick(program.NavigationBarView().Picture(NavModule::Instrument), Qt::LeftButton);
         auto* tabs = Widget<QTabBar>(program, "frmInstrument", "tabstripInstrument");
         if (tabs == nullptr) return nullptr;
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-        return Widget<QWidget>(program, "frmInstrument", name);
+        for (QWidget* widget : Window(program, "frmInstrument")->findChildren<QWidget*>())
+            if (widget->toolTip() == tip) return widget;
+        return nullptr;
     };
     struct Door {
         const char* what;
@@ -188,10 +191,12 @@ TEST_F(ProgramRunOffscreen, EveryFileDialogRefusesANameWithLettersTheProgramLack
          "Ωrdner", true},
         {"the import", [&] { return inWorkshopTab(1, "picImport"); }, "Ωmega.csv", "Ωmega.csv", false},
         {"the import", [&] { return inWorkshopTab(1, "picImport"); }, "Probe ł.csv", "Probe ł.csv", false},
-        {"a plate image loaded", [&] { return inImagingServices("picReadImageFile"); }, "Ωmega.isi",
+        {"a plate image loaded",
+         [&] { return inImagingServices("Load a greyscale camera image from a file."); }, "Ωmega.isi",
          "Ωmega.isi", false},
-        {"a plate image saved", [&] { return inImagingServices("picWriteImageFile"); }, "Probe ł",
-         "Probe ł.isi", false},
+        {"a plate image saved",
+         [&] { return inImagingServices("Save the currently displayed greyscale camera image to a file"); },
+         "Probe ł", "Probe ł.isi", false},
     };
     for (const Door& door : doors) {
         SCOPED_TRACE(std::string(door.what) + " " + door.typed);
