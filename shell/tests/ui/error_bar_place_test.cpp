@@ -18,7 +18,9 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -127,16 +129,36 @@ TEST(ErrorBarPlace, TheLibrarysButtonsStayClearOfTheErrorBar) {
     }
 }
 
+// The Workshop's protocol name box given `name` (UTF-8, its extension left out), key
+// by key, and Save Protocol clicked.
+void TypeAndSaveInTheWorkshop(ShellProgram& program, const std::string& name) {
+    QTest::mouseClick(program.NavigationBarView().Picture(shell::NavModule::Workshop), Qt::LeftButton);
+    auto* tabs = program.MainView().findChild<QTabBar*>("tabstripWorkshop");
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    auto* box = program.MainView().findChild<QLineEdit*>("txtEditTOPcolName");
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->selectAll();
+    for (const QChar c : QString::fromUtf8(name).chopped(4))
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::keyClick(box, Qt::Key_Return);
+    auto* save = program.MainView().findChild<QWidget*>("picEPSave");
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(save, Qt::LeftButton);
+}
+
 // The refusal of a file whose name has letters the program cannot keep, clicked in
-// the Library, reads whole on the error bar in a window 1024 pixels wide, at the
+// the Library or typed in the Workshop, reads whole on the error bar in a window 1024 pixels wide, at the
 // window's default size and maximised on a screen of that width: its words as drawn
 // fit the bar, to the instruction's last word, and name the letters as the system
 // spells them; a name too long for the bar is elided in its middle.
 TEST(ErrorBarPlace, ARefusedNameReadsWholeOnTheBarAt1024PixelsWide) {
+    constexpr int kTypedInTheWorkshop = 0;
     struct Refused {
-        int tab;
+        int tab;             // of the Library, or typed in the Workshop's protocol name box
         const char* from;    // the file copied
-        const char* onDisk;  // UTF-8, as the list shows it
+        const char* onDisk;  // UTF-8, as the list shows it or as typed, with the extension
         const char* letters;
         bool elided;
     };
@@ -148,6 +170,7 @@ TEST(ErrorBarPlace, ARefusedNameReadsWholeOnTheBarAt1024PixelsWide) {
          "Ωmega run of the new primers at three dilutions, block 1.tmo", "Ω", true},
         {library::frmLibrary::kTabPlateSetup, "Template.psm",
          "Probe ł, a plate of the new primers at three dilutions 1.psm", "ł", true},
+        {kTypedInTheWorkshop, "", "Ωmega, a protocol typed for the new primers at 3 dilution.tmo", "Ω", true},
     };
     const QString instruction = "cannot be kept in a file name. Rename the file or choose another name.";
     for (const bool maximised : {false, true}) {
@@ -160,10 +183,12 @@ TEST(ErrorBarPlace, ARefusedNameReadsWholeOnTheBarAt1024PixelsWide) {
             BarOnScreenUi& ui = started.ui;
             // Another program's files, there before the Library first lists the folder.
             const std::string user = platform::files::SystemPath(platform::paths::UserFolder());
-            for (const Refused& name : names)
+            for (const Refused& name : names) {
+                if (name.tab == kTypedInTheWorkshop) continue;
                 ASSERT_EQ(std::system(
                               ("cd '" + user + "' && cp '" + name.from + "' '" + name.onDisk + "'").c_str()),
                           0);
+            }
             ASSERT_TRUE(program.RunStartUp());
             shell::ui::mdifrmMainScreenView& main = program.MainView();
             ShowAt(main, maximised);
@@ -175,7 +200,11 @@ TEST(ErrorBarPlace, ARefusedNameReadsWholeOnTheBarAt1024PixelsWide) {
             for (const Refused& name : names) {
                 SCOPED_TRACE(name.onDisk);
                 ui.barLines.clear();
-                shell::testing::ClickLibraryFile(*library, name.tab, name.onDisk);
+                if (name.tab == kTypedInTheWorkshop) {
+                    TypeAndSaveInTheWorkshop(program, name.onDisk);
+                } else {
+                    shell::testing::ClickLibraryFile(*library, name.tab, name.onDisk);
+                }
                 if (testing::Test::HasFatalFailure()) return;
                 QCoreApplication::processEvents();
                 ASSERT_EQ(ui.barLines.size(), 1U);
