@@ -1,9 +1,9 @@
 #include "qt_ui_service.h"
+#include "file_dialog_typing.h"
 #include "platform/files.h"
 #include "qt_app.h"
 #include "qt_text.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -163,30 +163,11 @@ void chooseInDialog(const QString& name, std::string& told, std::optional<QStrin
         if (!dialog) return;
         auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
         if (!edit) return;
-        edit->setFocus();
-        // A folder's name first: the folder is opened with a double-click on it.
-        const QStringList parts = name.split(QChar('\n'));
-        for (qsizetype part = 0; part + 1 < parts.size(); ++part) {
-            auto* entries = dialog->findChild<QAbstractItemView*>("treeView");
-            QModelIndexList found;
-            for (int waited = 0; entries && found.isEmpty() && waited < 100; ++waited) {
-                QTest::qWait(20);
-                found = entries->model()->match(entries->model()->index(0, 0, entries->rootIndex()),
-                                                Qt::DisplayRole, parts[part], 1, Qt::MatchExactly);
-            }
-            if (found.isEmpty()) {
-                ADD_FAILURE() << "no folder " << parts[part].toStdString();
-                dialog->reject();
-                return;
-            }
-            const QPoint at = entries->visualRect(found[0]).center();
-            QTest::mouseClick(entries->viewport(), Qt::LeftButton, {}, at);
-            QTest::mouseDClick(entries->viewport(), Qt::LeftButton, {}, at);
+        if (!platform::testing::OpenFoldersAndTypeName(*dialog, *edit, name)) {
+            ADD_FAILURE() << "no folder in " << name.toStdString();
+            dialog->reject();
+            return;
         }
-        edit->setFocus();
-        edit->clear();
-        for (const QChar c : parts.last())
-            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
         QTimer::singleShot(0, [&told, &stayedWith, dialog, edit] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 told = box->text().toStdString();

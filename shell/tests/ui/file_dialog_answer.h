@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "file_dialog_typing.h"
 #include "platform/files.h"
 #include "qt_text.h"
 
@@ -65,27 +66,10 @@ inline Answered AnswerFileDialog(const std::function<void()>& open, const QStrin
         typing.stop();
         auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
         if (name == nullptr) return;
-        // Lines before the last name folders, each opened with a double-click.
-        const QStringList parts = typed.split(QChar('\n'));
-        for (qsizetype part = 0; part + 1 < parts.size(); ++part) {
-            QModelIndexList found;
-            for (int tries = 0; entries != nullptr && found.isEmpty() && tries < 100; ++tries) {
-                QTest::qWait(20);
-                found = entries->model()->match(entries->model()->index(0, 0, entries->rootIndex()),
-                                                Qt::DisplayRole, parts[part], 1, Qt::MatchExactly);
-            }
-            if (found.isEmpty()) {
-                QTimer::singleShot(0, dialog, &QDialog::reject);
-                return;
-            }
-            const QPoint at = entries->visualRect(found[0]).center();
-            QTest::mouseClick(entries->viewport(), Qt::LeftButton, {}, at);
-            QTest::mouseDClick(entries->viewport(), Qt::LeftButton, {}, at);
+        if (!platform::testing::OpenFoldersAndTypeName(*dialog, *name, typed)) {
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+            return;
         }
-        name->setFocus();
-        name->clear();
-        for (const QChar c : parts.last())
-            QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString(c), Qt::NoModifier);
         QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
     });
     QTimer watch;
