@@ -19,12 +19,17 @@
 #include <QDir>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QTabBar>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,18 +134,27 @@ TEST_F(ProgramRunOffscreen, BeginRunsFileDialogShowsItsFilesWholeAndItsCancelBeg
     EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
 }
 
-// A data-file name typed in Begin Run's dialog with letters the program's text lacks
-// ("Ω", "ł") is refused in words: the run is not begun and nothing is written.
-TEST_F(ProgramRunOffscreen, BeginRunsFileDialogRefusesANameWithLettersTheProgramLacks) {
+// A name typed in each file dialog on the cycler with letters the program's text
+// lacks ("Ω", "ł", in the file's name or a folder's) is refused in words that name
+// it as typed, a folder as a folder, and the dialog stays on the name typed, as the
+// program's own Save As does: Begin Run's data file, the Workshop's import, and
+// Imaging Services' plate image loaded and saved. Cancelled then, nothing is begun
+// or written.
+TEST_F(ProgramRunOffscreen, EveryFileDialogRefusesANameWithLettersTheProgramLacksAndStaysOnIt) {
     shell::ui::ShellProgram program(clock);
     platform::UiService& programUi = platform::Ui();
     Start(program, true);
     if (HasFatalFailure()) return;
     QWidget* begin = PreparedBeginRun(program);
     ASSERT_NE(begin, nullptr);
-    const auto written = [] {
+    // Another program's files and folder, for the dialogs that open a file.
+    const std::string user = platform::files::SystemPath(platform::paths::UserFolder());
+    for (const char* name : {"Ωmega.csv", "Probe ł.csv", "Ωmega.isi"})
+        ASSERT_EQ(std::system(("cp '" + user + "/Offscreen.psm' '" + user + "/" + name + "'").c_str()), 0);
+    ASSERT_EQ(::mkdir((user + "/Ωrdner").c_str(), 0755), 0);
+    const auto written = [&user] {
         std::vector<std::string> names;
-        if (DIR* dir = ::opendir(platform::files::SystemPath(platform::paths::UserFolder()).c_str())) {
+        if (DIR* dir = ::opendir(user.c_str())) {
             while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
             ::closedir(dir);
         }
@@ -148,19 +162,66 @@ TEST_F(ProgramRunOffscreen, BeginRunsFileDialogRefusesANameWithLettersTheProgram
         return names;
     };
     const std::vector<std::string> before = written();
-    const std::pair<const char*, const char*> names[] = {{"Ωmega", "?mega.odm"}, {"Probe ł", "Probe ?.odm"}};
-    for (const auto& [typed, shown] : names) {
-        SCOPED_TRACE(typed);
+    const auto inWorkshopTab = [&program](int tab, const char* name) -> QWidget* {
+        QTest::mouseClick(program.NavigationBarView().Picture(NavModule::Workshop), Qt::LeftButton);
+        auto* tabs = Widget<QTabBar>(program, "frmEdit", "tabstripWorkshop");
+        if (tabs == nullptr) return nullptr;
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+        return Widget<QWidget>(program, "frmEdit", name);
+    };
+    // Imaging Services' picture button that says `tip` when pointed at.
+    const auto inImagingServices = [&program](const char* tip) -> QWidget* {
+        QTest::mouseClick(program.NavigationBarView().Picture(NavModule::Instrument), Qt::LeftButton);
+        auto* tabs = Widget<QTabBar>(program, "frmInstrument", "tabstripInstrument");
+        if (tabs == nullptr) return nullptr;
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        for (QWidget* widget : Window(program, "frmInstrument")->findChildren<QWidget*>())
+            if (widget->toolTip() == tip) return widget;
+        return nullptr;
+    };
+    struct Door {
+        const char* what;
+        std::function<QWidget*()> opener;
+        const char* typed;    // UTF-8
+        const char* refused;  // the name the refusal gives, UTF-8
+        bool folder;
+    };
+    const Door doors[] = {
+        {"Begin Run", [&] { return inWorkshopTab(3, "picRPBegin"); }, "Ωmega", "Ωmega.odm", false},
+        {"Begin Run", [&] { return inWorkshopTab(3, "picRPBegin"); }, "Probe ł", "Probe ł.odm", false},
+        {"Begin Run, in a folder opened", [&] { return inWorkshopTab(3, "picRPBegin"); }, "Ωrdner\nProbe",
+         "Ωrdner", true},
+        {"the import", [&] { return inWorkshopTab(1, "picImport"); }, "Ωmega.csv", "Ωmega.csv", false},
+        {"the import", [&] { return inWorkshopTab(1, "picImport"); }, "Probe ł.csv", "Probe ł.csv", false},
+        {"a plate image loaded",
+         [&] { return inImagingServices("Load a greyscale camera image from a file."); }, "Ωmega.isi",
+         "Ωmega.isi", false},
+        {"a plate image saved",
+         [&] { return inImagingServices("Save the currently displayed greyscale camera image to a file"); },
+         "Probe ł", "Probe ł.isi", false},
+    };
+    for (const Door& door : doors) {
+        SCOPED_TRACE(std::string(door.what) + " " + door.typed);
+        ui.ui.barLines.clear();
+        QWidget* opener = door.opener();
+        ASSERT_NE(opener, nullptr);
+        ASSERT_TRUE(opener->isVisible());
         platform::SetUi(&programUi);
         const shell::testing::Answered answered = shell::testing::AnswerFileDialog(
-            [begin] { QTest::mouseClick(begin, Qt::LeftButton); }, QString::fromUtf8(typed));
+            [opener] { QTest::mouseClick(opener, Qt::LeftButton); }, QString::fromUtf8(door.typed));
         platform::SetUi(&ui.ui);
         EXPECT_TRUE(answered.fileDialog);
-        EXPECT_EQ(answered.boxes, std::vector<std::string>{platform::files::NameNotHeldText(shown)});
+        EXPECT_EQ(answered.boxes,
+                  std::vector<std::string>{shell::testing::RefusalShown(door.refused, door.folder)});
+        const std::string typed = door.typed;
+        EXPECT_EQ(answered.cameBackWith, typed.substr(typed.find('\n') + 1));
         EXPECT_FALSE(program.Run().IsProtocolRunning(0));
         EXPECT_TRUE(program.App().Run().RunPrep().IsRunEnabled());
         EXPECT_EQ(written(), before);
         EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+        ui.ui.boxes.clear();
+        for (const auto& line : ui.ui.barLines) ADD_FAILURE() << line.text;
+        ui.ui.barLines.clear();
     }
 }
 

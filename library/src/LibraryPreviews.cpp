@@ -51,24 +51,21 @@ std::string DamagedFileText(const std::string& kind, const std::string& name, st
 
 namespace {
 
-void tellNotHeld(const std::string& shown) {
-    platform::Ui().ErrorBarMessage(platform::files::NameNotHeldText(shown), 1, true);
+void tellNotHeld(const std::string& spelled, bool folder) {
+    platform::Ui().ErrorBarMessage(platform::files::NameNotHeldText(spelled, folder), 1, true);
 }
 
 }  // namespace
 
 bool RefusedName(const platform::FileListModel& files, int index) {
     if (files.NameHeld(index)) return false;
-    tellNotHeld(index >= 0 && index < files.ListCount() ? files.FileName(index) : std::string());
+    tellNotHeld(files.SpelledName(index), false);
     return true;
 }
 
 bool RefusedName(const platform::DirListModel& folders, int index) {
     if (folders.NameHeld(index)) return false;
-    const auto& names = folders.Folders();
-    tellNotHeld(index >= 0 && static_cast<std::size_t>(index) < names.size()
-                    ? names[static_cast<std::size_t>(index)]
-                    : std::string());
+    tellNotHeld(folders.SpelledName(index), true);
     return true;
 }
 

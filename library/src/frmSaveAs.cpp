@@ -52,8 +52,8 @@ void frmSaveAs::fillstbxSavePcolFiles_Click() {
     fileNameTyped = {};
 }
 
-void frmSaveAs::txtSaveAsFileName_Change(const std::string& text, bool held) {
-    fileNameTyped.Typed(txtSaveAsFileName, text, held);
+void frmSaveAs::txtSaveAsFileName_Change(const std::string& text, bool held, const std::string& spelled) {
+    fileNameTyped.Typed(txtSaveAsFileName, text, held, spelled);
     txtSaveAsFileName = text;
 }
 

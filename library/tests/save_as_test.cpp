@@ -101,7 +101,9 @@ TEST_F(SaveAs, PickingANameTheProgramCannotHoldIsRefusedInWords) {
     std::ofstream(folder.file("User1/\xCE\xA9mega.tmo")) << "x";  // "Ω", UTF-8 as the system names it
     Prepare("*.tmo", "Mine.tmo");
     platform::FileListModel& files = dialog.fillstbxSavePcolFiles;
-    const std::pair<const char*, const char*> picks[] = {{"?mega.tmo", "Mine.tmo"}, {"a.tmo", "a.tmo"}};
+    // The other program's name lists as the system spells it.
+    const std::pair<const char*, const char*> picks[] = {{"\x0E\xCE\xA9mega.tmo\x0F", "Mine.tmo"},
+                                                         {"a.tmo", "a.tmo"}};
     for (const auto& [shown, kept] : picks) {
         SCOPED_TRACE(shown);
         ui.ui.barLines.clear();
@@ -115,7 +117,7 @@ TEST_F(SaveAs, PickingANameTheProgramCannotHoldIsRefusedInWords) {
             EXPECT_TRUE(ui.ui.barLines.empty());
         } else {
             ASSERT_EQ(ui.ui.barLines.size(), 1u);
-            EXPECT_EQ(ui.ui.barLines[0].text, platform::files::NameNotHeldText(shown));
+            EXPECT_EQ(ui.ui.barLines[0].text, platform::files::NameNotHeldText("\xCE\xA9mega.tmo"));
         }
     }
 }

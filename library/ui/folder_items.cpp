@@ -15,7 +15,7 @@ void FillFolderItems(QListWidget& list, const platform::DirListModel& folders) {
     }
     const auto& names = folders.Folders();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        auto* item = new QListWidgetItem(platform::qt::FromCp1252(names[i]), &list);
+        auto* item = new QListWidgetItem(platform::qt::FromProgramText(names[i]), &list);
         item->setData(Qt::UserRole, static_cast<int>(i));
     }
     list.setToolTip(platform::qt::FromCp1252(folders.Path()));

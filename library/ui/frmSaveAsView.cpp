@@ -46,7 +46,7 @@ frmSaveAsView::frmSaveAsView(frmSaveAs& form, QWidget* parent) : QDialog(parent)
     name_->setObjectName("txtSaveAsFileName");
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
         const platform::files::ProgramName typed = platform::qt::TypedNameOf(text);
-        form_.txtSaveAsFileName_Change(typed.text, typed.held);
+        form_.txtSaveAsFileName_Change(typed.text, typed.held, typed.spelled);
     });
     nameRow->addWidget(name_, 1);
     column->addLayout(nameRow);

@@ -207,6 +207,10 @@ bool PlateEditor::RefusedTypedName() {
     return !refusal.empty();
 }
 
+std::string PlateEditor::FileNameInForce() const {
+    return FilePart(docs.EPSDocRec.FilePath);
+}
+
 bool PlateEditor::IsPSNameChanged(const std::string& name) const {
     const std::string& path = docs.EPSDocRec.FilePath;
     const std::size_t cut = path.find_last_of("\\/");

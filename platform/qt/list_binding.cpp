@@ -45,7 +45,8 @@ int ListItemModel::rowCount(const QModelIndex& parent) const {
 QVariant ListItemModel::data(const QModelIndex& index, int role) const {
     const ListItem* item = list_.Item(index.row());
     if (!item) return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole) return FromCp1252(item->text);
+    // A name the program cannot keep lists as the system spells it.
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return FromProgramText(item->text);
     if (role == Qt::CheckStateRole && list_.Style() == ListStyle::CheckList)
         return item->checked ? Qt::Checked : Qt::Unchecked;
     if (role == Qt::DecorationRole && images_ && !item->icon.empty() && images_->contains(item->icon))

@@ -2,10 +2,12 @@
 
 #include "platform/files.h"
 #include "qt_text.h"
+#include "typed_name_field.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QListView>
 #include <QPushButton>
@@ -36,7 +38,7 @@ QStringList QtFileFilters(const std::string& filter) {
 
 void SetUpMessageBox(QMessageBox& box, const std::string& text, int style, const std::string& title) {
     box.setWindowTitle(FromCp1252(title));
-    box.setText(FromCp1252(text));
+    box.setText(FromProgramText(text));
     using B = QMessageBox::StandardButton;
     static const std::vector<B> sets[6] = {
         {B::Ok},         {B::Ok, B::Cancel},   {B::Abort, B::Retry, B::Ignore}, {B::Yes, B::No, B::Cancel},
@@ -116,6 +118,40 @@ void FitFileDialogTexts(QFileDialog& dialog) {
     dialog.resize(dialog.sizeHint().expandedTo(QSize(800, 500)).boundedTo(screen));
 }
 
+// What the user is told of a path whose names the program's text cannot all keep:
+// the first such name, a folder's or the file's; empty when it keeps them all.
+std::string NotHeldRefusal(const QString& path) {
+    const QStringList names = path.split(QChar('/'));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const files::ProgramName name = TypedNameOf(names[i]);
+        if (!name.held) return files::NameNotHeldText(name.spelled, i + 1 < names.size());
+    }
+    return {};
+}
+
+// The program's file dialog refuses such a path where the user chose it and stays
+// open on the name as typed, as the program's own Save As does.
+class ProgramFileDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        // A folder chosen is opened by the dialog, not taken.
+        if (!chosen.isEmpty() && !QFileInfo(chosen.first()).isDir()) {
+            const std::string refusal = NotHeldRefusal(chosen.first());
+            if (!refusal.empty()) {
+                QMessageBox box(this);
+                SetUpMessageBox(box, refusal, mb::Exclamation, kProgramTitle);
+                box.exec();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
 }  // namespace
 
 void SetUpFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bool save) {
@@ -150,7 +186,7 @@ int QtUiService::MsgBox(const std::string& text, int style, const std::string& t
 }
 
 std::optional<std::string> QtUiService::runDialog(const FileDialogRequest& request, bool save) {
-    QFileDialog dialog(parent_);
+    ProgramFileDialog dialog(parent_);
     SetUpFileDialog(dialog, request, save);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     // The path as the program's text; one it cannot hold is refused rather than
@@ -158,8 +194,7 @@ std::optional<std::string> QtUiService::runDialog(const FileDialogRequest& reque
     const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().first());
     std::string path = ToCp1252(chosen);
     if (FromCp1252(path) != chosen) {
-        MsgBox(files::NameNotHeldText(path.substr(path.find_last_of('/') + 1)), mb::Exclamation,
-               kProgramTitle);
+        MsgBox(NotHeldRefusal(chosen), mb::Exclamation, kProgramTitle);
         return std::nullopt;
     }
     return path;

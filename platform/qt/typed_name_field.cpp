@@ -11,6 +11,7 @@ files::ProgramName TypedNameOf(const QString& typed) {
     files::ProgramName name;
     name.text = ToCp1252(typed);
     name.held = LettersNotKept(typed).isEmpty();
+    if (!name.held) name.spelled = typed.toStdString();
     return name;
 }
 

@@ -13,7 +13,8 @@ class QLineEdit;
 
 namespace platform::qt {
 
-// The program's text of `typed`; held false when a letter has no byte in it.
+// The program's text of `typed`; held false when a letter has no byte in it, and
+// then `spelled` is `typed` in UTF-8.
 files::ProgramName TypedNameOf(const QString& typed);
 
 // Shows `name` in `field`. The field's own text stays while `name` is the program's

@@ -1,5 +1,7 @@
 #include "platform/cp1252.h"
 
+#include <algorithm>
+
 namespace platform::cp1252 {
 
 namespace {
@@ -43,29 +45,37 @@ std::string ToUtf8(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// The character at `i` of `text` and its length in bytes; 0 when the bytes there
+// are no UTF-8 (the caller steps one byte).
+std::size_t decodeAt(std::string_view text, std::size_t i, char32_t& cp) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    cp = length <= 1 ? c : (c & (0x7F >> length));
+    if (length == 0 || i + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    // Overlong forms and surrogates are no UTF-8 either.
+    static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return length;
+}
+
+}  // namespace
+
 Decoded FromUtf8(std::string_view text, std::string& out) {
     out.clear();
     out.reserve(text.size());
     Decoded result = Decoded::Exact;
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t length = c < 0x80         ? 1
-                                   : (c >> 5) == 6  ? 2
-                                   : (c >> 4) == 14 ? 3
-                                   : (c >> 3) == 30 ? 4
-                                                    : 0;
-        char32_t cp = length <= 1 ? c : (c & (0x7F >> length));
-        bool valid = length != 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) valid = false;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        // Overlong forms and surrogates are no UTF-8 either.
-        static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (valid && (cp < kLeast[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) valid = false;
-        if (!valid) {
+        char32_t cp = 0;
+        const std::size_t length = decodeAt(text, i, cp);
+        if (length == 0) {
             out += '?';
             result = Decoded::NotUtf8;
             ++i;
@@ -81,6 +91,46 @@ Decoded FromUtf8(std::string_view text, std::string& out) {
         i += length;
     }
     return result;
+}
+
+std::vector<std::string> Letters(std::string_view utf8) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        char32_t cp = 0;
+        const std::size_t length = std::max<std::size_t>(1, decodeAt(utf8, i, cp));
+        out.emplace_back(utf8.substr(i, length));
+        // Beyond the first 65536 characters a letter takes two places of a typed text.
+        if (length == 4) out.emplace_back();
+        i += length;
+    }
+    return out;
+}
+
+std::string LettersWithoutByte(std::string_view utf8) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        char32_t cp = 0;
+        const std::size_t length = decodeAt(utf8, i, cp);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        const std::string_view letter = utf8.substr(i, length);
+        if (ByteOf(cp) < 0 && out.find(letter) == std::string::npos) out += letter;
+        i += length;
+    }
+    return out;
+}
+
+std::string Spelled(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size() + 2);
+    out += kSpelledBegin;
+    out += utf8;
+    out += kSpelledEnd;
+    return out;
 }
 
 std::string FromUtf8(std::string_view utf8) {

@@ -1,5 +1,6 @@
 #include "platform/file_lists.h"
 
+#include "platform/cp1252.h"
 #include "platform/files.h"
 
 #include <dirent.h>
@@ -38,9 +39,9 @@ std::int32_t errnoNumber(int e) {
 }
 
 // Entries of a folder: its subfolders or its files (no "." or ".."), as the
-// program's text, each with whether the text names it. Two entries may show alike
-// (the program's own "?mega.tmo" and another program's "Ωmega.tmo"): the one
-// the text names comes first.
+// program's text, each with whether the text names it. Two entries may have the
+// same text (the program's own "?mega.tmo" and another program's "Ωmega.tmo"): the
+// one the text names comes first.
 std::int32_t readFolder(const std::string& folder, bool folders, std::vector<files::ProgramName>& names) {
     const std::string systemFolder = files::SystemPath(folder);
     DIR* dir = ::opendir(systemFolder.c_str());
@@ -127,9 +128,11 @@ std::int32_t DirListModel::SetPath(const std::string& folder) {
     path_ = f;
     folders_.clear();
     held_.clear();
+    spelled_.clear();
     for (files::ProgramName& name : names) {
-        folders_.push_back(std::move(name.text));
+        folders_.push_back(name.held ? std::move(name.text) : cp1252::Spelled(name.spelled));
         held_.push_back(name.held);
+        spelled_.push_back(std::move(name.spelled));
     }
     if (change) change();
     return 0;
@@ -157,12 +160,14 @@ void FileListModel::Refresh() {
 void FileListModel::reload() {
     list.Clear();
     held_.clear();
+    spelled_.clear();
     std::vector<files::ProgramName> names;
     if (path_.empty() || readFolder(path_, false, names) != 0) return;
     for (const files::ProgramName& name : names) {
         if (!matches(name.text, pattern_)) continue;
-        list.AddItem(name.text);
+        list.AddItem(name.held ? name.text : cp1252::Spelled(name.spelled));
         held_.push_back(name.held);
+        spelled_.push_back(name.spelled);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -180,6 +181,7 @@ ProgramName FromSystemName(const std::string& name) {
             break;
         case cp1252::Decoded::Lossy:
             out.held = false;
+            out.spelled = name;
             break;
         case cp1252::Decoded::NotUtf8:
             out.text = name;
@@ -214,10 +216,20 @@ std::string ProgramPathOf(const std::string& systemPath) {
     return text.text;
 }
 
-std::string NameNotHeldText(const std::string& shownName) {
-    // One line of the error bar at 1024 pixels, with a name of some length.
-    return "Letters shown as \"?\" in \"" + shownName +
-           "\" cannot be kept in a file name. Rename the file or choose another name.";
+std::string NameNotHeldText(const std::string& spelledName, bool folder) {
+    const std::string letters = cp1252::LettersWithoutByte(spelledName);
+    const std::string what = folder ? "the folder " : "";
+    const std::string instruction =
+        folder ? " cannot be kept in a file name. Rename the folder or choose another."
+               : " cannot be kept in a file name. Rename the file or choose another name.";
+    // Short words, so that they read whole on the error bar at 1024 pixels beside a
+    // name of some length; a longer name is elided there, never the words.
+    if (letters.empty()) return "Letters shown as \"?\" in " + what + "\"" + spelledName + "\"" + instruction;
+    const bool one = std::count_if(letters.begin(), letters.end(), [](char c) {
+                         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+                     }) == 1;
+    return std::string(one ? "The letter \"" : "The letters \"") + cp1252::Spelled(letters) + "\" in " +
+           what + "\"" + cp1252::Spelled(spelledName) + "\"" + instruction;
 }
 
 std::string NewerLeftoverSave(const std::string& given) {

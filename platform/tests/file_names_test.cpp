@@ -157,18 +157,38 @@ TEST(FileNames, ANameThatTheProgramsTextCannotHoldIsListedAsSuchAndNeverTakenFor
     platform::FileListModel list;
     list.SetPattern("*.psm");
     ASSERT_EQ(list.SetPath(folder.path()), 0);
-    EXPECT_EQ(Listed(list), (std::vector<std::string>{"?mega.psm", "ok ?.psm", "Plain.psm"}));
+    // Such a name lists as the system spells it, carried for the view to show.
+    EXPECT_EQ(Listed(list), (std::vector<std::string>{"\x0E\xCE\xA9mega.psm\x0F",
+                                                      "\x0Eok \xE2\x9C\x93.psm\x0F", "Plain.psm"}));
     EXPECT_FALSE(list.NameHeld(0));
     EXPECT_FALSE(list.NameHeld(1));
     EXPECT_TRUE(list.NameHeld(2));
     EXPECT_FALSE(list.NameHeld(3));
+    EXPECT_EQ(list.SpelledName(0), "\xCE\xA9mega.psm");
+    EXPECT_EQ(list.SpelledName(2), "");
     EXPECT_FALSE(files::FromSystemName("\xCE\xA9mega.psm").held);
-    // The text it shows names no file.
+    EXPECT_EQ(files::FromSystemName("\xCE\xA9mega.psm").text, "?mega.psm");
+    // The text it has names no file.
     std::string text;
     EXPECT_NE(files::ReadWholeFile(folder.file("?mega.psm"), text), 0);
-    EXPECT_EQ(files::NameNotHeldText("?mega.psm"),
-              "Letters shown as \"?\" in \"?mega.psm\" cannot be kept in a file name. Rename the file or "
-              "choose another name.");
+    // The refusal names the letters and the name as spelled, each carried for the
+    // view; a folder is named as one.
+    const std::pair<std::pair<const char*, bool>, const char*> refusals[] = {
+        {{"\xCE\xA9mega.psm", false},
+         "The letter \"\x0E\xCE\xA9\x0F\" in \"\x0E\xCE\xA9mega.psm\x0F\" cannot be kept in a file name. "
+         "Rename the "
+         "file or choose another name."},
+        {{"\xCE\xA9 \xC5\x82\xCE\xA9 \xE2\x82\xAC", false},
+         "The letters \"\x0E\xCE\xA9\xC5\x82\x0F\" in \"\x0E\xCE\xA9 \xC5\x82\xCE\xA9 \xE2\x82\xAC\x0F\" "
+         "cannot be kept "
+         "in a file name. Rename the file or choose another name."},
+        {{"\xCE\xA9rdner", true},
+         "The letter \"\x0E\xCE\xA9\x0F\" in the folder \"\x0E\xCE\xA9rdner\x0F\" cannot be kept in a file "
+         "name. "
+         "Rename the folder or choose another."},
+    };
+    for (const auto& [name, told] : refusals)
+        EXPECT_EQ(files::NameNotHeldText(name.first, name.second), told) << name.first;
     // Such names are no match when a name is looked up without regard to case.
     EXPECT_EQ(files::ResolveCaseInsensitive(folder.file("?MEGA.psm")), folder.file("?MEGA.psm"));
     EXPECT_EQ(files::ResolveCaseInsensitive(folder.file("PLAIN.PSM")), folder.file("Plain.psm"));
@@ -188,9 +208,10 @@ TEST(FileNames, TheProgramFolderFromTheEnvironmentIsTheProgramsText) {
                                                                           "fung"});
 }
 
-// Another program's "Ωmega.psm" lists as "?mega.psm" beside the program's own file of
-// that name: the program's own opens, the other is the one refused; folders alike.
-TEST(FileNames, TheProgramsOwnNameIsHeldBesideAnotherThatShowsAlike) {
+// Another program's "Ωmega.psm" has the program's text "?mega.psm" of the program's own
+// file: it lists apart, as the system spells it; the program's own opens, the other
+// is the one refused; folders alike.
+TEST(FileNames, TheProgramsOwnNameIsHeldBesideAnotherOfTheSameTextListedApart) {
     TempFolder folder;
     MakeOnDisk(folder.path(), "\xCE\xA9mega.psm", "omega");
     MakeOnDisk(folder.path(), "?mega.psm", "own");
@@ -199,7 +220,9 @@ TEST(FileNames, TheProgramsOwnNameIsHeldBesideAnotherThatShowsAlike) {
     platform::FileListModel list;
     list.SetPattern("*.psm");
     ASSERT_EQ(list.SetPath(folder.path()), 0);
-    ASSERT_EQ(Listed(list), (std::vector<std::string>{"?mega.psm", "?mega.psm"}));
+    ASSERT_EQ(Listed(list), (std::vector<std::string>{"?mega.psm", "\x0E\xCE\xA9mega.psm\x0F"}));
+    EXPECT_EQ(list.SpelledName(0), "");
+    EXPECT_EQ(list.SpelledName(1), "\xCE\xA9mega.psm");
     EXPECT_TRUE(list.NameHeld(0));
     EXPECT_FALSE(list.NameHeld(1));
     for (const int outside : {-1, 2}) EXPECT_FALSE(list.NameHeld(outside)) << outside;
@@ -208,9 +231,10 @@ TEST(FileNames, TheProgramsOwnNameIsHeldBesideAnotherThatShowsAlike) {
     EXPECT_EQ(text, "own");
     platform::DirListModel dirs;
     ASSERT_EQ(dirs.SetPath(folder.path()), 0);
-    ASSERT_EQ(dirs.Folders(), (std::vector<std::string>{"?rdner", "?rdner"}));
+    ASSERT_EQ(dirs.Folders(), (std::vector<std::string>{"?rdner", "\x0E\xCE\xA9rdner\x0F"}));
     EXPECT_TRUE(dirs.NameHeld(0));
     EXPECT_FALSE(dirs.NameHeld(1));
+    EXPECT_EQ(dirs.SpelledName(1), "\xCE\xA9rdner");
 }
 
 // The program folder that PARVEX_HOME, XDG_DATA_HOME or the home folder names is
@@ -303,8 +327,9 @@ TEST(FileNames, ATypedNameWithLettersTheProgramLacksIsRefusedUntilTheyAreGone) {
     struct Step {
         enum Kind { Typed, Renamed, Loaded } kind;
         const char* now;
-        bool held;     // of what was typed
-        bool refused;  // the name as it stands after the step
+        bool held;            // of what was typed
+        bool refused;         // the name as it stands after the step
+        const char* spelled;  // UTF-8: as typed, and as the refusal names it
     };
     struct Case {
         const char* what;
@@ -315,28 +340,40 @@ TEST(FileNames, ATypedNameWithLettersTheProgramLacksIsRefusedUntilTheyAreGone) {
          {{Step::Typed,
            "Pr\xFC"
            "fung",
-           true, false}}},
-        {"a question mark of the user's own", {{Step::Typed, "a?b", true, false}}},
-        {"a lacking letter", {{Step::Typed, "?mega", false, true}}},
+           true, false, ""}}},
+        {"a question mark of the user's own", {{Step::Typed, "a?b", true, false, ""}}},
+        {"a lacking letter", {{Step::Typed, "?mega", false, true, "Ωmega"}}},
         {"the extension added to it",
-         {{Step::Typed, "?mega", false, true}, {Step::Renamed, "?mega.tmo", true, true}}},
-        {"typed on beside it", {{Step::Typed, "?mega", false, true}, {Step::Typed, "?megax", true, true}}},
-        {"its \"?\" taken out", {{Step::Typed, "?mega", false, true}, {Step::Typed, "mega", true, false}}},
+         {{Step::Typed, "?mega", false, true, "Ωmega"},
+          {Step::Renamed, "?mega.tmo", true, true, "Ωmega.tmo"}}},
+        {"the extension changed, a letter of the code page before the lacking one",
+         {{Step::Typed, "\xFC?.txt", false, true, "üΩ.txt"},
+          {Step::Renamed, "\xFC?.tmo", true, true, "üΩ.tmo"}}},
+        {"a letter beyond the first 65536 characters",
+         {{Step::Typed, "a??", false, true, "a\xF0\x9F\x98\x80"},
+          {Step::Renamed, "a??.tmo", true, true, "a\xF0\x9F\x98\x80.tmo"}}},
+        {"typed on beside it",
+         {{Step::Typed, "?mega", false, true, "Ωmega"}, {Step::Typed, "?megax", true, true, "Ωmegax"}}},
+        {"its \"?\" taken out",
+         {{Step::Typed, "?mega", false, true, "Ωmega"}, {Step::Typed, "mega", true, false, ""}}},
         {"a name the program put there",
-         {{Step::Typed, "?mega", false, true}, {Step::Loaded, "2Step.tmo", true, false}}},
+         {{Step::Typed, "?mega", false, true, "Ωmega"}, {Step::Loaded, "2Step.tmo", true, false, ""}}},
         {"the extension added to a held name",
-         {{Step::Typed, "a?b", true, false}, {Step::Renamed, "a?b.tmo", true, false}}},
+         {{Step::Typed, "a?b", true, false, ""}, {Step::Renamed, "a?b.tmo", true, false, ""}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         platform::TypedName typed;
         std::string name;
         for (const Step& step : c.steps) {
-            if (step.kind == Step::Typed) typed.Typed(name, step.now, step.held);
+            if (step.kind == Step::Typed)
+                typed.Typed(name, step.now, step.held, step.held ? "" : step.spelled);
             if (step.kind == Step::Renamed) typed.Renamed(name, step.now);
             name = step.now;
             EXPECT_EQ(typed.Held(name), !step.refused) << name;
-            EXPECT_EQ(typed.Refusal(name), step.refused ? files::NameNotHeldText(name) : std::string())
+            EXPECT_EQ(typed.Spelled(name), step.spelled) << name;
+            EXPECT_EQ(typed.Refusal(name),
+                      step.refused ? files::NameNotHeldText(step.spelled) : std::string())
                 << name;
         }
     }

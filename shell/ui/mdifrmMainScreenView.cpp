@@ -1,5 +1,6 @@
 #include "mdifrmMainScreenView.h"
 
+#include "fitted_label.h"
 #include "qt_text.h"
 #include "twips.h"
 
@@ -62,7 +63,12 @@ mdifrmMainScreenView::mdifrmMainScreenView(mdifrmMainScreen& form, FormsCollecti
     errorLayout->setContentsMargins(2, 1, 2, 1);
     errorLayout->setSpacing(2);
     errorPrefix_ = makePanel(errorBar_);
-    errorMessage_ = makePanel(errorBar_);
+    // A refusal's words read whole at any width: a long name in it is elided.
+    errorMessage_ = new platform::qt::FittedLabel(errorBar_);
+    errorMessage_->setFrameShape(QFrame::Panel);
+    errorMessage_->setFrameShadow(QFrame::Sunken);
+    errorMessage_->setMinimumWidth(8);
+    errorMessage_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     errorLayout->addWidget(errorPrefix_, stretchOf(kErrorPrefixTwips));
     errorLayout->addWidget(errorMessage_, stretchOf(kErrorMessageTwips));
 
@@ -279,7 +285,7 @@ void mdifrmMainScreenView::Refresh() {
     }
     const ErrorBar& bar = form_.StatusBarErrMsg();
     errorPrefix_->setText(FromCp1252(bar.PrefixText()));
-    errorMessage_->setText(FromCp1252(bar.MessageText()));
+    errorMessage_->SetProgramText(bar.MessageText());
     errorBar_->setVisible(bar.Visible());
     refreshActions();
     scheduleErrorBarTick();

@@ -5,6 +5,7 @@
 
 #include "ChildLayout.h"
 #include "ShellServices.h"
+#include "fitted_label.h"
 #include "mdifrmMainScreen.h"
 #include "platform/echo_guard.h"
 
@@ -58,7 +59,7 @@ public:
     QWidget* ErrorBarWidget() const { return errorBar_; }
     const std::array<QLabel*, 5>& StatusPanels() const { return panels_; }
     QLabel* ErrorPrefixPanel() const { return errorPrefix_; }
-    QLabel* ErrorMessagePanel() const { return errorMessage_; }
+    platform::qt::FittedLabel* ErrorMessagePanel() const { return errorMessage_; }
     // The menu-bar action of an item by name (nullptr when not shown).
     QAction* ActionOf(const std::string& itemName) const;
 
@@ -96,7 +97,7 @@ private:
     QMdiArea* clientArea_ = nullptr;
     QWidget* errorBar_ = nullptr;
     QLabel* errorPrefix_ = nullptr;
-    QLabel* errorMessage_ = nullptr;
+    platform::qt::FittedLabel* errorMessage_ = nullptr;
     std::array<QLabel*, 5> panels_{};
     QTimer errorBarTimer_;
     QTimer clockTimer_;

@@ -228,14 +228,20 @@ void EditPlateTab::txtUserDefinedFluorName_Commit(const std::string& text) {
     form_.Refresh();
 }
 
-void EditPlateTab::txtEditPSFileName_Change(const std::string& text, bool held) {
+void EditPlateTab::txtEditPSFileName_Change(const std::string& text, bool held, const std::string& spelled) {
     common::TrappedVoid("txtEditPSFileName_Change", [&] {
         platesetup::WorkshopPlateControls& w = controls();
-        w.psNameTyped.Typed(w.txtEditPSFileName, text, held);
+        w.psNameTyped.Typed(w.txtEditPSFileName, text, held, spelled);
         w.txtEditPSFileName = text;
         form_.SetPTSNameChangedFlag(true);
         markChanged();
-        w.txtEditTOPColPSFileName = text;
+        // The name beside the protocol is the name in force: one the program cannot
+        // keep is never that, and the plate setup keeps its own.
+        if (w.psNameTyped.Held(text)) {
+            w.txtEditTOPColPSFileName = text;
+        } else if (const std::string own = plates_.FileNameInForce(); !own.empty()) {
+            w.txtEditTOPColPSFileName = own;
+        }
         if (!protocol::modTOPcolUtils::IsFileNameValid(text))
             platform::Ui().ErrorBarMessage(kInvalidName, 1, true);
     });

@@ -496,9 +496,10 @@ void EditProtocolTab::SetRowGradientDefaults(std::int16_t row) {
 
 // ---- text boxes ----
 
-void EditProtocolTab::txtEditTOPcolName_Change(const std::string& text, bool held) {
+void EditProtocolTab::txtEditTOPcolName_Change(const std::string& text, bool held,
+                                               const std::string& spelled) {
     common::TrappedVoid("txtEditTOPcolName_Change", [&] {
-        session_.workshop.tmoNameTyped.Typed(session_.workshop.txtEditTOPcolName, text, held);
+        session_.workshop.tmoNameTyped.Typed(session_.workshop.txtEditTOPcolName, text, held, spelled);
         session_.workshop.txtEditTOPcolName = text;
         EPMarkChanged();
         session_.workshop.tmoNameDirty = true;

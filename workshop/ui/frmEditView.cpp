@@ -86,7 +86,7 @@ frmEditView::frmEditView(frmEdit& form, const common::ui::PictureImages& images,
         protocolName_->setObjectName("txtEditTOPcolName");
         connect(protocolName_, &QLineEdit::textEdited, this, [this](const QString& text) {
             const platform::files::ProgramName typed = platform::qt::TypedNameOf(text);
-            form_.EditProtocol().txtEditTOPcolName_Change(typed.text, typed.held);
+            form_.EditProtocol().txtEditTOPcolName_Change(typed.text, typed.held, typed.spelled);
         });
         connect(protocolName_, &QLineEdit::editingFinished, this, [this] {
             form_.EditProtocol().txtEditTOPcolName_LostFocus();
@@ -129,7 +129,7 @@ frmEditView::frmEditView(frmEdit& form, const common::ui::PictureImages& images,
         plateName_->setObjectName("txtEditPSFileName");
         connect(plateName_, &QLineEdit::textEdited, this, [this](const QString& text) {
             const platform::files::ProgramName typed = platform::qt::TypedNameOf(text);
-            form_.EditPlate().txtEditPSFileName_Change(typed.text, typed.held);
+            form_.EditPlate().txtEditPSFileName_Change(typed.text, typed.held, typed.spelled);
         });
         connect(plateName_, &QLineEdit::editingFinished, this,
                 [this] { form_.EditPlate().txtEditPSFileName_LostFocus(); });

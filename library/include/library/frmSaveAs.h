@@ -25,7 +25,7 @@ public:
     void dirlstbxSavePcolDir_Change();
     void fillstbxSavePcolFiles_Click();
     // The user typed in the name box; `held` false when letters came in as "?".
-    void txtSaveAsFileName_Change(const std::string& text, bool held = true);
+    void txtSaveAsFileName_Change(const std::string& text, bool held = true, const std::string& spelled = {});
     void m_picSave_Click() { AcceptFileName(); }
     void m_picCancel_Click() { CancelSaveAs(); }
     void AcceptFileName();

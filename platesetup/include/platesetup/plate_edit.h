@@ -318,6 +318,8 @@ public:
     std::int32_t SaveAsFilePS();
     std::int32_t LoadLibraryVPS(const std::string& path);
     bool IsPSNameChanged(const std::string& name) const;
+    // The file name of the Workshop's plate setup; empty while it has none.
+    std::string FileNameInForce() const;
     bool IsVPSSameAsEPS() const;
     // A document into side 1 or 2: its fluors, its mode and its wells (old sample
     // codes converted, and then the file saved once). 1008 without fluors or wells.

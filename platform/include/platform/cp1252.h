@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::cp1252 {
 
@@ -23,5 +24,21 @@ enum class Decoded {
 Decoded FromUtf8(std::string_view utf8, std::string& out);
 // Lossy and not UTF-8 alike: "?" for what has no byte.
 std::string FromUtf8(std::string_view utf8);
+
+// The letters of a UTF-8 text one by one, each as its UTF-8 bytes, in the places a
+// typed text gives them: a letter beyond the first 65536 characters takes two, the
+// second empty. A byte that is no UTF-8 is a letter of its own.
+std::vector<std::string> Letters(std::string_view utf8);
+// The letters of a UTF-8 text that have no byte in the code page, each once, in the
+// order they come.
+std::string LettersWithoutByte(std::string_view utf8);
+
+// Letters as the system or the keyboard spells them (UTF-8), carried inside the
+// program's text for a view to show: between Shift Out and Shift In, as ISO 2022
+// switches between sets. No text the program keeps holds those two bytes; a view
+// shows such a text with qt::FromProgramText.
+inline constexpr char kSpelledBegin = '\x0E';
+inline constexpr char kSpelledEnd = '\x0F';
+std::string Spelled(std::string_view utf8);
 
 }  // namespace platform::cp1252

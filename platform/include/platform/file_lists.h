@@ -34,6 +34,12 @@ inline bool heldAt(const std::vector<bool>& held, int index) {
            held[static_cast<std::size_t>(index)];
 }
 
+inline std::string spelledAt(const std::vector<std::string>& spelled, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < spelled.size()
+               ? spelled[static_cast<std::size_t>(index)]
+               : std::string();
+}
+
 class DriveListModel {
 public:
     DriveListModel();
@@ -67,6 +73,9 @@ public:
     // False for the subfolder at `index` of Folders() when the program's text cannot
     // hold its name (see FileListModel).
     bool NameHeld(int index) const { return heldAt(held_, index); }
+    // Such a subfolder's name as the system spells it (UTF-8); Folders() carries it
+    // spelled for the view (cp1252::Spelled). Empty for a name the program holds.
+    std::string SpelledName(int index) const { return spelledAt(spelled_, index); }
 
     std::function<void()> change;
 
@@ -74,6 +83,7 @@ private:
     std::string path_;
     std::vector<std::string> folders_;
     std::vector<bool> held_;
+    std::vector<std::string> spelled_;
 };
 
 class FileListModel {
@@ -101,11 +111,16 @@ public:
     // open another. Asked by entry, not by name: the program's own "?mega.tmo" is held
     // beside another program's "Ωmega.tmo", which lists alike.
     bool NameHeld(int index) const { return heldAt(held_, index); }
+    // Such an entry's name as the system spells it (UTF-8), so that it lists apart from
+    // the program's own "?mega.tmo" and its refusal names it; the list carries it
+    // spelled for the view (cp1252::Spelled). Empty for a name the program holds.
+    std::string SpelledName(int index) const { return spelledAt(spelled_, index); }
 
 private:
     void reload();
 
     std::vector<bool> held_;
+    std::vector<std::string> spelled_;
 
     std::string path_;
     std::string pattern_ = "*.*";

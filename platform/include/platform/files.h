@@ -25,6 +25,8 @@ std::string SystemPath(const std::string& path);
 struct ProgramName {
     std::string text;
     bool held = true;
+    // When not held: the name as the system or the keyboard spells it (UTF-8).
+    std::string spelled;
 };
 ProgramName FromSystemName(const std::string& name);
 // A whole path from the system (an environment variable), name by name; `held`
@@ -34,8 +36,12 @@ std::string FromSystemPath(const std::string& path);
 // The program's text that names exactly the path the system gave (SystemPath of it
 // gives those very bytes back); empty when the program's text cannot name it.
 std::string ProgramPathOf(const std::string& systemPath);
-// What the user is told of such a name, as it shows.
-std::string NameNotHeldText(const std::string& shownName);
+// What the user is told of such a name, given as the system or the keyboard spells
+// it (UTF-8): the letters the program's text cannot keep and the name, each carried
+// as spelled (cp1252::Spelled) for the view to show and, short of room, to elide in
+// its middle, so the words around them always read whole. `folder` when the name is
+// a folder's on the way to the file.
+std::string NameNotHeldText(const std::string& spelledName, bool folder = false);
 
 // Each call answers 0 or an errno value, so callers can map it to their own statuses.
 

@@ -1,4 +1,5 @@
 #include "qt_ui_service.h"
+#include "file_dialog_typing.h"
 #include "platform/files.h"
 #include "qt_app.h"
 #include "qt_text.h"
@@ -152,20 +153,37 @@ TEST(QtUiService, ErrorBarLinesGoToTheInstalledSink) {
 
 namespace {
 
-// Types `name` key by key into the open file dialog's name box and presses Return;
-// the box that may follow is answered with OK and its text kept in `told`.
-void chooseInDialog(const QString& name, std::string& told) {
-    QTimer::singleShot(0, [name, &told] {
+// Types `name` key by key into the open file dialog's name box and presses Return,
+// after opening the folders named on lines before it with a double-click each;
+// the box that may follow is answered with OK and its text kept in `told`. A dialog
+// still open after it keeps in `stayedWith` what its name box shows, and is cancelled.
+void chooseInDialog(const QString& name, std::string& told, std::optional<QString>& stayedWith) {
+    QTimer::singleShot(0, [name, &told, &stayedWith] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
         auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
         if (!edit) return;
-        edit->setFocus();
-        for (const QChar c : name)
-            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTimer::singleShot(0, [&told] {
+        if (!platform::testing::OpenFoldersAndTypeName(*dialog, *edit, name)) {
+            ADD_FAILURE() << "no folder in " << name.toStdString();
+            dialog->reject();
+            return;
+        }
+        QTimer::singleShot(0, [&told, &stayedWith, dialog, edit] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                told = ToCp1252(box->text());
+                told = box->text().toStdString();
+                // Once the box has gone: the dialog, if it is in front again.
+                auto* back = new QTimer(dialog);
+                back->setInterval(20);
+                QObject::connect(back, &QTimer::timeout,
+                                 [&stayedWith, dialog, edit, back, tries = 0]() mutable {
+                                     if (QApplication::activeModalWidget() != dialog && ++tries < 100) return;
+                                     back->stop();
+                                     if (QApplication::activeModalWidget() != dialog || !dialog->isVisible())
+                                         return;
+                                     stayedWith = edit->text();
+                                     dialog->reject();
+                                 });
+                back->start();
                 box->button(QMessageBox::Ok)->click();
             }
         });
@@ -176,11 +194,11 @@ void chooseInDialog(const QString& name, std::string& told) {
 }  // namespace
 
 // The dialogs open in a folder named in the program's text and answer the chosen
-// path in it; a name the program's text cannot hold is refused in words, not
-// answered as a name with "?" in it.
+// path in it; a name the program's text cannot hold is refused in words that name
+// it as typed, not answered as a name with "?" in it, and the dialog stays on it.
 TEST(QtUiService, FileDialogsSpeakTheProgramsTextAndRefuseANameItCannotHold) {
     const QString folder = QDir::tempPath() + "/" + QString::fromUtf8("parvex-dialog-Müller-€");
-    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(folder + "/" + QString::fromUtf8("Ωrdner")));
     QtUiService ui;
     FileDialogRequest req;
     req.title = "Save Protocol As";
@@ -188,7 +206,7 @@ TEST(QtUiService, FileDialogsSpeakTheProgramsTextAndRefuseANameItCannotHold) {
     struct Case {
         const char* typed;  // UTF-8
         std::optional<std::string> answer;
-        std::string told;
+        std::string told;  // UTF-8
     };
     const Case cases[] = {
         {"Prüfung Süd ß €.tmo",
@@ -196,14 +214,31 @@ TEST(QtUiService, FileDialogsSpeakTheProgramsTextAndRefuseANameItCannotHold) {
                             "fung S\xFC"
                             "d \xDF \x80.tmo",
          ""},
-        {"Ωmega.tmo", std::nullopt, files::NameNotHeldText("?mega.tmo")},
+        {"Ωmega.tmo", std::nullopt,
+         "The letter \"Ω\" in \"Ωmega.tmo\" cannot be kept in a file name. Rename the file or choose another "
+         "name."},
+        {"Probe ł€Ω ł.tmo", std::nullopt,
+         "The letters \"łΩ\" in \"Probe ł€Ω ł.tmo\" cannot be kept in a file name. Rename the file or choose "
+         "another name."},
+        // A file in a folder the user opened is refused for the folder's name.
+        {"Ωrdner\nPlain.tmo", std::nullopt,
+         "The letter \"Ω\" in the folder \"Ωrdner\" cannot be kept in a file name. Rename the folder or "
+         "choose "
+         "another."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         std::string told;
-        chooseInDialog(QString::fromUtf8(c.typed), told);
+        std::optional<QString> stayedWith;
+        chooseInDialog(QString::fromUtf8(c.typed), told, stayedWith);
         EXPECT_EQ(ui.SaveFileDialog(req), c.answer);
         EXPECT_EQ(told, c.told);
+        if (c.answer) {
+            EXPECT_FALSE(stayedWith);
+        } else {
+            ASSERT_TRUE(stayedWith);
+            EXPECT_EQ(*stayedWith, QString::fromUtf8(c.typed).split(QChar('\n')).last());
+        }
     }
     QDir(folder).removeRecursively();
 }

@@ -13,7 +13,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include "file_dialog_typing.h"
+#include "platform/files.h"
+#include "qt_text.h"
+
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,13 +27,22 @@ namespace shell::testing {
 // What showed while a file dialog was answered with a typed name.
 struct Answered {
     bool fileDialog = false;
-    std::vector<std::string> boxes;
+    std::vector<std::string> boxes;  // UTF-8, as shown
+    // What the dialog's name box showed when the dialog came back after a box (it
+    // is then cancelled); nothing when it did not come back.
+    std::optional<std::string> cameBackWith;
 };
+
+// A refusal of a name the program cannot keep as a box shows it (UTF-8).
+inline std::string RefusalShown(const std::string& spelled, bool folder = false) {
+    return platform::qt::FromProgramText(platform::files::NameNotHeldText(spelled, folder)).toStdString();
+}
 
 // Runs `open` and answers the modal windows it shows, each after its own call
 // returns: the report viewer's Save clicked once and the viewer closed after, the
 // file dialog's name typed key by key and Return pressed, message boxes read and
-// closed.
+// closed, the file dialog cancelled when it comes back. Lines of `typed` before the
+// last name folders the user opens first.
 inline Answered AnswerFileDialog(const std::function<void()>& open, const QString& typed) {
     Answered out;
     bool saved = false;
@@ -52,10 +66,10 @@ inline Answered AnswerFileDialog(const std::function<void()>& open, const QStrin
         typing.stop();
         auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
         if (name == nullptr) return;
-        name->setFocus();
-        name->clear();
-        for (const QChar c : typed)
-            QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        if (!platform::testing::OpenFoldersAndTypeName(*dialog, *name, typed)) {
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+            return;
+        }
         QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
     });
     QTimer watch;
@@ -69,6 +83,8 @@ inline Answered AnswerFileDialog(const std::function<void()>& open, const QStrin
             QTimer::singleShot(0, box, &QDialog::accept);
         } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
             if (out.fileDialog) {
+                if (auto* name = files->findChild<QLineEdit*>("fileNameEdit"))
+                    out.cameBackWith = name->text().toStdString();
                 QTimer::singleShot(0, files, &QDialog::reject);
                 return;
             }

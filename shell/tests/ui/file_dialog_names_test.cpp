@@ -1,7 +1,7 @@
 // Names typed in the program's file dialogs that write a file, over a real run's
 // file: the data file's save (and its comma-delimited export) and a report's save.
-// A name with letters the program's text lacks ("Ω", "ł") is refused in words and
-// nothing is written.
+// A name with letters the program's text lacks ("Ω", "ł") is refused in words that
+// name it as typed, the dialog stays on the name typed, and nothing is written.
 #include "whole_texts.h"
 
 #include "file_dialog_answer.h"
@@ -72,11 +72,11 @@ TEST_P(FileDialogNamesTest, ANameWithLettersTheProgramLacksIsRefusedInTheDataAnd
         {"the comma-delimited export", [this] { return SettingsSave(); }, ".csv", ".csv"},
         {"a report's save", [this] { return ReportButton(); }, "", ".rtf"},
     };
-    const std::pair<const char*, const char*> names[] = {{"Ωmega", "?mega"}, {"Probe ł", "Probe ?"}};
+    const char* const names[] = {"Ωmega", "Probe ł"};
     const std::string user = platform::paths::UserFolder();
     const std::vector<std::string> before = Written(user);
     for (const Door& door : doors) {
-        for (const auto& [typed, shown] : names) {
+        for (const char* typed : names) {
             SCOPED_TRACE(std::string(door.what) + " " + typed);
             QWidget* opener = door.opener();
             ASSERT_NE(opener, nullptr);
@@ -87,7 +87,8 @@ TEST_P(FileDialogNamesTest, ANameWithLettersTheProgramLacksIsRefusedInTheDataAnd
             platform::SetUi(&ui.ui);
             EXPECT_TRUE(answered.fileDialog);
             EXPECT_EQ(answered.boxes, std::vector<std::string>{
-                                          platform::files::NameNotHeldText(shown + std::string(door.saved))});
+                                          shell::testing::RefusalShown(typed + std::string(door.saved))});
+            EXPECT_EQ(answered.cameBackWith, typed + std::string(door.ending));
             EXPECT_EQ(Written(user), before);
             for (const auto& box : ui.ui.boxes) ADD_FAILURE() << box.text;
             ui.ui.boxes.clear();

@@ -188,7 +188,7 @@ TEST_F(FileNamesTest, NamesGivenByTheShellAndOlderSingleByteNamesListAndOpenAndO
     ReadUserFolderAgain("fraViewOptical");
     QListView* plateFiles = Files("fraViewOptical");
     ASSERT_NE(plateFiles, nullptr);
-    for (const char* shown : {"Müller Süd.psm", "Alt Süd.psm", "?mega.psm"})
+    for (const char* shown : {"Müller Süd.psm", "Alt Süd.psm", "Ωmega.psm"})
         EXPECT_TRUE(Lists(plateFiles, QString::fromUtf8(shown))) << shown;
 
     const std::pair<const char*, std::string> opened[] = {{"Müller Süd.psm",
@@ -205,24 +205,24 @@ TEST_F(FileNamesTest, NamesGivenByTheShellAndOlderSingleByteNamesListAndOpenAndO
         EXPECT_EQ(plates.workshop.txtEditPSFileName, name);
     }
 
-    // Names with "Ω" are refused in words: the plate setup shown stays, and so does
-    // the folder shown.
-    ClickEntry(plateFiles, "?mega.psm");
+    // Names with "Ω" list and are refused as the system spells them: the plate setup
+    // shown stays, and so does the folder shown.
+    ClickEntry(plateFiles, QString::fromUtf8("Ωmega.psm"));
     ASSERT_EQ(ui.ui.barLines.size(), 1U);
-    EXPECT_EQ(ui.ui.barLines[0].text, platform::files::NameNotHeldText("?mega.psm"));
+    EXPECT_EQ(ui.ui.barLines[0].text, platform::files::NameNotHeldText("Ωmega.psm"));
     EXPECT_EQ(lib.txtViewPSFileName.caption,
               "Alt S\xFC"
               "d.psm");
     ui.ui.barLines.clear();
     auto* folders = Window("frmLibrary")->findChild<QWidget*>("fraViewOptical")->findChild<QListWidget*>();
     ASSERT_NE(folders, nullptr);
-    const auto odd = folders->findItems("?rdner", Qt::MatchExactly);
+    const auto odd = folders->findItems(QString::fromUtf8("Ωrdner"), Qt::MatchExactly);
     ASSERT_EQ(odd.size(), 1);
     const QPoint oddAt = folders->visualItemRect(odd[0]).center();
     QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, oddAt);
     QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, oddAt);
     ASSERT_EQ(ui.ui.barLines.size(), 1U);
-    EXPECT_EQ(ui.ui.barLines[0].text, platform::files::NameNotHeldText("?rdner"));
+    EXPECT_EQ(ui.ui.barLines[0].text, platform::files::NameNotHeldText("Ωrdner", true));
     EXPECT_EQ(lib.ps.files.Path(), platform::paths::UserFolder());
     ui.ui.barLines.clear();
 
@@ -245,12 +245,9 @@ TEST_F(FileNamesTest, NamesGivenByTheShellAndOlderSingleByteNamesListAndOpenAndO
 
 namespace {
 
-// Names whose letters the program's text lacks ("Ω", "ł"), as the program's text holds them.
-struct TypedCase {
-    const char* typed;  // UTF-8
-    const char* shown;  // the name refused, as the program's text shows it
-};
-const TypedCase kLackingLetters[] = {{"Ωmega", "?mega"}, {"Probe ł", "Probe ?"}};
+// Names whose letters the program's text lacks ("Ω", "ł"), UTF-8; a refusal names them
+// as typed.
+const char* const kLackingLetters[] = {"Ωmega", "Probe ł"};
 
 // Typed in the Workshop's protocol and plate-setup name boxes, such a name is refused
 // in words when Save is clicked: no Save As dialog, no file.
@@ -269,22 +266,57 @@ TEST_F(FileNamesTest, ANameTypedInTheWorkshopWithLettersTheProgramLacksIsRefused
                             {1, "txtEditPSFileName", "picEPSSave", ".psm"}};
     const std::vector<std::string> before = UserFiles();
     for (const Field& field : fields) {
-        for (const TypedCase& c : kLackingLetters) {
-            SCOPED_TRACE(std::string(field.box) + " " + c.typed);
+        for (const char* typed : kLackingLetters) {
+            SCOPED_TRACE(std::string(field.box) + " " + typed);
             ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), field.tab);
             auto* box = In<QLineEdit>("frmEdit", field.box);
-            TypeLetters(box, QString::fromUtf8(c.typed));
+            TypeLetters(box, QString::fromUtf8(typed));
             // The box keeps the letters as typed.
-            EXPECT_EQ(box->text(), QString::fromUtf8(c.typed) + field.extension);
+            EXPECT_EQ(box->text(), QString::fromUtf8(typed) + field.extension);
             ui.ui.barLines.clear();
             EXPECT_FALSE(ClickSaveAnsweringADialog(In<QLabel>("frmEdit", field.save))) << "a Save As dialog";
             ASSERT_EQ(ui.ui.barLines.size(), 1U);
             EXPECT_EQ(ui.ui.barLines[0].text,
-                      platform::files::NameNotHeldText(std::string(c.shown) + field.extension));
+                      platform::files::NameNotHeldText(typed + std::string(field.extension)));
             EXPECT_EQ(ui.ui.barLines[0].type, 1);
             EXPECT_EQ(UserFiles(), before);
         }
     }
+}
+
+// The plate-setup name beside the protocol is the name in force: while the name typed
+// has such letters it is the plate setup's own name, also after the Return that adds
+// the extension and the refused save; a name the program keeps is shown as typed.
+TEST_F(FileNamesTest, TheWorkshopsPlateSetupBannerKeepsTheNameInForceAfterARefusedName) {
+    Navigate(NavModule::Workshop);
+    ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 1);
+    ChooseTool("Unknown");
+    Drag(In<platform::qt::FlexGridView>("frmEdit", "flxgrdSamplePlate"), 2, 1, 2, 1);
+    auto* banner = In<QLabel>("frmEdit", "lblEditTOPColPSFileName");
+    ASSERT_NE(banner, nullptr);
+    const QString inForce = banner->text();
+    ASSERT_TRUE(inForce.startsWith("Plate Setup: ") && inForce.size() > 13) << inForce.toStdString();
+    for (const char* typed : kLackingLetters) {
+        SCOPED_TRACE(typed);
+        ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 1);
+        auto* box = In<QLineEdit>("frmEdit", "txtEditPSFileName");
+        box->setFocus();
+        box->selectAll();
+        for (const QChar c : QString::fromUtf8(typed))
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        EXPECT_EQ(banner->text(), inForce);
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(banner->text(), inForce);
+        ui.ui.barLines.clear();
+        EXPECT_FALSE(ClickSaveAnsweringADialog(In<QLabel>("frmEdit", "picEPSSave")));
+        EXPECT_EQ(ui.ui.barLines.size(), 1U);
+        ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 0);
+        EXPECT_TRUE(banner->isVisible());
+        EXPECT_EQ(banner->text(), inForce);
+    }
+    ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 1);
+    TypeLetters(In<QLineEdit>("frmEdit", "txtEditPSFileName"), "Probe l");
+    EXPECT_EQ(banner->text(), "Plate Setup: Probe l.psm");
 }
 
 // The Library's Save As dialog refuses such a name typed in its name box and stays
@@ -299,24 +331,23 @@ TEST_F(FileNamesTest, ANameTypedInTheSaveAsDialogWithLettersTheProgramLacksIsRef
     for (const auto& [tab, save] : saves) {
         ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), tab);
         TypeLetters(In<QLineEdit>("frmEdit", tab == 0 ? "txtEditTOPcolName" : "txtEditPSFileName"), "Held");
-        for (const TypedCase& c : kLackingLetters) {
-            SCOPED_TRACE(std::string(save) + " " + c.typed);
+        for (const char* typed : kLackingLetters) {
+            SCOPED_TRACE(std::string(save) + " " + typed);
             ui.ui.barLines.clear();
             bool stayed = false;
-            InSaveAsDialog([&] { QTest::mouseClick(In<QLabel>("frmEdit", save), Qt::LeftButton); },
-                           [&](QWidget* dialog) {
-                               TypeLetters(dialog->findChild<QLineEdit*>("txtSaveAsFileName"),
-                                           QString::fromUtf8(c.typed));
-                               QTest::mouseClick(dialog->findChild<QPushButton*>("picSave"), Qt::LeftButton);
-                               stayed = dialog->isVisible();
-                               EXPECT_EQ(dialog->findChild<QLineEdit*>("txtSaveAsFileName")->text(),
-                                         QString::fromUtf8(c.typed));
-                               QTest::mouseClick(dialog->findChild<QPushButton*>("picCancel"),
-                                                 Qt::LeftButton);
-                           });
+            InSaveAsDialog(
+                [&] { QTest::mouseClick(In<QLabel>("frmEdit", save), Qt::LeftButton); },
+                [&](QWidget* dialog) {
+                    TypeLetters(dialog->findChild<QLineEdit*>("txtSaveAsFileName"), QString::fromUtf8(typed));
+                    QTest::mouseClick(dialog->findChild<QPushButton*>("picSave"), Qt::LeftButton);
+                    stayed = dialog->isVisible();
+                    EXPECT_EQ(dialog->findChild<QLineEdit*>("txtSaveAsFileName")->text(),
+                              QString::fromUtf8(typed));
+                    QTest::mouseClick(dialog->findChild<QPushButton*>("picCancel"), Qt::LeftButton);
+                });
             EXPECT_TRUE(stayed);
             ASSERT_FALSE(ui.ui.barLines.empty());
-            EXPECT_EQ(ui.ui.barLines[0].text, platform::files::NameNotHeldText(c.shown));
+            EXPECT_EQ(ui.ui.barLines[0].text, platform::files::NameNotHeldText(typed));
             EXPECT_EQ(UserFiles(), before);
         }
     }
@@ -324,14 +355,15 @@ TEST_F(FileNamesTest, ANameTypedInTheSaveAsDialogWithLettersTheProgramLacksIsRef
 
 // The program's own "?mega" file (an older version wrote it; "?" is a letter a file
 // name may hold) beside another program's "Ωmega" file, on each of the Library's file
-// lists: the program's own opens, the other is refused, and its click leaves the
-// list on the file shown; a double-click on it opens nothing.
-TEST_F(FileNamesTest, TheProgramsOwnQuestionMarkNameOpensAndTheOneThatShowsAlikeOpensNothing) {
+// lists: the two list apart, the other as the system spells it; the program's own
+// opens, the other is refused in words that name it, and its click leaves the list
+// on the file shown; a double-click on it opens nothing.
+TEST_F(FileNamesTest, TheProgramsOwnQuestionMarkNameOpensAndTheOtherListsApartAndOpensNothing) {
     struct Road {
         int tab;
         const char* frame;
         const char* own;    // copied to "?mega" + its extension
-        const char* other;  // the file shown before
+        const char* other;  // the file shown before, copied to "Ωmega" + its extension
         std::function<std::string()> shown;
     };
     library::frmLibrary& lib = program.Library();
@@ -352,31 +384,31 @@ TEST_F(FileNamesTest, TheProgramsOwnQuestionMarkNameOpensAndTheOneThatShowsAlike
     Navigate(NavModule::Library);
     for (const Road& road : roads) {
         SCOPED_TRACE(road.frame);
-        const std::string name = "?mega" + std::string(road.own).substr(std::string(road.own).size() - 4);
+        const std::string extension = std::string(road.own).substr(std::string(road.own).size() - 4);
+        const std::string name = "?mega" + extension;
+        const std::string otherName = "Ωmega" + extension;  // UTF-8
         ClickTab(In<QTabBar>("frmLibrary", "tabstripLibrary"), road.tab);
         ReadUserFolderAgain(road.frame);
         QListView* list = Files(road.frame);
         ASSERT_NE(list, nullptr);
-        const QModelIndexList lines = LinesShowing(list, QString::fromStdString(name));
-        ASSERT_EQ(lines.size(), 2);
-        // Each line clicked once: one opens the program's own file, one is refused.
-        int opened = -1;
-        int refused = -1;
-        for (const QModelIndex& line : lines) {
-            ui.ui.barLines.clear();
-            const std::string before = road.shown();
-            ClickLine(list, line);
-            if (ui.ui.barLines.empty()) {
-                opened = line.row();
-                EXPECT_EQ(road.shown(), name);
-                continue;
-            }
-            refused = line.row();
-            EXPECT_EQ(ui.ui.barLines[0].text, platform::files::NameNotHeldText(name));
-            EXPECT_EQ(road.shown(), before);
-        }
-        ASSERT_GE(opened, 0) << "the program's own file never opened";
-        ASSERT_GE(refused, 0) << "the other file was not refused";
+        const QModelIndexList own = LinesShowing(list, QString::fromStdString(name));
+        const QModelIndexList other = LinesShowing(list, QString::fromUtf8(otherName));
+        ASSERT_EQ(own.size(), 1);
+        ASSERT_EQ(other.size(), 1);
+        ASSERT_NE(own[0].row(), other[0].row());
+        // The program's own opens; the other is refused by its name.
+        ui.ui.barLines.clear();
+        ClickLine(list, own[0]);
+        for (const auto& line : ui.ui.barLines) ADD_FAILURE() << line.text;
+        EXPECT_EQ(road.shown(), name);
+        const int opened = own[0].row();
+        const std::string before = road.shown();
+        ClickLine(list, other[0]);
+        ASSERT_EQ(ui.ui.barLines.size(), 1U);
+        EXPECT_EQ(ui.ui.barLines[0].text, platform::files::NameNotHeldText(otherName));
+        EXPECT_EQ(road.shown(), before);
+        const int refused = other[0].row();
+        EXPECT_EQ(list->currentIndex().row(), opened);
         // After a refusal the list stays on the file shown, whichever it is.
         for (const char* first : {road.other, name.c_str()}) {
             ClickEntry(list, QString::fromUtf8(first));

@@ -35,7 +35,7 @@ public:
     void optUserDefinedFluorName_Click();
     void txtUserDefinedFluorName_Commit(const std::string& text);
     // `held` false when letters the user typed came in as "?": the name is refused at the save.
-    void txtEditPSFileName_Change(const std::string& text, bool held = true);
+    void txtEditPSFileName_Change(const std::string& text, bool held = true, const std::string& spelled = {});
     void txtEditPSFileName_LostFocus();
     void txtEditPTSDesc_Change(const std::string& text);
 

@@ -88,7 +88,7 @@ public:
 
     // ---- the text boxes (the view calls these on the user's edits) ----
     // `held` false when letters the user typed came in as "?": the name is refused at the save.
-    void txtEditTOPcolName_Change(const std::string& text, bool held = true);
+    void txtEditTOPcolName_Change(const std::string& text, bool held = true, const std::string& spelled = {});
     void txtEditTOPcolName_LostFocus();
     void txtEditPcolDesc_Change(const std::string& text);
     void txtEditCitations_Change(const std::string& text);
