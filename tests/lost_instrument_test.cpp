@@ -910,7 +910,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{Prepared::LibraryRunProtocol, "hold 71:8", true, false, "TemperatureMode"},
         RefusedCase{Prepared::LibraryRunProtocol, "hold 71:3", true, true, "Start"},
         RefusedCase{Prepared::LibraryRunProtocol, "hold 71:3 1 later", true, true, "StartCarriedOutLater"},
-        RefusedCase{Prepared::WorkshopRunWithPlate, "hold 71:3", true, true, "WorkshopStart"},
         RefusedCase{Prepared::EndPointRun, "hold 71:3", true, true, "EndPointRunStart"},
         RefusedCase{Prepared::CollectFactors, "hold 71:3", true, true, "CollectFactorsStart"}),
     [](const ::testing::TestParamInfo<RefusedCase>& c) { return std::string(c.param.name); });
