@@ -29,10 +29,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -714,6 +717,18 @@ protected:
         }
         ASSERT_TRUE(program.App().Run().RunPrep().IsRunEnabled()) << Shown();
     }
+    // The program started on tcsim and a short run prepared on `road`. Every dwell is
+    // held until the program is done with its step: a run started on the instrument
+    // stays in its first dwell, and a run after a refusal is read whole however busy
+    // the machine.
+    void StartAndPrepare(shell::ui::ShellProgram& program, Prepared road) {
+        StopTcsim(SIGTERM);
+        hold_ = runroad::HoldDwells{};
+        ASSERT_NO_FATAL_FAILURE(StartTcsim());
+        Start(program, false, true);
+        ASSERT_NO_FATAL_FAILURE(WriteRunDocuments(3));
+        ASSERT_NO_FATAL_FAILURE(Prepare(program, road));
+    }
     // Begin Run clicked on the run prepared, its data file named where it is asked
     // for: answers the seconds the click held the program.
     double ClickBeginRun(shell::ui::ShellProgram& program, Prepared road) {
@@ -745,14 +760,7 @@ class SilentAtBeginRun : public PreparedOnARoad, public ::testing::WithParamInte
 TEST_P(SilentAtBeginRun, IsRefusedAfterOneWaitAndARunPreparedAgainCompletes) {
     const SilentStartCase& c = GetParam();
     shell::ui::ShellProgram program;
-    // Every dwell held until the program is done with its step: the run after the
-    // refusal is read whole however busy the machine.
-    StopTcsim(SIGTERM);
-    hold_ = runroad::HoldDwells{};
-    ASSERT_NO_FATAL_FAILURE(StartTcsim());
-    Start(program, false, true);
-    ASSERT_NO_FATAL_FAILURE(WriteRunDocuments(3));
-    ASSERT_NO_FATAL_FAILURE(Prepare(program, c.prepared));
+    ASSERT_NO_FATAL_FAILURE(StartAndPrepare(program, c.prepared));
     if (c.cablePulled) {
         PullTcsimCable();
     } else {
@@ -809,6 +817,9 @@ struct RefusedCase {
     // run started.
     bool stored;
     bool started;
+    // The ask held was the store or an ask after it: one more ask goes out to take
+    // the protocol off again.
+    bool asksAgain;
     const char* name;
 };
 
@@ -816,8 +827,9 @@ std::ostream& operator<<(std::ostream& out, const RefusedCase& c) {
     return out << c.name;
 }
 
-// One wait for the unanswered ask, and one more where an ask to take the protocol
-// off again must go out.
+// From the moment the instrument fell silent: the wait for the unanswered ask, and
+// one more where an ask to take the protocol off again must go out. The program's
+// own work before the silence is no wait for the instrument, and is not counted.
 constexpr double kOneMoreAskSeconds = 25;
 constexpr const char* kRefusedRunStopped =
     "of the run whose Begin Run this program refused when the instrument "
@@ -841,14 +853,7 @@ class RefusedAtBeginRun : public PreparedOnARoad, public ::testing::WithParamInt
 TEST_P(RefusedAtBeginRun, LeavesNothingRunningOnTheInstrumentNorInTheProgram) {
     const RefusedCase& c = GetParam();
     shell::ui::ShellProgram program;
-    // Every dwell held until the program is done with its step: a run started on the
-    // instrument stays in its first dwell, and the run after the refusal is read whole.
-    StopTcsim(SIGTERM);
-    hold_ = runroad::HoldDwells{};
-    ASSERT_NO_FATAL_FAILURE(StartTcsim());
-    Start(program, false, true);
-    ASSERT_NO_FATAL_FAILURE(WriteRunDocuments(3));
-    ASSERT_NO_FATAL_FAILURE(Prepare(program, c.prepared));
+    ASSERT_NO_FATAL_FAILURE(StartAndPrepare(program, c.prepared));
     const std::string name = c.prepared == Prepared::EndPointRun      ? "END POINT"
                              : c.prepared == Prepared::CollectFactors ? "WELL FACTOR"
                                                                       : std::string(kName) + ".tmo";
@@ -856,7 +861,24 @@ TEST_P(RefusedAtBeginRun, LeavesNothingRunningOnTheInstrumentNorInTheProgram) {
     SteerTcsim(c.hold);
     ui.ui.barLines.clear();
     ui.ui.boxes.clear();
-    EXPECT_LT(ClickBeginRun(program, c.prepared), kOneMoreAskSeconds);
+    // tcsim watched beside the program, which the click holds, for the moment it
+    // stops answering.
+    std::atomic<bool> clicked{false};
+    std::optional<std::chrono::steady_clock::time_point> silentAt;
+    std::thread watch([&] {
+        while (!clicked) {
+            if (TcsimState().ends_with(" 1")) {
+                silentAt = std::chrono::steady_clock::now();
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    ClickBeginRun(program, c.prepared);
+    clicked = true;
+    watch.join();
+    ASSERT_TRUE(silentAt.has_value()) << "tcsim never held its answers";
+    EXPECT_LT(SecondsSince(*silentAt), c.asksAgain ? kOneMoreAskSeconds : kOneWaitSeconds);
     ASSERT_NO_FATAL_FAILURE(ExpectRefused(program));
     // A protocol whose store went unanswered is said to be in error by a box of its own.
     for (const auto& box : ui.ui.boxes)
@@ -901,17 +923,18 @@ TEST_P(RefusedAtBeginRun, LeavesNothingRunningOnTheInstrumentNorInTheProgram) {
 INSTANTIATE_TEST_SUITE_P(
     Asks, RefusedAtBeginRun,
     ::testing::Values(
-        RefusedCase{Prepared::LibraryRunProtocol, "hold 96", false, false, "SlotQuery"},
-        RefusedCase{Prepared::LibraryRunProtocol, "hold 73", false, false, "SlotClear"},
-        RefusedCase{Prepared::LibraryRunProtocol, "hold 96 6", false, false, "HeadReadBeforeTheStore"},
-        RefusedCase{Prepared::LibraryRunProtocol, "hold 0", false, false, "ProtocolWritten"},
-        RefusedCase{Prepared::LibraryRunProtocol, "hold 95", true, false, "ProtocolStored"},
-        RefusedCase{Prepared::LibraryRunProtocol, "hold 71:5", true, false, "HeadReset"},
-        RefusedCase{Prepared::LibraryRunProtocol, "hold 71:8", true, false, "TemperatureMode"},
-        RefusedCase{Prepared::LibraryRunProtocol, "hold 71:3", true, true, "Start"},
-        RefusedCase{Prepared::LibraryRunProtocol, "hold 71:3 1 later", true, true, "StartCarriedOutLater"},
-        RefusedCase{Prepared::EndPointRun, "hold 71:3", true, true, "EndPointRunStart"},
-        RefusedCase{Prepared::CollectFactors, "hold 71:3", true, true, "CollectFactorsStart"}),
+        RefusedCase{Prepared::LibraryRunProtocol, "hold 96", false, false, false, "SlotQuery"},
+        RefusedCase{Prepared::LibraryRunProtocol, "hold 73", false, false, false, "SlotClear"},
+        RefusedCase{Prepared::LibraryRunProtocol, "hold 96 6", false, false, true, "HeadReadBeforeTheStore"},
+        RefusedCase{Prepared::LibraryRunProtocol, "hold 0", false, false, true, "ProtocolWritten"},
+        RefusedCase{Prepared::LibraryRunProtocol, "hold 95", true, false, true, "ProtocolStored"},
+        RefusedCase{Prepared::LibraryRunProtocol, "hold 71:5", true, false, true, "HeadReset"},
+        RefusedCase{Prepared::LibraryRunProtocol, "hold 71:8", true, false, true, "TemperatureMode"},
+        RefusedCase{Prepared::LibraryRunProtocol, "hold 71:3", true, true, true, "Start"},
+        RefusedCase{Prepared::LibraryRunProtocol, "hold 71:3 1 later", true, true, true,
+                    "StartCarriedOutLater"},
+        RefusedCase{Prepared::EndPointRun, "hold 71:3", true, true, true, "EndPointRunStart"},
+        RefusedCase{Prepared::CollectFactors, "hold 71:3", true, true, true, "CollectFactorsStart"}),
     [](const ::testing::TestParamInfo<RefusedCase>& c) { return std::string(c.param.name); });
 
 }  // namespace
