@@ -29,9 +29,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -655,7 +659,8 @@ constexpr double kOneWaitSeconds = 15;
 constexpr const char* kHeadStatusUnread =
     "The instrument's head status cannot be read.  Reinitialize the instrument and try again.";
 
-class SilentAtBeginRun : public LostInstrument, public ::testing::WithParamInterface<SilentStartCase> {
+// A run prepared on each road to Begin Run.
+class PreparedOnARoad : public LostInstrument {
 protected:
     // The Library shown with the run's plate clicked in it.
     library::ui::frmLibraryView* LibraryWithPlate(shell::ui::ShellProgram& program,
@@ -712,19 +717,50 @@ protected:
         }
         ASSERT_TRUE(program.App().Run().RunPrep().IsRunEnabled()) << Shown();
     }
+    // The program started on tcsim and a short run prepared on `road`. Every dwell is
+    // held until the program is done with its step: a run started on the instrument
+    // stays in its first dwell, and a run after a refusal is read whole however busy
+    // the machine.
+    void StartAndPrepare(shell::ui::ShellProgram& program, Prepared road) {
+        StopTcsim(SIGTERM);
+        hold_ = runroad::HoldDwells{};
+        ASSERT_NO_FATAL_FAILURE(StartTcsim());
+        Start(program, false, true);
+        ASSERT_NO_FATAL_FAILURE(WriteRunDocuments(3));
+        ASSERT_NO_FATAL_FAILURE(Prepare(program, road));
+    }
+    // Begin Run clicked on the run prepared, its data file named where it is asked
+    // for: answers the seconds the click held the program.
+    double ClickBeginRun(shell::ui::ShellProgram& program, Prepared road) {
+        // A collection run's data file is named without asking.
+        if (road != Prepared::CollectFactors) ui.ui.dialogAnswers.push_back(UserFile("Refused.odm"));
+        QLabel* begin = WorkshopPicture(program, "picRPBegin");
+        if (begin == nullptr || !begin->isVisible()) {
+            ADD_FAILURE() << "Begin Run is not shown";
+            return 0;
+        }
+        const auto clicked = std::chrono::steady_clock::now();
+        QTest::mouseClick(begin, Qt::LeftButton);
+        return SecondsSince(clicked);
+    }
+    // Begin Run refused: one line on the error bar, the run not running, Begin Run off
+    // with Run Prep asking for Initialize Instrument.
+    void ExpectRefused(shell::ui::ShellProgram& program) {
+        EXPECT_FALSE(program.Run().IsProtocolRunning(0));
+        ASSERT_EQ(ui.ui.barLines.size(), 1u) << Shown();
+        EXPECT_EQ(ui.ui.barLines[0].type, 1);
+        EXPECT_FALSE(program.App().Run().RunPrep().IsRunEnabled());
+        EXPECT_FALSE(PictureEnabled(WorkshopPicture(program, "picRPBegin"), "beginemurun"));
+        EXPECT_EQ(RunPrepSays(program), kNoAnswerPrepareAgain);
+    }
 };
+
+class SilentAtBeginRun : public PreparedOnARoad, public ::testing::WithParamInterface<SilentStartCase> {};
 
 TEST_P(SilentAtBeginRun, IsRefusedAfterOneWaitAndARunPreparedAgainCompletes) {
     const SilentStartCase& c = GetParam();
     shell::ui::ShellProgram program;
-    // Every dwell held until the program is done with its step: the run after the
-    // refusal is read whole however busy the machine.
-    StopTcsim(SIGTERM);
-    hold_ = runroad::HoldDwells{};
-    ASSERT_NO_FATAL_FAILURE(StartTcsim());
-    Start(program, false, true);
-    ASSERT_NO_FATAL_FAILURE(WriteRunDocuments(3));
-    ASSERT_NO_FATAL_FAILURE(Prepare(program, c.prepared));
+    ASSERT_NO_FATAL_FAILURE(StartAndPrepare(program, c.prepared));
     if (c.cablePulled) {
         PullTcsimCable();
     } else {
@@ -732,26 +768,22 @@ TEST_P(SilentAtBeginRun, IsRefusedAfterOneWaitAndARunPreparedAgainCompletes) {
     }
     ui.ui.barLines.clear();
     const std::size_t boxes = ui.ui.boxes.size();
-    // A collection run's data file is named without asking.
-    if (c.prepared != Prepared::CollectFactors) ui.ui.dialogAnswers.push_back(UserFile("Refused.odm"));
-    QLabel* begin = WorkshopPicture(program, "picRPBegin");
-    ASSERT_NE(begin, nullptr);
-    ASSERT_TRUE(begin->isVisible());
-    const auto clicked = std::chrono::steady_clock::now();
-    QTest::mouseClick(begin, Qt::LeftButton);
-    const double held = SecondsSince(clicked);
-    EXPECT_LT(held, kOneWaitSeconds);
+    EXPECT_LT(ClickBeginRun(program, c.prepared), kOneWaitSeconds);
     // Refused in today's words, Begin Run off with Run Prep's line, no box.
-    EXPECT_FALSE(program.Run().IsProtocolRunning(0));
-    ASSERT_EQ(ui.ui.barLines.size(), 1u) << Shown();
-    EXPECT_EQ(ui.ui.barLines[0].type, 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectRefused(program));
     EXPECT_EQ(ui.ui.barLines[0].text, kHeadStatusUnread);
     EXPECT_EQ(ui.ui.boxes.size(), boxes) << Shown();
-    EXPECT_FALSE(program.App().Run().RunPrep().IsRunEnabled());
-    EXPECT_FALSE(PictureEnabled(begin, "beginemurun"));
-    EXPECT_EQ(RunPrepSays(program), kNoAnswerPrepareAgain);
 
-    // The instrument back, found by Initialize Instrument: a run prepared again completes.
+    // Initialize Instrument while the instrument still does not answer: it fails, and
+    // what is left to do is still to find the instrument.
+    ASSERT_NO_FATAL_FAILURE(ClickInitializeInstrument(program));
+    EXPECT_EQ(BoxesWith(" Unable to put Instrument in Remote.").size(), 1u) << Shown();
+    EXPECT_EQ(RunPrepSays(program), kNoAnswerPrepareAgain);
+    EXPECT_FALSE(program.App().Run().RunPrep().IsRunEnabled());
+    ui.ui.boxes.erase(ui.ui.boxes.begin() + static_cast<std::ptrdiff_t>(boxes), ui.ui.boxes.end());
+
+    // The instrument back, found by Initialize Instrument: what is left is to prepare
+    // the run again, and a run prepared again completes.
     if (c.cablePulled) {
         PlugTcsimCableBack();
     } else {
@@ -760,6 +792,7 @@ TEST_P(SilentAtBeginRun, IsRefusedAfterOneWaitAndARunPreparedAgainCompletes) {
     ASSERT_NO_FATAL_FAILURE(ClickInitializeInstrument(program));
     EXPECT_EQ(ui.ui.boxes.size(), boxes) << Shown();
     EXPECT_EQ(StatusPanel3(program), "Running: EMULATION MODE ONLY");
+    EXPECT_EQ(RunPrepSays(program), kPrepareAgain);
     ASSERT_NO_FATAL_FAILURE(RunToItsEnd(program, "After.odm"));
 }
 
@@ -772,5 +805,136 @@ INSTANTIATE_TEST_SUITE_P(
                       SilentStartCase{Prepared::EndPointRun, false, "EndPointRunTcsimStopped"},
                       SilentStartCase{Prepared::CollectFactors, false, "CollectFactorsTcsimStopped"}),
     [](const ::testing::TestParamInfo<SilentStartCase>& c) { return std::string(c.param.name); });
+
+// Begin Run whose instrument stops answering at one ask of its sequence, from the
+// slot queries to the start: tcsim holds its answers from that frame on, as if its
+// cable were pulled right after the frame reached it (which it carries out, or with
+// `later` carries out only after the program has given up).
+struct RefusedCase {
+    Prepared prepared;
+    const char* hold;  // tcsim's line: "hold CODE[:ARG] [COUNT] [later]"
+    // What the held frame left on the instrument: the protocol stored in slot 0, the
+    // run started.
+    bool stored;
+    bool started;
+    // The ask held was the store or an ask after it: one more ask goes out to take
+    // the protocol off again.
+    bool asksAgain;
+    const char* name;
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusedCase& c) {
+    return out << c.name;
+}
+
+// From the moment the instrument fell silent: the wait for the unanswered ask, and
+// one more where an ask to take the protocol off again must go out. The program's
+// own work before the silence is no wait for the instrument, and is not counted.
+constexpr double kOneMoreAskSeconds = 25;
+constexpr const char* kRefusedRunStopped =
+    "of the run whose Begin Run this program refused when the instrument "
+    "did not answer.  This program has stopped it on the instrument.";
+// Head 1 as tcsim says: its run state (0 idle, 1 running, 3 complete), its slot, and
+// whether slot 0 holds a protocol; run state -1 when tcsim said nothing.
+struct TcsimHead {
+    int run = -1;
+    int slot = -1;
+    int slotZeroStored = -1;
+};
+TcsimHead ReadTcsimHead(const std::string& state) {
+    TcsimHead head;
+    if (std::sscanf(state.c_str(), "state %d %d %d", &head.run, &head.slot, &head.slotZeroStored) != 3)
+        return TcsimHead{};
+    return head;
+}
+
+class RefusedAtBeginRun : public PreparedOnARoad, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedAtBeginRun, LeavesNothingRunningOnTheInstrumentNorInTheProgram) {
+    const RefusedCase& c = GetParam();
+    shell::ui::ShellProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartAndPrepare(program, c.prepared));
+    const std::string name = c.prepared == Prepared::EndPointRun      ? "END POINT"
+                             : c.prepared == Prepared::CollectFactors ? "WELL FACTOR"
+                                                                      : std::string(kName) + ".tmo";
+    EXPECT_EQ(program.Run().SlotRec(0).ProtocolName, name);
+    SteerTcsim(c.hold);
+    ui.ui.barLines.clear();
+    ui.ui.boxes.clear();
+    // tcsim watched beside the program, which the click holds, for the moment it
+    // stops answering.
+    std::atomic<bool> clicked{false};
+    std::optional<std::chrono::steady_clock::time_point> silentAt;
+    std::thread watch([&] {
+        while (!clicked) {
+            if (TcsimState().ends_with(" 1")) {
+                silentAt = std::chrono::steady_clock::now();
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    ClickBeginRun(program, c.prepared);
+    clicked = true;
+    watch.join();
+    ASSERT_TRUE(silentAt.has_value()) << "tcsim never held its answers";
+    EXPECT_LT(SecondsSince(*silentAt), c.asksAgain ? kOneMoreAskSeconds : kOneWaitSeconds);
+    ASSERT_NO_FATAL_FAILURE(ExpectRefused(program));
+    // A protocol whose store went unanswered is said to be in error by a box of its own.
+    for (const auto& box : ui.ui.boxes)
+        EXPECT_EQ(box.text, "rtuDownloadPcolFromRunList: Instrument error in storing protocol for run.");
+    ui.ui.boxes.clear();
+
+    // The instrument did what the row says before it fell silent: the row hit its ask.
+    if (std::string(c.hold).find("later") != std::string::npos) SteerTcsim("carry");
+    const std::string held = TcsimState();
+    const TcsimHead heldHead = ReadTcsimHead(held);
+    ASSERT_NE(heldHead.run, -1) << held;
+    EXPECT_EQ(heldHead.run == 1 && heldHead.slot == 0, c.started) << held;
+    EXPECT_EQ(heldHead.slotZeroStored == 1, c.stored) << held;
+
+    // The instrument answers again and Initialize Instrument finds it: a run left on it
+    // is named as the refused run and stopped, and slot 0 is emptied.
+    PlugTcsimCableBackAndWait();
+    ASSERT_NO_FATAL_FAILURE(ClickInitializeInstrument(program));
+    if (c.started) {
+        const std::vector<std::string> stopped = BoxesWith(kRefusedRunStopped);
+        ASSERT_EQ(stopped.size(), 1u) << Shown();
+        EXPECT_EQ(stopped[0],
+                  "The instrument was running the protocol \"" + name + "\" " + kRefusedRunStopped);
+        EXPECT_EQ(ui.ui.boxes.size(), 1u) << Shown();
+    } else {
+        EXPECT_TRUE(ui.ui.boxes.empty()) << Shown();
+    }
+    ui.ui.boxes.clear();
+    const std::string after = TcsimState();
+    const TcsimHead afterHead = ReadTcsimHead(after);
+    EXPECT_TRUE(afterHead.run == 0 || afterHead.run == 3) << after;
+    EXPECT_EQ(afterHead.slotZeroStored, 0) << after;
+    EXPECT_EQ(StatusPanel3(program), "Running: EMULATION MODE ONLY");
+    EXPECT_FALSE(program.Run().IsProtocolRunning(0));
+    EXPECT_EQ(RunPrepSays(program), kPrepareAgain);
+    // Nothing of the refused run waits to be saved: the run prepared again asks nothing
+    // and completes.
+    ASSERT_NO_FATAL_FAILURE(RunToItsEnd(program, "After.odm"));
+    EXPECT_FALSE(platform::files::Exists(UserFile("Refused.odm")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Asks, RefusedAtBeginRun,
+    ::testing::Values(
+        RefusedCase{Prepared::LibraryRunProtocol, "hold 96", false, false, false, "SlotQuery"},
+        RefusedCase{Prepared::LibraryRunProtocol, "hold 73", false, false, false, "SlotClear"},
+        RefusedCase{Prepared::LibraryRunProtocol, "hold 96 6", false, false, true, "HeadReadBeforeTheStore"},
+        RefusedCase{Prepared::LibraryRunProtocol, "hold 0", false, false, true, "ProtocolWritten"},
+        RefusedCase{Prepared::LibraryRunProtocol, "hold 95", true, false, true, "ProtocolStored"},
+        RefusedCase{Prepared::LibraryRunProtocol, "hold 71:5", true, false, true, "HeadReset"},
+        RefusedCase{Prepared::LibraryRunProtocol, "hold 71:8", true, false, true, "TemperatureMode"},
+        RefusedCase{Prepared::LibraryRunProtocol, "hold 71:3", true, true, true, "Start"},
+        RefusedCase{Prepared::LibraryRunProtocol, "hold 71:3 1 later", true, true, true,
+                    "StartCarriedOutLater"},
+        RefusedCase{Prepared::EndPointRun, "hold 71:3", true, true, true, "EndPointRunStart"},
+        RefusedCase{Prepared::CollectFactors, "hold 71:3", true, true, true, "CollectFactorsStart"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& c) { return std::string(c.param.name); });
 
 }  // namespace

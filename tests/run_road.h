@@ -47,6 +47,7 @@ public:
     void UpdateDataFileName(const std::string& name) override { calls.push_back("file " + name); }
     void ReloadDiagnosticsWindow() override {}
     void SetRunDescription(const std::string&) override {}
+    void DiscardRunData() override { calls.push_back("discard data"); }
     void ShowRunTimeCentral() override { calls.push_back("Run-Time Central"); }
     void PrepareAnalysisForRun(bool calibration) override {
         std::vector<std::string> names;

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -169,6 +170,29 @@ public:
     }
     // The dwell of `step` let go (started with `hold`); nothing when tcsim is gone.
     void Release(const HeadStep& step) { SendRelease(releases_, step); }
+    // A line of tcsim's own (started with `hold`): "hold CODE[:ARG] [COUNT] [later]"
+    // holds its answers from that frame on, "carry" carries out a held frame.
+    void Steer(const std::string& line) {
+        if (releases_ >= 0) ::send(releases_, (line + "\n").data(), line.size() + 1, MSG_NOSIGNAL);
+    }
+    // Head 1 as tcsim has it (started with `hold`): "state RUN SLOT S0 S1 S2 S3 S4
+    // DEAF", empty when it does not say within a few seconds.
+    std::string State() {
+        if (output_ == nullptr) return {};
+        Steer("state");
+        std::string line;
+        const int fd = ::fileno(output_);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < until) {
+            pollfd ready{fd, POLLIN, 0};
+            if (::poll(&ready, 1, 100) <= 0) continue;
+            char c = 0;
+            if (::read(fd, &c, 1) != 1) break;
+            if (c == '\n') return line;
+            line.push_back(c);
+        }
+        return {};
+    }
     // The socket on tcsim's input (started with `hold`), else -1.
     int Releases() const { return releases_; }
 
@@ -236,6 +260,14 @@ protected:
     // answered, the run goes on), and plugged back.
     void PullTcsimCable() { tcsim_.Signal(SIGUSR1); }
     void PlugTcsimCableBack() { tcsim_.Signal(SIGUSR2); }
+    // The same, once tcsim says it hears again (with held dwells).
+    void PlugTcsimCableBackAndWait() {
+        PlugTcsimCableBack();
+        WaitInRealTime([&] { return TcsimState().ends_with(" 0"); }, 10);
+    }
+    // tcsim's own lines and its head, as TcsimProcess::Steer and State (with held dwells).
+    void SteerTcsim(const std::string& line) { tcsim_.Steer(line); }
+    std::string TcsimState() { return tcsim_.State(); }
 
     // The Qt event loop, and with it the program's poll timer, until `done` or
     // `seconds` of real time.

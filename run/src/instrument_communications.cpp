@@ -97,6 +97,8 @@ std::int32_t RunState::rtuInitializeInstrument() {
             result = kStatusSelfTest;
         } else if (instStatus_ & inststatus::Remote) {
             result = 0;
+            // Found: a run refused when it did not answer can be prepared again.
+            awaitingInitialize_ = false;
             rtuEnableRunButtons(true);
         } else {
             result = e != 0 ? kStatusNotInRemote : 0;

@@ -75,6 +75,8 @@ std::int32_t RunState::rtuLoadRunListPcol(const protocol::TODocRec& doc, const s
         }
         slot.ProtocolName = displayName;
         slot.Duration = durationSeconds;
+        // A run prepared afresh: what is left to do is told for it.
+        awaitingInitialize_ = false;
         slot.Protocol.Header.ProtocolUsage = runType;
         return 0;
     });
@@ -136,6 +138,8 @@ std::int32_t RunState::rtuDownLoadProtocols() {
         // A new run: whatever the instrument still runs of one given up is not followed.
         givenUp_.reset();
         runLeftGivenUp_ = false;
+        sent_ = Sent::Nothing;
+        downloadLinkErrors_ = linkErrors_;
         RunSlotRec& slot = slots_[0];
         const std::int16_t head = currentRunIndex_;
         if (slot.State == common::SlotLoaded) initiated_ = Initiated{slot.Protocol, runPlate_};
@@ -164,8 +168,13 @@ std::int32_t RunState::rtuDownLoadProtocols() {
         // 7, 8. The run entry and the protocol stored on the instrument.
         if (rc == 0) rc = rtuSetRunListEntry(slot.Protocol.BufferHandle, slot.Protocol.FilePath);
         if (rc == 0) {
+            if (linkErrors_ == downloadLinkErrors_) sent_ = Sent::Store;
             rc = rtuDownloadPcolFromRunList();
-            if (rc == 0) slot.State = common::SlotDownloaded;
+            if (rc == 0) {
+                slot.State = common::SlotDownloaded;
+                // Stored over whatever a refused run left in the slot, on an idle head.
+                refused_.reset();
+            }
         }
         // 9. The optical data record of the run.
         if (rc == 0) {
@@ -255,6 +264,7 @@ std::int32_t RunState::rtuDownloadPcolFromRunList() {
 
 std::int32_t RunState::rtuStartRun() {
     return common::Trapped("rtuStartRun", [&]() -> std::int32_t {
+        if (linkErrors_ == downloadLinkErrors_) sent_ = Sent::Start;
         const std::int32_t rc = rtuProtocolExecSend(exec::Start);
         if (rc == 0) {
             view_->ShowStartStopTime(slots_[0].Duration);
@@ -309,11 +319,28 @@ std::int32_t RunState::rtuProtocolExecSend(std::int16_t command) {
     return rc;
 }
 
-bool RunState::rtuClearFailedStart() {
+bool RunState::rtuClearFailedStart(bool silent) {
     bool loaded = false;
     common::TrappedVoid(" rtuClearFailedStart", [&] {
         RunSlotRec& slot = slots_[0];
-        if (slot.State == common::SlotDownloaded) {
+        const Sent sent = sent_;
+        sent_ = Sent::Nothing;
+        if (silent) awaitingInitialize_ = true;
+        if (silent && sent != Sent::Nothing) {
+            // What went out unanswered may have been carried out: the protocol stored,
+            // even started. It is taken off as far as the instrument answers now.
+            if (sent == Sent::Start) {
+                ClearRemoteError();
+                ResetHead(currentRunIndex_);
+                CheckRemoteError();
+            }
+            ClearRemoteError();
+            const std::int32_t clear = ClearRunProtocol(currentRunIndex_, slot.Slot);
+            if (CheckRemoteError() != 0 || clear != 0)
+                refused_ = Refused{platform::HeldComPortDevice(), slot.Slot, slot.ProtocolName};
+            slot.State = common::SlotIdle;
+            CurrentRun().RunState = 0;
+        } else if (slot.State == common::SlotDownloaded) {
             ClearRemoteError();
             ClearRunProtocol(currentRunIndex_, slot.Slot);
             CheckRemoteError();

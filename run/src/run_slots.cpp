@@ -37,6 +37,11 @@ constexpr const char* kWithdrawnByInitialize =
     "Initialize Instrument was chosen after this run was prepared.  Prepare the run again.";
 constexpr const char* kWithdrawn =
     "This run can no longer be begun as it was prepared.  Prepare the run again.";
+std::string refusedRunStoppedText(const std::string& name) {
+    return "The instrument was running the protocol \"" + name +
+           "\" of the run whose Begin Run this program refused when the instrument did not answer.  "
+           "This program has stopped it on the instrument.";
+}
 constexpr const char* kRunStateUnknownPanel = "Run State: Unknown";
 constexpr const char* kRunNotStoppedText =
     "The protocol on the instrument could not be stopped.  Stop it on the instrument, then choose "
@@ -92,6 +97,8 @@ void RunState::rtuInitializeSlots() {
         if (instrumentLost_ || reinitializing_) {
             instrumentLost_ = false;
             if (runLeft_ == RunLeft::Lost) runLeft_ = RunLeft::None;
+            // The slots have been read again in taking the refused run off.
+            if (refused_ && takeRefusedRunOff()) return;
             // The run given up is either this protocol or gone from the instrument.
             runLeftGivenUp_ = anyActive && foundGivenUpRun();
             if (!runLeftGivenUp_) givenUp_.reset();
@@ -155,28 +162,54 @@ void RunState::rtuOfferToStopRunStartedBefore() {
             watchRunLeft();
             return;
         }
-        ClearRemoteError();
-        const std::int32_t reset = ResetHead(0);
-        const bool resetTaken = CheckRemoteError() == 0 && reset == 0;
-        // The stopped run's protocol is emptied from its slot, as a download would.
-        for (int slot : running) {
-            ClearRemoteError();
-            ClearRunProtocol(0, slot);
-            CheckRemoteError();
-        }
-        SetProtocolRunningFlag(false);
-        {
-            std::optional<common::FlagRaised> afterReset;
-            if (resetTaken) afterReset.emplace(headReset_);
-            rtuInitializeSlots();
-        }
-        for (int i = 0; i < kInstrumentSlots; ++i) {
-            if (slots_[static_cast<std::size_t>(i)].State != common::SlotActiveAtStart) continue;
+        if (!stopFoundRuns(running))
             platform::Ui().MsgBox(kRunNotStoppedText, platform::mb::OKOnly | platform::mb::Critical,
                                   platform::kProgramTitle);
-            return;
-        }
     });
+}
+
+bool RunState::stopFoundRuns(const std::vector<int>& running) {
+    ClearRemoteError();
+    const std::int32_t reset = ResetHead(0);
+    const bool resetTaken = CheckRemoteError() == 0 && reset == 0;
+    // The stopped run's protocol is emptied from its slot, as a download would.
+    for (int slot : running) {
+        ClearRemoteError();
+        ClearRunProtocol(0, slot);
+        CheckRemoteError();
+    }
+    SetProtocolRunningFlag(false);
+    {
+        std::optional<common::FlagRaised> afterReset;
+        if (resetTaken) afterReset.emplace(headReset_);
+        rtuInitializeSlots();
+    }
+    for (int i = 0; i < kInstrumentSlots; ++i)
+        if (slots_[static_cast<std::size_t>(i)].State == common::SlotActiveAtStart) return false;
+    return true;
+}
+
+bool RunState::takeRefusedRunOff() {
+    const Refused refused = *refused_;
+    refused_.reset();
+    // On another port stands another instrument.
+    if (platform::HeldComPortDevice() != refused.device) return false;
+    const std::size_t at = static_cast<std::size_t>(refused.slot);
+    if (at >= static_cast<std::size_t>(kInstrumentSlots) || slots_[at].State != common::SlotActiveAtStart ||
+        runLeftPaused_) {
+        // Stored at most: emptied, as the refusal would have.
+        ClearRemoteError();
+        ClearRunProtocol(0, refused.slot);
+        CheckRemoteError();
+        return false;
+    }
+    // Started after all, with no one to read it: stopped.
+    const bool stopped = stopFoundRuns({refused.slot});
+    platform::Ui().MsgBox(
+        stopped ? refusedRunStoppedText(refused.name) : std::string(kRunNotStoppedText),
+        platform::mb::OKOnly | (stopped ? platform::mb::Exclamation : platform::mb::Critical),
+        platform::kProgramTitle);
+    return true;
 }
 
 std::int32_t RunState::rtuGetSlotsReadyForRun(std::int16_t wanted, std::int16_t& found) {
@@ -226,7 +259,9 @@ void RunState::rtuEnableRunButtons(bool enable) {
     // Begin Run goes off either way: Initialize Instrument reads the slots afresh and
     // an initiation loads slot 0 again, so a run prepared before is not the one
     // the instrument would get.
-    prep_->WithdrawRun(reinitializing_ ? kWithdrawnByInitialize : kWithdrawn);
+    prep_->WithdrawRun(awaitingInitialize_ ? kInstrumentDidNotAnswer
+                       : reinitializing_   ? kWithdrawnByInitialize
+                                           : kWithdrawn);
     if (enable) view_->HideRunOptions();
 }
 

@@ -27,6 +27,7 @@
 #include "frmSaveAsView.h"
 #include "frmStdCurveView.h"
 #include "melt_page_host.h"
+#include "opticaldata/od_doc.h"
 #include "opticaldata/run_record.h"
 #include "picture_images.h"
 #include "platesetup/plate_edit.h"
@@ -216,6 +217,10 @@ public:
     }
     void SetRunDescription(const std::string& notes) override {
         opticaldata::SetODMasterRecDescriptionRun(program_.Analyst().Record(), notes);
+    }
+    void DiscardRunData() override {
+        opticaldata::modDAUtils::ClearODMasterRec(program_.Analyst().Record());
+        program_.DataWindow().UpdateDataFileName("");
     }
     void ShowRunTimeCentral() override {
         buttons_.cmdInstrument_Click();

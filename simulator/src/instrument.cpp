@@ -53,7 +53,39 @@ std::size_t Instrument::CompleteFrameLength() const {
     return pending_.size() >= length ? length : 0;
 }
 
+void Instrument::HoldAnswers(const HeldAnswer& hold) {
+    hold_ = hold;
+}
+
+bool Instrument::CarryOutHeld() {
+    if (!held_) return false;
+    const Bytes frame = *held_;
+    held_.reset();
+    Answer(frame);
+    return true;
+}
+
+void Instrument::EndHold() {
+    hold_.reset();
+    holding_ = false;
+    pending_.clear();
+}
+
+bool Instrument::HoldsAnswerTo(const Bytes& frame) {
+    if (!hold_ || frame[0] != hold_->code) return false;
+    if (hold_->arg >= 0) {
+        if (frame[0] <= remote::kReadMemory) return false;
+        const remote::FunctionSizes& sizes = remote::kFunctionSizeTable[frame[0]];
+        if (sizes.ArgCount() == 0 ||
+            BigEndian(&frame[1], sizes.args[0]) != static_cast<std::uint32_t>(hold_->arg))
+            return false;
+    }
+    return --hold_->count <= 0;
+}
+
 void Instrument::Receive(const std::uint8_t* data, std::size_t count, Bytes& out) {
+    // Held: what arrives is lost, as on a pulled cable.
+    if (holding_) return;
     pending_.insert(pending_.end(), data, data + count);
     while (!pending_.empty()) {
         if (pending_[0] >= remote::kFunctionCount) {
@@ -65,6 +97,18 @@ void Instrument::Receive(const std::uint8_t* data, std::size_t count, Bytes& out
         Bytes frame(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(length));
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(length));
         frames_.push_back(frame);
+        if (HoldsAnswerTo(frame)) {
+            const bool later = hold_->carryOutLater;
+            hold_.reset();
+            holding_ = true;
+            pending_.clear();
+            if (later) {
+                held_ = frame;
+            } else {
+                Answer(frame);
+            }
+            return;
+        }
         Bytes answer = Answer(frame);
         ApplyFault(frame[0], answer);
         out.insert(out.end(), answer.begin(), answer.end());

@@ -46,6 +46,44 @@ TEST(Instrument, BytesThatAreNoFunctionCodeAreIgnored) {
     EXPECT_EQ(i.Frames().size(), 1u);
 }
 
+// A held answer: the named frame (here the second memory write) is carried out and
+// not answered, and nothing after it is heard until the hold ends.
+TEST(Instrument, AHeldAnswerSilencesTheInstrumentFromItsFrameOn) {
+    Instrument i;
+    i.HoldAnswers(HeldAnswer{0x00, -1, 2, false});
+    EXPECT_EQ(Feed(i, {0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x01, 0xAA}), (Bytes{0x00, 0x00}));
+    EXPECT_FALSE(i.Holding());
+    EXPECT_EQ(Feed(i, {0x00, 0x00, 0x00, 0x40, 0x01, 0x00, 0x01, 0xBB, 0x48}), Bytes{});
+    EXPECT_TRUE(i.Holding());
+    // Lost, as on a pulled cable: neither answered nor carried out.
+    EXPECT_EQ(Feed(i, {0x00, 0x00, 0x00, 0x40, 0x02, 0x00, 0x01, 0xCC}), Bytes{});
+    EXPECT_EQ(Feed(i, {0x01, 0x00, 0x00, 0x40, 0x00, 0x00, 0x03}), Bytes{});
+    EXPECT_FALSE(i.CarryOutHeld());
+    i.EndHold();
+    EXPECT_EQ(Feed(i, {0x01, 0x00, 0x00, 0x40, 0x00, 0x00, 0x03}), (Bytes{0x01, 0xAA, 0xBB, 0x00, 0x01}));
+}
+
+// With `carryOutLater` the held frame waits until CarryOutHeld; a frame of the same
+// function with another first argument is not the one held.
+TEST(Instrument, AHeldFrameCarriedOutLater) {
+    Instrument i;
+    i.HoldAnswers(HeldAnswer{0x03, 0x01, 1, true});
+    EXPECT_EQ(Feed(i, {0x03, 0x00, 0x00, 0x02, 0x00, 0x03}), (Bytes{0x03, 0x03}));
+    EXPECT_EQ(Feed(i, {0x03, 0x01, 0x00, 0x02, 0x00, 0x03}), Bytes{});
+    EXPECT_TRUE(i.Holding());
+    i.EndHold();
+    i.HoldAnswers(HeldAnswer{0x00, -1, 1, true});
+    EXPECT_EQ(Feed(i, {0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x01, 0xAA}), Bytes{});
+    i.EndHold();
+    EXPECT_EQ(Feed(i, {0x01, 0x00, 0x00, 0x40, 0x00, 0x00, 0x01}), (Bytes{0x01, 0x00, 0x01}));
+    i.HoldAnswers(HeldAnswer{0x00, -1, 1, true});
+    EXPECT_EQ(Feed(i, {0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x01, 0xAA}), Bytes{});
+    EXPECT_TRUE(i.CarryOutHeld());
+    EXPECT_FALSE(i.CarryOutHeld());
+    i.EndHold();
+    EXPECT_EQ(Feed(i, {0x01, 0x00, 0x00, 0x40, 0x00, 0x00, 0x01}), (Bytes{0x01, 0xAA, 0x01}));
+}
+
 TEST(Instrument, FaultsChangeOnlyTheRequestsTheyAreMeantFor) {
     Instrument i;
     i.InjectFault(Fault::WrongEcho, 0x03, 2);

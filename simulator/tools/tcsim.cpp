@@ -6,6 +6,15 @@
 // once its time is up, also waits until a line on its standard input lets it go.
 // SIGUSR1 pulls the cable out (what the client sends is lost, nothing is answered,
 // the run goes on) and SIGUSR2 plugs it back.
+// Lines on its standard input also steer it:
+//   hold CODE[:ARG] [COUNT] [later]  the COUNTth frame of function CODE from now on
+//       (with ARG as its first argument) is carried out but not answered, and from it
+//       on nothing is heard or answered, as if the cable were pulled right after it,
+//       until SIGUSR2; with "later" that frame waits to be carried out too;
+//   carry  the held frame that waits is carried out now;
+//   state  prints "state RUN SLOT S0 S1 S2 S3 S4 DEAF": head 1's run state and slot,
+//       which of its slots hold a protocol (1) or not (0), and whether what is sent is
+//       lost now (1: the cable pulled or the answers held).
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -56,8 +65,53 @@ void RemoveLink(const std::string& link, const std::string& device) {
     if (device == target) ::unlink(link.c_str());
 }
 
-// The dwells let go on standard input, one line "HEAD STAGE STEP REPEAT" each, until
-// the input ends or `stop` is set; other lines are ignored.
+// A line of standard input that steers the instrument's answers; false when it is
+// none.
+bool Steer(const std::string& line, simulator::Simulator& sim, simulator::ThermalCycler& cycler) {
+    char word[16] = {};
+    int code = -1;
+    int arg = -1;
+    int count = 1;
+    char later[16] = {};
+    if (std::sscanf(line.c_str(), "%15s", word) != 1) return false;
+    if (std::strcmp(word, "carry") == 0) {
+        sim.With([](simulator::Instrument& i) { return i.CarryOutHeld(); });
+        return true;
+    }
+    if (std::strcmp(word, "state") == 0) {
+        std::string state = sim.With([&](simulator::Instrument&) {
+            const simulator::HeadRun& head = cycler.Head(0);
+            std::string s =
+                "state " + std::to_string(static_cast<int>(head.state())) + " " + std::to_string(head.slot());
+            for (int slot = 0; slot < simulator::ThermalCycler::kSlots; ++slot)
+                s += cycler.Stored(0, slot) ? " 1" : " 0";
+            return s + (sim.Unplugged() || cycler.Holding() ? " 1" : " 0");
+        });
+        std::printf("%s\n", state.c_str());
+        std::fflush(stdout);
+        return true;
+    }
+    if (std::strcmp(word, "hold") != 0) return false;
+    const char* rest = line.c_str() + std::strlen("hold");
+    if (std::sscanf(rest, "%d:%d", &code, &arg) < 1 || code < 0) return true;
+    const char* after = std::strchr(rest, ' ');
+    after = after != nullptr ? std::strchr(after + 1, ' ') : nullptr;
+    if (after != nullptr) std::sscanf(after, "%d %15s", &count, later);
+    simulator::HeldAnswer hold;
+    hold.code = code;
+    hold.arg = arg;
+    hold.count = count;
+    hold.carryOutLater = std::strcmp(later, "later") == 0;
+    sim.With([&](simulator::Instrument& i) {
+        i.HoldAnswers(hold);
+        return 0;
+    });
+    return true;
+}
+
+// The dwells let go on standard input, one line "HEAD STAGE STEP REPEAT" each, and
+// the lines that steer the answers, until the input ends or `stop` is set; other
+// lines are ignored.
 void ReadReleases(simulator::Simulator& sim, simulator::ThermalCycler& cycler,
                   const std::atomic<bool>& stop) {
     std::string pending;
@@ -74,6 +128,7 @@ void ReadReleases(simulator::Simulator& sim, simulator::ThermalCycler& cycler,
         for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
             const std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
+            if (Steer(line, sim, cycler)) continue;
             int head = 0;
             int stage = 0;
             int step = 0;
@@ -157,8 +212,9 @@ int main(int argc, char** argv) {
     std::printf("%s\n", sim.DevicePath().c_str());
     std::fflush(stdout);
     std::atomic<bool> stop{false};
-    std::thread releases;
-    if (holdDwells) releases = std::thread([&] { ReadReleases(sim, cycler, stop); });
+    // A state printed to a reader gone is no reason to end.
+    ::signal(SIGPIPE, SIG_IGN);
+    std::thread releases([&] { ReadReleases(sim, cycler, stop); });
     int signal = 0;
     for (;;) {
         sigwait(&stops, &signal);
@@ -166,6 +222,10 @@ int main(int argc, char** argv) {
             sim.SetUnplugged(true);
         } else if (signal == SIGUSR2) {
             sim.SetUnplugged(false);
+            sim.With([](simulator::Instrument& i) {
+                i.EndHold();
+                return 0;
+            });
         } else {
             break;
         }

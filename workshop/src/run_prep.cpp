@@ -16,6 +16,8 @@
 #include "protocol/pcol_workshop.h"
 #include "protocol/run_load.h"
 
+#include <optional>
+
 namespace workshop {
 
 namespace {
@@ -29,8 +31,6 @@ using run::wfmode::Persistent;
 constexpr int kDenied = 1;
 constexpr std::int16_t kDataRunEndPoint = 4;
 constexpr const char* kSampleVolume = "50";
-constexpr const char* kInstrumentSilent =
-    "The instrument did not answer.  Choose Initialize Instrument, then prepare the run again.";
 
 // Statuses that say the instrument did not answer (the link's own error aside).
 bool InstrumentDidNotAnswer(std::int32_t status) {
@@ -342,7 +342,7 @@ void RunPrepTab::BeginRun() {
     common::TrappedVoid("BeginRun", [&] {
         // An instrument that does not answer is waited for once: the rest of the
         // start asks it nothing, and the start is refused as after any wait.
-        const kessrin::ScopedStopAskingWhenSilent oneWait;
+        std::optional<kessrin::ScopedStopAskingWhenSilent> oneWait(std::in_place);
         protocol::RunPrepForm& f = Form();
         if (!ManageRPPlateSetupControls()) return;
         std::int32_t status = 0;
@@ -388,13 +388,18 @@ void RunPrepTab::BeginRun() {
             // answer is found again only by Initialize Instrument, which reads its
             // slots afresh: the run is then prepared again.
             const bool silent = run_.LinkErrorCount() != linkErrors || InstrumentDidNotAnswer(status);
-            const bool loaded = run_.rtuClearFailedStart();
+            // Taking the run back off the instrument asks it again: one more wait at
+            // most, the asks after an unanswered one not sent.
+            oneWait.emplace();
+            const bool loaded = run_.rtuClearFailedStart(silent);
+            // Nothing of the refused run is data to keep.
+            if (downloaded) windows_->DiscardRunData();
             run_.SetProtocolRunningFlag(false);
             run_.rtuEnableInitializeInstrumentMenu(true);
             if (downloaded && loaded && !silent) RPEnableRun(true);
             if (downloaded && silent) {
                 runWithdrawn_ = true;
-                f.lblBeginRun = kInstrumentSilent;
+                f.lblBeginRun = run::kInstrumentDidNotAnswer;
             }
             changed();
             return;

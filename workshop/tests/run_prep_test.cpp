@@ -51,6 +51,7 @@ public:
     void UpdateDataFileName(const std::string& name) override { calls.push_back("file " + name); }
     void ReloadDiagnosticsWindow() override { calls.push_back("diagnostics"); }
     void SetRunDescription(const std::string& notes) override { calls.push_back("notes " + notes); }
+    void DiscardRunData() override { calls.push_back("discard"); }
     void ShowRunTimeCentral() override { calls.push_back("Run-Time Central"); }
     void PrepareAnalysisForRun(bool calibration) override {
         calls.push_back(calibration ? "analysis Calibration" : "analysis Analyse");
@@ -522,6 +523,8 @@ TEST_F(RunPrep, AStartThatFailsAfterTheDownloadClearsTheStoredProtocol) {
     EXPECT_FALSE(state.IsProtocolRunning(0));
     EXPECT_EQ(view.menu.back(), true);
     EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "Run-Time Central"), 0);
+    // The data record the download set up goes with the refusal.
+    EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "discard"), 1);
     // The run is back as initiated: the well-factor stages the download added are gone,
     // and Begin Run can be pressed again.
     EXPECT_EQ(state.SlotRec(0).State, common::SlotLoaded);

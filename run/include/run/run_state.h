@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace run {
 
@@ -34,6 +35,11 @@ inline constexpr std::int32_t kStatusHeadBusy = 1206;
 inline constexpr std::int32_t kStatusNotStored = 1205;
 inline constexpr std::int32_t kStatusSlotActiveAtStart = common::kStatusSlotActiveAtStart;  // 1222
 inline constexpr std::int32_t kStatusSlotNotFree = common::kStatusSlotNotFree;              // 1116
+
+// Run Prep's line after a Begin Run the instrument did not answer, until Initialize
+// Instrument finds it.
+inline constexpr const char* kInstrumentDidNotAnswer =
+    "The instrument did not answer.  Choose Initialize Instrument, then prepare the run again.";
 
 inline constexpr std::int32_t kBaudRate = 57600;
 inline constexpr int kInstrumentSlots = 5;
@@ -185,8 +191,11 @@ public:
     // A run whose download or start failed: a protocol stored on the instrument is
     // cleared from it, and the run's protocol and plate go back to what the
     // initiation loaded (the download writes the well-factor stages into them).
-    // True when the run is loaded again and can be begun once more.
-    bool rtuClearFailedStart();
+    // True when the run is loaded again and can be begun once more. `silent`: an
+    // ask went unanswered, so what went out may have been carried out: a start is
+    // stopped and the protocol cleared as far as the instrument answers, and what is
+    // left of it is taken off by the next Initialize Instrument that finds it.
+    bool rtuClearFailedStart(bool silent);
     const opticaldata::RunParamsRec& RunParams() const { return runParams_; }
     // Counts the accepted start commands: each run has its own number.
     std::int32_t RunNumber() const { return runNumber_; }
@@ -229,8 +238,19 @@ public:
     // The run left watched, when it is the one given up; empty otherwise.
     RunGivenUp QueryRunLeftGivenUp() const;
 
+    // Begin Run was refused when the instrument did not answer: until Initialize
+    // Instrument finds it, that is what is left to do.
+    bool AwaitsInitialize() const { return awaitingInitialize_; }
+
 private:
     void panel(const std::string& text) { view_->SetStatusPanelText(3, text); }
+    // The runs found in `running` stopped on the instrument and their slots
+    // emptied, the slots read again; false when one still runs.
+    bool stopFoundRuns(const std::vector<int>& running);
+    // Initialize Instrument on the instrument of a refused Begin Run: its protocol
+    // stopped if it runs, with a word to the user, and emptied from its slot. True
+    // when it ran (the slots have been read again).
+    bool takeRefusedRunOff();
     // Slot 0 found empty on the instrument: a run entry still marked running is stale.
     void slotFoundInactive(int slot);
     // The user let the run left go on: the poll watches it from its next tick.
@@ -298,6 +318,19 @@ private:
         std::int16_t stages = 0;
     };
     std::optional<GivenUp> givenUp_;
+    // What of the run being begun went out to the instrument: counted from the link
+    // errors at the download's start, since after an unanswered ask nothing more is.
+    enum class Sent { Nothing, Store, Start };
+    Sent sent_ = Sent::Nothing;
+    std::int32_t downloadLinkErrors_ = 0;
+    // A refused Begin Run's protocol that may still be on the instrument.
+    struct Refused {
+        std::string device;
+        std::int16_t slot = 0;
+        std::string name;
+    };
+    std::optional<Refused> refused_;
+    bool awaitingInitialize_ = false;
     // The run left watched is the one given up.
     bool runLeftGivenUp_ = false;
 };

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace simulator {
@@ -18,6 +19,18 @@ enum class Fault {
     ShortData,         // the answer's last byte is missing
     BadClosingEcho,    // the closing echo is another byte
     StrayBeforeReply,  // stray bytes come before the echo
+};
+
+// The ask whose answer is held: the `count`th frame of function `code` (with `arg`
+// as its first argument, unless -1) from the moment the hold is set. From it on the
+// instrument answers nothing and hears nothing, as with its cable pulled right
+// after that frame reached it. The frame itself is carried out at once, or, with
+// `carryOutLater`, only when CarryOutHeld says so.
+struct HeldAnswer {
+    int code = -1;
+    int arg = -1;
+    int count = 1;
+    bool carryOutLater = false;
 };
 
 struct InstrumentOptions {
@@ -44,6 +57,16 @@ public:
     // The next `times` requests of `code` (any code when -1) meet `fault`.
     void InjectFault(Fault fault, int code = -1, int times = 1);
 
+    // From the frame `hold` names on, nothing is answered or carried out until EndHold.
+    void HoldAnswers(const HeldAnswer& hold);
+    // The held frame that waits to be carried out (`carryOutLater`) is carried out
+    // now; its answer is not sent. False when none waits.
+    bool CarryOutHeld();
+    // The instrument hears and answers again.
+    void EndHold();
+    // A frame was held and nothing is answered since.
+    bool Holding() const { return holding_; }
+
     void SetFirmwareVersion(std::uint32_t version) { options_.firmwareVersion = version; }
     void SetStatusWord(std::uint16_t status) { options_.statusWord = status; }
     std::uint32_t TransferAddress() const { return options_.transferAddress; }
@@ -69,12 +92,16 @@ private:
     std::size_t CompleteFrameLength() const;
     Bytes Answer(const Bytes& frame);
     void ApplyFault(std::uint8_t code, Bytes& answer);
+    bool HoldsAnswerTo(const Bytes& frame);
 
     InstrumentOptions options_;
     Bytes memory_;
     Bytes pending_;
     std::vector<Bytes> frames_;
     std::deque<PendingFault> faults_;
+    std::optional<HeldAnswer> hold_;
+    bool holding_ = false;
+    std::optional<Bytes> held_;
 };
 
 }  // namespace simulator

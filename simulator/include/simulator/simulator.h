@@ -48,6 +48,7 @@ public:
     // While on, the cable is out: whatever the client sends is lost on the way, and
     // the instrument, which hears nothing, answers nothing and runs on.
     void SetUnplugged(bool on) { unplugged_ = on; }
+    bool Unplugged() const { return unplugged_; }
 
     // Called on the serving thread with the real milliseconds since the last call;
     // a run model uses it to move simulated time.

@@ -34,6 +34,8 @@ public:
     virtual void ReloadDiagnosticsWindow() = 0;
     // The run notes become the data file's description.
     virtual void SetRunDescription(const std::string& notes) = 0;
+    // The data record a refused run set up is dropped: nothing of it waits to be saved.
+    virtual void DiscardRunData() = 0;
     // The navigation bar on Run-Time Central, the other windows hidden, the
     // Thermal Cycler tab's status cleared, Run-Time Central shown.
     virtual void ShowRunTimeCentral() = 0;
@@ -51,6 +53,7 @@ public:
     void UpdateDataFileName(const std::string&) override {}
     void ReloadDiagnosticsWindow() override {}
     void SetRunDescription(const std::string&) override {}
+    void DiscardRunData() override {}
     void ShowRunTimeCentral() override {}
     void PrepareAnalysisForRun(bool) override {}
     void ShowWorkshopRunPrep() override {}
