@@ -726,7 +726,10 @@ protected:
         hold_ = runroad::HoldDwells{};
         ASSERT_NO_FATAL_FAILURE(StartTcsim());
         Start(program, false, true);
-        ASSERT_NO_FATAL_FAILURE(WriteRunDocuments(3));
+        // The Workshop gives the plate it runs its own filter set: a plate of a dye on
+        // another set is one it cannot read.
+        ASSERT_NO_FATAL_FAILURE(WriteRunDocuments(
+            3, road == Prepared::WorkshopRunWithPlate ? runroad::kFam490OnSet4 : runroad::kFamOnSet1));
         ASSERT_NO_FATAL_FAILURE(Prepare(program, road));
     }
     // Begin Run clicked on the run prepared, its data file named where it is asked
@@ -877,7 +880,7 @@ TEST_P(RefusedAtBeginRun, LeavesNothingRunningOnTheInstrumentNorInTheProgram) {
     ClickBeginRun(program, c.prepared);
     clicked = true;
     watch.join();
-    ASSERT_TRUE(silentAt.has_value()) << "tcsim never held its answers";
+    ASSERT_TRUE(silentAt.has_value()) << "tcsim never held its answers\n" << Shown();
     EXPECT_LT(SecondsSince(*silentAt), c.asksAgain ? kOneMoreAskSeconds : kOneWaitSeconds);
     ASSERT_NO_FATAL_FAILURE(ExpectRefused(program));
     // A protocol whose store went unanswered is said to be in error by a box of its own.
@@ -933,6 +936,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{Prepared::LibraryRunProtocol, "hold 71:3", true, true, true, "Start"},
         RefusedCase{Prepared::LibraryRunProtocol, "hold 71:3 1 later", true, true, true,
                     "StartCarriedOutLater"},
+        RefusedCase{Prepared::WorkshopRunWithPlate, "hold 71:3", true, true, true, "WorkshopStart"},
         RefusedCase{Prepared::EndPointRun, "hold 71:3", true, true, true, "EndPointRunStart"},
         RefusedCase{Prepared::CollectFactors, "hold 71:3", true, true, true, "CollectFactorsStart"}),
     [](const ::testing::TestParamInfo<RefusedCase>& c) { return std::string(c.param.name); });
