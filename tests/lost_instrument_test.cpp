@@ -809,6 +809,24 @@ INSTANTIATE_TEST_SUITE_P(
                       SilentStartCase{Prepared::CollectFactors, false, "CollectFactorsTcsimStopped"}),
     [](const ::testing::TestParamInfo<SilentStartCase>& c) { return std::string(c.param.name); });
 
+// The Workshop's road taken whole while the instrument answers: the plate chosen in
+// the Library, Run with Selected Plate, Begin Run, and the run followed to its end.
+TEST_F(PreparedOnARoad, WorkshopRunWithPlateRunsToItsEnd) {
+    shell::ui::ShellProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartAndPrepare(program, Prepared::WorkshopRunWithPlate));
+    const std::size_t boxes = ui.ui.boxes.size();
+    ClickBeginRun(program, Prepared::WorkshopRunWithPlate);
+    ASSERT_TRUE(program.Run().IsProtocolRunning(0)) << Shown();
+    runtime::frmInstrument& central = program.RunTimeCentral();
+    WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 300);
+    ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << "the run did not end\n" << Shown();
+    EXPECT_EQ(central.lblHoldingB1.caption, "COMPLETED");
+    EXPECT_FALSE(program.Run().IsProtocolRunning(0));
+    EXPECT_GE(program.App().Analyst().QueryODMasterRecQCDataCount(0), 3);
+    EXPECT_TRUE(platform::files::Exists(UserFile("Refused.odm")));
+    EXPECT_EQ(ui.ui.boxes.size(), boxes) << Shown();
+}
+
 // Begin Run whose instrument stops answering at one ask of its sequence, from the
 // slot queries to the start: tcsim holds its answers from that frame on, as if its
 // cable were pulled right after the frame reached it (which it carries out, or with
