@@ -301,6 +301,11 @@ protected:
         const std::size_t boxes = ui.ui.boxes.size();
         RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo");
         ASSERT_NO_FATAL_FAILURE(ClickBeginRun(program, UserFile(data)));
+        ASSERT_NO_FATAL_FAILURE(FollowToItsEnd(program, data, boxes));
+    }
+    // The short run begun followed until it completes: its readings saved in `data`,
+    // no box beyond the `boxes` shown before it.
+    void FollowToItsEnd(shell::ui::ShellProgram& program, const std::string& data, std::size_t boxes) {
         runtime::frmInstrument& central = program.RunTimeCentral();
         WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 300);
         ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << "the run did not end\n" << Shown();
@@ -817,14 +822,7 @@ TEST_F(PreparedOnARoad, WorkshopRunWithPlateRunsToItsEnd) {
     const std::size_t boxes = ui.ui.boxes.size();
     ClickBeginRun(program, Prepared::WorkshopRunWithPlate);
     ASSERT_TRUE(program.Run().IsProtocolRunning(0)) << Shown();
-    runtime::frmInstrument& central = program.RunTimeCentral();
-    WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 300);
-    ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << "the run did not end\n" << Shown();
-    EXPECT_EQ(central.lblHoldingB1.caption, "COMPLETED");
-    EXPECT_FALSE(program.Run().IsProtocolRunning(0));
-    EXPECT_GE(program.App().Analyst().QueryODMasterRecQCDataCount(0), 3);
-    EXPECT_TRUE(platform::files::Exists(UserFile("Refused.odm")));
-    EXPECT_EQ(ui.ui.boxes.size(), boxes) << Shown();
+    ASSERT_NO_FATAL_FAILURE(FollowToItsEnd(program, "Refused.odm", boxes));
 }
 
 // Begin Run whose instrument stops answering at one ask of its sequence, from the
