@@ -60,9 +60,12 @@ inline std::string UserFile(const std::string& name) {
 }
 
 // Cycles of a minute, read at 60 degrees: forty last about 80 seconds at the time factor.
-inline void WriteRunDocuments(std::int16_t cycles = 40) {
+// The plate is read through `fluor`.
+inline void WriteRunDocuments(std::int16_t cycles = 40, runroad::PlateFluor fluor = runroad::kFamOnSet1) {
     ASSERT_FALSE(runroad::WriteProtocol(kName, runroad::CollectingProtocol(cycles, 30)).empty());
-    ASSERT_FALSE(runroad::WritePlate(kName, 4).empty());
+    ASSERT_FALSE(runroad::WritePlate(
+                     kName, std::vector<std::int32_t>(4, platesetup::modPSUtils::kSampleTypeStandard), fluor)
+                     .empty());
 }
 
 inline double SecondsSince(std::chrono::steady_clock::time_point start) {

@@ -301,6 +301,11 @@ protected:
         const std::size_t boxes = ui.ui.boxes.size();
         RunFromTheLibrary(program, std::string(kName) + ".psm", std::string(kName) + ".tmo");
         ASSERT_NO_FATAL_FAILURE(ClickBeginRun(program, UserFile(data)));
+        ASSERT_NO_FATAL_FAILURE(FollowToItsEnd(program, data, boxes));
+    }
+    // The short run begun followed until it completes: its readings saved in `data`,
+    // no box beyond the `boxes` shown before it.
+    void FollowToItsEnd(shell::ui::ShellProgram& program, const std::string& data, std::size_t boxes) {
         runtime::frmInstrument& central = program.RunTimeCentral();
         WaitFor([&] { return !central.tmrGetHeadStatus.Enabled(); }, 300);
         ASSERT_FALSE(central.tmrGetHeadStatus.Enabled()) << "the run did not end\n" << Shown();
@@ -726,7 +731,10 @@ protected:
         hold_ = runroad::HoldDwells{};
         ASSERT_NO_FATAL_FAILURE(StartTcsim());
         Start(program, false, true);
-        ASSERT_NO_FATAL_FAILURE(WriteRunDocuments(3));
+        // The Workshop gives the plate it runs its own filter set: a plate of a dye on
+        // another set is one it cannot read.
+        ASSERT_NO_FATAL_FAILURE(WriteRunDocuments(
+            3, road == Prepared::WorkshopRunWithPlate ? runroad::kFam490OnSet4 : runroad::kFamOnSet1));
         ASSERT_NO_FATAL_FAILURE(Prepare(program, road));
     }
     // Begin Run clicked on the run prepared, its data file named where it is asked
@@ -806,6 +814,17 @@ INSTANTIATE_TEST_SUITE_P(
                       SilentStartCase{Prepared::CollectFactors, false, "CollectFactorsTcsimStopped"}),
     [](const ::testing::TestParamInfo<SilentStartCase>& c) { return std::string(c.param.name); });
 
+// The Workshop's road taken whole while the instrument answers: the plate chosen in
+// the Library, Run with Selected Plate, Begin Run, and the run followed to its end.
+TEST_F(PreparedOnARoad, WorkshopRunWithPlateRunsToItsEnd) {
+    shell::ui::ShellProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartAndPrepare(program, Prepared::WorkshopRunWithPlate));
+    const std::size_t boxes = ui.ui.boxes.size();
+    ClickBeginRun(program, Prepared::WorkshopRunWithPlate);
+    ASSERT_TRUE(program.Run().IsProtocolRunning(0)) << Shown();
+    ASSERT_NO_FATAL_FAILURE(FollowToItsEnd(program, "Refused.odm", boxes));
+}
+
 // Begin Run whose instrument stops answering at one ask of its sequence, from the
 // slot queries to the start: tcsim holds its answers from that frame on, as if its
 // cable were pulled right after the frame reached it (which it carries out, or with
@@ -877,7 +896,7 @@ TEST_P(RefusedAtBeginRun, LeavesNothingRunningOnTheInstrumentNorInTheProgram) {
     ClickBeginRun(program, c.prepared);
     clicked = true;
     watch.join();
-    ASSERT_TRUE(silentAt.has_value()) << "tcsim never held its answers";
+    ASSERT_TRUE(silentAt.has_value()) << "tcsim never held its answers\n" << Shown();
     EXPECT_LT(SecondsSince(*silentAt), c.asksAgain ? kOneMoreAskSeconds : kOneWaitSeconds);
     ASSERT_NO_FATAL_FAILURE(ExpectRefused(program));
     // A protocol whose store went unanswered is said to be in error by a box of its own.
@@ -933,6 +952,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{Prepared::LibraryRunProtocol, "hold 71:3", true, true, true, "Start"},
         RefusedCase{Prepared::LibraryRunProtocol, "hold 71:3 1 later", true, true, true,
                     "StartCarriedOutLater"},
+        RefusedCase{Prepared::WorkshopRunWithPlate, "hold 71:3", true, true, true, "WorkshopStart"},
         RefusedCase{Prepared::EndPointRun, "hold 71:3", true, true, true, "EndPointRunStart"},
         RefusedCase{Prepared::CollectFactors, "hold 71:3", true, true, true, "CollectFactorsStart"}),
     [](const ::testing::TestParamInfo<RefusedCase>& c) { return std::string(c.param.name); });

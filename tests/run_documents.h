@@ -120,18 +120,28 @@ inline bool DiagnosticsNoteADroppedSet() {
 // The catalog's FAM/SYBR on filter set 1 (a plate setup file holds one selected fluor).
 inline constexpr std::int32_t kFam = 1;
 
+// A plate's selected fluor and the filter wheel setup it is read with.
+struct PlateFluor {
+    std::int32_t fluorId;
+    std::int32_t filterWheelSetup;
+};
+inline constexpr PlateFluor kFamOnSet1{kFam, 1};
+// FAM-490 on filter set 4, the set the Workshop gives every plate it collects.
+inline constexpr PlateFluor kFam490OnSet4{9, 4};
+
 // A plate of one well of each sample type of `types` from A1 on, 10^6 copies and
 // tenfold less in each next well; saved as "<name>.psm" in the user folder, answers
 // its path (empty on failure).
-inline std::string WritePlate(const std::string& name, const std::vector<std::int32_t>& types) {
+inline std::string WritePlate(const std::string& name, const std::vector<std::int32_t>& types,
+                              PlateFluor fluor = kFamOnSet1) {
     const auto wells = static_cast<std::int16_t>(types.size());
     platesetup::PSDocRec plate;
     platesetup::modPSUtils::InitializePSDocRec(plate);
     plate.Header.PlateSetupUse = 1;
-    plate.Header.FWSId = 1;
+    plate.Header.FWSId = fluor.filterWheelSetup;
     plate.Header.SelFluorCount = 1;
     plate.SelFluors.assign(2, platesetup::SelFluorRec{});
-    plate.SelFluors[0].FluorId = kFam;
+    plate.SelFluors[0].FluorId = fluor.fluorId;
     plate.SelFluors[0].FluorKind = 2;
     plate.Header.WellInfoCount = wells;
     plate.WellInfos.assign(static_cast<std::size_t>(wells) + 1, platesetup::WellInfoRec{});
