@@ -155,7 +155,8 @@ void AdviseUserPrintOutcome(const platform::PrintOutcome& outcome) {
         // One line in the log for each print that failed; the log writes each line to
         // its file as it comes.
         std::string line = "Print: ";
-        for (char c : text) {
+        // The log is of the code page: a printer's letters without a byte are "?" there.
+        for (char c : platform::cp1252::Plain(text)) {
             if (c != '\r' && c != '\n')
                 line += c;
             else if (line.back() != ' ')

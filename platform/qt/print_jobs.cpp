@@ -134,7 +134,7 @@ JobState AskJob(http_t* http, const TakenJob& job) {
     if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) {
         answer.known = true;
         answer.state = static_cast<ipp_jstate_t>(ippGetInteger(a, 0));
-        answer.message = cp1252::FromUtf8(Text(response, "job-printer-state-message"));
+        answer.message = cp1252::Shown(Text(response, "job-printer-state-message"));
         answer.printerUri = Text(response, "job-printer-uri");
     }
     ippDelete(response);
@@ -155,7 +155,7 @@ std::optional<bool> QueueThere(http_t* http, const TakenJob& job, std::string& s
     ipp_t* response = cupsDoRequest(http, request, "/");
     if (response == nullptr) return std::nullopt;
     const bool there = ippGetStatusCode(response) != IPP_STATUS_ERROR_NOT_FOUND;
-    if (!there) said = cp1252::FromUtf8(Text(response, "status-message"));
+    if (!there) said = cp1252::Shown(Text(response, "status-message"));
     ippDelete(response);
     return there;
 }
@@ -174,7 +174,7 @@ std::optional<bool> PrinterStopped(http_t* http, const std::string& uri, std::st
     bool stopped = false;
     if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM)) {
         stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
-        message = cp1252::FromUtf8(Text(response, "printer-state-message"));
+        message = cp1252::Shown(Text(response, "printer-state-message"));
     }
     ippDelete(response);
     return stopped;

@@ -392,6 +392,11 @@ constexpr auto kDialogCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00)
 
 // Names handed to the print system, in its encoding (UTF-8). What it answers is
 // converted into the program's text where it enters.
+// A name or words of the system, shown with the letters it spells them with.
+std::string Shown(const QString& text) {
+    return cp1252::Shown(text.toUtf8().toStdString());
+}
+
 std::string Local(const QString& text) {
     return text.toLocal8Bit().toStdString();
 }
@@ -584,8 +589,8 @@ namespace {
 PrintOutcome WritePages(const QString& pages, const QString& file) {
     using Kind = PrintOutcome::Kind;
     const auto failed = [&file](const QFileDevice& f) {
-        return PrintOutcome{Kind::FileNotWritten, ToCp1252(QDir::toNativeSeparators(file)),
-                            ToCp1252(f.errorString())};
+        return PrintOutcome{Kind::FileNotWritten, Shown(QDir::toNativeSeparators(file)),
+                            Shown(f.errorString())};
     };
     QFile in(pages);
     if (!in.open(QIODevice::ReadOnly)) return failed(in);
@@ -622,8 +627,8 @@ PrintOutcome PrintDelivery::Deliver(bool painted) {
     // A printer without a name is no printer at all.
     if (!toFile_ && !notReached_ && printerName_.isEmpty()) return {Kind::NoPrinter, {}, {}};
     if (!painted || !folder_->isValid()) {
-        if (toFile_) return {Kind::FileNotWritten, ToCp1252(file_), {}};
-        return {Kind::PrinterRefused, ToCp1252(printerName_), {}, ToCp1252(pages_->docName()), command_};
+        if (toFile_) return {Kind::FileNotWritten, Shown(file_), {}};
+        return {Kind::PrinterRefused, Shown(printerName_), {}, ToCp1252(pages_->docName()), command_};
     }
     // A printout without a page (an empty sheet) has nothing to send.
     if (!QFileInfo::exists(pages_->outputFileName())) return {Kind::Cancelled, {}, {}};
@@ -632,11 +637,8 @@ PrintOutcome PrintDelivery::Deliver(bool painted) {
 }
 
 PrintOutcome PrintDelivery::notSent() const {
-    PrintOutcome outcome{PrintOutcome::Kind::NoPrintService,
-                         ToCp1252(printerName_),
-                         {},
-                         ToCp1252(pages_->docName()),
-                         command_};
+    PrintOutcome outcome{
+        PrintOutcome::Kind::NoPrintService, Shown(printerName_), {}, ToCp1252(pages_->docName()), command_};
     outcome.instead = [folder = folder_, pages = pages_->outputFileName(), proposed = proposedFile_,
                        docName = pages_->docName(), layout = pages_->pageLayout()] {
         return OfferPages(folder, pages, proposed, docName, layout);
@@ -649,7 +651,7 @@ PrintOutcome PrintDelivery::toPrinter() {
     // A job handed to a service that hangs would go whenever it answers, after the
     // user was told that it did not.
     if (PrintServiceHangs()) return notSent();
-    const std::string name = ToCp1252(printerName_);
+    const std::string name = Shown(printerName_);
     // The queue is the printer's name without its instance.
     const std::string queue = Local(printerName_.section('/', 0, 0));
     // The options the platform's own print engine would send with the job.
@@ -714,7 +716,7 @@ PrintOutcome PrintDelivery::toPrinter() {
     if (job == 0) {
         // The client library words a scheduler it cannot reach as the socket's error.
         if (!connected || !PrintServiceAnswers()) return {Kind::NoPrintService, name, {}, printout, command_};
-        return {Kind::PrinterRefused, name, cp1252::FromUtf8(cupsLastErrorString()), printout, command_};
+        return {Kind::PrinterRefused, name, cp1252::Shown(cupsLastErrorString()), printout, command_};
     }
     // The scheduler copied the pages: the job needs nothing more of this delivery.
     PrintJobFollowing().Follow(TakenJob{cupsServer(), ippPort(), static_cast<int>(cupsEncryption()), job,

@@ -133,6 +133,28 @@ std::string Spelled(std::string_view utf8) {
     return out;
 }
 
+std::string Shown(std::string_view utf8) {
+    std::string out;
+    return FromUtf8(utf8, out) == Decoded::Exact ? out : Spelled(utf8);
+}
+
+std::string Plain(std::string_view text) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t begin = text.find(kSpelledBegin, at);
+        const std::size_t end = begin == std::string_view::npos ? begin : text.find(kSpelledEnd, begin);
+        if (end == std::string_view::npos) {
+            out += text.substr(at);
+            break;
+        }
+        out += text.substr(at, begin - at);
+        out += FromUtf8(text.substr(begin + 1, end - begin - 1));
+        at = end + 1;
+    }
+    return out;
+}
+
 std::string FromUtf8(std::string_view utf8) {
     std::string out;
     FromUtf8(utf8, out);

@@ -416,3 +416,32 @@ TEST(Cp1252, Utf8IsReadExactlyLossilyOrAsNoUtf8) {
 }
 
 }  // namespace
+
+// A text of the system that the program only shows keeps its letters: in the code
+// page where it can, spelled otherwise; a file of the code page gets "?" for those.
+TEST(ShownText, TheSystemsLettersAreKeptToShowAndAreQuestionMarksOnlyInAFile) {
+    struct Case {
+        const char* system;
+        const char* shown;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {"HP LaserJet", "HP LaserJet", "HP LaserJet"},
+        {"Dr\xC3\xBC"
+         "cker \xE2\x82\xAC",
+         "Dr\xFC"
+         "cker \x80",
+         "Dr\xFC"
+         "cker \x80"},
+        {"\xCE\xA9mega", "\x0E\xCE\xA9mega\x0F", "?mega"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system);
+        const std::string shown = platform::cp1252::Shown(c.system);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(platform::cp1252::Plain(shown), c.plain);
+        EXPECT_EQ(platform::cp1252::Plain("The printer " + shown + " is stopped."),
+                  std::string("The printer ") + c.plain + " is stopped.");
+    }
+}

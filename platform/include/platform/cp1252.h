@@ -40,5 +40,12 @@ std::string LettersWithoutByte(std::string_view utf8);
 inline constexpr char kSpelledBegin = '\x0E';
 inline constexpr char kSpelledEnd = '\x0F';
 std::string Spelled(std::string_view utf8);
+// A text of the system (UTF-8) that the program only shows, a printer's name or its
+// words: in the code page where every letter has its byte, else spelled, so no
+// letter turns into "?".
+std::string Shown(std::string_view utf8);
+// A text of the program for a file of the code page: its spelled parts as their
+// bytes, "?" for a letter without one.
+std::string Plain(std::string_view text);
 
 }  // namespace platform::cp1252

@@ -333,6 +333,37 @@ TEST_F(PrintOnQueuesTest, APrintersWordsShowWithTheirLettersInTheBoxAndTheDiagno
         1);
 }
 
+// A printer's name and words with letters the program's code page lacks show as the
+// system spells them, never with "?"; the diagnostics line, of that code page, holds
+// "?" for them.
+TEST_F(PrintOnQueuesTest, APrintersNameAndWordsOutsideTheCodePageShowAsTheSystemSpellsThem) {
+    const std::string queue = "Parvex\xCE\xA9mega";
+    const std::string said =
+        "Drukarka \xC5\x82\xC3\xB3"
+        "d\xC5\xBA: \xCE\xA9 zablokowana";  // "Drukarka łódź: Ω zablokowana"
+    scheduler.AddLateAbortingQueue(queue, 1, said);
+    OpenQuantificationRun();
+    if (HasFatalFailure()) return;
+    const std::vector<PrintCommand> commands = EveryCommand();
+    const auto atOnce =
+        std::find_if(commands.begin(), commands.end(), [](const PrintCommand& c) { return !c.asksFirst; });
+    ASSERT_NE(atOnce, commands.end());
+    atOnce->go();
+    if (HasFatalFailure()) return;
+    ExpectAnswered(PrintOn(*atOnce, queue.c_str(), true));
+    if (HasFatalFailure()) return;
+    const std::string job = scheduler.NewestJobName(queue);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.ui.boxes.empty(); }, 120000)) << Shown() << scheduler.Log();
+    ASSERT_EQ(ui.ui.boxes.size(), 1U) << Shown();
+    EXPECT_EQ(platform::qt::FromProgramText(ui.ui.boxes[0].text),
+              QString::fromUtf8("The printer " + queue + " did not print the job \"" + atOnce->Told(job) +
+                                ".\r\n" + said));
+    EXPECT_EQ(FailedPrintLines("The printer Parvex?mega did not print the job \"" + atOnce->Told(job) +
+                               ". Drukarka ?\xF3"
+                               "d?: ? zablokowana"),
+              1);
+}
+
 // A print service that is down when Print is clicked is told in the words of a user,
 // not in those of the socket it could not reach; the failed print leaves one line in
 // the diagnostics log. The commands that ask first have a printer in their dialog
