@@ -300,17 +300,36 @@ INSTANTIATE_TEST_SUITE_P(
                   " waits in its queue and prints once the printer is started again.", false, false, true}),
     CaseName);
 
-// A printer's own words come in the print system's UTF-8 and show with their letters:
-// in the box, and in the diagnostics line, which holds them in the program's code
-// page like every other line.
-TEST_F(PrintOnQueuesTest, APrintersWordsShowWithTheirLettersInTheBoxAndTheDiagnosticsLog) {
-    const char* said =
-        "Drucker S\xC3\xBC"
-        "d: Papierstau \xE2\x80\x93 Fach 2 (Fehler \xC3\x9F/\xE2\x82\xAC)";
-    const std::string kept =
-        "Drucker S\xFC"
-        "d: Papierstau \x96 Fach 2 (Fehler \xDF/\x80)";
-    scheduler.AddLateAbortingQueue("ParvexSays", 1, said);
+// A printer's name and words as the print system spells them (UTF-8).
+struct PrinterWordsCase {
+    const char* name;
+    const char* queue;
+    const char* said;
+    // In the box, as the program's text: the code page's bytes, or spelled where a
+    // letter has none.
+    const char* toldQueue;
+    const char* toldSaid;
+    // In the diagnostics line, of the code page: "?" for a letter without its byte.
+    const char* loggedQueue;
+    const char* loggedSaid;
+};
+
+void PrintTo(const PrinterWordsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string WordsCaseName(const testing::TestParamInfo<PrinterWordsCase>& info) {
+    return info.param.name;
+}
+
+class PrinterWordsTest : public PrintOnQueuesTest, public testing::WithParamInterface<PrinterWordsCase> {};
+
+// A printer's name and its own words show with their letters in the box, never with
+// "?"; the diagnostics line holds them in the program's code page like every other
+// line.
+TEST_P(PrinterWordsTest, ShowWithTheirLettersInTheBoxAndInTheCodePageInTheDiagnosticsLog) {
+    const PrinterWordsCase& k = GetParam();
+    scheduler.AddLateAbortingQueue(k.queue, 1, k.said);
     OpenQuantificationRun();
     if (HasFatalFailure()) return;
     const std::vector<PrintCommand> commands = EveryCommand();
@@ -319,50 +338,45 @@ TEST_F(PrintOnQueuesTest, APrintersWordsShowWithTheirLettersInTheBoxAndTheDiagno
     ASSERT_NE(atOnce, commands.end());
     atOnce->go();
     if (HasFatalFailure()) return;
-    ExpectAnswered(PrintOn(*atOnce, "ParvexSays", true));
+    ExpectAnswered(PrintOn(*atOnce, k.queue, true));
     if (HasFatalFailure()) return;
-    const std::string job = scheduler.NewestJobName("ParvexSays");
-    const std::string told =
-        "The printer ParvexSays did not print the job \"" + atOnce->Told(job) + ".\r\n" + kept;
+    const std::string job = scheduler.NewestJobName(k.queue);
+    const std::string told = std::string("The printer ") + k.toldQueue + " did not print the job \"" +
+                             atOnce->Told(job) + ".\r\n" + k.toldSaid;
     ExpectToldOnceEach({told});
     ASSERT_EQ(ui.ui.boxes.size(), 1U);
     EXPECT_EQ(ui.ui.boxes[0].text, told);
-    EXPECT_TRUE(platform::qt::FromCp1252(ui.ui.boxes[0].text).endsWith(QString::fromUtf8(said)));
-    EXPECT_EQ(
-        FailedPrintLines("The printer ParvexSays did not print the job \"" + atOnce->Told(job) + ". " + kept),
-        1);
-}
-
-// A printer's name and words with letters the program's code page lacks show as the
-// system spells them, never with "?"; the diagnostics line, of that code page, holds
-// "?" for them.
-TEST_F(PrintOnQueuesTest, APrintersNameAndWordsOutsideTheCodePageShowAsTheSystemSpellsThem) {
-    const std::string queue = "Parvex\xCE\xA9mega";
-    const std::string said =
-        "Drukarka \xC5\x82\xC3\xB3"
-        "d\xC5\xBA: \xCE\xA9 zablokowana";  // "Drukarka łódź: Ω zablokowana"
-    scheduler.AddLateAbortingQueue(queue, 1, said);
-    OpenQuantificationRun();
-    if (HasFatalFailure()) return;
-    const std::vector<PrintCommand> commands = EveryCommand();
-    const auto atOnce =
-        std::find_if(commands.begin(), commands.end(), [](const PrintCommand& c) { return !c.asksFirst; });
-    ASSERT_NE(atOnce, commands.end());
-    atOnce->go();
-    if (HasFatalFailure()) return;
-    ExpectAnswered(PrintOn(*atOnce, queue.c_str(), true));
-    if (HasFatalFailure()) return;
-    const std::string job = scheduler.NewestJobName(queue);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.ui.boxes.empty(); }, 120000)) << Shown() << scheduler.Log();
-    ASSERT_EQ(ui.ui.boxes.size(), 1U) << Shown();
     EXPECT_EQ(platform::qt::FromProgramText(ui.ui.boxes[0].text),
-              QString::fromUtf8("The printer " + queue + " did not print the job \"" + atOnce->Told(job) +
-                                ".\r\n" + said));
-    EXPECT_EQ(FailedPrintLines("The printer Parvex?mega did not print the job \"" + atOnce->Told(job) +
-                               ". Drukarka ?\xF3"
-                               "d?: ? zablokowana"),
+              QString::fromUtf8(std::string("The printer ") + k.queue + " did not print the job \"" +
+                                atOnce->Told(job) + ".\r\n" + k.said));
+    EXPECT_EQ(FailedPrintLines(std::string("The printer ") + k.loggedQueue + " did not print the job \"" +
+                               atOnce->Told(job) + ". " + k.loggedSaid),
               1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, PrinterWordsTest,
+    testing::Values(PrinterWordsCase{"InTheCodePage", "ParvexSays",
+                                     "Drucker S\xC3\xBC"
+                                     "d: Papierstau \xE2\x80\x93 Fach 2 (Fehler \xC3\x9F/\xE2\x82\xAC)",
+                                     "ParvexSays",
+                                     "Drucker S\xFC"
+                                     "d: Papierstau \x96 Fach 2 (Fehler \xDF/\x80)",
+                                     "ParvexSays",
+                                     "Drucker S\xFC"
+                                     "d: Papierstau \x96 Fach 2 (Fehler \xDF/\x80)"},
+                    // "ParvexΩmega", "Drukarka łódź: Ω zablokowana"
+                    PrinterWordsCase{"BeyondTheCodePage", "Parvex\xCE\xA9mega",
+                                     "Drukarka \xC5\x82\xC3\xB3"
+                                     "d\xC5\xBA: \xCE\xA9 zablokowana",
+                                     "\x0EParvex\xCE\xA9mega\x0F",
+                                     "\x0E"
+                                     "Drukarka \xC5\x82\xC3\xB3"
+                                     "d\xC5\xBA: \xCE\xA9 zablokowana\x0F",
+                                     "Parvex?mega",
+                                     "Drukarka ?\xF3"
+                                     "d?: ? zablokowana"}),
+    WordsCaseName);
 
 // A print service that is down when Print is clicked is told in the words of a user,
 // not in those of the socket it could not reach; the failed print leaves one line in
