@@ -39,6 +39,9 @@ std::int32_t RunState::CheckRemoteError() {
                                   " return code = " + std::to_string(e) + " from GetRemoteError");
         // A running protocol is never interrupted by a re-initialisation.
         if (!IsProtocolRunning(currentRunIndex_)) rtuEnableInitializeInstrumentMenu(true);
+    } else if (refused_ && !reinitializing_) {
+        // Initialize Instrument takes it off once it has read the slots.
+        takeRefusedRunOff();
     }
     return e;
 }

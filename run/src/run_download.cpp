@@ -37,7 +37,9 @@ std::int32_t RunState::rtuLoadRunListPcol(const protocol::TODocRec& doc, const s
             case common::SlotIdle:
             case common::SlotLoaded:
             case common::SlotTerminated:
-                if (slot.Protocol.BufferHandle != 0 && slot.Protocol.BufferHandle != doc.BufferHandle)
+                // A refused run's buffer stays until its protocol is off the instrument.
+                if (slot.Protocol.BufferHandle != 0 && slot.Protocol.BufferHandle != doc.BufferHandle &&
+                    !(refused_ && refused_->buffer == slot.Protocol.BufferHandle))
                     protocol::modTOBufferMngr::CloseBuffer(slot.Protocol.BufferHandle);
                 slot.Slot = 0;
                 slot.Protocol = doc;
@@ -173,7 +175,7 @@ std::int32_t RunState::rtuDownLoadProtocols() {
             if (rc == 0) {
                 slot.State = common::SlotDownloaded;
                 // Stored over whatever a refused run left in the slot, on an idle head.
-                refused_.reset();
+                forgetRefusedRun();
             }
         }
         // 9. The optical data record of the run.
@@ -328,16 +330,12 @@ bool RunState::rtuClearFailedStart(bool silent) {
         if (silent) awaitingInitialize_ = true;
         if (silent && sent != Sent::Nothing) {
             // What went out unanswered may have been carried out: the protocol stored,
-            // even started. It is taken off as far as the instrument answers now.
-            if (sent == Sent::Start) {
-                ClearRemoteError();
-                ResetHead(currentRunIndex_);
-                CheckRemoteError();
-            }
-            ClearRemoteError();
-            const std::int32_t clear = ClearRunProtocol(currentRunIndex_, slot.Slot);
-            if (CheckRemoteError() != 0 || clear != 0)
-                refused_ = Refused{platform::HeldComPortDevice(), slot.Slot, slot.ProtocolName};
+            // even started. It is taken off now if the instrument answers, else at the
+            // first ask it answers again.
+            forgetRefusedRun();
+            refused_ = Refused{platform::HeldComPortDevice(), slot.Slot, slot.ProtocolName,
+                               sent == Sent::Start, CurrentRun().BufferHandle};
+            takeRefusedRunOff();
             slot.State = common::SlotIdle;
             CurrentRun().RunState = 0;
         } else if (slot.State == common::SlotDownloaded) {

@@ -42,6 +42,12 @@ std::string refusedRunStoppedText(const std::string& name) {
            "\" of the run whose Begin Run this program refused when the instrument did not answer.  "
            "This program has stopped it on the instrument.";
 }
+std::string refusedRunEndedText(const std::string& name) {
+    return "The protocol \"" + name +
+           "\" of the run whose Begin Run this program refused when the instrument did not answer has run "
+           "to its end on the instrument, and no readings were collected.  This program has cleared it from "
+           "the instrument.";
+}
 constexpr const char* kRunStateUnknownPanel = "Run State: Unknown";
 constexpr const char* kRunNotStoppedText =
     "The protocol on the instrument could not be stopped.  Stop it on the instrument, then choose "
@@ -97,8 +103,15 @@ void RunState::rtuInitializeSlots() {
         if (instrumentLost_ || reinitializing_) {
             instrumentLost_ = false;
             if (runLeft_ == RunLeft::Lost) runLeft_ = RunLeft::None;
-            // The slots have been read again in taking the refused run off.
-            if (refused_ && takeRefusedRunOff()) return;
+            if (refused_) {
+                const RefusedOff off = takeRefusedRunOff();
+                if (off == RefusedOff::Stopped || off == RefusedOff::NotStopped) {
+                    // Read again: what the stop left is what is watched.
+                    const common::FlagRaised afterReset(headReset_);
+                    rtuInitializeSlots();
+                    return;
+                }
+            }
             // The run given up is either this protocol or gone from the instrument.
             runLeftGivenUp_ = anyActive && foundGivenUpRun();
             if (!runLeftGivenUp_) givenUp_.reset();
@@ -189,27 +202,72 @@ bool RunState::stopFoundRuns(const std::vector<int>& running) {
     return true;
 }
 
-bool RunState::takeRefusedRunOff() {
+RunState::RefusedOff RunState::takeRefusedRunOff() {
+    if (!refused_ || takingRefusedOff_) return RefusedOff::Kept;
+    // Its own asks pass here too.
+    const common::FlagRaised taking(takingRefusedOff_);
     const Refused refused = *refused_;
-    refused_.reset();
     // On another port stands another instrument.
-    if (platform::HeldComPortDevice() != refused.device) return false;
-    const std::size_t at = static_cast<std::size_t>(refused.slot);
-    if (at >= static_cast<std::size_t>(kInstrumentSlots) || slots_[at].State != common::SlotActiveAtStart ||
-        runLeftPaused_) {
-        // Stored at most: emptied, as the refusal would have.
-        ClearRemoteError();
-        ClearRunProtocol(0, refused.slot);
-        CheckRemoteError();
-        return false;
+    if (platform::HeldComPortDevice() != refused.device) {
+        forgetRefusedRun();
+        return RefusedOff::Emptied;
     }
-    // Started after all, with no one to read it: stopped.
-    const bool stopped = stopFoundRuns({refused.slot});
-    platform::Ui().MsgBox(
-        stopped ? refusedRunStoppedText(refused.name) : std::string(kRunNotStoppedText),
-        platform::mb::OKOnly | (stopped ? platform::mb::Exclamation : platform::mb::Critical),
-        platform::kProgramTitle);
-    return true;
+    // Never started, it was stored at most: only emptied.
+    bool running = false;
+    std::int32_t state = headstate::Idle;
+    if (refused.started) {
+        ClearRemoteError();
+        bool active = false;
+        const std::int32_t asked = QuerySlotActive(active, 0, refused.slot);
+        if (CheckRemoteError() != 0 || asked != 0) return RefusedOff::Kept;
+        running = active;
+        if (!running) {
+            // Not running: paused there, run to its end, or never started.
+            PCRHeadStatusB status = CurrentRun().HeadStatus;
+            ClearRemoteError();
+            const std::int32_t read = GetHeadStatus(refused.buffer, status);
+            if (CheckRemoteError() != 0) return RefusedOff::Kept;
+            if (read == 0 && status.Slot == refused.slot) state = status.RunState;
+            running = state == headstate::Paused;
+        }
+    }
+    if (running) {
+        ClearRemoteError();
+        const std::int32_t reset = ResetHead(0);
+        if (CheckRemoteError() != 0) return RefusedOff::Kept;
+        if (reset != 0) {
+            forgetRefusedRun();
+            platform::Ui().MsgBox(kRunNotStoppedText, platform::mb::OKOnly | platform::mb::Critical,
+                                  platform::kProgramTitle);
+            return RefusedOff::NotStopped;
+        }
+        refused_->stopped = true;
+    }
+    ClearRemoteError();
+    ClearRunProtocol(0, refused.slot);
+    // Unanswered, it is asked again later; refused by the instrument, there is no more to do.
+    if (CheckRemoteError() != 0) return RefusedOff::Kept;
+    const bool stopped = refused_->stopped;
+    forgetRefusedRun();
+    if (stopped) {
+        platform::Ui().MsgBox(refusedRunStoppedText(refused.name),
+                              platform::mb::OKOnly | platform::mb::Exclamation, platform::kProgramTitle);
+        return RefusedOff::Stopped;
+    }
+    // The plate was cycled with nothing read: said, as for one found running.
+    if (state == headstate::Complete)
+        platform::Ui().MsgBox(refusedRunEndedText(refused.name),
+                              platform::mb::OKOnly | platform::mb::Exclamation, platform::kProgramTitle);
+    return RefusedOff::Emptied;
+}
+
+void RunState::forgetRefusedRun() {
+    if (!refused_) return;
+    std::int16_t buffer = refused_->buffer;
+    refused_.reset();
+    // Kept open for the refused run's head alone once another protocol took slot 0.
+    if (buffer != 0 && buffer != slots_[0].Protocol.BufferHandle)
+        protocol::modTOBufferMngr::CloseBuffer(buffer);
 }
 
 std::int32_t RunState::rtuGetSlotsReadyForRun(std::int16_t wanted, std::int16_t& found) {

@@ -373,6 +373,8 @@ void RunPrepTab::BeginRun() {
             changed();
             status = run::OptimizeBiasForRun(run_.Camera(), *imaging_);
             f.lblBeginRun.clear();
+            // Not shown while the start waits for the instrument.
+            changed();
         }
         if (status == 0) {
             windows_->SetRunDescription(common::modStrHandling::TrimSubstring(f.txtDataRunNotes, " "));
@@ -380,8 +382,8 @@ void RunPrepTab::BeginRun() {
             status = run_.rtuStartRun();
         }
         if (status != 0) {
-            platform::Ui().ErrorBarMessage(
-                run::BeginRunMessage(status, run_.WellFactorModes().GetWellFactorMode()), kDenied, true);
+            // The label says nothing more of the download while the run is taken back.
+            changed();
             // A run stored on the instrument but never started must not stay there;
             // the run goes back to what was initiated, so that once the cause is
             // mended Begin Run can be pressed again here. An instrument that did not
@@ -392,6 +394,9 @@ void RunPrepTab::BeginRun() {
             // most, the asks after an unanswered one not sent.
             oneWait.emplace();
             const bool loaded = run_.rtuClearFailedStart(silent);
+            // Said once the program no longer waits.
+            platform::Ui().ErrorBarMessage(
+                run::BeginRunMessage(status, run_.WellFactorModes().GetWellFactorMode()), kDenied, true);
             // Nothing of the refused run is data to keep.
             if (downloaded) windows_->DiscardRunData();
             run_.SetProtocolRunningFlag(false);

@@ -108,7 +108,9 @@ public:
     void rtuManageInstrumentControls();
     // Hands the instrument back to local control at program end.
     void rtuLocalMode();
-    // Reads the link error; a non-zero one is logged and offers Initialize Instrument again.
+    // Reads the link error; a non-zero one is logged and offers Initialize Instrument
+    // again. An answered ask is the first sign that a silent instrument hears again:
+    // a refused Begin Run's protocol still on it is taken off then.
     std::int32_t CheckRemoteError();
     // Link errors read so far: a step that raised it found the instrument not answering.
     std::int32_t LinkErrorCount() const { return linkErrors_; }
@@ -194,7 +196,7 @@ public:
     // True when the run is loaded again and can be begun once more. `silent`: an
     // ask went unanswered, so what went out may have been carried out: a start is
     // stopped and the protocol cleared as far as the instrument answers, and what is
-    // left of it is taken off by the next Initialize Instrument that finds it.
+    // left of it is taken off at the first ask the instrument answers again.
     bool rtuClearFailedStart(bool silent);
     const opticaldata::RunParamsRec& RunParams() const { return runParams_; }
     // Counts the accepted start commands: each run has its own number.
@@ -247,10 +249,13 @@ private:
     // The runs found in `running` stopped on the instrument and their slots
     // emptied, the slots read again; false when one still runs.
     bool stopFoundRuns(const std::vector<int>& running);
-    // Initialize Instrument on the instrument of a refused Begin Run: its protocol
-    // stopped if it runs, with a word to the user, and emptied from its slot. True
-    // when it ran (the slots have been read again).
-    bool takeRefusedRunOff();
+    // The protocol of a refused Begin Run taken off its instrument: stopped if it runs
+    // and emptied from its slot, the user told once where it ran (stopped, or run to
+    // its end with no readings). Kept for a later try while the instrument does not
+    // answer; forgotten on another port's instrument.
+    enum class RefusedOff { Kept, Emptied, Stopped, NotStopped };
+    RefusedOff takeRefusedRunOff();
+    void forgetRefusedRun();
     // Slot 0 found empty on the instrument: a run entry still marked running is stale.
     void slotFoundInactive(int slot);
     // The user let the run left go on: the poll watches it from its next tick.
@@ -328,8 +333,15 @@ private:
         std::string device;
         std::int16_t slot = 0;
         std::string name;
+        // The start went out: the protocol may have run, even to its end.
+        bool started = false;
+        // The buffer the library stored it from: the head is asked through it.
+        std::int16_t buffer = 0;
+        // Stopped by this program, not yet emptied from its slot.
+        bool stopped = false;
     };
     std::optional<Refused> refused_;
+    bool takingRefusedOff_ = false;
     bool awaitingInitialize_ = false;
     // The run left watched is the one given up.
     bool runLeftGivenUp_ = false;
