@@ -430,11 +430,13 @@ protected:
     // The program started on tcsim and a short run prepared on `road`. Every dwell is
     // held until the program is done with its step: a run started on the instrument
     // stays in its first dwell, and a run after a refusal is read whole however busy
-    // the machine.
-    void StartAndPrepare(shell::ui::ShellProgram& program, Prepared road) {
+    // the machine. `readsPerDwell` ("0": none) in place of the fixture's: a dwell that
+    // needs no read goes on while the program hears nothing.
+    void StartAndPrepare(shell::ui::ShellProgram& program, Prepared road,
+                         const char* readsPerDwell = nullptr) {
         StopTcsim(SIGTERM);
         hold_ = runroad::HoldDwells{};
-        ASSERT_NO_FATAL_FAILURE(StartTcsim());
+        ASSERT_NO_FATAL_FAILURE(StartTcsim(readsPerDwell));
         Start(program, false, true);
         // The Workshop gives the plate it runs its own filter set: a plate of a dye on
         // another set is one it cannot read.

@@ -83,7 +83,9 @@ protected:
 TEST_P(RefusedRunTakenOff, AtTheFirstAskTheInstrumentAnswersAndTheUserIsToldOnce) {
     const TakenOffCase& c = GetParam();
     shell::ui::ShellProgram program;
-    ASSERT_NO_FATAL_FAILURE(StartAndPrepare(program, Prepared::LibraryRunProtocol));
+    // A run that goes to its end unheard needs no read in its dwells.
+    ASSERT_NO_FATAL_FAILURE(
+        StartAndPrepare(program, Prepared::LibraryRunProtocol, c.ranToItsEnd ? "0" : nullptr));
     const std::string name = std::string(kName) + ".tmo";
     SteerTcsim(kHoldTheStart);
     ui.ui.barLines.clear();
