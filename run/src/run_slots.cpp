@@ -107,6 +107,7 @@ void RunState::rtuInitializeSlots() {
                 const RefusedOff off = takeRefusedRunOff();
                 if (off == RefusedOff::Stopped || off == RefusedOff::NotStopped) {
                     // Read again: what the stop left is what is watched.
+                    SetProtocolRunningFlag(false);
                     const common::FlagRaised afterReset(headReset_);
                     rtuInitializeSlots();
                     return;
