@@ -243,7 +243,9 @@ public:
         for (platform::SpreadModel* grid : {&data.vaSpreadDAQuantitiesIDs, &data.vaSpreadVDEdit})
             EmptyGrid(*grid);
         data.UpdateDataFileName("");
-        // Nothing is left to analyse, as before any data were opened.
+        // Nothing is left to analyse or save, as before any data were opened; the
+        // clean-ups above may have read the settings window in again.
+        program_.SettingsWindow().SetSaveButtonEnabled(false);
         buttons_.SetDataAnalysisAvailable(false);
     }
     void ShowRunTimeCentral() override {
