@@ -178,8 +178,9 @@ std::int32_t RunState::rtuDownLoadProtocols() {
                 forgetRefusedRun();
             }
         }
-        // 9. The optical data record of the run.
+        // 9. The optical data record of the run, which replaces the analysis shown.
         if (rc == 0) {
+            prep_->ClearAnalysisForRunData();
             // The run's head status starts from zero, as the data analyst's does: until
             // the first read of this run a tick hands on nothing of the last run, whose
             // stage, step and repeat the entry still holds; and that read comes at once.

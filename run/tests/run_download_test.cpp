@@ -198,6 +198,7 @@ TEST_F(RunDownloadTest, DownloadRunsItsStepsInOrder) {
     FakeInstrument::calls.clear();
     FakeCamera::alsoLog = &FakeInstrument::calls;
     parts.data.alsoLog = &FakeInstrument::calls;
+    parts.prep.alsoLog = &FakeInstrument::calls;
     view.calls.clear();
 
     ASSERT_EQ(state.rtuDownLoadProtocols(), 0);
@@ -219,6 +220,7 @@ TEST_F(RunDownloadTest, DownloadRunsItsStepsInOrder) {
                                                                "QuerySlotActive 0,4",
                                                                "ClearRunProtocol 0,4",
                                                                "StoreRunProtocol " + handle + ",0,0",
+                                                               "ClearAnalysisForRunData",
                                                                "SetDAPlateSetupUse 1",
                                                                "SetPCRDyeLayerToFirstReporter",
                                                                "UpdateProtocolDA 0",
@@ -263,6 +265,8 @@ TEST_F(RunDownloadTest, ARunningSlotStopsTheDownloadBeforeAnythingIsStored) {
     for (const auto& call : FakeInstrument::calls)
         EXPECT_EQ(call.find("StoreRunProtocol"), std::string::npos);
     EXPECT_TRUE(parts.data.calls.empty());
+    // The analysis shown before is left as it was.
+    EXPECT_EQ(parts.prep.analysisCleared, 0);
     EXPECT_EQ(state.SlotRec(0).State, common::SlotLoaded);
 }
 

@@ -26,6 +26,12 @@ public:
     void DisplayProtocolRPGraph(const protocol::TODocRec&) override { ++graphs; }
     void DisplaySamplesRPPlate(const platesetup::WellInfoArray&) override { ++plates; }
     void WithdrawRun(const std::string& why) override { withdrawn.push_back(why); }
+    void ClearAnalysisForRunData() override {
+        ++analysisCleared;
+        if (alsoLog) alsoLog->push_back("ClearAnalysisForRunData");
+    }
+    int analysisCleared = 0;
+    std::vector<std::string>* alsoLog = nullptr;
     int graphs = 0;
     std::vector<std::string> withdrawn;
     int plates = 0;

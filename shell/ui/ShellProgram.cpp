@@ -218,9 +218,35 @@ public:
     void SetRunDescription(const std::string& notes) override {
         opticaldata::SetODMasterRecDescriptionRun(program_.Analyst().Record(), notes);
     }
+    // The record the refused run set up goes, and every view of it shows nothing:
+    // no curve, grid or name is left that Save Data would not write.
     void DiscardRunData() override {
+        program_.SettingsWindow().CloseThresholdParamsWindow();
+        ClearAnalysisForNewData();
         opticaldata::modDAUtils::ClearODMasterRec(program_.Analyst().Record());
-        program_.DataWindow().UpdateDataFileName("");
+        amplification::frmDDPCRAmpCycle& amp = program_.Amplification();
+        EmptyChart(amp.oc2dPCRAmpCycle);
+        amp.lblTCCComputedThreshold.visible = false;
+        for (platform::SpreadModel* grid : {&amp.vaspreadTCC, &amp.vaspreadDD}) EmptyGrid(*grid);
+        amp.Changed.Raise();
+        meltcurve::frmDDMeltCurve& melt = program_.MeltCurveWindow();
+        EmptyChart(melt.oc2dMeltCurve);
+        EmptyGrid(melt.vaspreadDD);
+        melt.ClearMPIDSpreadsheet();
+        melt.Changed.Raise();
+        dataanalysis::modDDPCRStdCurveFrm& stdCurve = program_.StdCurvePage();
+        stdCurve.ResetStdCurveData();
+        EmptyChart(stdCurve.oc2dPCRStdCurve);
+        EmptyGrid(stdCurve.vaspreadPCRStdCurve);
+        EmptyGrid(program_.EndPointWindow().vaSpreadDAEndPoint);
+        dataanalysis::frmData& data = program_.DataWindow();
+        for (platform::SpreadModel* grid : {&data.vaSpreadDAQuantitiesIDs, &data.vaSpreadVDEdit})
+            EmptyGrid(*grid);
+        data.UpdateDataFileName("");
+        // Nothing is left to analyse or save, as before any data were opened; the
+        // clean-ups above may have read the settings window in again.
+        program_.SettingsWindow().SetSaveButtonEnabled(false);
+        buttons_.SetDataAnalysisAvailable(false);
     }
     void ShowRunTimeCentral() override {
         buttons_.cmdInstrument_Click();
@@ -254,6 +280,13 @@ public:
     }
 
 private:
+    static void EmptyChart(charts::ChartGroupModel& chart) {
+        chart.SetSeriesCount(0);
+        chart.SetMarkerY(false, chart.MarkerY.Value);
+        chart.Repaint();
+    }
+    static void EmptyGrid(platform::SpreadModel& grid) { grid.ClearText(platform::CellBlock::All()); }
+
     app::Program& program_;
     frmButtons& buttons_;
     DiagnosticsWindow& diagnostics_;

@@ -124,6 +124,12 @@ void RunPrepTab::WithdrawRun(const std::string& why) {
     changed();
 }
 
+void RunPrepTab::ClearAnalysisForRunData() {
+    windows_->ClearAnalysisForNewData();
+    windows_->UpdateDataFileName(runDataFile_);
+    analysisReplaced_ = true;
+}
+
 // ---- Initiating a run ----
 
 std::int32_t RunPrepTab::InitiateRunFromWorkshop() {
@@ -354,8 +360,10 @@ void RunPrepTab::BeginRun() {
             std::string name;
             // A cancelled dialog ends Begin Run without a word.
             if (dataFileName(name) != 0) return;
-            windows_->ClearAnalysisForNewData();
-            windows_->UpdateDataFileName(FilePart(name));
+            // The analysis shown stays until the download sets up the run's data
+            // record: a run refused before that takes nothing away.
+            runDataFile_ = FilePart(name);
+            analysisReplaced_ = false;
             run_.rtuSetRunDataFileName(name);
             windows_->ReloadDiagnosticsWindow();
             common::InitDADiagnosticsRec();
@@ -394,11 +402,12 @@ void RunPrepTab::BeginRun() {
             // most, the asks after an unanswered one not sent.
             oneWait.emplace();
             const bool loaded = run_.rtuClearFailedStart(silent);
+            // Nothing of the refused run is data to keep; what it did not replace
+            // stays as it was.
+            if (analysisReplaced_) windows_->DiscardRunData();
             // Said once the program no longer waits.
             platform::Ui().ErrorBarMessage(
                 run::BeginRunMessage(status, run_.WellFactorModes().GetWellFactorMode()), kDenied, true);
-            // Nothing of the refused run is data to keep.
-            if (downloaded) windows_->DiscardRunData();
             run_.SetProtocolRunningFlag(false);
             run_.rtuEnableInitializeInstrumentMenu(true);
             if (downloaded && loaded && !silent) RPEnableRun(true);

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -473,7 +474,7 @@ TEST_F(RunPrep, BeginRunDownloadsThenOptimisesTheBiasThenStarts) {
     ASSERT_FALSE(windows.asked.empty()) << (Bar().empty() ? "" : Bar().front());
     EXPECT_EQ(windows.asked.front(), folder.file("User1"));
     EXPECT_EQ(windows.calls,
-              (std::vector<std::string>{"ask Data 14-Nov-23 2213", "clear", "file Run 1.odm", "diagnostics",
+              (std::vector<std::string>{"ask Data 14-Nov-23 2213", "diagnostics", "clear", "file Run 1.odm",
                                         "notes first plate", "Run-Time Central", "analysis Analyse"}));
     EXPECT_EQ(state.RunDataFileName(), folder.file("User1/Run 1.odm"));
     // Download, then the bias of exposure 6 (level 70) saved and set, then the start.
@@ -543,6 +544,48 @@ TEST_F(RunPrep, AStartThatFailsAfterTheDownloadClearsTheStoredProtocol) {
     EXPECT_EQ(state.SlotRec(0).State, common::SlotDownloaded);
     EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "Run-Time Central"), 1);
     EXPECT_FALSE(tab.m_picBeginRun.PictureEnabled());
+}
+
+// A refused Begin Run takes away only what its run set up: the analysis shown stays
+// untouched until the download reaches the run's data record; from there on the
+// refusal leaves nothing of either.
+TEST_F(RunPrep, ARefusalTakesAwayOnlyWhatTheRefusedRunSetUp) {
+    struct Case {
+        const char* name;
+        std::function<void()> refuse;
+        std::vector<std::string> windows;
+    };
+    const std::vector<std::string> kept{"ask Data 14-Nov-23 2213", "diagnostics"};
+    const std::vector<std::string> replaced{"ask Data 14-Nov-23 2213", "diagnostics", "clear",
+                                            "file Run 1.odm", "discard"};
+    const Case cases[] = {
+        {"a run the program does not know in a slot",
+         [] {
+             FakeInstrument::activeSlots = {0, 0, 1, 0, 0};
+         },
+         kept},
+        {"the store refused", [] { FakeInstrument::storeAnswer = 1206; }, kept},
+        {"the head reset refused", [] { FakeInstrument::resetAnswer = 1009; }, replaced},
+        {"the start refused",
+         [] { FakeInstrument::execAnswer = 1205; },
+         {"ask Data 14-Nov-23 2213", "diagnostics", "clear", "file Run 1.odm", "notes first plate",
+          "discard"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeInstrument::Reset();
+        FakeCamera::Reset();
+        Initiate();
+        FakeInstrument::emulation = 1;
+        c.refuse();
+        windows.calls.clear();
+        ui.ui.barLines.clear();
+        windows.answer = folder.file("User1/Run 1.odm");
+        tab.m_picBeginRun_Click();
+        EXPECT_EQ(Bar().size(), 1u);
+        EXPECT_EQ(windows.calls, c.windows);
+        EXPECT_FALSE(state.IsProtocolRunning(0));
+    }
 }
 
 TEST_F(RunPrep, ARealCameraIsOptimisedCodeByCodeUntilOneFails) {

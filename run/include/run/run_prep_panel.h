@@ -37,6 +37,9 @@ public:
     // The run buttons were switched: Begin Run goes off with them. A run prepared
     // there can no longer be begun as prepared, and the tab says `why`.
     virtual void WithdrawRun(const std::string& why) = 0;
+    // The download reached the run's data record: the analysis shown until now gives
+    // way to the new run's. A run refused before this leaves that analysis as it was.
+    virtual void ClearAnalysisForRunData() = 0;
 };
 
 class NullRunPrepPanel final : public RunPrepPanel, public common::NullRole {
@@ -47,6 +50,7 @@ public:
     void DisplayProtocolRPGraph(const protocol::TODocRec&) override {}
     void DisplaySamplesRPPlate(const platesetup::WellInfoArray&) override {}
     void WithdrawRun(const std::string&) override {}
+    void ClearAnalysisForRunData() override {}
 };
 
 }  // namespace run

@@ -112,6 +112,7 @@ public:
     void DisplayProtocolRPGraph(const protocol::TODocRec& protocol) override;
     void DisplaySamplesRPPlate(const platesetup::WellInfoArray& wells) override;
     void WithdrawRun(const std::string& why) override;
+    void ClearAnalysisForRunData() override;
     const platesetup::WellInfoArray& RunPlateWells() const { return wells_; }
     // The run plate's grid on the tab.
     platform::FlexGridModel flxgrdSamplePlateRP;
@@ -139,6 +140,10 @@ private:
     // A run prepared here was taken away (the run buttons switched, or a Begin Run the
     // instrument did not answer): it must be prepared again, and the line says so.
     bool runWithdrawn_ = false;
+    // The name part of the data file of the run being begun, and whether its set-up
+    // replaced the analysis shown.
+    std::string runDataFile_;
+    bool analysisReplaced_ = false;
     platesetup::WellInfoArray wells_{};
     protocol::TODocRec protocol_;
 };
