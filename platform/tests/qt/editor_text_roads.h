@@ -4,6 +4,7 @@
 // method's commit and the context menu's Paste.
 #pragma once
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
@@ -42,6 +43,20 @@ inline QWidget& Surface(QWidget& field) {
 // The middle button pastes only where the platform keeps a selection (X11, not offscreen).
 inline bool RoadAvailable(const TextRoad& road) {
     return std::string(road.how) != "middle button" || QGuiApplication::clipboard()->supportsSelection();
+}
+
+// Whether `field` is the editor a sheet opened on one of its cells.
+inline bool CellEditor(const QWidget& field) {
+    const QWidget* viewport = field.parentWidget();
+    return viewport != nullptr && qobject_cast<const QAbstractItemView*>(viewport->parentWidget()) != nullptr;
+}
+
+// Offscreen, a pop-up menu takes the window's activation, which closes a cell's editor;
+// on an X display, as on a desktop, the editor stays open under its menu.
+inline bool RoadAvailable(const TextRoad& road, const QWidget& field) {
+    if (std::string(road.how) == "context menu" && CellEditor(field))
+        return QGuiApplication::platformName() != QLatin1String("offscreen");
+    return RoadAvailable(road);
 }
 
 inline std::vector<TextRoad> TextRoads() {
