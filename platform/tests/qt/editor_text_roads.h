@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -114,8 +115,11 @@ inline TextRoad ContextMenuPaste() {
                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                 ASSERT_NE(menu, nullptr) << "no context menu";
                 QAction* paste = nullptr;
+                // A text box names its Paste; a line's is known by its words, as the user knows it.
                 for (QAction* action : menu->actions())
-                    if (action->objectName() == QLatin1String("edit-paste")) paste = action;
+                    if (action->objectName() == QLatin1String("edit-paste") ||
+                        action->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste")))
+                        paste = action;
                 EXPECT_TRUE(paste != nullptr && paste->isEnabled()) << "no Paste in the context menu";
                 if (paste != nullptr) paste->trigger();
                 menu->close();
