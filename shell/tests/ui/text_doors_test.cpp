@@ -20,8 +20,13 @@
 #include "spread_view.h"
 #include "workshop/frmEdit.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -318,6 +323,57 @@ TEST_F(AnalysisTextDoorsTest, TheDataFilesFluorNameAndDescriptionRefuseALetterTh
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->findChild<QPlainTextEdit*>("txtVDDescription")->toPlainText(), "Run 7 " + kKept);
     EXPECT_TRUE(ui.ui.boxes.empty()) << platform::testing::Said(ui.ui);
+}
+
+// View/Save Data's fluorophore name, a validated box: its own context menu closed with
+// Escape, or after a refused Paste, is no entry into it; the next letter lands at the
+// caret and the name stays.
+TEST_F(AnalysisTextDoorsTest, TheFluorNameKeepsItsCaretWhenItsOwnMenuCloses) {
+    ViewSaveData();
+    auto* fluor = program->MainView().findChild<QLineEdit*>("txtEditFluorName");
+    ASSERT_NE(fluor, nullptr);
+    ASSERT_TRUE(fluor->isVisible());
+    const QString name = fluor->text();
+    ASSERT_FALSE(name.isEmpty());
+    struct Road {
+        const char* how;
+        bool paste;  // else Escape
+    };
+    for (const Road& road : {Road{"Escape", false}, Road{"refused Paste", true}}) {
+        SCOPED_TRACE(road.how);
+        QGuiApplication::clipboard()->setText(QString::fromUtf8("abc \u03A9 def"));
+        QTest::mouseClick(fluor, Qt::LeftButton);
+        QTest::keyClick(fluor, Qt::Key_End);
+        ASSERT_EQ(fluor->cursorPosition(), name.size());
+        ui.ui.barLines.clear();
+        const QPoint at = fluor->rect().center();
+        QContextMenuEvent open(QContextMenuEvent::Keyboard, at, fluor->mapToGlobal(at));
+        QApplication::sendEvent(fluor, &open);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "no context menu";
+        if (road.paste) {
+            QAction* paste = nullptr;
+            for (QAction* action : menu->actions())
+                if (action->objectName() == QLatin1String("edit-paste")) paste = action;
+            ASSERT_NE(paste, nullptr);
+            paste->trigger();
+            menu->close();
+        } else {
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        // Offscreen, the menu's window took the activation, which a desktop's pop-up never does.
+        fluor->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fluor->window()));
+        QTRY_VERIFY(fluor->hasFocus());
+        EXPECT_EQ(fluor->text(), name);
+        EXPECT_FALSE(fluor->hasSelectedText());
+        EXPECT_EQ(ui.ui.barLines.size(), road.paste ? 1u : 0u) << platform::testing::Said(ui.ui);
+        QTest::keyClicks(fluor, "Z");
+        EXPECT_EQ(fluor->text(), name + "Z");
+        QTest::keyClick(fluor, Qt::Key_Backspace);
+        EXPECT_EQ(fluor->text(), name);
+    }
 }
 
 // The end-point page's Define Controls cells (a list cell of a sheet): the letter is
