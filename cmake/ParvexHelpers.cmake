@@ -128,14 +128,17 @@ function(parvex_test name)
   endif()
 endfunction()
 
-# parvex_xvfb_test(<program> FILTER <gtest filter> TIMEOUT <seconds> [PART <name>] [LABELS ...])
+# parvex_xvfb_test(<program> FILTER <gtest filter> TIMEOUT <seconds> [PART <name>]
+#                  [WINDOW_MANAGER] [LABELS ...])
 # Some of a test program's tests once more on a virtual X display at 1024x768, where
 # fonts, window placing and the X server's own answers are the desktop's. The entry
 # is <program>_xvfb (with PART: <program>_xvfb_<name>, one of several that share the
 # tests out, so that they run side by side), with a program folder of its own;
 # nothing without xvfb-run.
+# WINDOW_MANAGER: the tests run under openbox (scripts/with_window_manager.sh), which
+# decides activation and focus as a desktop does; without openbox the entry fails.
 function(parvex_xvfb_test program)
-  cmake_parse_arguments(ARG "" "FILTER;TIMEOUT;PART" "LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOW_MANAGER" "FILTER;TIMEOUT;PART" "LABELS" ${ARGN})
   find_program(PARVEX_XVFB_RUN xvfb-run)
   if(NOT PARVEX_XVFB_RUN OR NOT PARVEX_BUILD_TESTS)
     return()
@@ -147,8 +150,12 @@ function(parvex_xvfb_test program)
   get_property(env GLOBAL PROPERTY PARVEX_TEST_ENV_${program})
   list(TRANSFORM env REPLACE "^QT_QPA_PLATFORM=.*" "QT_QPA_PLATFORM=xcb")
   list(APPEND env "PARVEX_HOME=${PROJECT_BINARY_DIR}/test-home/${entry}")
+  set(launcher)
+  if(ARG_WINDOW_MANAGER)
+    set(launcher ${PROJECT_SOURCE_DIR}/scripts/with_window_manager.sh)
+  endif()
   add_test(NAME ${entry}
-           COMMAND ${PARVEX_XVFB_RUN} -a -s "-screen 0 1024x768x24"
+           COMMAND ${PARVEX_XVFB_RUN} -a -s "-screen 0 1024x768x24" ${launcher}
                    $<TARGET_FILE:${program}> --gtest_brief=1 --gtest_filter=${ARG_FILTER})
   set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT})
   if(ARG_LABELS)

@@ -18,6 +18,7 @@
 #                       report templates name, so reports set as their templates were drawn
 #   xvfb xauth          a virtual X display (xvfb-run) for the views tested with the desktop's fonts
 #   xdotool             clicks through the X server while the program's window thread waits
+#   openbox             a window manager on the virtual display: activation and focus as on a desktop
 #   libxcb1-dev         the start-up test reads which of the program's windows the X server shows
 #   libcups2-dev        the CUPS client library: print jobs are sent and followed through it
 #   cups-daemon cups-client   a print scheduler and its lpadmin/cupsreject/lpstat, which
@@ -26,7 +27,7 @@ PARVEX_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config python3 clang-format
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
   libeigen3-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-liberation2 poppler-utils xvfb xauth xdotool libxcb1-dev
+  fonts-dejavu-core fonts-liberation2 poppler-utils xvfb xauth xdotool openbox libxcb1-dev
   libcups2-dev cups-daemon cups-client
 )
 

@@ -98,15 +98,25 @@ void TextBoxView::focusInEvent(QFocusEvent* event) {
         box_.SetSelection(keptSelection_.first, keptSelection_.second);
         return;
     }
+    const bool stayed = stayed_;
+    stayed_ = false;
     QLineEdit::focusInEvent(event);
     takeWidgetState();
+    // Back from its own pop-up or another window, the user never left the field:
+    // the text and the caret stay as they were.
+    const bool back =
+        event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
+    if (stayed && back) return;
     field_.TextBox_GotFocus();
 }
 
 void TextBoxView::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // Another window taking the activation is not a move to another field.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
+        stayed_ = true;
+        return;
+    }
     takeWidgetState();
     bool cancel = false;
     field_.TextBox_Validate(cancel);

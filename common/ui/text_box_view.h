@@ -32,6 +32,7 @@ private:
     bool echo_ = false;                  // the model is being updated from the widget
     bool keepEntry_ = false;             // a refused validation takes the focus back: no new entry
     std::pair<int, int> keptSelection_;  // the selection the refusal left
+    bool stayed_ = false;                // the focus went to a pop-up or another window
 };
 
 }  // namespace common::ui

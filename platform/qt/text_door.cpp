@@ -204,10 +204,15 @@ void KeepTypedText(QTextEdit& field) {
 
 void KeepTypedText(QComboBox& box) {
     QLineEdit* line = box.lineEdit();
-    if (line == nullptr) return;
+    if (line == nullptr || doorOf(box) != nullptr) return;
     KeepTypedText(*line);
-    // Keys and input methods reach the combo box, which hands them to its line.
-    box.installEventFilter(doorOf(*line));
+    // Keys, input methods and the context menu reach the combo box, which hands them
+    // to its line past the line's own door: the box has a door of its own, whose
+    // menu is the line's.
+    auto* door = new TextDoor(
+        box, [line](QContextMenuEvent&) { return line->createStandardContextMenu(); },
+        [line] { line->paste(); });
+    box.installEventFilter(door);
 }
 
 void ShowText(QLineEdit& field, const QString& text) {

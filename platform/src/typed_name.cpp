@@ -41,6 +41,16 @@ void TypedName::follow(const std::string& now) {
     for (std::size_t i = front; i < now.size() - back; ++i)
         letters.push_back(cp1252::ToUtf8(now.substr(i, 1)));
     letters.insert(letters.end(), letters_.end() - static_cast<std::ptrdiff_t>(back), letters_.end());
+    // The name is judged again by what it now holds: the program's change may have
+    // taken out every letter it cannot keep.
+    const bool lacking = std::any_of(letters.begin(), letters.end(), [](const std::string& letter) {
+        return !cp1252::LettersWithoutByte(letter).empty();
+    });
+    if (!lacking) {
+        unheld_.clear();
+        letters_.clear();
+        return;
+    }
     letters_ = std::move(letters);
     unheld_ = now;
 }

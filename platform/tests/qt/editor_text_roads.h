@@ -4,12 +4,14 @@
 // method's commit and the context menu's Paste.
 #pragma once
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -42,6 +44,20 @@ inline QWidget& Surface(QWidget& field) {
 // The middle button pastes only where the platform keeps a selection (X11, not offscreen).
 inline bool RoadAvailable(const TextRoad& road) {
     return std::string(road.how) != "middle button" || QGuiApplication::clipboard()->supportsSelection();
+}
+
+// Whether `field` is the editor a sheet opened on one of its cells.
+inline bool CellEditor(const QWidget& field) {
+    const QWidget* viewport = field.parentWidget();
+    return viewport != nullptr && qobject_cast<const QAbstractItemView*>(viewport->parentWidget()) != nullptr;
+}
+
+// Offscreen, a pop-up menu takes the window's activation, which closes a cell's editor;
+// on an X display, as on a desktop, the editor stays open under its menu.
+inline bool RoadAvailable(const TextRoad& road, const QWidget& field) {
+    if (std::string(road.how) == "context menu" && CellEditor(field))
+        return QGuiApplication::platformName() != QLatin1String("offscreen");
+    return RoadAvailable(road);
 }
 
 inline std::vector<TextRoad> TextRoads() {
@@ -99,8 +115,11 @@ inline TextRoad ContextMenuPaste() {
                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                 ASSERT_NE(menu, nullptr) << "no context menu";
                 QAction* paste = nullptr;
+                // A text box names its Paste; a line's is known by its words, as the user knows it.
                 for (QAction* action : menu->actions())
-                    if (action->objectName() == QLatin1String("edit-paste")) paste = action;
+                    if (action->objectName() == QLatin1String("edit-paste") ||
+                        action->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste")))
+                        paste = action;
                 EXPECT_TRUE(paste != nullptr && paste->isEnabled()) << "no Paste in the context menu";
                 if (paste != nullptr) paste->trigger();
                 menu->close();

@@ -58,12 +58,13 @@ inline std::string Said(const RecordingUi& ui) {
 inline void ExpectRefusedAtTheEnd(QWidget& field, RecordingUi& ui) {
     std::vector<TextRoad> roads = TextRoads();
     roads.push_back(ContextMenuPaste());
-    // A field without a context menu (a sheet that takes only typed keys) is left out of its road.
-    const bool menu =
-        field.contextMenuPolicy() == Qt::DefaultContextMenu &&
-        (LineOf(field) == nullptr || LineOf(field)->contextMenuPolicy() == Qt::DefaultContextMenu);
+    // A field without a context menu (a sheet that takes only typed keys) is left out of
+    // its road; an editable combo box shows its line's menu itself.
+    const bool menu = field.contextMenuPolicy() == Qt::DefaultContextMenu &&
+                      (qobject_cast<QComboBox*>(&field) != nullptr || LineOf(field) == nullptr ||
+                       LineOf(field)->contextMenuPolicy() == Qt::DefaultContextMenu);
     for (const TextRoad& road : roads) {
-        if (!RoadAvailable(road) || (std::string(road.how) == "context menu" && !menu)) continue;
+        if (!RoadAvailable(road, field) || (std::string(road.how) == "context menu" && !menu)) continue;
         SCOPED_TRACE(road.how);
         CaretToEnd(field);
         const FieldState before = StateOf(field);

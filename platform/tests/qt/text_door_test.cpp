@@ -6,8 +6,10 @@
 
 #include "platform/ui_service.h"
 #include "qt_text.h"
+#include "spread_view.h"
 #include "typed_name_field.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -32,6 +34,7 @@ const QString kKept = QString::fromUtf8("Pr\u00FCfung \u00DF \u20AC");
 
 // A window with one field behind the door, shown and active for the keys.
 struct DoorWindow {
+    std::unique_ptr<SpreadModel> sheet;  // of a sheet's cell, outliving its view
     QWidget window;
     QWidget* field = nullptr;
     bool Show() {
@@ -47,44 +50,76 @@ struct DoorWindow {
 
 struct Kind {
     const char* name;
-    std::function<QWidget*(QWidget& parent)> make;  // with its text "Empty plate"
+    std::function<QWidget*(DoorWindow& w)> make;  // with its text "Empty plate"
+    // The field the user types in, once the window shows: a sheet's cell editor opens.
+    std::function<QWidget*(QWidget& made)> enter = [](QWidget& made) { return &made; };
 };
+
+// A sheet of one cell holding "Empty plate", of the kind `format` gives it.
+QWidget* SheetOfOneCell(DoorWindow& w, const std::function<void(CellFormat&)>& format) {
+    w.sheet = std::make_unique<SpreadModel>(1, 1);
+    w.sheet->ApplyFormat(CellBlock::Column(1), format);
+    w.sheet->SetText(1, 1, "Empty plate");
+    return new SpreadView(*w.sheet, &w.window);
+}
+
+// F2 opens the editor of the sheet's cell, as the user opens it.
+QWidget* OpenCell(QWidget& made) {
+    auto& view = static_cast<SpreadView&>(made);
+    const QModelIndex cell = view.spreadModel()->indexOf(1, 1);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(cell).center());
+    QTest::keyClick(&view, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    return editor != nullptr && editor->parentWidget() == view.viewport() ? editor : nullptr;
+}
 
 const Kind kKinds[] = {
     {"line",
-     [](QWidget& parent) {
-         auto* line = new QLineEdit("Empty plate", &parent);
+     [](DoorWindow& w) {
+         auto* line = new QLineEdit("Empty plate", &w.window);
          KeepTypedText(*line);
          return line;
      }},
     {"line with a check of its own",
-     [](QWidget& parent) {
-         auto* line = new QLineEdit("Empty plate", &parent);
+     [](DoorWindow& w) {
+         auto* line = new QLineEdit("Empty plate", &w.window);
          line->setValidator(new QRegularExpressionValidator(QRegularExpression("[^#]*"), line));
          KeepTypedText(*line);
          return line;
      }},
     {"notes box",
-     [](QWidget& parent) {
-         auto* notes = new QPlainTextEdit("Empty plate", &parent);
+     [](DoorWindow& w) {
+         auto* notes = new QPlainTextEdit("Empty plate", &w.window);
          KeepTypedText(*notes);
          return notes;
      }},
     {"rich text box",
-     [](QWidget& parent) {
-         auto* box = new QTextEdit(&parent);
+     [](DoorWindow& w) {
+         auto* box = new QTextEdit(&w.window);
          box->setPlainText("Empty plate");
          KeepTypedText(*box);
          return box;
      }},
     {"editable combo box",
-     [](QWidget& parent) {
-         auto* box = new QComboBox(&parent);
+     [](DoorWindow& w) {
+         auto* box = new QComboBox(&w.window);
          box->setEditable(true);
          box->addItems({"Empty plate", "Other"});
          KeepTypedText(*box);
          return box;
      }},
+    {"sheet's line cell",
+     [](DoorWindow& w) { return SheetOfOneCell(w, [](CellFormat& f) { f.type = CellType::Edit; }); },
+     OpenCell},
+    {"sheet's list cell",
+     [](DoorWindow& w) {
+         return SheetOfOneCell(w, [](CellFormat& f) {
+             f.type = CellType::ComboBox;
+             f.editableList = true;
+             f.items = {"MAX", "MIN"};
+         });
+     },
+     OpenCell},
 };
 
 TEST(TextDoor, EachKindOfFieldRefusesALetterItCannotKeepByEveryRoadAndKeepsTheOthers) {
@@ -93,14 +128,24 @@ TEST(TextDoor, EachKindOfFieldRefusesALetterItCannotKeepByEveryRoadAndKeepsTheOt
         ScopedRecordingUi ui;
         DoorWindow w;
         auto* layout = new QVBoxLayout(&w.window);
-        w.field = kind.make(w.window);
+        w.field = kind.make(w);
         layout->addWidget(w.field);
         ASSERT_TRUE(w.Show());
-        ExpectRefusedAtTheEnd(*w.field, ui.ui);
-        TypeKept(*w.field, ui.ui, kKept);
-        EXPECT_EQ(ToCp1252(StateOf(*w.field).text),
+        QWidget* field = kind.enter(*w.field);
+        ASSERT_NE(field, nullptr);
+        ExpectRefusedAtTheEnd(*field, ui.ui);
+        TypeKept(*field, ui.ui, kKept);
+        EXPECT_EQ(ToCp1252(StateOf(*field).text),
                   "Empty platePr\xFC"
                   "fung \xDF \x80");
+        // A cell keeps what its editor took.
+        if (w.sheet != nullptr) {
+            QTest::keyClick(field, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(w.sheet->Text(1, 1),
+                      "Empty platePr\xFC"
+                      "fung \xDF \x80");
+        }
     }
 }
 

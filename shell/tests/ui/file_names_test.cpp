@@ -284,6 +284,34 @@ TEST_F(FileNamesTest, ANameTypedInTheWorkshopWithLettersTheProgramLacksIsRefused
     }
 }
 
+// A lacking letter the program's own change of the extension took out of a typed name
+// no longer stands in its way: Save writes the file under the name the box holds.
+TEST_F(FileNamesTest, ANameWhoseLackingLetterTheExtensionTookOutIsSavedUnderIt) {
+    Navigate(NavModule::Workshop);
+    ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 1);
+    ChooseTool("Unknown");
+    Drag(In<platform::qt::FlexGridView>("frmEdit", "flxgrdSamplePlate"), 2, 1, 2, 1);
+    struct Field {
+        int tab;
+        const char* box;
+        const char* save;
+        const char* saved;
+    };
+    const Field fields[] = {{0, "txtEditTOPcolName", "picEPSave", "Probe.tmo"},
+                            {1, "txtEditPSFileName", "picEPSSave", "Probe.psm"}};
+    for (const Field& field : fields) {
+        SCOPED_TRACE(field.box);
+        ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), field.tab);
+        auto* box = In<QLineEdit>("frmEdit", field.box);
+        TypeLetters(box, QString::fromUtf8("Probe.x\u03A9"));
+        EXPECT_EQ(box->text(), field.saved);
+        ui.ui.barLines.clear();
+        SaveThroughDialog(In<QLabel>("frmEdit", field.save), field.saved);
+        EXPECT_TRUE(
+            platform::files::Exists(platform::paths::Join(platform::paths::UserFolder(), field.saved)));
+    }
+}
+
 // The plate-setup name beside the protocol is the name in force: while the name typed
 // has such letters it is the plate setup's own name, also after the Return that adds
 // the extension and the refused save; a name the program keeps is shown as typed.

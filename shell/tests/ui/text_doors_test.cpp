@@ -8,15 +8,25 @@
 
 #include "common/table_hop.h"
 #include "dataanalysis/frmData.h"
+#include "endpoint/frmEndPointAnalysis.h"
 #include "frmDiagnosticsMngrView.h"
 #include "frmPreferencesView.h"
 #include "library/frmLibrary.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "protocol/pcol_grid.h"
+#include "protocol/to_buffer_mngr.h"
 #include "qt/text_door_check.h"
+#include "spread_view.h"
 #include "workshop/frmEdit.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -130,6 +140,78 @@ TEST_F(TextDoorsTest, ThePlateSetupsBoxesRefuseALetterTheyCannotKeepAndKeepTheRe
     EXPECT_EQ(Boxes(), std::vector<std::string>{});
 }
 
+// The protocol sheet's list cells, Cycle Description and Ramp Rate, shown by ticking
+// their options: their lines refuse the letter by every road, the context menu's Paste
+// among them; what they keep is saved with the protocol and read back from the file.
+TEST_F(TextDoorsTest, TheProtocolSheetsListCellsRefuseALetterTheyCannotKeepAndKeepTheRestThroughASave) {
+    Navigate(NavModule::Workshop);
+    protocol::ProtocolSession& session = program.App().Workshop().Session();
+    ASSERT_EQ(session.workshop.txtEditTOPcolName, "2Step.tmo");
+    platform::SpreadModel& sheet = session.workshop.vaSpreadEdit.grid;
+    auto* grid = In<platform::qt::SpreadView>("frmEdit", "vaSpreadEdit");
+    auto* options = In<QListView>("frmEdit", "lstbxEditOptions");
+    ASSERT_TRUE(grid && options);
+    for (int option : {protocol::editopt::CycleDescription, protocol::editopt::Ramping}) {
+        const QModelIndex item = options->model()->index(option, 0);
+        QTest::mouseClick(options->viewport(), Qt::LeftButton, {}, options->visualRect(item).center());
+        QTest::keyClick(options, Qt::Key_Space);
+    }
+    ASSERT_FALSE(grid->isColumnHidden(protocol::pcol::CycleName - 1));
+    ASSERT_FALSE(grid->isColumnHidden(protocol::pcol::RampRate - 1));
+
+    struct Cell {
+        const char* name;
+        int col, row;
+        const char* start;  // typed over the cell's text first
+        QString kept;       // a rate in the Ramp Rate's cell
+    };
+    const Cell cells[] = {{"Cycle Description", protocol::pcol::CycleName, 2, "Zyklus ", kKept},
+                          {"Ramp Rate", protocol::pcol::RampRate, 3, "1", ".5"}};
+    for (const Cell& cell : cells) {
+        SCOPED_TRACE(cell.name);
+        const QModelIndex index = grid->model()->index(cell.row - 1, cell.col - 1);
+        grid->scrollTo(index);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "no list editor on the cell";
+        ASSERT_TRUE(editor->isEditable());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, cell.start);
+        ui.ui.barLines.clear();
+        ExpectRefusedAtTheEnd(*editor, ui.ui);
+        TypeKept(*editor, ui.ui, cell.kept);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the sheet takes the editor's text after the key
+    }
+    const std::string description = "Zyklus " + kKeptText;
+    EXPECT_EQ(sheet.Text(protocol::pcol::CycleName, 2), description);
+    EXPECT_EQ(sheet.Text(protocol::pcol::RampRate, 3), "1.5");
+    for (const auto& line : ui.ui.barLines) ADD_FAILURE() << line.text;
+
+    ui.ui.barLines.clear();
+    QTest::mouseClick(In<QLabel>("frmEdit", "picEPSave"), Qt::LeftButton);
+    for (const auto& line : ui.ui.barLines) ADD_FAILURE() << line.text;
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+
+    // The file read again: by the program's own reading, and as the Library shows it.
+    protocol::TODocRec saved;
+    protocol::modTOBufferMngr::InitializeTODocRec(saved);
+    saved.FilePath = platform::paths::Join(platform::paths::UserFolder(), "2Step.tmo");
+    ASSERT_EQ(protocol::modTOBufferMngr::OpenProtocolFile(saved), 0);
+    protocol::modTOBufferMngr::CloseBuffer(saved.BufferHandle);
+    ASSERT_GE(saved.ThermalRows.size(), 3u);
+    const auto stage = static_cast<std::size_t>(saved.ThermalRows[1].CycleNameIndex);
+    ASSERT_LT(stage, saved.StageNames.size());
+    EXPECT_EQ(saved.StageNames[stage], description);
+    Navigate(NavModule::Library);
+    auto* files = FileList(Window("frmLibrary")->findChild<QWidget*>("fraViewThermal"));
+    ClickEntry(files, "2Step.tmo");
+    const platform::SpreadModel& shown = session.library.vaSpreadView.grid;
+    EXPECT_EQ(shown.Text(protocol::pcol::CycleName, 2), description);
+    EXPECT_EQ(shown.Text(protocol::pcol::RampRate, 3), "1.5");
+}
+
 // The Diagnostics Manager's box: its line added to the log is in the log's file.
 TEST_F(TextDoorsTest, TheDiagnosticsManagersBoxRefusesALetterItCannotKeepAndLogsTheRest) {
     program.MainView().ActionOf("mnuDiagnosticsLoadDiagsMngr")->trigger();
@@ -240,6 +322,87 @@ TEST_F(AnalysisTextDoorsTest, TheDataFilesFluorNameAndDescriptionRefuseALetterTh
     settings = shell::testing::OpenTheSettingsWindow(*program);
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->findChild<QPlainTextEdit*>("txtVDDescription")->toPlainText(), "Run 7 " + kKept);
+    EXPECT_TRUE(ui.ui.boxes.empty()) << platform::testing::Said(ui.ui);
+}
+
+// View/Save Data's fluorophore name, a validated box: its own context menu closed with
+// Escape, or after a refused Paste, is no entry into it; the next letter lands at the
+// caret and the name stays.
+TEST_F(AnalysisTextDoorsTest, TheFluorNameKeepsItsCaretWhenItsOwnMenuCloses) {
+    ViewSaveData();
+    auto* fluor = program->MainView().findChild<QLineEdit*>("txtEditFluorName");
+    ASSERT_NE(fluor, nullptr);
+    ASSERT_TRUE(fluor->isVisible());
+    const QString name = fluor->text();
+    ASSERT_FALSE(name.isEmpty());
+    struct Road {
+        const char* how;
+        bool paste;  // else Escape
+    };
+    for (const Road& road : {Road{"Escape", false}, Road{"refused Paste", true}}) {
+        SCOPED_TRACE(road.how);
+        QGuiApplication::clipboard()->setText(QString::fromUtf8("abc \u03A9 def"));
+        QTest::mouseClick(fluor, Qt::LeftButton);
+        QTest::keyClick(fluor, Qt::Key_End);
+        ASSERT_EQ(fluor->cursorPosition(), name.size());
+        ui.ui.barLines.clear();
+        const QPoint at = fluor->rect().center();
+        QContextMenuEvent open(QContextMenuEvent::Keyboard, at, fluor->mapToGlobal(at));
+        QApplication::sendEvent(fluor, &open);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "no context menu";
+        if (road.paste) {
+            QAction* paste = nullptr;
+            for (QAction* action : menu->actions())
+                if (action->objectName() == QLatin1String("edit-paste")) paste = action;
+            ASSERT_NE(paste, nullptr);
+            paste->trigger();
+            menu->close();
+        } else {
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        // Offscreen, the menu's window took the activation, which a desktop's pop-up never does.
+        fluor->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fluor->window()));
+        QTRY_VERIFY(fluor->hasFocus());
+        EXPECT_EQ(fluor->text(), name);
+        EXPECT_FALSE(fluor->hasSelectedText());
+        EXPECT_EQ(ui.ui.barLines.size(), road.paste ? 1u : 0u) << platform::testing::Said(ui.ui);
+        QTest::keyClicks(fluor, "Z");
+        EXPECT_EQ(fluor->text(), name + "Z");
+        QTest::keyClick(fluor, Qt::Key_Backspace);
+        EXPECT_EQ(fluor->text(), name);
+    }
+}
+
+// The end-point page's Define Controls cells (a list cell of a sheet): the letter is
+// refused by every road; the letters kept come in, and a control typed there is taken.
+// (The definitions are the analysis's own, made again from the plate at every opening:
+// no file keeps them.)
+TEST_F(AnalysisTextDoorsTest, TheEndPointControlCellsRefuseALetterTheyCannotKeepAndTakeAControl) {
+    ClickTab(program->MainView().findChild<QTabBar*>("tabstripData"), dataanalysis::kTabEndPoint - 1);
+    auto* grid = program->MainView().findChild<platform::qt::SpreadView*>("vaSpreadDAEndPoint");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->isVisible());
+    const platform::SpreadModel& sheet = program->App().EndPointWindow().vaSpreadDAEndPoint;
+    ASSERT_GE(sheet.MaxRows(), 1);
+    const QModelIndex cell = grid->model()->index(0, endpoint::epcol::kDefineControls - 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "no list editor on the cell";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    ui.ui.barLines.clear();
+    ExpectRefusedAtTheEnd(*editor, ui.ui);
+    TypeKept(*editor, ui.ui, kKept);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "+");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the sheet takes the editor's text after the key
+    EXPECT_EQ(sheet.Text(endpoint::epcol::kDefineControls, 1), "(+) Positive");
+
     EXPECT_TRUE(ui.ui.boxes.empty()) << platform::testing::Said(ui.ui);
 }
 
