@@ -40,6 +40,7 @@ std::int32_t RunState::CheckRemoteError() {
         // A running protocol is never interrupted by a re-initialisation.
         if (!IsProtocolRunning(currentRunIndex_)) rtuEnableInitializeInstrumentMenu(true);
     } else if (refused_ && !reinitializing_) {
+        // Heard again: a refused Begin Run's protocol left on it comes off now.
         // Initialize Instrument takes it off once it has read the slots.
         takeRefusedRunOff();
     }
