@@ -127,26 +127,49 @@ TEST(CollectingStepsWithoutReadings, EveryUnreadStepOfTheRunIsNamed) {
     }
 }
 
-// Through the poll: a run whose head passed cycle 1 while the instrument did not
-// answer ends naming that cycle in its one box, beside a set cut as incomplete.
+// Through the poll: a run whose head passed a cycle while the instrument did not
+// answer ends naming that cycle in its one box, beside a set cut as incomplete,
+// whether the head ends complete or idle. A run stopped in cycle 3 (End Run, a
+// calibration that has its readings) owed only the cycles before.
 TEST_F(RunPollTest, TheEndOfARunNamesTheCollectingStepsWithoutReadings) {
     struct Case {
         const char* name;
         std::vector<std::int16_t> read;  // cycles of stage 2 with readings
         bool cutThird;                   // cycle 3 cut as incomplete
+        bool stopped;                    // a stop sent in cycle 3
+        std::int32_t end;                // the head's state at the end: 3 complete, 0 idle
         const char* box;                 // "" for none
     } cases[] = {
         {"cycle 1 unread",
          {2, 3},
          false,
+         false,
+         3,
          "The data file DATA\r\nholds every complete reading of this run, but not these data sets, whose "
          "steps passed without a reading:\r\nStage 2, cycle 1"},
+        {"cycles 1 and 3 unread, idle at the end",
+         {2},
+         false,
+         false,
+         0,
+         "The data file DATA\r\nholds every complete reading of this run, but not these data sets, whose "
+         "steps passed without a reading:\r\nStage 2, cycles 1, 3"},
         {"cycle 2 unread, cycle 3 cut",
          {1},
          true,
+         false,
+         3,
          "The data file DATA\r\nholds every complete reading of this run, but not these data sets, whose "
          "steps ended before every dye was read or passed without a reading:\r\nStage 2, cycles 2, 3"},
-        {"every cycle read", {1, 2, 3}, false, ""},
+        {"every cycle read", {1, 2, 3}, false, false, 3, ""},
+        {"stopped in cycle 3, cycle 1 unread",
+         {2},
+         false,
+         true,
+         0,
+         "The data file DATA\r\nholds every complete reading of this run, but not these data sets, whose "
+         "steps passed without a reading:\r\nStage 2, cycle 1"},
+        {"stopped in cycle 3 before its reading", {1, 2}, false, true, 3, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,9 +182,12 @@ TEST_F(RunPollTest, TheEndOfARunNamesTheCollectingStepsWithoutReadings) {
             rec.OpticalDataList.push_back(opticaldata::testing::Reading(2, 2, repeat, kUnreadRead));
         rec.DataCount = static_cast<std::int32_t>(rec.OpticalDataList.size());
         Read(H(1, 2, 1, 1, 1));
-        Read(H(1, 2, 2, 2, 3));
+        Read(H(1, 2, 2, 1, 3));
         if (c.cutThird) poller.NoteDroppedSet(2, 3, false);
-        Read(H(3, 0, 2, 2, 3));
+        if (c.stopped) {
+            ASSERT_EQ(state.rtuProtocolExecSend(run::exec::Stop), 0);
+        }
+        Read(H(c.end, 0, 2, 1, 3));
         std::string box = c.box;
         if (const auto at = box.find("DATA"); at != std::string::npos) box.replace(at, 4, file);
         EXPECT_EQ(BoxTexts(), box.empty() ? std::vector<std::string>{} : std::vector<std::string>{box});

@@ -122,7 +122,9 @@ public:
     static void AdviseUserDAInfo(const std::string& text, std::int16_t kind, std::int32_t buttons);
 
 private:
-    void endOfRun(bool idle);
+    // `toItsEnd`: no stop was sent (the user's End Run, a calibration that has its
+    // readings): every collecting step of the protocol was due.
+    void endOfRun(bool idle, bool toItsEnd);
     // Shows the run left as the instrument reports it; at its end or when the
     // instrument is lost, the poll stops and the analysis of data is free again.
     void watchRunLeft();
