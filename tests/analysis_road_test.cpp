@@ -530,17 +530,10 @@ TEST_P(CutCyclesAtTheEndOfARun, EveryAnalysisGoesWithoutAFaultAndNamesTheCyclesH
     for (int cycle = 1; cycle <= shell::testing::kCutRunCycles; ++cycle)
         if (saved.cycles.count(cycle) == 0) missing.insert(cycle);
     ASSERT_EQ(missing, shape.cut) << Shown();
-    // No fault box: at most the one naming the data sets left out (cycles passed
-    // unread after the last one read are not named).
+    // No fault box: at most the one naming the data sets left out, every cycle the
+    // file holds no reading of, the last ones too.
     ASSERT_LE(ui.ui.boxes.size(), 1u) << Shown();
-    for (const auto& box : ui.ui.boxes) {
-        const std::set<int> named = CyclesNamed(box.text);
-        EXPECT_TRUE(std::includes(missing.begin(), missing.end(), named.begin(), named.end())) << Shown();
-        std::set<int> beforeTheLastRead;
-        for (int cycle : missing)
-            if (cycle < *saved.cycles.rbegin()) beforeTheLastRead.insert(cycle);
-        EXPECT_EQ(named, beforeTheLastRead) << Shown();
-    }
+    for (const auto& box : ui.ui.boxes) EXPECT_EQ(CyclesNamed(box.text), missing) << Shown();
     ui.ui.boxes.clear();
 
     ASSERT_TRUE(program.Module("frmData")->IsVisible()) << Shown();

@@ -1,10 +1,12 @@
 // The data sets of a run's own readings that the analysis cut as incomplete: a
 // collecting step (or a melt step) that ended before one complete reading of every
-// dye was taken. The run goes on collecting; the user learns of them once, at its end.
+// dye was taken; and the collecting steps that passed without any reading. The run
+// goes on collecting; the user learns of them once, at its end.
 #include "common/failure.h"
 #include "platform/files.h"
 #include "platform/ui_service.h"
 #include "protocol/run_load.h"
+#include "run/missed_steps.h"
 #include "run/run_poller.h"
 
 #include <algorithm>
@@ -45,15 +47,50 @@ void RunPoller::NoteDroppedSet(std::int16_t stage, std::int16_t repeat, bool mel
     if (std::find(dropped_.begin(), dropped_.end(), set) == dropped_.end()) dropped_.push_back(set);
 }
 
+void RunPoller::followCourse(const PCRHeadStatusB* status) {
+    if (courseRun_ != run_.RunNumber()) {
+        courseRun_ = run_.RunNumber();
+        course_ = RunCourse{};
+        course_.stages = CollectingStages(run_.SlotRec(0).Protocol);
+    }
+    if (status == nullptr || status->Stage <= 0 || status->Repeat <= 0) return;
+    if (status->RunState != headstate::Running && status->RunState != headstate::Paused) return;
+    const StageRepeat at{status->Stage, status->Repeat, false};
+    if (std::make_pair(at.stage, at.repeat) > std::make_pair(course_.reached.stage, course_.reached.repeat))
+        course_.reached = at;
+    auto seen = std::find_if(course_.seen.begin(), course_.seen.end(),
+                             [&](const StageRepeat& s) { return s.stage == at.stage; });
+    if (seen == course_.seen.end())
+        course_.seen.push_back(at);
+    else
+        seen->repeat = std::max(seen->repeat, at.repeat);
+}
+
+void RunPoller::NoteRepeatsCut(std::int16_t head) {
+    const PCRHeadStatusB& status = Head(head).LastHeadStatus;
+    if (status.Stage > 0) course_.cut.push_back({status.Stage, status.Repeat, false});
+}
+
 void RunPoller::AdviseDroppedSets(bool unreadToo) {
     common::TrappedVoid("AdviseDroppedSets", [&] {
+        RunCourse course;
+        std::swap(course, course_);
         // A persistent well-factor collection keeps no data file.
         if (run_.rtuQueryPcolRunType() == protocol::runtype::PersistentWellFactor) {
             dropped_.clear();
             return;
         }
+        const std::size_t cut = dropped_.size();
         if (unreadToo) noteUnreadRepeats();
+        std::vector<StageRepeat> read;
+        for (const RunData::ReadRepeat& r : roles_.data.QueryReadRepeats())
+            read.push_back({r.stage, r.repeat, r.melt});
+        course.ended = unreadToo;
+        for (const StageRepeat& s : CollectingStepsWithoutReadings(course, read))
+            NoteDroppedSet(s.stage, s.repeat, s.melt);
         if (dropped_.empty()) return;
+        const bool someCut = cut > 0;
+        const bool someUnread = dropped_.size() > cut;
         std::vector<DroppedSet> sets;
         sets.swap(dropped_);
         std::stable_sort(sets.begin(), sets.end(), [](const DroppedSet& a, const DroppedSet& b) {
@@ -72,11 +109,15 @@ void RunPoller::AdviseDroppedSets(bool unreadToo) {
                                                 : (count == 1 ? "cycle " : "cycles ");
             lines += kCrLf + "Stage " + std::to_string(first.stage) + ", " + what + repeats;
         }
+        const std::string why = someCut && someUnread
+                                    ? "ended before every dye was read or passed without a reading"
+                                : someCut ? "ended before every dye was read"
+                                          : "passed without a reading";
         const std::string file = roles_.data.QueryODMasterRecFileName();
         platform::Ui().MsgBox("The data file " + file + kCrLf +
                                   "holds every complete reading of this run, but not these data sets, whose "
-                                  "steps ended before every dye was read:" +
-                                  lines,
+                                  "steps " +
+                                  why + ":" + lines,
                               platform::mb::Exclamation);
     });
 }

@@ -123,6 +123,7 @@ void RunPoller::watchRunLeft() {
 
 void RunPoller::rtuGetHeadStatus() {
     common::TrappedVoid("rtuGetHeadStatus", [&] {
+        followCourse(nullptr);
         const std::int64_t now = common::LibrarySystemTime();
         const std::int16_t index = run_.rtuQueryCurrentRunIndex();
         RunListRec& entry = run_.CurrentRun();
@@ -175,6 +176,7 @@ void RunPoller::rtuGetHeadStatus() {
             entry.RunState = entry.HeadStatus.RunState;
             resumeNext([&] { roles_.central.DisplayHeadStatus(entry.HeadStatus, timeLeft); });
             resumeNext([&] { UpdateTimeElapsed(index); });
+            resumeNext([&] { followCourse(&entry.HeadStatus); });
             resumeNext([&] { rtuUpdateRunStatus(entry.HeadStatus); });
             resumeNext([&] {
                 int slot = RunState::kSpareSlot;

@@ -88,7 +88,7 @@ void RunPoller::rtuUpdateRunStatus(const PCRHeadStatusB& status) {
                     view.SetStatusPanelText(3, name + " Completed - Block 1");
                     central.ShowHolding("COMPLETED", true);
                 }
-                endOfRun(false);
+                endOfRun(false, before != common::SlotTerminated);
                 return;
             case headstate::Idle:
                 if (before == common::SlotRunning) {
@@ -113,7 +113,7 @@ void RunPoller::rtuUpdateRunStatus(const PCRHeadStatusB& status) {
                 } else if (before != common::SlotIdle) {
                     central.SetPauseStopEnabled(false);
                 }
-                endOfRun(true);
+                endOfRun(true, before != common::SlotTerminated);
                 return;
             default:
                 return;
@@ -121,7 +121,7 @@ void RunPoller::rtuUpdateRunStatus(const PCRHeadStatusB& status) {
     });
 }
 
-void RunPoller::endOfRun(bool idle) {
+void RunPoller::endOfRun(bool idle, bool toItsEnd) {
     // The last analysis of the run's own readings: a set its last step left short is
     // dropped as during the run.
     const common::modRaiseErr::EndOfRunScope runData;
@@ -142,7 +142,7 @@ void RunPoller::endOfRun(bool idle) {
             platform::vb::LocalDateParts(common::LibrarySystemTime()), "Medium Time"));
     }
     roles_.data.SaveOPDFile();
-    closeRunData(true);
+    closeRunData(toItsEnd);
 }
 
 void RunPoller::saveRunData(const char* from) {

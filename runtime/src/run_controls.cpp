@@ -54,6 +54,7 @@ void frmInstrument::CancelCycle_Click() {
         if (status != 0) {
             Denied("Unable to cancel current cycle.");
         } else {
+            if (poller_) poller_->NoteRepeatsCut(0);
             EditLine("IC: Cancelled REPEATS");
         }
     });

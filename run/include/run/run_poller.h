@@ -5,6 +5,7 @@
 #pragma once
 
 #include "run/camera_control.h"
+#include "run/missed_steps.h"
 #include "run/run_roles.h"
 #include "run/run_state.h"
 
@@ -89,11 +90,15 @@ public:
     bool AnalysesRunData(std::int16_t head) const;
     // A set of `stage` (its `repeat`; a melt step when `melt`) cut from the data.
     void NoteDroppedSet(std::int16_t stage, std::int16_t repeat, bool melt);
-    // One box naming the data file and the sets noted since the run began; the
-    // notes are cleared. Nothing when none was noted. `unreadToo`: a run that went
-    // to its end also names the repeats between the first and last read of a stage
-    // that no poll read at all.
+    // One box naming the data file, the sets noted since the run began and the
+    // collecting steps of its protocol that the data hold no reading of; the notes
+    // are cleared. Nothing when there is none. `unreadToo`: the run went to its end,
+    // so every collecting step was due; otherwise those before the furthest step the
+    // head was seen in.
     void AdviseDroppedSets(bool unreadToo);
+    // The user cut the repeats of the head's current stage short: the ones after the
+    // current repeat never run.
+    void NoteRepeatsCut(std::int16_t head);
     // The roles this poll was bound to.
     const RunRoles& Roles() const { return roles_; }
 
@@ -117,7 +122,9 @@ public:
     static void AdviseUserDAInfo(const std::string& text, std::int16_t kind, std::int32_t buttons);
 
 private:
-    void endOfRun(bool idle);
+    // `toItsEnd`: no stop was sent (the user's End Run, a calibration that has its
+    // readings): every collecting step of the protocol was due.
+    void endOfRun(bool idle, bool toItsEnd);
     // Shows the run left as the instrument reports it; at its end or when the
     // instrument is lost, the poll stops and the analysis of data is free again.
     void watchRunLeft();
@@ -131,6 +138,9 @@ private:
     // the memory holds it, or the run keeps no data file.
     std::string dataFileHeld();
     void noteUnreadRepeats();
+    // The run's collecting steps taken from its protocol at its first poll, and how
+    // far `status` (null: none read) shows the head went.
+    void followCourse(const PCRHeadStatusB* status);
     std::int32_t row(std::int16_t head, std::int16_t stage, std::int16_t step, std::int16_t& flags);
 
     RunState& run_;
@@ -148,6 +158,8 @@ private:
         bool operator==(const DroppedSet&) const = default;
     };
     std::vector<DroppedSet> dropped_;  // since the run began
+    std::int32_t courseRun_ = -1;      // the run number `course_` follows
+    RunCourse course_;
     bool terminatedResult_ = false;
 };
 
