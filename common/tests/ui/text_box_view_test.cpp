@@ -3,6 +3,7 @@
 
 #include "platform/ui_service.h"
 
+#include "qt/editor_text_roads.h"
 #include "text_door.h"
 
 #include <gtest/gtest.h>
@@ -110,10 +111,7 @@ void InContextMenu(QLineEdit& box, const std::function<void(QMenu&)>& choose) {
     ASSERT_NE(menu, nullptr) << "no context menu";
     choose(*menu);
     QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
-    // Offscreen, the menu's window took the activation, which a desktop's pop-up never does.
-    box.window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(box.window()));
-    QTRY_VERIFY(box.hasFocus());
+    platform::testing::BackFromMenu(box);
 }
 
 // A context menu closed, by Escape or after a refused Paste, is no entry into the box:

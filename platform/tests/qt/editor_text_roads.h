@@ -103,6 +103,26 @@ inline std::vector<TextRoad> TextRoads() {
     };
 }
 
+// Whether `window` has the activation, waited for: a window manager gives it to a new
+// window a moment after it shows. QTest's own wait takes a window for active when only
+// the window it stands over is.
+inline bool WaitActive(QWidget& window) {
+    return QTest::qWaitFor([&window] { return window.isActiveWindow(); });
+}
+
+// Back in `field` from its closed pop-up menu: the field has the focus again. On an X
+// display the field's window kept the activation under the menu, as on a desktop;
+// offscreen, the menu's window took it, which is given back here.
+inline void BackFromMenu(QWidget& field) {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        field.window()->activateWindow();
+        EXPECT_TRUE(WaitActive(*field.window()));
+    } else {
+        EXPECT_TRUE(field.window()->isActiveWindow()) << "the menu took its window's activation";
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&field] { return field.hasFocus(); })) << "the field lost the focus";
+}
+
 // Paste chosen from the context menu the keyboard's menu key opens on the field
 // (the menu pops up and waits; the test picks Paste in it).
 inline TextRoad ContextMenuPaste() {
@@ -123,11 +143,7 @@ inline TextRoad ContextMenuPaste() {
                 EXPECT_TRUE(paste != nullptr && paste->isEnabled()) << "no Paste in the context menu";
                 if (paste != nullptr) paste->trigger();
                 menu->close();
-                // Offscreen, the menu's window took the activation, which a desktop's
-                // pop-up never does: the field's window has it back, and the field the focus.
-                field.window()->activateWindow();
-                EXPECT_TRUE(QTest::qWaitForWindowActive(field.window()));
-                field.setFocus(Qt::OtherFocusReason);
+                BackFromMenu(field);
             }};
 }
 

@@ -218,6 +218,9 @@ TEST_F(TextDoorsTest, TheDiagnosticsManagersBoxRefusesALetterItCannotKeepAndLogs
     auto* window = program.MainView().findChild<frmDiagnosticsMngrView*>("frmDiagnosticsMngr");
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->isVisible());
+    // The user types once the new window has the activation, which a window manager
+    // gives it a moment after it shows.
+    ASSERT_TRUE(platform::testing::WaitActive(*window));
     QLineEdit* box = window->txtDiagsDisplay;
     TypeInto(box, "Note ");
     ExpectRefusedAtTheEnd(*box, ui.ui);
@@ -241,6 +244,7 @@ TEST_F(TextDoorsTest, APreferencesNameRefusesALetterItCannotKeepAndIsSavedWithTh
     auto* prefs = program.MainView().findChild<frmPreferencesView*>("frmPreferences");
     ASSERT_NE(prefs, nullptr);
     ASSERT_TRUE(prefs->isVisible());
+    ASSERT_TRUE(platform::testing::WaitActive(*prefs));
     QTest::mouseClick(prefs->defineButton(1), Qt::LeftButton);
     QTableWidget* filters = prefs->sheet(1);
     int row = -1;  // the new line
@@ -299,6 +303,10 @@ TEST_F(AnalysisTextDoorsTest, TheDataFilesFluorNameAndDescriptionRefuseALetterTh
 
     QWidget* settings = shell::testing::OpenTheSettingsWindow(*program);
     ASSERT_NE(settings, nullptr);
+    // A tool window gets no activation from a window manager as it shows: the user's
+    // click into it gives it, as asking for it does.
+    settings->activateWindow();
+    ASSERT_TRUE(platform::testing::WaitActive(*settings));
     auto* description = settings->findChild<QPlainTextEdit*>("txtVDDescription");
     ASSERT_NE(description, nullptr);
     description->setFocus(Qt::OtherFocusReason);
@@ -362,10 +370,7 @@ TEST_F(AnalysisTextDoorsTest, TheFluorNameKeepsItsCaretWhenItsOwnMenuCloses) {
             QTest::keyClick(menu, Qt::Key_Escape);
         }
         QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
-        // Offscreen, the menu's window took the activation, which a desktop's pop-up never does.
-        fluor->window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(fluor->window()));
-        QTRY_VERIFY(fluor->hasFocus());
+        platform::testing::BackFromMenu(*fluor);
         EXPECT_EQ(fluor->text(), name);
         EXPECT_FALSE(fluor->hasSelectedText());
         EXPECT_EQ(ui.ui.barLines.size(), road.paste ? 1u : 0u) << platform::testing::Said(ui.ui);
