@@ -26,11 +26,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -360,6 +363,48 @@ protected:
     }
 };
 
+// A frame as tcsim's frame log has it: when it arrived (the machine's monotonic
+// clock, which steady_clock reads too), what became of it, its code and arguments.
+struct TcsimFrame {
+    long long ms = 0;
+    std::string heard;             // "answered", "held" or "unheard"
+    std::vector<long long> words;  // the code, then the arguments
+    bool Answered() const { return heard == "answered"; }
+    bool Is(long long code, long long first = -1) const {
+        return !words.empty() && words[0] == code && (first < 0 || (words.size() > 1 && words[1] == first));
+    }
+    std::string Text() const {
+        std::string text = heard;
+        for (long long word : words) text += " " + std::to_string(word);
+        return text;
+    }
+};
+inline std::vector<TcsimFrame> ReadTcsimFrames(const std::string& path) {
+    std::vector<TcsimFrame> frames;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        TcsimFrame frame;
+        if (!(words >> frame.ms >> frame.heard)) continue;
+        long long word = 0;
+        while (words >> word) frame.words.push_back(word);
+        frames.push_back(frame);
+    }
+    return frames;
+}
+inline std::string FramesText(const std::vector<TcsimFrame>& frames) {
+    std::string text;
+    for (const TcsimFrame& frame : frames) text += frame.Text() + "\n";
+    return text;
+}
+// Seconds from a moment of tcsim's frame log until now.
+inline double SecondsSinceFrame(const TcsimFrame& frame) {
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    return static_cast<double>(now.count() - frame.ms) / 1000.0;
+}
+
 // The roads a run is prepared on to Begin Run.
 enum class Prepared { LibraryRunProtocol, WorkshopRunWithPlate, EndPointRun, CollectFactors };
 
@@ -436,6 +481,7 @@ protected:
                          const char* readsPerDwell = nullptr) {
         StopTcsim(SIGTERM);
         hold_ = runroad::HoldDwells{};
+        frameLog_ = folder.file("tcsim-frames.log");
         ASSERT_NO_FATAL_FAILURE(StartTcsim(readsPerDwell));
         Start(program, false, true);
         // The Workshop gives the plate it runs its own filter set: a plate of a dye on
@@ -457,6 +503,13 @@ protected:
         const auto clicked = std::chrono::steady_clock::now();
         QTest::mouseClick(begin, Qt::LeftButton);
         return SecondsSince(clicked);
+    }
+    // The frames tcsim's log holds (StartAndPrepare), from the `from`th on.
+    std::vector<TcsimFrame> TcsimFrames(std::size_t from = 0) const {
+        std::vector<TcsimFrame> frames = ReadTcsimFrames(frameLog_);
+        frames.erase(frames.begin(),
+                     frames.begin() + static_cast<std::ptrdiff_t>(std::min(from, frames.size())));
+        return frames;
     }
     // Begin Run refused: one line on the error bar, the run not running, Begin Run off
     // with Run Prep asking for Initialize Instrument.

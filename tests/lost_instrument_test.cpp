@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -343,14 +344,41 @@ TEST_P(SilentAtBeginRun, IsRefusedAfterOneWaitAndARunPreparedAgainCompletes) {
     const SilentStartCase& c = GetParam();
     shell::ui::ShellProgram program;
     ASSERT_NO_FATAL_FAILURE(StartAndPrepare(program, c.prepared));
+    const std::size_t from = TcsimFrames().size();
+    // Stopped at the first ask of Begin Run: tcsim deaf from that frame on, as its
+    // log says, and stopped the moment the log says so.
+    std::atomic<bool> clicked{false};
+    std::thread stop;
     if (c.cablePulled) {
         PullTcsimCable();
     } else {
-        SilenceTcsim();
+        SteerTcsim("hold any 1 later");
+        ASSERT_NE(TcsimState(), "");
+        stop = std::thread([&] {
+            while (!clicked) {
+                const std::vector<TcsimFrame> frames = TcsimFrames(from);
+                if (std::any_of(frames.begin(), frames.end(),
+                                [](const TcsimFrame& f) { return !f.Answered(); })) {
+                    SilenceTcsim();
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
     }
     ui.ui.barLines.clear();
     const std::size_t boxes = ui.ui.boxes.size();
-    EXPECT_LT(ClickBeginRun(program, c.prepared), kOneWaitSeconds);
+    ClickBeginRun(program, c.prepared);
+    clicked = true;
+    if (stop.joinable()) stop.join();
+    // One wait from the moment the instrument stopped answering: the first ask tcsim
+    // did not answer. What the program did before it is no wait for the instrument.
+    const std::vector<TcsimFrame> asked = TcsimFrames(from);
+    const auto silent =
+        std::find_if(asked.begin(), asked.end(), [](const TcsimFrame& f) { return !f.Answered(); });
+    ASSERT_NE(silent, asked.end()) << "no ask went unanswered\n" << FramesText(asked) << Shown();
+    EXPECT_TRUE(std::all_of(asked.begin(), silent, [](const TcsimFrame& f) { return f.Answered(); }));
+    EXPECT_LT(SecondsSinceFrame(*silent), kOneWaitSeconds) << FramesText(asked);
     // Refused in today's words, Begin Run off with Run Prep's line, no box.
     ASSERT_NO_FATAL_FAILURE(ExpectRefused(program));
     EXPECT_EQ(ui.ui.barLines[0].text, kHeadStatusUnread);
@@ -366,11 +394,8 @@ TEST_P(SilentAtBeginRun, IsRefusedAfterOneWaitAndARunPreparedAgainCompletes) {
 
     // The instrument back, found by Initialize Instrument: what is left is to prepare
     // the run again, and a run prepared again completes.
-    if (c.cablePulled) {
-        PlugTcsimCableBack();
-    } else {
-        ContinueTcsim();
-    }
+    if (!c.cablePulled) ContinueTcsim();
+    PlugTcsimCableBackAndWait();
     ASSERT_NO_FATAL_FAILURE(ClickInitializeInstrument(program));
     EXPECT_EQ(ui.ui.boxes.size(), boxes) << Shown();
     EXPECT_EQ(StatusPanel3(program), "Running: EMULATION MODE ONLY");
@@ -399,25 +424,59 @@ TEST_F(PreparedOnARoad, WorkshopRunWithPlateRunsToItsEnd) {
     ASSERT_NO_FATAL_FAILURE(FollowToItsEnd(program, "Refused.odm", boxes));
 }
 
-// Begin Run whose instrument stops answering at one ask of its sequence, from the
-// slot queries to the start: tcsim holds its answers from that frame on, as if its
-// cable were pulled right after the frame reached it (which it carries out, or with
-// `later` carries out only after the program has given up).
+// Begin Run whose instrument stops answering at one ask of its sequence: tcsim holds
+// its answers from that frame on, as if its cable were pulled right after the frame
+// reached it (which it carries out, or with `later` carries out only after the
+// program has given up). On the Library's road a row for every ask that reaches the
+// link, as tcsim's log has them; the start on the other roads.
 struct RefusedCase {
     Prepared prepared;
-    const char* hold;  // tcsim's line: "hold CODE[:ARG] [COUNT] [later]"
-    // What the held frame left on the instrument: the protocol stored in slot 0, the
-    // run started.
-    bool stored;
-    bool started;
-    // The ask held was the store or an ask after it: one more ask goes out to take
-    // the protocol off again.
-    bool asksAgain;
-    const char* name;
+    std::string hold;  // tcsim's line: "hold CODE[:ARG] [COUNT] [later]" or "hold any COUNT"
+    std::string name;
 };
 
 std::ostream& operator<<(std::ostream& out, const RefusedCase& c) {
     return out << c.name;
+}
+
+// The asks of Begin Run on the Library's road, as tcsim's log has them: from the slot
+// queries, the firmware version and the store to the start.
+constexpr int kBeginRunAsks = 22;
+
+// The log of a Begin Run that tcsim answered throughout, and that started its run.
+class BeginRunAsks : public PreparedOnARoad {};
+
+TEST_F(BeginRunAsks, AreAsManyAsTheRefusedTableHasRowsTheFirmwareVersionAmongThem) {
+    shell::ui::ShellProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartAndPrepare(program, Prepared::LibraryRunProtocol));
+    const std::size_t from = TcsimFrames().size();
+    const std::size_t boxes = ui.ui.boxes.size();
+    ClickBeginRun(program, Prepared::LibraryRunProtocol);
+    const std::vector<TcsimFrame> asked = TcsimFrames(from);
+    ASSERT_TRUE(program.Run().IsProtocolRunning(0)) << Shown();
+    EXPECT_TRUE(std::all_of(asked.begin(), asked.end(), [](const TcsimFrame& f) { return f.Answered(); }));
+    EXPECT_EQ(asked.size(), static_cast<std::size_t>(kBeginRunAsks)) << FramesText(asked);
+    const auto firmware =
+        std::find_if(asked.begin(), asked.end(), [](const TcsimFrame& f) { return f.Is(2, 0); });
+    EXPECT_NE(firmware, asked.end()) << FramesText(asked);
+    const auto store = std::find_if(asked.begin(), asked.end(), [](const TcsimFrame& f) { return f.Is(95); });
+    EXPECT_NE(store, asked.end()) << FramesText(asked);
+    EXPECT_TRUE(!asked.empty() && asked.back().Is(71, 3)) << FramesText(asked);
+    ASSERT_NO_FATAL_FAILURE(FollowToItsEnd(program, "Refused.odm", boxes));
+}
+
+std::vector<RefusedCase> RefusedCases() {
+    std::vector<RefusedCase> cases;
+    for (int ask = 1; ask <= kBeginRunAsks; ++ask) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Ask%02d", ask);
+        cases.push_back({Prepared::LibraryRunProtocol, "hold any " + std::to_string(ask), name});
+    }
+    cases.push_back({Prepared::LibraryRunProtocol, "hold 71:3 1 later", "StartCarriedOutLater"});
+    cases.push_back({Prepared::WorkshopRunWithPlate, "hold 71:3", "WorkshopStart"});
+    cases.push_back({Prepared::EndPointRun, "hold 71:3", "EndPointRunStart"});
+    cases.push_back({Prepared::CollectFactors, "hold 71:3", "CollectFactorsStart"});
+    return cases;
 }
 
 class RefusedAtBeginRun : public PreparedOnARoad, public ::testing::WithParamInterface<RefusedCase> {};
@@ -430,46 +489,58 @@ TEST_P(RefusedAtBeginRun, LeavesNothingRunningOnTheInstrumentNorInTheProgram) {
                              : c.prepared == Prepared::CollectFactors ? "WELL FACTOR"
                                                                       : std::string(kName) + ".tmo";
     EXPECT_EQ(program.Run().SlotRec(0).ProtocolName, name);
+    const std::size_t from = TcsimFrames().size();
     SteerTcsim(c.hold);
+    // tcsim's lines are taken in order: once it says its state, the hold is set.
+    ASSERT_NE(TcsimState(), "");
     ui.ui.barLines.clear();
     ui.ui.boxes.clear();
-    // tcsim watched beside the program, which the click holds, for the moment it
-    // stops answering.
-    std::atomic<bool> clicked{false};
-    std::optional<std::chrono::steady_clock::time_point> silentAt;
-    std::thread watch([&] {
-        while (!clicked) {
-            if (TcsimState().ends_with(" 1")) {
-                silentAt = std::chrono::steady_clock::now();
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
     ClickBeginRun(program, c.prepared);
-    clicked = true;
-    watch.join();
-    ASSERT_TRUE(silentAt.has_value()) << "tcsim never held its answers\n" << Shown();
-    EXPECT_LT(SecondsSince(*silentAt), c.asksAgain ? kOneMoreAskSeconds : kOneWaitSeconds);
+    // The frame tcsim held, as its log says, and what the program sent after it.
+    const std::vector<TcsimFrame> asked = TcsimFrames(from);
+    const auto held =
+        std::find_if(asked.begin(), asked.end(), [](const TcsimFrame& f) { return !f.Answered(); });
+    ASSERT_NE(held, asked.end()) << "tcsim never held its answers\n" << FramesText(asked) << Shown();
+    ASSERT_EQ(held->heard, "held") << FramesText(asked);
+    // What the held frame left on the instrument: the protocol stored in slot 0 (that
+    // frame or one before it stored it), the run started.
+    const bool stored = std::any_of(asked.begin(), held + 1, [](const TcsimFrame& f) { return f.Is(95); });
+    const bool started = held->Is(71, 3);
+    // Once the store went out, one more ask goes out to take it off again: the head
+    // reset of a run started, else the clear of the slot. Before it, none.
+    std::vector<long long> expected;
+    if (started) {
+        expected = {71};
+    } else if (stored) {
+        expected = {73};
+    }
+    std::vector<long long> unheard;
+    for (auto f = held + 1; f != asked.end(); ++f) unheard.push_back(f->words.empty() ? -1 : f->words[0]);
+    EXPECT_EQ(unheard, expected) << FramesText(asked);
+    if (started && !unheard.empty()) {
+        EXPECT_TRUE((held + 1)->Is(71, 5)) << FramesText(asked);
+    }
+    // One wait from the moment tcsim stopped answering, one more with that ask.
+    EXPECT_LT(SecondsSinceFrame(*held), stored ? kOneMoreAskSeconds : kOneWaitSeconds) << FramesText(asked);
     ASSERT_NO_FATAL_FAILURE(ExpectRefused(program));
     // A protocol whose store went unanswered is said to be in error by a box of its own.
     for (const auto& box : ui.ui.boxes)
         EXPECT_EQ(box.text, "rtuDownloadPcolFromRunList: Instrument error in storing protocol for run.");
     ui.ui.boxes.clear();
 
-    // The instrument did what the row says before it fell silent: the row hit its ask.
-    if (std::string(c.hold).find("later") != std::string::npos) SteerTcsim("carry");
-    const std::string held = TcsimState();
-    const TcsimHead heldHead = ReadTcsimHead(held);
-    ASSERT_NE(heldHead.run, -1) << held;
-    EXPECT_EQ(heldHead.run == 1 && heldHead.slot == 0, c.started) << held;
-    EXPECT_EQ(heldHead.slotZeroStored == 1, c.stored) << held;
+    // The instrument did what the log says before it fell silent.
+    if (c.hold.find("later") != std::string::npos) SteerTcsim("carry");
+    const std::string heldState = TcsimState();
+    const TcsimHead heldHead = ReadTcsimHead(heldState);
+    ASSERT_NE(heldHead.run, -1) << heldState;
+    EXPECT_EQ(heldHead.run == 1 && heldHead.slot == 0, started) << heldState;
+    EXPECT_EQ(heldHead.slotZeroStored == 1, stored) << heldState;
 
     // The instrument answers again and Initialize Instrument finds it: a run left on it
     // is named as the refused run and stopped, and slot 0 is emptied.
     PlugTcsimCableBackAndWait();
     ASSERT_NO_FATAL_FAILURE(ClickInitializeInstrument(program));
-    if (c.started) {
+    if (started) {
         const std::vector<std::string> stopped = BoxesWith(kRefusedRunStopped);
         ASSERT_EQ(stopped.size(), 1u) << Shown();
         EXPECT_EQ(stopped[0],
@@ -492,22 +563,7 @@ TEST_P(RefusedAtBeginRun, LeavesNothingRunningOnTheInstrumentNorInTheProgram) {
     EXPECT_FALSE(platform::files::Exists(UserFile("Refused.odm")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Asks, RefusedAtBeginRun,
-    ::testing::Values(
-        RefusedCase{Prepared::LibraryRunProtocol, "hold 96", false, false, false, "SlotQuery"},
-        RefusedCase{Prepared::LibraryRunProtocol, "hold 73", false, false, false, "SlotClear"},
-        RefusedCase{Prepared::LibraryRunProtocol, "hold 96 6", false, false, true, "HeadReadBeforeTheStore"},
-        RefusedCase{Prepared::LibraryRunProtocol, "hold 0", false, false, true, "ProtocolWritten"},
-        RefusedCase{Prepared::LibraryRunProtocol, "hold 95", true, false, true, "ProtocolStored"},
-        RefusedCase{Prepared::LibraryRunProtocol, "hold 71:5", true, false, true, "HeadReset"},
-        RefusedCase{Prepared::LibraryRunProtocol, "hold 71:8", true, false, true, "TemperatureMode"},
-        RefusedCase{Prepared::LibraryRunProtocol, "hold 71:3", true, true, true, "Start"},
-        RefusedCase{Prepared::LibraryRunProtocol, "hold 71:3 1 later", true, true, true,
-                    "StartCarriedOutLater"},
-        RefusedCase{Prepared::WorkshopRunWithPlate, "hold 71:3", true, true, true, "WorkshopStart"},
-        RefusedCase{Prepared::EndPointRun, "hold 71:3", true, true, true, "EndPointRunStart"},
-        RefusedCase{Prepared::CollectFactors, "hold 71:3", true, true, true, "CollectFactorsStart"}),
-    [](const ::testing::TestParamInfo<RefusedCase>& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Asks, RefusedAtBeginRun, ::testing::ValuesIn(RefusedCases()),
+                         [](const ::testing::TestParamInfo<RefusedCase>& c) { return c.param.name; });
 
 }  // namespace

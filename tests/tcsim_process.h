@@ -88,8 +88,9 @@ public:
     // `readsPerDwell`: each dwell waits for that many head-status reads; `hold`:
     // each dwell waits until Release lets it go); answers the first line it prints
     // (its terminal), empty if none.
+    // `frameLog`: every frame that reaches it a line of that file (tcsim's --frame-log).
     std::string Start(const char* timeFactor, const char* link = nullptr, const char* readsPerDwell = nullptr,
-                      std::optional<HoldDwells> hold = std::nullopt) {
+                      std::optional<HoldDwells> hold = std::nullopt, const std::string& frameLog = {}) {
         const bool holdDwells = hold.has_value();
         Stop(SIGTERM);
         if (output_ != nullptr) std::fclose(output_);
@@ -100,6 +101,7 @@ public:
         if (holdDwells) args.push_back("--hold-dwells");
         if (holdDwells && hold->freeStage != nullptr)
             args.insert(args.end(), {"--free-stage", hold->freeStage});
+        if (!frameLog.empty()) args.insert(args.end(), {"--frame-log", frameLog.c_str()});
         args.push_back(nullptr);
         int out[2];
         if (::pipe(out) != 0) return {};
@@ -230,8 +232,9 @@ protected:
     // tcsim started, or started again after it ended, serving at `device`.
     // `readsPerDwell`: for this start, in place of the fixture's own.
     void StartTcsim(const char* readsPerDwell = nullptr) {
-        const std::string terminal = tcsim_.Start(
-            timeFactor_, device.c_str(), readsPerDwell != nullptr ? readsPerDwell : readsPerDwell_, hold_);
+        const std::string terminal =
+            tcsim_.Start(timeFactor_, device.c_str(),
+                         readsPerDwell != nullptr ? readsPerDwell : readsPerDwell_, hold_, frameLog_);
         ASSERT_EQ(terminal.rfind("/dev/pts/", 0), 0u) << "tcsim printed \"" << terminal << "\"";
     }
     // tcsim started again with its dwells held from now on, each let go as `program`
@@ -280,6 +283,8 @@ protected:
     const char* timeFactor_;
     const char* readsPerDwell_;
     std::optional<HoldDwells> hold_;
+    // Where tcsim writes every frame that reaches it, when not empty.
+    std::string frameLog_;
 
 private:
     TcsimProcess tcsim_;

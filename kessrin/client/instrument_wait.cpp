@@ -1,6 +1,7 @@
 #include "kessrin/instrument_wait.h"
 
 #include "instrument_calls.h"
+#include "remote/remote.h"
 
 #include <condition_variable>
 #include <exception>
@@ -114,27 +115,11 @@ private:
     std::thread thread_;  // last: it starts once everything above is set
 };
 
-// The asks of one thread since the scope began: whether one left the link's error.
-class ScopedStopAskingWhenSilent::Latch {
-public:
-    Latch() : owner_(std::this_thread::get_id()) {}
-    bool Mine() const { return std::this_thread::get_id() == owner_; }
-    bool stopped = false;
-
-private:
-    const std::thread::id owner_;
-};
-
 namespace {
 
 ScopedInstrumentWait::Waiter*& installed() {
     static ScopedInstrumentWait::Waiter* waiter = nullptr;
     return waiter;
-}
-
-ScopedStopAskingWhenSilent::Latch*& latched() {
-    static ScopedStopAskingWhenSilent::Latch* latch = nullptr;
-    return latch;
 }
 
 }  // namespace
@@ -151,19 +136,19 @@ ScopedInstrumentWait::~ScopedInstrumentWait() {
     detail::RebindTable();
 }
 
-ScopedStopAskingWhenSilent::ScopedStopAskingWhenSilent()
-    : latch_(std::make_unique<Latch>()), previous_(latched()) {
-    latched() = latch_.get();
-    detail::RebindTable();
+ScopedStopAskingWhenSilent::ScopedStopAskingWhenSilent() : previous_(GetAskingLatch()) {
+    // Within a scope that found the instrument silent, nothing is asked either.
+    if ((previous_ & REMOTE_ASKING_STOPPED) == 0) SetAskingLatch(REMOTE_ASKING_ARMED);
 }
 
 ScopedStopAskingWhenSilent::~ScopedStopAskingWhenSilent() {
-    latched() = previous_;
-    detail::RebindTable();
+    // An outer scope keeps what this one found: the instrument did not answer.
+    if (previous_ != REMOTE_ASKING_OFF && Stopped()) return;
+    SetAskingLatch(previous_);
 }
 
 bool ScopedStopAskingWhenSilent::Stopped() const {
-    return latch_->stopped;
+    return (GetAskingLatch() & REMOTE_ASKING_STOPPED) != 0;
 }
 
 namespace detail {
@@ -175,21 +160,6 @@ std::int32_t CallInstrument(const std::function<std::int32_t()>& call) {
 
 bool InstrumentWaitInstalled() {
     return installed() != nullptr;
-}
-
-bool AskingLatchInstalled() {
-    return latched() != nullptr;
-}
-
-bool AskingStopped() {
-    const ScopedStopAskingWhenSilent::Latch* latch = latched();
-    return latch != nullptr && latch->Mine() && latch->stopped;
-}
-
-void Asked(std::int32_t errorBefore, std::int32_t errorAfter) {
-    ScopedStopAskingWhenSilent::Latch* latch = latched();
-    // An error left from before the ask says nothing of this one.
-    if (latch != nullptr && latch->Mine() && errorBefore == 0 && errorAfter != 0) latch->stopped = true;
 }
 
 }  // namespace detail

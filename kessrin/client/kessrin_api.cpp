@@ -149,88 +149,28 @@ void Wait(KessrinApi& table) {
     if (table.*Entry != nullptr) table.*Entry = &Waited<Entry, Fn>::Call;
 }
 
-// The numbers an unanswered ask leaves: the library writes 0 where it reads nothing
-// (a slot's activity, the status word, the time left); records stay as they were.
-inline void LeftUnanswered(std::int32_t* value) {
-    if (value != nullptr) *value = 0;
-}
-inline void LeftUnanswered(std::int16_t* value) {
-    if (value != nullptr) *value = 0;
-}
-inline void LeftUnanswered(float* value) {
-    if (value != nullptr) *value = 0.0f;
-}
-template <class T>
-void LeftUnanswered(T) {}
-
-std::int32_t RemoteError() {
-    const auto error = Current().TcrGetRemoteError;
-    return error != nullptr ? error() : 0;
-}
-
-// An entry that asks the instrument: as Waited, and while a ScopedStopAskingWhenSilent
-// stands, not sent once an earlier ask went unanswered; it then answers `Unanswered`,
-// the library's answer for an ask the instrument did not answer.
-template <auto Entry, std::int32_t Unanswered, class Fn>
-struct Asked;
-
-template <auto Entry, std::int32_t Unanswered, class... Args>
-struct Asked<Entry, Unanswered, std::int32_t (*)(Args...)> {
-    static std::int32_t Call(Args... args) {
-        if (detail::AskingStopped()) {
-            (LeftUnanswered(args), ...);
-            return Unanswered;
-        }
-        const auto fn = Current().*Entry;
-        if (!detail::AskingLatchInstalled()) return detail::CallInstrument([&] { return fn(args...); });
-        const std::int32_t before = RemoteError();
-        const std::int32_t result = detail::CallInstrument([&] { return fn(args...); });
-        detail::Asked(before, RemoteError());
-        return result;
-    }
-};
-
-template <auto Entry, std::int32_t Unanswered>
-void Ask(KessrinApi& table) {
-    using Fn = std::remove_reference_t<decltype(table.*Entry)>;
-    if (table.*Entry != nullptr) table.*Entry = &Asked<Entry, Unanswered, Fn>::Call;
-}
-
-// The library's answers for an ask the instrument did not answer.
-constexpr std::int32_t kNoLink = 0;
-constexpr std::int32_t kCommandFailed = 1009;
-constexpr std::int32_t kValueRefused = 1013;
-constexpr std::int32_t kHeadStatusUnreadable = 1201;
-constexpr std::int32_t kClearRefused = 1204;
-
-// Every export that asks the instrument over the serial link. The commands on a
-// stored buffer (execute, head status) answer as for a buffer stored there: the
-// library looks at the mark before it asks.
-void AskTheInstrument(KessrinApi& t) {
-    Ask<&KessrinApi::TcrAddCycles, kValueRefused>(t);
-    Ask<&KessrinApi::TcrClearRemoteError, 0>(t);
-    Ask<&KessrinApi::TcrClearRunProtocol, kClearRefused>(t);
-    Ask<&KessrinApi::TcrExecProtocol, kCommandFailed>(t);
-    Ask<&KessrinApi::TcrGetEstimatedTimeToComplete, kCommandFailed>(t);
-    Ask<&KessrinApi::TcrGetHeadStatus, kCommandFailed>(t);
-    Ask<&KessrinApi::TcrGetHeadStatusGradient, kCommandFailed>(t);
-    Ask<&KessrinApi::TcrGetInstStatus, kCommandFailed>(t);
-    Ask<&KessrinApi::TcrInitRemoteComm, kNoLink>(t);
-    Ask<&KessrinApi::TcrQuerySlotActive, kHeadStatusUnreadable>(t);
-    Ask<&KessrinApi::TcrRequestHotStartMode, kCommandFailed>(t);
-    Ask<&KessrinApi::TcrRequestInstControl, kCommandFailed>(t);
-    Ask<&KessrinApi::TcrRequestMeltPointMode, kCommandFailed>(t);
-    Ask<&KessrinApi::TcrRequestTemperatureControlMode, kCommandFailed>(t);
-    Ask<&KessrinApi::TcrResetHead, kCommandFailed>(t);
-    Ask<&KessrinApi::TcrSetCycles, kValueRefused>(t);
-    Ask<&KessrinApi::TcrStoreRunProtocol, kHeadStatusUnreadable>(t);
-    Ask<&KessrinApi::TcrTerminateDwell, kValueRefused>(t);
-}
-
-// The other exports that go over the serial link: the string of the firmware
-// version (its other strings are the library's own) and the link's error, which
-// asks the instrument nothing.
-void WaitForTheLink(KessrinApi& t) {
+// Every export that goes over the serial link: the asks of the instrument, the
+// string of the firmware version (its other strings are the library's own) and the
+// link's error, which asks the instrument nothing but waits for the link.
+void OverTheLink(KessrinApi& t) {
+    Wait<&KessrinApi::TcrAddCycles>(t);
+    Wait<&KessrinApi::TcrClearRemoteError>(t);
+    Wait<&KessrinApi::TcrClearRunProtocol>(t);
+    Wait<&KessrinApi::TcrExecProtocol>(t);
+    Wait<&KessrinApi::TcrGetEstimatedTimeToComplete>(t);
+    Wait<&KessrinApi::TcrGetHeadStatus>(t);
+    Wait<&KessrinApi::TcrGetHeadStatusGradient>(t);
+    Wait<&KessrinApi::TcrGetInstStatus>(t);
+    Wait<&KessrinApi::TcrInitRemoteComm>(t);
+    Wait<&KessrinApi::TcrQuerySlotActive>(t);
+    Wait<&KessrinApi::TcrRequestHotStartMode>(t);
+    Wait<&KessrinApi::TcrRequestInstControl>(t);
+    Wait<&KessrinApi::TcrRequestMeltPointMode>(t);
+    Wait<&KessrinApi::TcrRequestTemperatureControlMode>(t);
+    Wait<&KessrinApi::TcrResetHead>(t);
+    Wait<&KessrinApi::TcrSetCycles>(t);
+    Wait<&KessrinApi::TcrStoreRunProtocol>(t);
+    Wait<&KessrinApi::TcrTerminateDwell>(t);
     Wait<&KessrinApi::TcbLoadString>(t);
     Wait<&KessrinApi::TcrGetRemoteError>(t);
 }
@@ -242,8 +182,7 @@ namespace detail {
 void RebindTable() {
     Tables& t = tables();
     t.called = t.replaced;
-    if (InstrumentWaitInstalled() || AskingLatchInstalled()) AskTheInstrument(t.called);
-    if (InstrumentWaitInstalled()) WaitForTheLink(t.called);
+    if (InstrumentWaitInstalled()) OverTheLink(t.called);
 }
 
 }  // namespace detail

@@ -29,6 +29,14 @@ REMOTE_API std::int32_t ClearRemoteError(void) {
     return Guarded<std::int32_t>(0, [] { return ProcessLink().ClearLinkError(); });
 }
 
+REMOTE_API std::int32_t SetAskingLatch(std::int32_t state) {
+    return ProcessLink().SetAskingLatch(state);
+}
+
+REMOTE_API std::int32_t GetAskingLatch(void) {
+    return ProcessLink().AskingLatch();
+}
+
 REMOTE_API std::int32_t GetSlaveParameter(std::int32_t parameter, std::int32_t index) {
     return Guarded<std::int32_t>(0, [&] {
         return static_cast<std::int32_t>(

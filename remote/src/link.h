@@ -18,6 +18,7 @@
 #include "platform/com_ports.h"
 #include "port_driver.h"
 #include "remote/records.h"
+#include "remote/remote.h"
 
 namespace remote {
 
@@ -78,7 +79,7 @@ public:
     // once (the library is being unloaded).
     void Abandon() { abandoned_ = true; }
     // Back to the state of a freshly loaded library (the port closed, no choice,
-    // no link error, no transfer address), so that a search can run again.
+    // no link error, no transfer address, the asking latch off), so that a search can run again.
     void Reset();
 
     // ---- request/response protocol ----
@@ -93,6 +94,10 @@ public:
 
     void RecordLinkError(std::int32_t code);
     std::int32_t ClearLinkError();
+
+    // The asking latch (remote.h): armed, the first failed exchange stops every later one.
+    std::int32_t SetAskingLatch(std::int32_t state) { return asking_.exchange(state); }
+    std::int32_t AskingLatch() const { return asking_; }
     std::int32_t GetLinkError() const { return lastLinkError_; }
 
     std::array<std::uint8_t, REMOTE_TRANSFER_SIZE>& TransferImage() { return transferImage_; }
@@ -105,6 +110,8 @@ private:
     // for a count beyond the message buffer.
     bool BeginMemoryRequest(std::uint8_t code, std::uint32_t address, std::uint16_t count);
     bool ExchangeRequest(int resultSize);
+    // The exchange failed with `code`: an armed latch stops.
+    void StopAsking(std::int32_t code);
     bool ReadResponse(std::uint8_t code, std::size_t count);
     bool ReadEcho(std::uint8_t code, int& budget, std::int64_t until, std::size_t at);
     bool EnsureTransferAddress();
@@ -128,6 +135,7 @@ private:
     std::uint32_t valueRegister_ = 0;
     std::int16_t currentFunction_ = 0;
     std::int32_t lastLinkError_ = 0;
+    std::atomic<std::int32_t> asking_{REMOTE_ASKING_OFF};
     std::array<std::uint8_t, REMOTE_TRANSFER_SIZE> transferImage_{};
     std::uint32_t transferAddress_ = 0;
 };

@@ -37,18 +37,32 @@ std::uint32_t Link::RemoteCall(int code, std::int32_t a1, std::int32_t a2, std::
 
 bool Link::ExchangeRequest(int resultSize) {
     const std::uint8_t code = request_[0];
+    const std::int32_t asking = asking_;
+    if ((asking & REMOTE_ASKING_STOPPED) != 0) {
+        // An earlier request of the action failed: this one would only wait as long
+        // again for the same silence. Not sent, it fails as that one did.
+        lastLinkError_ = asking & 0xFF;
+        return false;
+    }
     if (!WritePortBytes(request_.data(), requestCount_)) {
         RecordLinkError(LINK_ERROR_WRITE);
+        StopAsking(LINK_ERROR_WRITE);
         return false;
     }
     if (!ReadResponse(code, static_cast<std::size_t>(resultSize))) {
         RecordLinkError(LINK_ERROR_RESPONSE);
+        StopAsking(LINK_ERROR_RESPONSE);
         return false;
     }
     if (code == kWriteMemory || code == kReadMemory) return true;
     valueRegister_ = 0;
     for (int i = 0; i < resultSize; ++i) valueRegister_ = (valueRegister_ << 8) | request_[1 + i];
     return true;
+}
+
+void Link::StopAsking(std::int32_t code) {
+    std::int32_t armed = REMOTE_ASKING_ARMED;
+    asking_.compare_exchange_strong(armed, REMOTE_ASKING_STOPPED | code);
 }
 
 bool Link::ReadEcho(std::uint8_t code, int& budget, std::int64_t until, std::size_t at) {

@@ -124,6 +124,7 @@ void Link::Reset() {
     selectedPort_ = -1;
     lastLinkError_ = 0;
     transferAddress_ = 0;
+    asking_ = REMOTE_ASKING_OFF;
 }
 
 int Link::ReadPortByte(std::uint8_t& byte) {

@@ -101,7 +101,7 @@ TEST(LoadedLibrary, AnUnloadDuringTheSearchEndsItWithoutWaitingForIt) {
 }
 
 // The interface: the ten operations the instrument library binds, then the 25 with
-// no caller in the program.
+// no caller in the program, then the asking latch the program sets around an action.
 constexpr const char* kInterface[] = {
     "InitRemoteComm",    "GetSlaveParameter", "InstrumentControl", "GetInstrumentStatus", "ClearRunProtocol",
     "GetHeadStatus2",    "StoreRunProtocol2", "GetRemoteError",    "ClearRemoteError",    "GetDLLName",
@@ -109,12 +109,13 @@ constexpr const char* kInterface[] = {
     "InsertProtocol",    "InsertProtocol2",   "InsertFolder",      "InsertUser",          "GetProtocol",
     "GetProtocol2",      "GetUser",           "GetFolder",         "GetFolderHandle",     "GetProtocolHandle",
     "GetUserHandle",     "GetItemCount",      "GetItemList",       "GetItemName",         "GetItemType",
-    "DeleteItem",        "GetPCRVersion",     "GetPCRSerNum",      "GetDLLVersion",       "GetDLLName2"};
+    "DeleteItem",        "GetPCRVersion",     "GetPCRSerNum",      "GetDLLVersion",       "GetDLLName2",
+    "SetAskingLatch",    "GetAskingLatch"};
 
 TEST(LoadedLibrary, ExportsExactlyTheOperationsOfItsInterface) {
     const std::set<std::string> exported = platform::testing::DynamicExportsOf(REMOTE_LIBRARY_PATH);
     const std::set<std::string> interface(std::begin(kInterface), std::end(kInterface));
-    ASSERT_EQ(interface.size(), 35U);
+    ASSERT_EQ(interface.size(), 37U);
     for (const std::string& name : exported)
         EXPECT_TRUE(interface.count(name) != 0) << "exported beyond the interface: " << name;
     for (const std::string& name : interface)

@@ -170,8 +170,15 @@ std::int32_t RunState::rtuDownLoadProtocols() {
         // 7, 8. The run entry and the protocol stored on the instrument.
         if (rc == 0) rc = rtuSetRunListEntry(slot.Protocol.BufferHandle, slot.Protocol.FilePath);
         if (rc == 0) {
-            if (linkErrors_ == downloadLinkErrors_) sent_ = Sent::Store;
+            const bool clean = linkErrors_ == downloadLinkErrors_;
             rc = rtuDownloadPcolFromRunList();
+            // The store counts as sent once its frame went out: not when the head read
+            // before it failed, nor the protocol's write to the transfer buffer (the
+            // link's memory-write error, 8), which the frame waits for.
+            constexpr std::int32_t kProtocolNotWritten = 8;
+            if (clean &&
+                (rc == 0 || (rc == kStatusLibraryException && GetRemoteError() != kProtocolNotWritten)))
+                sent_ = Sent::Store;
             if (rc == 0) {
                 slot.State = common::SlotDownloaded;
                 // Stored over whatever a refused run left in the slot, on an idle head.

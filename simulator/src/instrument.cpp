@@ -39,18 +39,39 @@ void Instrument::WriteMemory(std::uint32_t address, const Bytes& bytes) {
     }
 }
 
-std::size_t Instrument::CompleteFrameLength() const {
-    const std::uint8_t code = pending_[0];
+std::size_t Instrument::CompleteFrameLength(const Bytes& bytes) {
+    const std::uint8_t code = bytes[0];
     std::size_t length = 0;
     if (code == remote::kWriteMemory) {
-        if (pending_.size() < 7) return 0;
-        length = 7 + BigEndian(&pending_[5], 2);
+        if (bytes.size() < 7) return 0;
+        length = 7 + BigEndian(&bytes[5], 2);
     } else if (code == remote::kReadMemory) {
         length = 7;
     } else {
         length = 1 + static_cast<std::size_t>(remote::kFunctionSizeTable[code].ArgBytes());
     }
-    return pending_.size() >= length ? length : 0;
+    return bytes.size() >= length ? length : 0;
+}
+
+bool Instrument::NextFrame(Bytes& bytes, Bytes& frame) {
+    while (!bytes.empty()) {
+        if (bytes[0] >= remote::kFunctionCount) {
+            bytes.erase(bytes.begin());  // not a function code: the instrument ignores it
+            continue;
+        }
+        const std::size_t length = CompleteFrameLength(bytes);
+        if (length == 0) return false;
+        frame.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+        bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+        return true;
+    }
+    return false;
+}
+
+void Instrument::Overhear(const std::uint8_t* data, std::size_t count) {
+    unheard_.insert(unheard_.end(), data, data + count);
+    Bytes frame;
+    while (NextFrame(unheard_, frame)) Tell(frame, Heard::Unheard);
 }
 
 void Instrument::HoldAnswers(const HeldAnswer& hold) {
@@ -69,11 +90,12 @@ void Instrument::EndHold() {
     hold_.reset();
     holding_ = false;
     pending_.clear();
+    unheard_.clear();
 }
 
 bool Instrument::HoldsAnswerTo(const Bytes& frame) {
-    if (!hold_ || frame[0] != hold_->code) return false;
-    if (hold_->arg >= 0) {
+    if (!hold_ || (hold_->code >= 0 && frame[0] != hold_->code)) return false;
+    if (hold_->code >= 0 && hold_->arg >= 0) {
         if (frame[0] <= remote::kReadMemory) return false;
         const remote::FunctionSizes& sizes = remote::kFunctionSizeTable[frame[0]];
         if (sizes.ArgCount() == 0 ||
@@ -85,22 +107,21 @@ bool Instrument::HoldsAnswerTo(const Bytes& frame) {
 
 void Instrument::Receive(const std::uint8_t* data, std::size_t count, Bytes& out) {
     // Held: what arrives is lost, as on a pulled cable.
-    if (holding_) return;
+    if (holding_) {
+        Overhear(data, count);
+        return;
+    }
     pending_.insert(pending_.end(), data, data + count);
-    while (!pending_.empty()) {
-        if (pending_[0] >= remote::kFunctionCount) {
-            pending_.erase(pending_.begin());  // not a function code: the instrument ignores it
-            continue;
-        }
-        const std::size_t length = CompleteFrameLength();
-        if (length == 0) break;
-        Bytes frame(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(length));
-        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(length));
+    Bytes frame;
+    while (NextFrame(pending_, frame)) {
         frames_.push_back(frame);
         if (HoldsAnswerTo(frame)) {
             const bool later = hold_->carryOutLater;
             hold_.reset();
             holding_ = true;
+            Tell(frame, Heard::Held);
+            // What came with it is lost as well.
+            Overhear(pending_.data(), pending_.size());
             pending_.clear();
             if (later) {
                 held_ = frame;
@@ -109,6 +130,7 @@ void Instrument::Receive(const std::uint8_t* data, std::size_t count, Bytes& out
             }
             return;
         }
+        Tell(frame, Heard::Answered);
         Bytes answer = Answer(frame);
         ApplyFault(frame[0], answer);
         out.insert(out.end(), answer.begin(), answer.end());

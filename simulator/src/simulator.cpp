@@ -84,6 +84,20 @@ void Simulator::WriteAll(const std::uint8_t* data, std::size_t count) {
     }
 }
 
+void Simulator::PlugBack() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::uint8_t buffer[512];
+    for (;;) {
+        pollfd p{master_, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) break;
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        instrument_->Overhear(buffer, static_cast<std::size_t>(n));
+    }
+    instrument_->EndHold();
+    unplugged_ = false;
+}
+
 void Simulator::Serve() {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -97,6 +111,7 @@ void Simulator::Serve() {
             if (ready > 0 && (p.revents & POLLIN)) {
                 ssize_t n = ::read(master_, buffer, sizeof buffer);
                 if (n > 0 && !unplugged_) instrument_->Receive(buffer, static_cast<std::size_t>(n), out);
+                if (n > 0 && unplugged_) instrument_->Overhear(buffer, static_cast<std::size_t>(n));
             }
             auto now = Clock::now();
             auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();

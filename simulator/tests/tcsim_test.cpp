@@ -266,6 +266,62 @@ TEST(Tcsim, APulledCableLosesWhatIsSentWhileTheRunGoesOn) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// With --frame-log every frame that reaches tcsim is a line of that file as it
+// arrives: those answered, the one its answers are held from ("hold any COUNT": the
+// COUNTth frame of any function) and those lost after it. Plugged back after a
+// SIGSTOP, what waited on the line is lost too, never answered late.
+TEST(Tcsim, LogsEveryFrameAndWhatBecameOfIt) {
+    platform::testing::TempFolder folder;
+    const std::string log = folder.file("frames.log");
+    const Started tcsim = StartTcsim({"--frame-log", log.c_str()}, true);
+    ASSERT_GT(tcsim.pid, 0);
+    ASSERT_EQ(tcsim.line.rfind("/dev/pts/", 0), 0u) << tcsim.line;
+    const auto now = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    const long long before = now();
+    const std::vector<std::uint8_t> version{0x02, 0x00, 0x00, 0x07, 0xF0};
+    {
+        Client client(tcsim.line);
+        EXPECT_EQ(client.Ask({2, 0, 0}, 5), version);
+        const std::string hold = "hold any 2\n";
+        ASSERT_EQ(::send(tcsim.input, hold.data(), hold.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(hold.size()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(client.Ask({72}, 3).size(), 3u);
+        EXPECT_TRUE(client.Ask({73, 0, 1}, 3, 500).empty());
+        EXPECT_TRUE(client.Ask({71, 5, 0, 0, 0}, 3, 500).empty());
+        ::kill(tcsim.pid, SIGSTOP);
+        EXPECT_TRUE(client.Ask({72}, 3, 200).empty());
+        ::kill(tcsim.pid, SIGCONT);
+        ::kill(tcsim.pid, SIGUSR2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(client.Ask({2, 0, 0}, 5), version);
+    }
+    const long long after = now();
+    ::close(tcsim.input);
+    StopTcsim(tcsim.pid, SIGTERM);
+    std::FILE* file = std::fopen(log.c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    std::vector<std::string> frames;
+    char line[256];
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        long long ms = 0;
+        int at = 0;
+        ASSERT_EQ(std::sscanf(line, "%lld %n", &ms, &at), 1) << line;
+        EXPECT_GE(ms, before) << line;
+        EXPECT_LE(ms, after) << line;
+        std::string rest(line + at);
+        if (!rest.empty() && rest.back() == '\n') rest.pop_back();
+        frames.push_back(rest);
+    }
+    std::fclose(file);
+    EXPECT_EQ(frames, (std::vector<std::string>{"answered 2 0 0", "answered 72", "held 73 0 1",
+                                                "unheard 71 5 0 0", "unheard 72", "answered 2 0 0"}));
+}
+
 TEST(Tcsim, RefusesUnknownOptions) {
     for (const char* bad : {"--speed", "--time-factor", "--link", "--reads-per-dwell", "--free-stage"}) {
         pid_t pid = ::fork();

@@ -5,10 +5,17 @@
 // whose port is PATH finds a restarted tcsim again. With --hold-dwells each dwell,
 // once its time is up, also waits until a line on its standard input lets it go.
 // SIGUSR1 pulls the cable out (what the client sends is lost, nothing is answered,
-// the run goes on) and SIGUSR2 plugs it back.
+// the run goes on) and SIGUSR2 plugs it back (what was sent meanwhile is lost, also
+// what still waits on the line after a SIGSTOP). With --frame-log PATH every frame that
+// reaches it is a line of that file, written as it arrives:
+//   MS HEARD CODE ARG...  MS the machine's monotonic clock in milliseconds; HEARD
+//       "answered", "held" (the frame the answers are held from) or "unheard" (lost:
+//       the answers held or the cable pulled); the arguments in decimal (a memory
+//       frame's address and count).
 // Lines on its standard input also steer it:
-//   hold CODE[:ARG] [COUNT] [later]  the COUNTth frame of function CODE from now on
-//       (with ARG as its first argument) is carried out but not answered, and from it
+//   hold CODE[:ARG] [COUNT] [later]  the COUNTth frame of function CODE (of any
+//       function for "any") from now on (with ARG as its first argument) is carried
+//       out but not answered, and from it
 //       on nothing is heard or answered, as if the cable were pulled right after it,
 //       until SIGUSR2; with "later" that frame waits to be carried out too;
 //   carry  the held frame that waits is carried out now;
@@ -25,12 +32,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "remote/function_table.h"
 #include "simulator/simulator.h"
 
 namespace {
@@ -38,7 +47,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: tcsim [--time-factor N] [--link PATH] [--reads-per-dwell N] [--hold-dwells]\n"
-                 "             [--free-stage N]...\n");
+                 "             [--free-stage N]... [--frame-log PATH]\n");
     return 2;
 }
 
@@ -93,7 +102,9 @@ bool Steer(const std::string& line, simulator::Simulator& sim, simulator::Therma
     }
     if (std::strcmp(word, "hold") != 0) return false;
     const char* rest = line.c_str() + std::strlen("hold");
-    if (std::sscanf(rest, "%d:%d", &code, &arg) < 1 || code < 0) return true;
+    char any[8] = {};
+    const bool anyCode = std::sscanf(rest, "%7s", any) == 1 && std::strcmp(any, "any") == 0;
+    if (!anyCode && (std::sscanf(rest, "%d:%d", &code, &arg) < 1 || code < 0)) return true;
     const char* after = std::strchr(rest, ' ');
     after = after != nullptr ? std::strchr(after + 1, ' ') : nullptr;
     if (after != nullptr) std::sscanf(after, "%d %15s", &count, later);
@@ -107,6 +118,36 @@ bool Steer(const std::string& line, simulator::Simulator& sim, simulator::Therma
         return 0;
     });
     return true;
+}
+
+std::uint32_t BigEndian(const std::uint8_t* p, int size) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < size; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+// One line of the frame log: when, what became of it, its code and arguments.
+void LogFrame(std::FILE* log, const simulator::Instrument::Bytes& frame, simulator::Heard heard) {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long ms = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    const char* what = heard == simulator::Heard::Answered ? "answered"
+                       : heard == simulator::Heard::Held   ? "held"
+                                                           : "unheard";
+    std::string line = std::to_string(ms) + " " + what + " " + std::to_string(frame[0]);
+    if (frame[0] <= remote::kReadMemory) {
+        line += " " + std::to_string(BigEndian(&frame[1], 4)) + " " + std::to_string(BigEndian(&frame[5], 2));
+    } else {
+        const remote::FunctionSizes& sizes = remote::kFunctionSizeTable[frame[0]];
+        std::size_t at = 1;
+        for (int i = 0; i < sizes.ArgCount(); ++i) {
+            line += " " + std::to_string(BigEndian(&frame[at], sizes.args[i]));
+            at += static_cast<std::size_t>(sizes.args[i]);
+        }
+    }
+    line += "\n";
+    std::fputs(line.c_str(), log);
+    std::fflush(log);
 }
 
 // The dwells let go on standard input, one line "HEAD STAGE STEP REPEAT" each, and
@@ -151,6 +192,7 @@ int main(int argc, char** argv) {
     long readsPerDwell = 0;
     bool holdDwells = false;
     std::vector<int> freeStages;
+    std::string frameLog;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--time-factor") == 0 && i + 1 < argc) {
             char* end = nullptr;
@@ -165,6 +207,8 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             readsPerDwell = std::strtol(argv[++i], &end, 10);
             if (end == argv[i] || *end != '\0' || readsPerDwell < 0 || readsPerDwell > 1000) return Usage();
+        } else if (std::strcmp(argv[i], "--frame-log") == 0 && i + 1 < argc && argv[i + 1][0] != '\0') {
+            frameLog = argv[++i];
         } else if (std::strcmp(argv[i], "--hold-dwells") == 0) {
             // Each dwell also waits for a line on standard input that lets it go: a
             // test lets a step go once the program is done with it there.
@@ -195,6 +239,19 @@ int main(int argc, char** argv) {
     cycler.SetReadsPerDwell(static_cast<int>(readsPerDwell));
     cycler.SetHoldDwells(holdDwells);
     for (int stage : freeStages) cycler.FreeStage(stage);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> log(nullptr, &std::fclose);
+    if (!frameLog.empty()) {
+        log.reset(std::fopen(frameLog.c_str(), "a"));
+        if (!log) {
+            std::fprintf(stderr, "tcsim: the frame log %s could not be opened: %s\n", frameLog.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+        std::FILE* file = log.get();
+        cycler.WatchFrames([file](const simulator::Instrument::Bytes& frame, simulator::Heard heard) {
+            LogFrame(file, frame, heard);
+        });
+    }
     simulator::Simulator sim(std::move(owned));
     if (!sim.ok()) {
         std::fprintf(stderr, "tcsim: no pseudo-terminal could be opened: %s\n", std::strerror(errno));
@@ -221,11 +278,7 @@ int main(int argc, char** argv) {
         if (signal == SIGUSR1) {
             sim.SetUnplugged(true);
         } else if (signal == SIGUSR2) {
-            sim.SetUnplugged(false);
-            sim.With([](simulator::Instrument& i) {
-                i.EndHold();
-                return 0;
-            });
+            sim.PlugBack();
         } else {
             break;
         }

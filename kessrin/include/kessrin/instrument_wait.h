@@ -57,15 +57,13 @@ private:
 };
 
 // One action that asks the instrument many things (Begin Run) and is refused as soon
-// as it does not answer: for its lifetime, once a call of the table that asks the
-// instrument something, made on the thread that created this object, leaves the
-// serial link's error (TcrGetRemoteError 0 before the call, not 0 after it: no
-// answer, or not the one asked for), the later such calls of that thread are not
-// sent. Each answers at once what the library answers for an ask the instrument
-// did not answer (its numbers left 0), and the link's error stays for
-// TcrGetRemoteError, so the action goes on to its refusal as after every wait, in
-// one wait instead of one per ask. A call that fails on its own (a status, no link
-// error) stops nothing.
+// as it does not answer: for its lifetime the serial link's asking latch is armed.
+// Once one request on the link goes unanswered, whichever call of the library made
+// it, no later request is sent: each fails at once as the unanswered one did, the
+// calls answer what the library answers for an ask the instrument did not answer,
+// and the link's error stays for TcrGetRemoteError. The action goes on to its
+// refusal as after every wait, in one wait instead of one per ask. A call that fails
+// on its own (a status, no link error) stops nothing.
 class ScopedStopAskingWhenSilent {
 public:
     ScopedStopAskingWhenSilent();
@@ -73,14 +71,11 @@ public:
     ScopedStopAskingWhenSilent(const ScopedStopAskingWhenSilent&) = delete;
     ScopedStopAskingWhenSilent& operator=(const ScopedStopAskingWhenSilent&) = delete;
 
-    // An ask of this scope left the link's error: nothing more is sent.
+    // A request of this scope went unanswered: nothing more is sent.
     bool Stopped() const;
 
-    class Latch;
-
 private:
-    std::unique_ptr<Latch> latch_;
-    Latch* previous_ = nullptr;
+    std::int32_t previous_ = 0;
 };
 
 }  // namespace kessrin

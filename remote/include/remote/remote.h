@@ -25,6 +25,18 @@ REMOTE_API int32_t InitRemoteComm(int32_t baud, int32_t portIndex);
 REMOTE_API int32_t GetRemoteError(void);
 REMOTE_API int32_t ClearRemoteError(void);
 
+/* One wait for an action of many requests. While the latch is armed, the first
+ * request that fails (not written, or not answered) stops it: the state becomes
+ * REMOTE_ASKING_STOPPED plus that request's link error. A stopped latch sends no
+ * request; each fails at once with that link error, as if it too had gone
+ * unanswered. Off, every request is sent. SetAskingLatch answers the state it
+ * replaced. */
+#define REMOTE_ASKING_OFF 0
+#define REMOTE_ASKING_ARMED 1
+#define REMOTE_ASKING_STOPPED 0x100
+REMOTE_API int32_t SetAskingLatch(int32_t state);
+REMOTE_API int32_t GetAskingLatch(void);
+
 /* Slave parameters: 0 firmware version x 1000, 4 transfer-buffer address, 24 (index
  * = head) estimated time to complete in tenths of a second. 0 on failure. */
 REMOTE_API int32_t GetSlaveParameter(int32_t parameter, int32_t index);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,8 +22,9 @@ enum class Fault {
     StrayBeforeReply,  // stray bytes come before the echo
 };
 
-// The ask whose answer is held: the `count`th frame of function `code` (with `arg`
-// as its first argument, unless -1) from the moment the hold is set. From it on the
+// The ask whose answer is held: the `count`th frame of function `code` (of any
+// function when -1; with `arg` as its first argument, unless -1) from the moment the
+// hold is set. From it on the
 // instrument answers nothing and hears nothing, as with its cable pulled right
 // after that frame reached it. The frame itself is carried out at once, or, with
 // `carryOutLater`, only when CarryOutHeld says so.
@@ -40,15 +42,28 @@ struct InstrumentOptions {
     std::uint16_t statusWord = 0;
 };
 
+// What became of a frame that reached the instrument.
+enum class Heard {
+    Answered,  // carried out and answered (or met an injected fault)
+    Held,      // the held frame: from it on nothing is answered
+    Unheard,   // lost on the way: the answers held, or the cable pulled
+};
+
 class Instrument {
 public:
     using Bytes = std::vector<std::uint8_t>;
+    using FrameWatcher = std::function<void(const Bytes& frame, Heard heard)>;
 
     explicit Instrument(InstrumentOptions options = {});
     virtual ~Instrument() = default;
 
     // Takes received bytes; whatever the instrument says in reply is appended to `out`.
     void Receive(const std::uint8_t* data, std::size_t count, Bytes& out);
+
+    // Bytes sent while the instrument hears nothing: framed for the watcher, then lost.
+    void Overhear(const std::uint8_t* data, std::size_t count);
+    // Told of every frame that reaches the instrument, heard or not, as it is framed.
+    void WatchFrames(FrameWatcher watcher) { watcher_ = std::move(watcher); }
 
     // Every complete request received, in order.
     const std::vector<Bytes>& Frames() const { return frames_; }
@@ -88,8 +103,13 @@ private:
         int times;
     };
 
-    // Length of the frame at the start of pending_, or 0 while it is incomplete.
-    std::size_t CompleteFrameLength() const;
+    // Length of the frame at the start of `bytes`, or 0 while it is incomplete.
+    static std::size_t CompleteFrameLength(const Bytes& bytes);
+    // Takes the next complete frame off the start of `bytes`; false while there is none.
+    static bool NextFrame(Bytes& bytes, Bytes& frame);
+    void Tell(const Bytes& frame, Heard heard) const {
+        if (watcher_) watcher_(frame, heard);
+    }
     Bytes Answer(const Bytes& frame);
     void ApplyFault(std::uint8_t code, Bytes& answer);
     bool HoldsAnswerTo(const Bytes& frame);
@@ -97,6 +117,8 @@ private:
     InstrumentOptions options_;
     Bytes memory_;
     Bytes pending_;
+    Bytes unheard_;
+    FrameWatcher watcher_;
     std::vector<Bytes> frames_;
     std::deque<PendingFault> faults_;
     std::optional<HeldAnswer> hold_;

@@ -49,6 +49,10 @@ public:
     // the instrument, which hears nothing, answers nothing and runs on.
     void SetUnplugged(bool on) { unplugged_ = on; }
     bool Unplugged() const { return unplugged_; }
+    // The cable plugged back, and the instrument hears and answers again (EndHold).
+    // What was sent while it heard nothing and still waits on the line is lost with
+    // the rest: the instrument answers only what is sent from now on.
+    void PlugBack();
 
     // Called on the serving thread with the real milliseconds since the last call;
     // a run model uses it to move simulated time.
