@@ -506,11 +506,12 @@ TEST_P(RefusedAtBeginRun, LeavesNothingRunningOnTheInstrumentNorInTheProgram) {
     // frame or one before it stored it), the run started.
     const bool stored = std::any_of(asked.begin(), held + 1, [](const TcsimFrame& f) { return f.Is(95); });
     const bool started = held->Is(71, 3);
-    // Once the store went out, one more ask goes out to take it off again: the head
-    // reset of a run started, else the clear of the slot. Before it, none.
+    // Once the store went out, one more ask goes out to take it off again: the query
+    // of slot 0 for a run started (stopped and cleared once it is answered), else the
+    // clear of the slot. Before it, none.
     std::vector<long long> expected;
     if (started) {
-        expected = {71};
+        expected = {96};
     } else if (stored) {
         expected = {73};
     }
@@ -518,7 +519,7 @@ TEST_P(RefusedAtBeginRun, LeavesNothingRunningOnTheInstrumentNorInTheProgram) {
     for (auto f = held + 1; f != asked.end(); ++f) unheard.push_back(f->words.empty() ? -1 : f->words[0]);
     EXPECT_EQ(unheard, expected) << FramesText(asked);
     if (started && !unheard.empty()) {
-        EXPECT_TRUE((held + 1)->Is(71, 5)) << FramesText(asked);
+        EXPECT_TRUE((held + 1)->Is(96, 0)) << FramesText(asked);
     }
     // One wait from the moment tcsim stopped answering, one more with that ask.
     EXPECT_LT(SecondsSinceFrame(*held), stored ? kOneMoreAskSeconds : kOneWaitSeconds) << FramesText(asked);
