@@ -65,6 +65,13 @@ protected:
         }
         QTest::keyClick(edit, Qt::Key_Return);
     }
+    // The Workshop's plate setup with one Unknown well: a plate there is to save.
+    void PlateWithOneWell() {
+        Navigate(NavModule::Workshop);
+        ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 1);
+        ChooseTool("Unknown");
+        Drag(In<platform::qt::FlexGridView>("frmEdit", "flxgrdSamplePlate"), 2, 1, 2, 1);
+    }
     // The save through the Save As dialog, under the name the Workshop proposes.
     void SaveThroughDialog(QLabel* save, const QString& proposed) {
         InSaveAsDialog([&] { QTest::mouseClick(save, Qt::LeftButton); },
@@ -252,10 +259,7 @@ const char* const kLackingLetters[] = {"Ωmega", "Probe ł"};
 // Typed in the Workshop's protocol and plate-setup name boxes, such a name is refused
 // in words when Save is clicked: no Save As dialog, no file.
 TEST_F(FileNamesTest, ANameTypedInTheWorkshopWithLettersTheProgramLacksIsRefusedAtTheSave) {
-    Navigate(NavModule::Workshop);
-    ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 1);
-    ChooseTool("Unknown");
-    Drag(In<platform::qt::FlexGridView>("frmEdit", "flxgrdSamplePlate"), 2, 1, 2, 1);
+    PlateWithOneWell();
     struct Field {
         int tab;
         const char* box;
@@ -287,10 +291,7 @@ TEST_F(FileNamesTest, ANameTypedInTheWorkshopWithLettersTheProgramLacksIsRefused
 // A lacking letter the program's own change of the extension took out of a typed name
 // no longer stands in its way: Save writes the file under the name the box holds.
 TEST_F(FileNamesTest, ANameWhoseLackingLetterTheExtensionTookOutIsSavedUnderIt) {
-    Navigate(NavModule::Workshop);
-    ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 1);
-    ChooseTool("Unknown");
-    Drag(In<platform::qt::FlexGridView>("frmEdit", "flxgrdSamplePlate"), 2, 1, 2, 1);
+    PlateWithOneWell();
     struct Field {
         int tab;
         const char* box;
@@ -316,10 +317,7 @@ TEST_F(FileNamesTest, ANameWhoseLackingLetterTheExtensionTookOutIsSavedUnderIt) 
 // has such letters it is the plate setup's own name, also after the Return that adds
 // the extension and the refused save; a name the program keeps is shown as typed.
 TEST_F(FileNamesTest, TheWorkshopsPlateSetupBannerKeepsTheNameInForceAfterARefusedName) {
-    Navigate(NavModule::Workshop);
-    ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 1);
-    ChooseTool("Unknown");
-    Drag(In<platform::qt::FlexGridView>("frmEdit", "flxgrdSamplePlate"), 2, 1, 2, 1);
+    PlateWithOneWell();
     auto* banner = In<QLabel>("frmEdit", "lblEditTOPColPSFileName");
     ASSERT_NE(banner, nullptr);
     const QString inForce = banner->text();
@@ -350,10 +348,7 @@ TEST_F(FileNamesTest, TheWorkshopsPlateSetupBannerKeepsTheNameInForceAfterARefus
 // The Library's Save As dialog refuses such a name typed in its name box and stays
 // open; nothing is written.
 TEST_F(FileNamesTest, ANameTypedInTheSaveAsDialogWithLettersTheProgramLacksIsRefusedThere) {
-    Navigate(NavModule::Workshop);
-    ClickTab(In<QTabBar>("frmEdit", "tabstripWorkshop"), 1);
-    ChooseTool("Unknown");
-    Drag(In<platform::qt::FlexGridView>("frmEdit", "flxgrdSamplePlate"), 2, 1, 2, 1);
+    PlateWithOneWell();
     const std::vector<std::string> before = UserFiles();
     const std::pair<int, const char*> saves[] = {{0, "picEPSave"}, {1, "picEPSSave"}};
     for (const auto& [tab, save] : saves) {
