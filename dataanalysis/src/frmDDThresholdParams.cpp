@@ -159,6 +159,17 @@ frmDDThresholdParams::frmDDThresholdParams(analysis::DataAnalyst& analyst, modOP
 }
 
 void frmDDThresholdParams::designGrids() {
+    // Each column's width and format would otherwise lay the view out again, column
+    // by column: the views read the grids once, when they are designed.
+    std::array<platform::SpreadModel*, 3> grids{&vaSpreadDAParams, &vaSpreadMWParams, &vaSpreadMPParams};
+    std::array<bool, 3> redraw{};
+    for (std::size_t i = 0; i < grids.size(); ++i) {
+        redraw[i] = grids[i]->ReDraw();
+        grids[i]->SetReDraw(false);
+    }
+    common::ScopeExit shown([&] {
+        for (std::size_t i = 0; i < grids.size(); ++i) grids[i]->SetReDraw(redraw[i]);
+    });
     DesignGrid(vaSpreadDAParams, kSettingsColumns, 1, 0.0);
     MakeCheckBox(vaSpreadDAParams, col::kUserBaseline, "Yes");
     MakeCheckBox(vaSpreadDAParams, col::kUserThreshold, "YES");
