@@ -3,9 +3,9 @@
 // over one minute of polls.
 // The cost of a poll and the points held must not grow with the length of the run.
 #include "charts/realtime_graph.h"
+#include "offscreen_app.h"
 #include "realtime_graph_view.h"
 
-#include <QApplication>
 #include <QtCharts/QLineSeries>
 
 #include <benchmark/benchmark.h>
@@ -14,21 +14,12 @@
 
 namespace {
 
-QApplication& App() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "realtime_graph_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 double Temperature(std::int64_t second) {
     return (second / 30) % 2 == 0 ? 95.0 : 60.0;
 }
 
 void BM_RealTimeGraphPoll(benchmark::State& state) {
-    App();
+    OffscreenApp();
     const std::int64_t before = state.range(0);
     double clock = 0.0;
     charts::RealTimeGraphModel model([&clock] { return clock; });

@@ -4,24 +4,14 @@
 // Prints the pieces cut for each page and the picture's bytes.
 #include "WidgetReportPictures.h"
 
+#include "offscreen_app.h"
 #include "platform/spread_model.h"
-
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 namespace {
-
-QApplication& App() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "report_picture_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // A plate whose identifiers are `identifier` characters long.
 void Fill(platform::SpreadModel& sheet, std::size_t identifier) {
@@ -37,7 +27,7 @@ void Fill(platform::SpreadModel& sheet, std::size_t identifier) {
 }
 
 void BM_ViewDataGridPicture(benchmark::State& state) {
-    App();
+    OffscreenApp();
     platform::SpreadModel sheet(12, 24);
     Fill(sheet, static_cast<std::size_t>(state.range(0)));
     reports::ui::WidgetReportPictures pictures;
@@ -57,7 +47,7 @@ BENCHMARK(BM_ViewDataGridPicture)->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond
 
 // The same, then the pieces for a page across drawn, as a report turned across asks.
 void BM_ViewDataGridPictureAcross(benchmark::State& state) {
-    App();
+    OffscreenApp();
     platform::SpreadModel sheet(12, 24);
     Fill(sheet, static_cast<std::size_t>(state.range(0)));
     reports::ui::WidgetReportPictures pictures;
