@@ -89,6 +89,11 @@ constexpr int kPeakTempDecimals = 1;
 template <std::size_t N>
 void DesignGrid(platform::SpreadModel& grid, const std::array<ColumnDesign, N>& columns, int rows,
                 double rowHeaderWidth) {
+    // Each column's width would otherwise lay the view out again, column by column:
+    // the view reads the grid once, when it is designed.
+    const bool redraw = grid.ReDraw();
+    grid.SetReDraw(false);
+    common::ScopeExit shown([&] { grid.SetReDraw(redraw); });
     grid.SetMaxCols(static_cast<int>(N));
     grid.SetMaxRows(0);
     grid.Clear(platform::CellBlock::All());
@@ -159,17 +164,6 @@ frmDDThresholdParams::frmDDThresholdParams(analysis::DataAnalyst& analyst, modOP
 }
 
 void frmDDThresholdParams::designGrids() {
-    // Each column's width and format would otherwise lay the view out again, column
-    // by column: the views read the grids once, when they are designed.
-    std::array<platform::SpreadModel*, 3> grids{&vaSpreadDAParams, &vaSpreadMWParams, &vaSpreadMPParams};
-    std::array<bool, 3> redraw{};
-    for (std::size_t i = 0; i < grids.size(); ++i) {
-        redraw[i] = grids[i]->ReDraw();
-        grids[i]->SetReDraw(false);
-    }
-    common::ScopeExit shown([&] {
-        for (std::size_t i = 0; i < grids.size(); ++i) grids[i]->SetReDraw(redraw[i]);
-    });
     DesignGrid(vaSpreadDAParams, kSettingsColumns, 1, 0.0);
     MakeCheckBox(vaSpreadDAParams, col::kUserBaseline, "Yes");
     MakeCheckBox(vaSpreadDAParams, col::kUserThreshold, "YES");
